@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "Foundation/JSONSerialization.h"
+#include "Foundation/Value.h"
+
+using ns::Value;
+
+TEST(Value, MissingAndNullStayApart) {
+    auto parsed = ns::JSONSerialization::JSONObjectWithData(std::string_view(R"({"a":null})"));
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE((*parsed)["a"].isNull());
+    EXPECT_TRUE((*parsed)["b"].isMissing());
+    EXPECT_EQ((*parsed)["a"].description(), "<null>");
+    EXPECT_EQ((*parsed)["b"].description(), "(null)");
+}
+
+TEST(Value, WrongTypeReadsAsAbsent) {
+    Value v = ns::Dictionary{{"n", 5}, {"t", "x"}};
+    EXPECT_FALSE(v["n"].text());
+    EXPECT_FALSE(v["t"].integer());
+    EXPECT_EQ(v["t"]["deeper"][3].kind(), Value::Kind::Missing);
+    EXPECT_EQ(v[0].kind(), Value::Kind::Missing);
+    EXPECT_EQ(v.array(), nullptr);
+}
+
+TEST(Value, LenientTextNumbers) {
+    struct Case {
+        const char* text;
+        long long integer;
+        double number;
+        bool boolean;
+    } cases[] = {
+        {"42", 42, 42, true},          {"  -17abc", -17, -17, true}, {"abc", 0, 0, false},
+        {"", 0, 0, false},             {"+3.75e2x", 3, 375, true},   {"0009", 9, 9, true},
+        {"yes", 0, 0, true},           {"No", 0, 0, false},          {"true", 0, 0, true},
+        {"-0", 0, -0.0, false},        {"99999999999999999999", LLONG_MAX, 1e20, true},
+        {"-99999999999999999999", LLONG_MIN, -1e20, true},
+    };
+    for (const auto& c : cases) {
+        Value v(c.text);
+        EXPECT_EQ(v.longLongValue(), c.integer) << c.text;
+        EXPECT_DOUBLE_EQ(v.doubleValue(), c.number) << c.text;
+        EXPECT_EQ(v.boolValue(), c.boolean) << c.text;
+    }
+    EXPECT_EQ(Value("3000000000").intValue(), INT_MAX);
+    EXPECT_EQ(Value().intValue(), 0);
+    EXPECT_FALSE(Value::null().boolValue());
+    EXPECT_EQ(Value(2.9).intValue(), 2);
+}
+
+TEST(Value, DescriptionMatchesThePhonesFormat) {
+    EXPECT_EQ(Value(2.0).description(), "2");
+    EXPECT_EQ(Value(0.1).description(), "0.1");
+    EXPECT_EQ(Value(123).description(), "123");
+    EXPECT_EQ(Value(true).description(), "1");
+    ns::Data token{0xde, 0xad, 0xbe, 0xef, 0x01, 0x02};
+    EXPECT_EQ(Value(token).description(), "<deadbeef 0102>");
+}
+
+TEST(Value, EqualityIsDeepAndNumericAcrossKinds) {
+    EXPECT_EQ(Value(1), Value(true));
+    EXPECT_EQ(Value(2), Value(2.0));
+    EXPECT_NE(Value("2"), Value(2));
+    Value a = ns::Dictionary{{"x", ns::Array{1, "b"}}, {"y", Value::null()}};
+    Value b = ns::Dictionary{{"y", Value::null()}, {"x", ns::Array{1, "b"}}};
+    EXPECT_EQ(a, b);
+    EXPECT_NE(Value(), Value::null());
+}
+
+TEST(Value, CopiesDoNotShareChanges) {
+    Value a = ns::Dictionary{{"k", 1}};
+    Value b = a;
+    b.dictionary()->set("k", 2);
+    EXPECT_EQ(a["k"].integerValue(), 1);
+    EXPECT_EQ(b["k"].integerValue(), 2);
+}
+
+TEST(JSON, KeepsDocumentOrderAndNumberKinds) {
+    auto v = ns::JSONSerialization::JSONObjectWithData(
+        std::string_view(R"({"z":1,"a":2.5,"m":18446744073709551615,"k":"中文"})"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->dictionary()->keys(), (std::vector<std::string>{"z", "a", "m", "k"}));
+    EXPECT_EQ((*v)["z"].kind(), Value::Kind::Integer);
+    EXPECT_EQ((*v)["a"].kind(), Value::Kind::Double);
+    EXPECT_EQ((*v)["m"].kind(), Value::Kind::Double);
+    EXPECT_EQ(ns::JSONSerialization::stringWithJSONObject(*v).value().substr(0, 7), R"({"z":1,)");
+}
+
+TEST(JSON, WritesCompactUnescapedUtf8) {
+    Value v = ns::Dictionary{{"NAME", "中文"}, {"FROM", "1.0"}};
+    EXPECT_EQ(ns::JSONSerialization::stringWithJSONObject(v), std::optional<std::string>(R"({"NAME":"中文","FROM":"1.0"})"));
+}
+
+TEST(JSON, BadInputGivesAnErrorNotACrash) {
+    const char* bad[] = {"", "{", "[1,]", "{\"a\":}", "nul", "{\"a\":\"\xff\"}", "\"\xc3\""};
+    for (const char* text : bad) {
+        ns::Error error;
+        EXPECT_FALSE(ns::JSONSerialization::JSONObjectWithData(std::string_view(text), 0, &error)) << text;
+        EXPECT_EQ(error.domain(), "NSCocoaErrorDomain");
+        EXPECT_EQ(error.code(), 3840);
+    }
+    // A top-level scalar only with the fragments option.
+    EXPECT_FALSE(ns::JSONSerialization::JSONObjectWithData(std::string_view("12")));
+    EXPECT_EQ(ns::JSONSerialization::JSONObjectWithData(std::string_view("12"), 4)->integerValue(), 12);
+}
+
+TEST(JSON, UnwritableValuesFailSoftOrThrow) {
+    ns::Error error;
+    EXPECT_FALSE(ns::JSONSerialization::stringWithJSONObject(ns::Array{ns::Data{1}}, 0, &error));
+    EXPECT_FALSE(ns::JSONSerialization::stringWithJSONObject(ns::Array{std::nan("")}));
+    EXPECT_FALSE(ns::JSONSerialization::stringWithJSONObject(ns::Array{Value()}));
+    EXPECT_FALSE(ns::JSONSerialization::stringWithJSONObject(ns::Array{std::string("\xff")}));
+    EXPECT_THROW(ns::JSONSerialization::stringWithJSONObjectOrThrow(ns::Array{ns::Date(1)}), ns::Exception);
+}
