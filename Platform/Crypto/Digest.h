@@ -1,0 +1,29 @@
+#pragma once
+// Message digests and the keyed hash. Any thread.
+
+#include <string>
+#include <string_view>
+
+#include "Crypto/Bytes.h"
+#include "Foundation/Value.h"
+
+namespace crypto {
+
+ns::Data md5(Bytes bytes);  // 16 bytes
+inline ns::Data md5(std::string_view text) { return md5(bytesOf(text)); }
+// 32 lower-case hexadecimal digits.
+std::string md5Hex(Bytes bytes);
+inline std::string md5Hex(std::string_view text) { return md5Hex(bytesOf(text)); }
+
+ns::Data sha256(Bytes bytes);  // 32 bytes
+inline ns::Data sha256(std::string_view text) { return sha256(bytesOf(text)); }
+
+ns::Data hmacSHA1(Bytes key, Bytes message);  // 20 bytes
+inline ns::Data hmacSHA1(std::string_view key, std::string_view message) {
+    return hmacSHA1(bytesOf(key), bytesOf(message));
+}
+
+// Two lower-case hexadecimal digits per byte.
+std::string hexString(Bytes bytes);
+
+}  // namespace crypto
