@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <vector>
 
 #include "Foundation/Date.h"
 
@@ -14,16 +16,23 @@ double SystemClock::now() const {
 
 namespace {
 std::shared_ptr<Clock>& clockSlot() {
-    static std::shared_ptr<Clock> slot = std::make_shared<SystemClock>();
-    return slot;
+    // Never destroyed: pool threads may read the clock while the process exits.
+    static auto* slot = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+    return *slot;
 }
 }  // namespace
 
 Clock& currentClock() { return *std::atomic_load(&clockSlot()); }
+std::shared_ptr<Clock> sharedCurrentClock() { return std::atomic_load(&clockSlot()); }
 
 void setCurrentClock(std::shared_ptr<Clock> clock) {
+    // currentClock() hands out a plain reference, so a replaced clock must outlive any reader.
+    static std::mutex retiredMutex;
+    static auto* retired = new std::vector<std::shared_ptr<Clock>>();
     if (!clock) clock = std::make_shared<SystemClock>();
-    std::atomic_store(&clockSlot(), std::move(clock));
+    auto previous = std::atomic_exchange(&clockSlot(), std::move(clock));
+    std::lock_guard lock(retiredMutex);
+    retired->push_back(std::move(previous));
 }
 
 Date Date::now() { return Date(currentClock().now()); }

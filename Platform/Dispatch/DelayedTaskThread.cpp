@@ -1,0 +1,48 @@
+#include "Dispatch/DelayedTaskThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "Foundation/Clock.h"
+
+namespace dispatch::detail {
+
+DelayedTaskThread& DelayedTaskThread::shared() {
+    static auto* thread = new DelayedTaskThread();  // never destroyed: its thread outlives main()
+    return *thread;
+}
+
+void DelayedTaskThread::schedule(double dueTime, std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    tasks_.emplace(dueTime, std::move(task));
+    if (!started_) {
+        started_ = true;
+        std::thread([this] { work(); }).detach();
+    }
+    changed_.notify_one();
+}
+
+void DelayedTaskThread::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (tasks_.empty()) {
+            changed_.wait(lock);
+            continue;
+        }
+        double wait = tasks_.begin()->first - ns::currentClock().now();
+        if (wait > 0) {
+            // Capped so a clock change (or a far-off time) is noticed within a second.
+            changed_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 1.0)));
+            continue;
+        }
+        auto task = std::move(tasks_.begin()->second);
+        tasks_.erase(tasks_.begin());
+        lock.unlock();
+        task();
+        task = nullptr;
+        lock.lock();
+    }
+}
+
+}  // namespace dispatch::detail

@@ -1,0 +1,29 @@
+#pragma once
+// Runs tasks at a time on a clock that moves on its own (the real one). dispatch after onto queues other than
+// main goes through here, so delayed work reaches its queue even while the main thread is busy.
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace dispatch::detail {
+
+class DelayedTaskThread {
+public:
+    static DelayedTaskThread& shared();
+    // Runs task on this thread once the clock reaches dueTime; equal times run in the order scheduled. Tasks
+    // should only hand work on (to a queue), never block.
+    void schedule(double dueTime, std::function<void()> task);
+
+private:
+    DelayedTaskThread() = default;
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::multimap<double, std::function<void()>> tasks_;
+    bool started_ = false;
+};
+
+}  // namespace dispatch::detail

@@ -1,0 +1,31 @@
+#pragma once
+// The threads that run serial and global queues' tasks. It grows whenever every thread is busy, because tasks
+// block on purpose (synchronous downloads, syncs onto other queues) and must not starve the tasks behind them.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace dispatch::detail {
+
+class WorkerPool {
+public:
+    static WorkerPool& shared();
+    // Runs job on a pool thread, a new one when none is idle.
+    void submit(std::function<void()> job);
+    std::size_t threadCount() const;
+
+private:
+    WorkerPool() = default;
+    void work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable jobsChanged_;
+    std::deque<std::function<void()>> jobs_;
+    std::size_t idle_ = 0;
+    std::size_t threads_ = 0;
+};
+
+}  // namespace dispatch::detail

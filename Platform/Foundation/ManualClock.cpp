@@ -1,0 +1,73 @@
+#include "Foundation/ManualClock.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "Foundation/Error.h"
+#include "Foundation/RunLoop.h"
+
+namespace ns::testing {
+
+namespace {
+// Work that keeps re-posting itself for the same moment would otherwise hang the test instead of failing it.
+constexpr int maxPassesAtOneMoment = 100000;
+}  // namespace
+
+ManualClockScope::ManualClockScope(double start) : clock_(std::make_shared<ManualClock>(start)) {
+    NS_ASSERT_MAIN_THREAD();
+    previous_ = sharedCurrentClock();
+    setCurrentClock(clock_);
+    RunLoop::main().resetForTesting();
+}
+
+ManualClockScope::~ManualClockScope() {
+    RunLoop::main().resetForTesting();
+    setCurrentClock(previous_);
+}
+
+ManualClock& manualClock() {
+    auto* clock = dynamic_cast<ManualClock*>(&currentClock());
+    if (!clock) abortWithMessage("the run loop's clock is not a manual clock");
+    return *clock;
+}
+
+void runUntilIdle() {
+    NS_ASSERT_MAIN_THREAD();
+    for (int pass = 0; pass < maxPassesAtOneMoment; ++pass) {
+        if (!RunLoop::main().runPass()) return;
+    }
+    abortWithMessage("runUntilIdle: work keeps arriving without time moving");
+}
+
+void advance(double seconds) {
+    NS_ASSERT_MAIN_THREAD();
+    ManualClock& clock = manualClock();
+    const double target = clock.now() + std::max(0.0, seconds);
+    runUntilIdle();
+    // Step to each due moment in turn, so everything runs at its own time and in time order.
+    while (auto next = RunLoop::main().nextEventTime()) {
+        if (*next > target) break;
+        clock.setNow(std::max(clock.now(), *next));
+        runUntilIdle();
+    }
+    clock.setNow(target);
+    runUntilIdle();
+}
+
+bool spinUntil(const std::function<bool()>& predicate, double realTimeoutSeconds) {
+    NS_ASSERT_MAIN_THREAD();
+    using SteadyClock = std::chrono::steady_clock;
+    const auto deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(std::max(0.0, realTimeoutSeconds)));
+    for (;;) {
+        if (predicate()) return true;
+        RunLoop::main().runPass();
+        if (predicate()) return true;
+        if (SteadyClock::now() >= deadline) return false;
+        // Short naps: the predicate may turn true on another thread without posting anything to main.
+        RunLoop::main().waitForWork(0.002);
+    }
+}
+
+}  // namespace ns::testing

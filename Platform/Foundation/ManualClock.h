@@ -1,0 +1,57 @@
+#pragma once
+// The clock tests own, and the helpers that drive the main run loop on it. Call them on the main thread, never
+// from inside a run-loop callback (no nested run loops).
+
+#include <functional>
+#include <memory>
+#include <atomic>
+
+#include "Foundation/Clock.h"
+
+namespace ns::testing {
+
+// Time stands still until a test moves it.
+class ManualClock : public Clock {
+public:
+    // 2014-01-01 00:00:00 UTC: a fixed start keeps dates in tests stable.
+    static constexpr double defaultStart = 1388534400.0;
+
+    explicit ManualClock(double start = defaultStart) : now_(start) {}
+    double now() const override { return now_.load(); }
+    bool advancesOnItsOwn() const override { return false; }
+    // Moves time without running anything; advance() below is what tests normally want.
+    void setNow(double seconds) { now_.store(seconds); }
+
+private:
+    std::atomic<double> now_;
+};
+
+// Installs a fresh manual clock and an empty main run loop; puts the previous clock back when it goes.
+// The test main opens one around every test, so tests start on a manual clock at defaultStart.
+class ManualClockScope {
+public:
+    explicit ManualClockScope(double start = ManualClock::defaultStart);
+    ~ManualClockScope();
+    ManualClockScope(const ManualClockScope&) = delete;
+    ManualClockScope& operator=(const ManualClockScope&) = delete;
+
+    ManualClock& clock() { return *clock_; }
+
+private:
+    std::shared_ptr<ManualClock> clock_;
+    std::shared_ptr<Clock> previous_;
+};
+
+// The installed manual clock; aborts when the current clock is not one.
+ManualClock& manualClock();
+
+// Runs passes until nothing is left that is due now. Time does not move.
+void runUntilIdle();
+// Moves time forward by `seconds`, stopping at every due item (and every 1/60 s while animations are active) so
+// that timers, performs, dispatch-after work and animation steps run in time order, each at its own time.
+void advance(double seconds);
+// Runs passes, without moving time, while real threads work, until `predicate` holds or `realTimeoutSeconds` of
+// real time passed. Answers whether the predicate held.
+bool spinUntil(const std::function<bool()>& predicate, double realTimeoutSeconds = 10);
+
+}  // namespace ns::testing
