@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "Crypto/Base64.h"
+#include "Crypto/DES.h"
+#include "support/TempDir.h"
+#include "tools/demo-server/DemoServer.h"
+
+namespace {
+
+constexpr const char* cipherKey = "12345678";
+
+// The envelope as the app builds it: Base64 of the DES cipher of the JSON text, query-escaped.
+std::string keyQuery(const std::string& json) {
+    const std::string base64 = crypto::base64Encode(crypto::desECBEncrypt(json, cipherKey));
+    std::string escaped;
+    for (char c : base64) {
+        if (c == '+') {
+            escaped += "%2B";
+        } else if (c == '/') {
+            escaped += "%2F";
+        } else if (c == '=') {
+            escaped += "%3D";
+        } else {
+            escaped += c;
+        }
+    }
+    return "key=" + escaped;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class DemoServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(content.file("mavelotte/article_list.json"), R"({"RESULT":0,"LIST":[]})");
+        writeFile(content.file("mavelotte/article_list/1-0.json"), R"({"RESULT":0,"PAGE":"1-0"})");
+        writeFile(content.file("mavelotte/article_list/2.json"), R"({"RESULT":0,"PAGE":"2"})");
+        writeFile(content.file("pics/a.png"), "\x89PNG-ish");
+        writeFile(outside.file("secret.json"), R"({"SECRET":1})");
+        demo::DemoServer::Options options;
+        options.contentDir = content.path();
+        options.cipherKey = cipherKey;
+        options.logLine = [this](const std::string& line) {
+            std::lock_guard lock(linesMutex);
+            lines.push_back(line);
+        };
+        server = std::make_unique<demo::DemoServer>(options);
+        ASSERT_TRUE(server->start());
+        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+        // Keep replies byte-exact: no compression asked for.
+        client->set_decompress(false);
+    }
+
+    std::vector<std::string> logLines() {
+        std::lock_guard lock(linesMutex);
+        return lines;
+    }
+
+    testing_support::TempDir content;
+    testing_support::TempDir outside;
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    std::unique_ptr<demo::DemoServer> server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(DemoServerTest, DeciphersTheEnvelopeAndLogsFieldsButNeverTheKey) {
+    const std::string json = R"({"TYPE":"1","PAGE_SIZE":"20","USER_ID":"0","CURSOR":"0","FROM":"1.0"})";
+    const std::string query = keyQuery(json);
+    auto res = client->Get("/mavelotte/article_list.json?" + query);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, R"({"RESULT":0,"PAGE":"1-0"})");
+
+    const auto seen = server->requests();
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_TRUE(seen[0].fields);
+    EXPECT_EQ((*seen[0].fields)["TYPE"].text(), "1");
+    EXPECT_EQ((*seen[0].fields)["FROM"].text(), "1.0");
+    EXPECT_EQ(seen[0].query, query);
+
+    const auto log = logLines();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], R"({"method":"GET","path":"mavelotte/article_list.json","fields":)" + json +
+                          R"(,"status":200})");
+    EXPECT_EQ(log[0].find(query.substr(4)), std::string::npos);
+}
+
+TEST_F(DemoServerTest, RefusesAKeyThatDoesNotDecipher) {
+    struct Case {
+        std::string query;
+        std::string note;
+    };
+    const std::string otherKey =
+        crypto::base64Encode(crypto::desECBEncrypt(std::string_view(R"({"A":"1"})"), "87654321"));
+    const Case cases[] = {
+        {"key=%%%", "key is not Base64"},
+        {"key=QUJD", "key does not decipher"},
+        {"key=" + httplib::detail::encode_query_param(otherKey), "key does not decipher"},
+        {keyQuery("[1,2]"), "key does not hold a JSON object"},
+        {"", "no key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        server->clearRequests();
+        auto res = client->Get("/mavelotte/addLike.json?" + c.query);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400);
+        const auto seen = server->requests();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].note, c.note);
+        EXPECT_FALSE(seen[0].fields);
+        EXPECT_NE(logLines().back().find(c.note), std::string::npos);
+    }
+}
+
+TEST_F(DemoServerTest, PicksReplyVariantsByFieldsAndNeverLeavesTheFolder) {
+    struct Case {
+        std::string json;
+        std::string body;
+    };
+    const Case cases[] = {
+        {R"({"TYPE":"1","CURSOR":"0"})", R"({"RESULT":0,"PAGE":"1-0"})"},
+        {R"({"TYPE":"2","CURSOR":"55"})", R"({"RESULT":0,"PAGE":"2"})"},  // no 2-55: the TYPE-only file
+        {R"({"TYPE":"3","CURSOR":"0"})", R"({"RESULT":0,"LIST":[]})"},
+        // A value that is no plain token never names a file.
+        {R"({"TYPE":"../../x","CURSOR":"0"})", R"({"RESULT":0,"LIST":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto res = client->Get("/mavelotte/article_list.json?" + keyQuery(c.json));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, c.body);
+    }
+    // A path without its own file still answers success.
+    auto like = client->Get("/mavelotte/addLike.json?" + keyQuery(R"({"ART_ID":"1"})"));
+    ASSERT_TRUE(like);
+    EXPECT_EQ(like->body, R"({"RESULT":0})");
+}
+
+TEST_F(DemoServerTest, ServesStaticFilesAndAnswers404ForEverythingElse) {
+    auto png = client->Get("/pics/a.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->status, 200);
+    EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(png->body, "\x89PNG-ish");
+
+    const std::string escape = "../" + std::filesystem::path(outside.path()).filename().string() + "/secret.json";
+    for (const std::string& path : std::vector<std::string>{"/mavelotte/unknown.json", "/pics/none.png", "/pics/../pics/a.png",
+                                   std::string("/") + escape, "/pics/", "/"}) {
+        auto res = client->Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 404) << path;
+    }
+}
+
+TEST_F(DemoServerTest, KeepsMultipartPartsInBodyOrder) {
+    httplib::MultipartFormDataItems items = {
+        {"zeta", "1", "", ""},
+        {"upload", "\x89PNG...", "2014-01-01 00:00:00.png", "image/png"},
+        {"alpha", "2", "", ""},
+    };
+    auto res = client->Post("/mavelotte/userpic.json", items);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const auto seen = server->requests();
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].parts.size(), 3u);
+    EXPECT_EQ(seen[0].parts[0].name, "zeta");
+    EXPECT_EQ(seen[0].parts[1].filename, "2014-01-01 00:00:00.png");
+    EXPECT_EQ(seen[0].parts[1].contentType, "image/png");
+    EXPECT_EQ(seen[0].parts[1].content, "\x89PNG...");
+    EXPECT_EQ(seen[0].parts[2].name, "alpha");
+    EXPECT_NE(logLines().back().find(R"("filename":"2014-01-01 00:00:00.png")"), std::string::npos);
+}
+
+TEST_F(DemoServerTest, ScriptedRepliesComeOnceInOrderThenTheStandingOne) {
+    demo::ScriptedReply first;
+    first.status = 500;
+    first.body = "first";
+    demo::ScriptedReply second;
+    second.status = 201;
+    second.contentType = "text/plain";
+    second.body = "second";
+    second.headers = {{"X-Extra", "yes"}};
+    demo::ScriptedReply standing;
+    standing.body = "standing";
+    server->pushReply("/scripted", first);
+    server->pushReply("scripted", second);
+    server->setReply("scripted", standing);
+
+    auto a = client->Get("/scripted?x=1");
+    auto b = client->Get("/scripted");
+    auto c = client->Get("/scripted");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->status, 500);
+    EXPECT_EQ(a->body, "first");
+    EXPECT_EQ(b->status, 201);
+    EXPECT_EQ(b->get_header_value("Content-Type"), "text/plain");
+    EXPECT_EQ(b->get_header_value("X-Extra"), "yes");
+    EXPECT_EQ(c->body, "standing");
+}
+
+TEST_F(DemoServerTest, ScriptedTransportFaults) {
+    demo::ScriptedReply drop;
+    drop.drop = true;
+    server->pushReply("/drop", drop);
+    auto dropped = client->Get("/drop");
+    EXPECT_FALSE(dropped);
+
+    demo::ScriptedReply truncated;
+    truncated.body = std::string(100, 'x');
+    truncated.truncateAfter = 10;
+    server->pushReply("/truncated", truncated);
+    std::string received;
+    auto cut = client->Get("/truncated", [&](const char* data, size_t length) {
+        received.append(data, length);
+        return true;
+    });
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(received, std::string(10, 'x'));
+
+    demo::ScriptedReply chunked;
+    chunked.body = "a body sent in several chunks";
+    chunked.chunked = true;
+    server->pushReply("/chunked", chunked);
+    auto whole = client->Get("/chunked");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->body, chunked.body);
+    EXPECT_FALSE(whole->has_header("Content-Length"));
+}
+
+TEST_F(DemoServerTest, HeldRepliesWaitForTheirGate) {
+    demo::ScriptedReply held;
+    held.holdUntil = "gate";
+    held.body = "released";
+    server->pushReply("/held", held);
+    std::optional<std::string> body;
+    std::thread requester([&] {
+        httplib::Client other("127.0.0.1", server->port());
+        if (auto res = other.Get("/held")) {
+            body = res->body;
+        }
+    });
+    while (server->heldCount("gate") == 0) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(body);
+    server->openGate("gate");
+    requester.join();
+    EXPECT_EQ(body, "released");
+    EXPECT_EQ(server->heldCount("gate"), 0u);
+}
+
+TEST(DemoServerSettings, ReadsTheCipherKeyFromSettings) {
+    testing_support::TempDir dir;
+    writeFile(dir.file("settings.json"), R"({"api":{"requestCipherKey":"abcdefgh"}})");
+    writeFile(dir.file("broken.json"), R"({"api":{"requestCipherKey":8}})");
+    EXPECT_EQ(demo::cipherKeyFromSettings(dir.file("settings.json")), "abcdefgh");
+    EXPECT_FALSE(demo::cipherKeyFromSettings(dir.file("broken.json")));
+    EXPECT_FALSE(demo::cipherKeyFromSettings(dir.file("missing.json")));
+}
+
+}  // namespace

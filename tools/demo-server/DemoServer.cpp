@@ -1,0 +1,676 @@
+#include "tools/demo-server/DemoServer.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "Crypto/Base64.h"
+#include "Crypto/DES.h"
+#include "Foundation/JSONSerialization.h"
+
+namespace demo {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The API paths, with the fields whose values pick a variant of the reply file (see README.md).
+struct ApiPath {
+    const char* name;
+    std::vector<const char*> variantFields;
+    bool multipart = false;  // the avatar upload: POST, no envelope
+};
+
+const std::vector<ApiPath>& apiPaths() {
+    static const std::vector<ApiPath> paths = {
+        {"mavelotte/article_list.json", {"TYPE", "CURSOR"}},
+        {"mavelotte/addLike.json", {}},
+        {"mavelotte/addFeedback.json", {}},
+        {"mavelotte/studyDatalist.json", {}},
+        {"mavelotte/studyContentList.json", {"STUDY_ID", "CURSOR"}},
+        {"mavelotte/dialogueList.json", {"CONTENT_ID"}},
+        {"mavelotte/addDialogueLog.json", {}},
+        {"mavelotte/addToken.json", {}},
+        {"mavelotte/login.json", {"NAME"}},
+        {"mavelotte/login3.json", {"OPENID"}},
+        {"mavelotte/addUser.json", {"NAME"}},
+        {"mavelotte/updateUser.json", {}},
+        {"mavelotte/userpic.json", {}, true},
+        {"mavelotte/updatepic.json", {}},
+        {"mavelotte/getUser.json", {"USER_ID"}},
+        {"mavelotte/sms.json", {"TEL"}},
+    };
+    return paths;
+}
+
+const ApiPath* apiPathNamed(const std::string& path) {
+    for (const ApiPath& p : apiPaths()) {
+        if (path == p.name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string normalisedPath(const std::string& path) {
+    std::string p = path;
+    const auto query = p.find('?');
+    if (query != std::string::npos) {
+        p.resize(query);
+    }
+    while (!p.empty() && p.front() == '/') {
+        p.erase(p.begin());
+    }
+    return p;
+}
+
+std::string mimeTypeFor(const fs::path& file) {
+    static const std::map<std::string, std::string> types = {
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".mp3", "audio/mpeg"},
+        {".m4a", "audio/mp4"},
+        {".mp4", "video/mp4"},
+        {".wav", "audio/wav"},
+        {".lrc", "text/plain; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".xml", "application/xml"},
+        {".css", "text/css"},
+        {".js", "text/javascript"},
+    };
+    const auto found = types.find(lower(file.extension().string()));
+    return found == types.end() ? "application/octet-stream" : found->second;
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A relative path from a request may name only files inside the content folder: no empty, "." or ".."
+// segments, and the resolved file must still lie below the folder (symbolic links included).
+std::optional<fs::path> fileInside(const fs::path& root, const std::string& relative) {
+    if (relative.empty() || relative.find('\0') != std::string::npos || relative.find('\\') != std::string::npos) {
+        return std::nullopt;
+    }
+    std::stringstream segments(relative);
+    std::string segment;
+    while (std::getline(segments, segment, '/')) {
+        if (segment.empty() || segment == "." || segment == "..") {
+            return std::nullopt;
+        }
+    }
+    if (relative.back() == '/') {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(root, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    const fs::path file = fs::weakly_canonical(base / relative, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    const auto mismatch = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    if (mismatch.first != base.end()) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+// A field value may name a reply file only when it is a plain token.
+bool isPlainToken(const std::string& value) {
+    return !value.empty() && value.front() != '.' && value.size() <= 64 &&
+           std::all_of(value.begin(), value.end(), [](unsigned char c) {
+               return std::isalnum(c) || c == '_' || c == '-' || c == '.';
+           });
+}
+
+std::string gzipCompress(const std::string& input) {
+    z_stream stream{};
+    // 15 + 16: a gzip wrapper rather than zlib's.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return {};
+    }
+    std::string output(deflateBound(&stream, input.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = static_cast<uInt>(output.size());
+    deflate(&stream, Z_FINISH);
+    output.resize(stream.total_out);
+    deflateEnd(&stream);
+    return output;
+}
+
+std::uint16_t portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    }
+    return 0;
+}
+
+// The server library does not hand its handlers the connection, so a reply that must drop it finds the socket
+// by its two port numbers among the process's descriptors.
+int connectionSocket(int localPort, int remotePort) {
+    for (int fd = 0; fd < 65536; ++fd) {
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+            if (errno == EBADF && fd > 4096) {
+                break;
+            }
+            continue;
+        }
+        if (portOf(local) != localPort) {
+            continue;
+        }
+        sockaddr_storage remote{};
+        length = sizeof remote;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0 && portOf(remote) == remotePort) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// A JSON string literal; bytes that are not UTF-8 are replaced rather than refused.
+std::string jsonText(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::optional<std::string> LoggedRequest::header(const std::string& name) const {
+    const std::string wanted = lower(name);
+    for (const auto& [key, value] : headers) {
+        if (lower(key) == wanted) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+struct DemoServer::Private {
+    Options options;
+    httplib::Server server;
+    std::thread listener;
+    int port = 0;
+    bool running = false;
+
+    mutable std::mutex mutex;
+    std::condition_variable gateChanged;
+    bool stopping = false;
+    std::map<std::string, std::deque<ScriptedReply>> pushed;
+    std::map<std::string, ScriptedReply> standing;
+    std::set<std::string> openGates;
+    std::map<std::string, std::size_t> held;
+    std::vector<LoggedRequest> log;
+
+    void handle(const httplib::Request& req, httplib::Response& res, const std::string& rawBody,
+                std::vector<MultipartPart> parts);
+    std::optional<ScriptedReply> takeScript(const std::string& path);
+    void waitBeforeReply(const ScriptedReply& reply);
+    void answerScripted(const httplib::Request& req, httplib::Response& res, const ScriptedReply& reply);
+    std::optional<ns::Dictionary> decipher(const std::string& key, std::string& note) const;
+    std::pair<int, std::string> contentReply(const ApiPath& api, const ns::Dictionary& fields,
+                                             std::string& contentType) const;
+    std::size_t record(LoggedRequest entry);
+    void setStatus(std::size_t index, int status);
+    void writeLogLine(const LoggedRequest& entry) const;
+};
+
+DemoServer::DemoServer(Options options) : d_(std::make_unique<Private>()) {
+    d_->options = std::move(options);
+}
+
+DemoServer::~DemoServer() {
+    stop();
+}
+
+bool DemoServer::start() {
+    Private& d = *d_;
+    if (d.running) {
+        return true;
+    }
+    // Held and delayed replies each keep a thread, and so does every kept-alive connection.
+    d.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    d.server.set_keep_alive_timeout(2);
+    auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res, req.body, {}); };
+    auto readingHandler = [&d](const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& reader) {
+        std::string body;
+        std::vector<MultipartPart> parts;
+        if (req.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData& part) {
+                    parts.push_back({part.name, part.filename, part.content_type, {}});
+                    return true;
+                },
+                [&](const char* data, std::size_t length) {
+                    if (!parts.empty()) {
+                        parts.back().content.append(data, length);
+                    }
+                    return true;
+                });
+        } else {
+            reader([&](const char* data, std::size_t length) {
+                body.append(data, length);
+                return true;
+            });
+        }
+        d.handle(req, res, body, std::move(parts));
+    };
+    d.server.Get(".*", handler);
+    d.server.Options(".*", handler);
+    d.server.Post(".*", readingHandler);
+    d.server.Put(".*", readingHandler);
+    d.server.Patch(".*", readingHandler);
+    d.server.Delete(".*", readingHandler);
+
+    if (d.options.port == 0) {
+        d.port = d.server.bind_to_any_port(d.options.host);
+        if (d.port <= 0) {
+            return false;
+        }
+    } else {
+        if (!d.server.bind_to_port(d.options.host, d.options.port)) {
+            return false;
+        }
+        d.port = d.options.port;
+    }
+    d.running = true;
+    d.listener = std::thread([&d] { d.server.listen_after_bind(); });
+    return true;
+}
+
+void DemoServer::stop() {
+    Private& d = *d_;
+    {
+        std::lock_guard lock(d.mutex);
+        d.stopping = true;
+    }
+    d.gateChanged.notify_all();
+    if (d.running) {
+        d.server.stop();
+        d.listener.join();
+        d.running = false;
+    }
+}
+
+int DemoServer::port() const {
+    return d_->port;
+}
+
+std::string DemoServer::baseURL() const {
+    const std::string host = d_->options.host.find(':') != std::string::npos ? "[" + d_->options.host + "]"
+                                                                              : d_->options.host;
+    return "http://" + host + ":" + std::to_string(d_->port) + "/";
+}
+
+std::string DemoServer::urlFor(const std::string& path) const {
+    std::string p = path;
+    while (!p.empty() && p.front() == '/') {
+        p.erase(p.begin());
+    }
+    return baseURL() + p;
+}
+
+void DemoServer::pushReply(const std::string& path, ScriptedReply reply) {
+    std::lock_guard lock(d_->mutex);
+    d_->pushed[normalisedPath(path)].push_back(std::move(reply));
+}
+
+void DemoServer::setReply(const std::string& path, ScriptedReply reply) {
+    std::lock_guard lock(d_->mutex);
+    d_->standing[normalisedPath(path)] = std::move(reply);
+}
+
+void DemoServer::clearReplies() {
+    std::lock_guard lock(d_->mutex);
+    d_->pushed.clear();
+    d_->standing.clear();
+}
+
+void DemoServer::openGate(const std::string& name) {
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->openGates.insert(name);
+    }
+    d_->gateChanged.notify_all();
+}
+
+std::size_t DemoServer::heldCount(const std::string& name) const {
+    std::lock_guard lock(d_->mutex);
+    const auto found = d_->held.find(name);
+    return found == d_->held.end() ? 0 : found->second;
+}
+
+std::vector<LoggedRequest> DemoServer::requests() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->log;
+}
+
+std::size_t DemoServer::requestCount() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->log.size();
+}
+
+void DemoServer::clearRequests() {
+    std::lock_guard lock(d_->mutex);
+    d_->log.clear();
+}
+
+std::size_t DemoServer::Private::record(LoggedRequest entry) {
+    std::lock_guard lock(mutex);
+    log.push_back(std::move(entry));
+    return log.size() - 1;
+}
+
+void DemoServer::Private::setStatus(std::size_t index, int status) {
+    LoggedRequest copy;
+    {
+        std::lock_guard lock(mutex);
+        if (index >= log.size()) {
+            return;  // the log was cleared meanwhile
+        }
+        log[index].status = status;
+        copy = log[index];
+    }
+    writeLogLine(copy);
+}
+
+void DemoServer::Private::writeLogLine(const LoggedRequest& entry) const {
+    if (!options.logLine) {
+        return;
+    }
+    // Built by hand so the member order is fixed; the `key` text is never part of it.
+    std::string line = "{\"method\":" + jsonText(entry.method) + ",\"path\":" + jsonText(entry.path);
+    if (entry.fields) {
+        line += ",\"fields\":" +
+                ns::JSONSerialization::stringWithJSONObject(ns::Value(*entry.fields)).value_or("{}");
+    }
+    if (!entry.parts.empty()) {
+        line += ",\"parts\":[";
+        for (std::size_t i = 0; i < entry.parts.size(); ++i) {
+            const MultipartPart& part = entry.parts[i];
+            line += (i ? ",{" : "{") + std::string("\"name\":") + jsonText(part.name);
+            if (!part.filename.empty()) {
+                line += ",\"filename\":" + jsonText(part.filename);
+            }
+            if (!part.contentType.empty()) {
+                line += ",\"contentType\":" + jsonText(part.contentType);
+            }
+            line += ",\"size\":" + std::to_string(part.content.size()) + "}";
+        }
+        line += "]";
+    }
+    line += ",\"status\":" + std::to_string(entry.status);
+    if (!entry.note.empty()) {
+        line += ",\"note\":" + jsonText(entry.note);
+    }
+    line += "}";
+    options.logLine(line);
+}
+
+std::optional<ScriptedReply> DemoServer::Private::takeScript(const std::string& path) {
+    std::lock_guard lock(mutex);
+    auto queued = pushed.find(path);
+    if (queued != pushed.end() && !queued->second.empty()) {
+        ScriptedReply reply = std::move(queued->second.front());
+        queued->second.pop_front();
+        return reply;
+    }
+    auto found = standing.find(path);
+    if (found != standing.end()) {
+        return found->second;
+    }
+    return std::nullopt;
+}
+
+void DemoServer::Private::waitBeforeReply(const ScriptedReply& reply) {
+    std::unique_lock lock(mutex);
+    if (reply.delay > 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delay);
+        gateChanged.wait_until(lock, until, [&] { return stopping; });
+    }
+    if (!reply.holdUntil.empty()) {
+        ++held[reply.holdUntil];
+        gateChanged.wait(lock, [&] { return stopping || openGates.count(reply.holdUntil) > 0; });
+        --held[reply.holdUntil];
+    }
+}
+
+std::optional<ns::Dictionary> DemoServer::Private::decipher(const std::string& key, std::string& note) const {
+    if (options.cipherKey.empty()) {
+        note = "no request cipher key is configured";
+        return std::nullopt;
+    }
+    const auto cipher = crypto::base64Decode(key);
+    if (!cipher) {
+        note = "key is not Base64";
+        return std::nullopt;
+    }
+    const auto plain = crypto::desECBDecrypt(*cipher, options.cipherKey);
+    if (!plain) {
+        note = "key does not decipher";
+        return std::nullopt;
+    }
+    const auto value = ns::JSONSerialization::JSONObjectWithData(*plain);
+    if (!value || !value->dictionary()) {
+        note = "key does not hold a JSON object";
+        return std::nullopt;
+    }
+    return *value->dictionary();
+}
+
+std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api, const ns::Dictionary& fields,
+                                                              std::string& contentType) const {
+    contentType = "application/json";
+    const fs::path root(options.contentDir);
+    const std::string name = api.name;
+    const std::string stem = name.substr(0, name.size() - std::string(".json").size());
+    std::vector<std::string> values;
+    for (const char* field : api.variantFields) {
+        const ns::Value& value = fields[field];
+        const auto text = value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
+        if (!text || !isPlainToken(*text)) {
+            break;
+        }
+        values.push_back(*text);
+    }
+    // The most specific variant first: all fields, then fewer, then the path's own file.
+    for (std::size_t n = values.size(); n > 0; --n) {
+        std::string file = stem + "/";
+        for (std::size_t i = 0; i < n; ++i) {
+            file += (i ? "-" : "") + values[i];
+        }
+        file += ".json";
+        if (const auto path = fileInside(root, file)) {
+            if (auto body = readFile(*path)) {
+                return {200, *body};
+            }
+        }
+    }
+    if (const auto path = fileInside(root, name)) {
+        if (auto body = readFile(*path)) {
+            return {200, *body};
+        }
+    }
+    return {200, "{\"RESULT\":0}"};
+}
+
+void DemoServer::Private::handle(const httplib::Request& req, httplib::Response& res, const std::string& rawBody,
+                                 std::vector<MultipartPart> parts) {
+    LoggedRequest entry;
+    entry.method = req.method;
+    entry.path = normalisedPath(req.path);
+    const auto question = req.target.find('?');
+    if (question != std::string::npos) {
+        entry.query = req.target.substr(question + 1);
+    }
+    for (const auto& header : req.headers) {
+        entry.headers.push_back(header);
+    }
+    entry.body = rawBody;
+    entry.parts = std::move(parts);
+
+    const ApiPath* api = apiPathNamed(entry.path);
+    bool keyRefused = false;
+    if (req.has_param("key")) {
+        entry.fields = decipher(req.get_param_value("key"), entry.note);
+        keyRefused = !entry.fields;
+    }
+
+    if (auto script = takeScript(entry.path)) {
+        const std::size_t index = record(entry);
+        setStatus(index, script->drop ? 0 : script->status);
+        waitBeforeReply(*script);
+        answerScripted(req, res, *script);
+        return;
+    }
+
+    int status = 200;
+    std::string body;
+    std::string contentType;
+    if (api) {
+        const bool wantsPost = api->multipart;
+        if (req.method != (wantsPost ? "POST" : "GET") && !(req.method == "HEAD" && !wantsPost)) {
+            status = 405;
+            entry.note = "method not allowed here";
+        } else if (wantsPost) {
+            if (entry.parts.empty()) {
+                status = 400;
+                entry.note = "expected a multipart/form-data body";
+            } else {
+                std::tie(status, body) = std::pair<int, std::string>{200, "{\"RESULT\":0,\"pic\":\"\"}"};
+                contentType = "application/json";
+                if (const auto path = fileInside(options.contentDir, api->name)) {
+                    if (auto stored = readFile(*path)) {
+                        body = *stored;
+                    }
+                }
+            }
+        } else if (keyRefused) {
+            status = 400;
+        } else if (!entry.fields) {
+            status = 400;
+            entry.note = "no key";
+        } else {
+            std::tie(status, body) = contentReply(*api, *entry.fields, contentType);
+        }
+    } else if (req.method == "GET" || req.method == "HEAD") {
+        const auto file = fileInside(options.contentDir, entry.path);
+        const auto bytes = file ? readFile(*file) : std::nullopt;
+        if (bytes) {
+            body = *bytes;
+            contentType = mimeTypeFor(*file);
+        } else {
+            status = 404;
+        }
+    } else {
+        status = 404;
+    }
+
+    if (status != 200 && body.empty()) {
+        contentType = "application/json";
+        body = "{\"RESULT\":1,\"ERROR\":" + jsonText(entry.note.empty() ? "not found" : entry.note) + "}";
+    }
+    const std::size_t index = record(entry);
+    setStatus(index, status);
+    res.status = status;
+    res.set_content(body, contentType);
+}
+
+void DemoServer::Private::answerScripted(const httplib::Request& req, httplib::Response& res,
+                                         const ScriptedReply& reply) {
+    if (reply.drop) {
+        const int fd = connectionSocket(req.local_port, req.remote_port);
+        if (fd >= 0) {
+            ::shutdown(fd, SHUT_RDWR);
+        }
+        res.status = 500;
+        return;
+    }
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+        res.set_header(name, value);
+    }
+    auto body = std::make_shared<std::string>(reply.gzip ? gzipCompress(reply.body) : reply.body);
+    if (reply.gzip) {
+        res.set_header("Content-Encoding", "gzip");
+    }
+    if (reply.chunked) {
+        // Handed out in pieces of 7 bytes so a reader sees several chunks.
+        res.set_chunked_content_provider(reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= body->size()) {
+                sink.done();
+                return true;
+            }
+            const std::size_t length = std::min<std::size_t>(7, body->size() - offset);
+            return sink.write(body->data() + offset, length);
+        });
+        return;
+    }
+    const std::size_t limit = reply.truncateAfter ? std::min(*reply.truncateAfter, body->size()) : body->size();
+    // A sized provider is sent exactly as given: the server library neither compresses it nor splits it.
+    res.set_content_provider(body->size(), reply.contentType,
+                             [body, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 if (offset >= limit) {
+                                     return false;  // the rest never comes: the connection closes
+                                 }
+                                 const std::size_t n = std::min(length, limit - offset);
+                                 return sink.write(body->data() + offset, n);
+                             });
+}
+
+std::optional<std::string> cipherKeyFromSettings(const std::string& settingsPath) {
+    const auto text = readFile(settingsPath);
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto settings = ns::JSONSerialization::JSONObjectWithData(*text);
+    if (!settings) {
+        return std::nullopt;
+    }
+    return (*settings)["api"]["requestCipherKey"].text();
+}
+
+}  // namespace demo

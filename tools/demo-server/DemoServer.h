@@ -1,0 +1,113 @@
+#pragma once
+// The local API server the demo and the tests talk to. It serves the app's API paths under "mavelotte/" (GET with
+// the enciphered field envelope in `key`; the avatar upload as a multipart POST), answers them from files of a
+// content folder, serves the folder's other files as they are, and lets a test put scripted replies in front of
+// any path. Every request is logged as one JSON line; the `key` text and the cipher key are never written out.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Foundation/Value.h"
+
+namespace demo {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// A reply put in front of the normal handling of a path.
+struct ScriptedReply {
+    int status = 200;
+    std::string contentType = "application/json";  // empty: no Content-Type header at all
+    std::string body;
+    HeaderList headers;      // extra headers, as given
+    double delay = 0;        // seconds the server waits before answering (on its own thread)
+    std::string holdUntil;   // a gate name: the reply waits until openGate(name) or stop()
+    bool drop = false;       // the connection is closed without a byte of reply
+    bool gzip = false;       // the body goes out gzip-compressed with "Content-Encoding: gzip"
+    bool chunked = false;    // chunked transfer coding instead of Content-Length
+    // Announce the whole length, send only this many bytes of the (possibly compressed) body, close.
+    std::optional<std::size_t> truncateAfter;
+};
+
+struct MultipartPart {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
+// One request as the server saw it.
+struct LoggedRequest {
+    std::string method;
+    std::string path;   // without the leading "/"
+    std::string query;  // the raw query text after "?", exactly as sent
+    HeaderList headers; // in the order received
+    std::string body;   // the raw body of a request that is not multipart
+    std::vector<MultipartPart> parts;      // multipart/form-data parts, in body order
+    std::optional<ns::Dictionary> fields;  // the deciphered envelope, when `key` deciphered
+    std::string note;                      // why the request was refused, if it was
+    int status = 0;                        // the status answered (0: the connection was dropped)
+
+    std::optional<std::string> header(const std::string& name) const;  // case-insensitive
+};
+
+class DemoServer {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: any free port
+        std::string contentDir;
+        std::string cipherKey;  // the request cipher key (8 characters)
+        std::function<void(const std::string& line)> logLine;  // one JSON line per request; empty: silent
+    };
+
+    explicit DemoServer(Options options);
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    // Binds and serves on threads of its own. False when the address cannot be bound.
+    bool start();
+    // Releases every held reply, stops serving and joins the threads. Idempotent.
+    void stop();
+
+    int port() const;
+    std::string baseURL() const;                     // "http://127.0.0.1:<port>/"
+    std::string urlFor(const std::string& path) const;  // baseURL() + path (a leading "/" is dropped)
+
+    // --- Scripting. Paths are given without the query, with or without the leading "/".
+    // Answers the next request for `path`, once; several wait in order.
+    void pushReply(const std::string& path, ScriptedReply reply);
+    // Answers every request for `path` for which no pushed reply waits.
+    void setReply(const std::string& path, ScriptedReply reply);
+    void clearReplies();
+    // Releases every reply held on the gate, and lets later ones through at once.
+    void openGate(const std::string& name);
+    // Replies waiting at the gate right now.
+    std::size_t heldCount(const std::string& name) const;
+
+    // --- The log, in arrival order.
+    std::vector<LoggedRequest> requests() const;
+    std::size_t requestCount() const;
+    void clearRequests();
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d_;
+};
+
+// The request cipher key of a settings document ({"api": {"requestCipherKey": "…"}}); none when the file cannot
+// be read or holds no such text.
+std::optional<std::string> cipherKeyFromSettings(const std::string& settingsPath);
+
+// Loads a scripting file: a JSON array of objects, each with "path" and the reply's fields ("status",
+// "contentType", "body" or "bodyFile" (relative to the scripting file), "headers" (object), "delay", "hold",
+// "drop", "gzip", "chunked", "truncateAfter") and "repeat" (true: every request, as setReply; else once).
+bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* error = nullptr);
+
+}  // namespace demo
