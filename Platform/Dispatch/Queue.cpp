@@ -32,6 +32,13 @@ struct SyncTicket {
     bool go = false;
 };
 
+// Names where the calling thread runs, for wait-chain messages.
+std::string currentLabel() {
+    if (!currentQueues.empty()) return currentQueues.back()->label();
+    if (ns::isMainThread()) return "com.apple.main-thread";
+    return "a thread of no queue";
+}
+
 std::shared_ptr<Queue> makeQueue(Queue::Kind kind, std::string label) {
     return std::make_shared<Queue>(kind, std::move(label));
 }
@@ -161,13 +168,13 @@ void Queue::syncTask(const Task& fn) {
         case Kind::Main:
             if (ns::isMainThread()) {
 #ifdef DQ_DEBUG_CHECKS
-                detail::beginWaiting(*this);  // aborts: main would wait for itself
+                detail::beginWaiting(*this, currentLabel());  // aborts: main would wait for itself
 #endif
                 ns::runGuarded(where_.c_str(), fn);
                 return;
             }
 #ifdef DQ_DEBUG_CHECKS
-            detail::beginWaiting(*this);
+            detail::beginWaiting(*this, currentLabel());
 #endif
             ns::performOnMainThread([&] { ns::runGuarded(where_.c_str(), fn); }, true);
 #ifdef DQ_DEBUG_CHECKS
@@ -176,7 +183,7 @@ void Queue::syncTask(const Task& fn) {
             return;
         case Kind::Serial: {
 #ifdef DQ_DEBUG_CHECKS
-            detail::beginWaiting(*this);
+            detail::beginWaiting(*this, currentLabel());
 #endif
             {
                 std::unique_lock lock(d_->mutex);

@@ -50,20 +50,21 @@ void endHolding(const Queue& queue) {
     g.holders.erase(&queue);
 }
 
-void beginWaiting(const Queue& queue) {
+void beginWaiting(const Queue& queue, const std::string& from) {
     auto& g = graph();
     std::lock_guard lock(g.mutex);
     const std::thread::id self = selfKey();
     // Follow the chain: the queue's holder, the queue that holder waits for, its holder, ... Reaching this thread
     // means every thread on the chain waits for the next one and the last for us.
-    std::string chain = "\"" + queue.label() + "\"";
+    std::string chain = "\"" + from + "\" -> \"" + queue.label() + "\"";
     const Queue* target = &queue;
     for (std::size_t step = 0; step <= g.waiting.size(); ++step) {
         auto holder = g.holderOf(target);
         if (!holder) break;
         if (*holder == self) {
-            ns::abortWithMessage("dispatch: a synchronous wait would never end: \"" + target->label() +
-                                 "\" waits for " + chain);
+            ns::abortWithMessage("dispatch: sync from \"" + from + "\" onto \"" + queue.label() +
+                                 "\" would never end: wait chain " + chain + ", and this thread runs on \"" +
+                                 target->label() + "\"");
         }
         auto waits = g.waiting.find(*holder);
         if (waits == g.waiting.end()) break;

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     // Worker threads exist in every test that dispatches; a forked death-test child would inherit none of them,
     // so death tests re-run the program instead.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A death test's child process hears no test events, so it runs on this outer clock.
+    ns::testing::ManualClockScope processClock;
     testing::UnitTest::GetInstance()->listeners().Append(new FreshRunLoopPerTest);
     return RUN_ALL_TESTS();
 }
