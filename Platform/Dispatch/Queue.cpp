@@ -52,8 +52,8 @@ struct Queue::Private {
     };
     std::mutex mutex;
     std::deque<Entry> entries;
-    // Someone runs the queue: a drain job on a pool thread or a sync caller. While it does, nobody else may, and
-    // entries are left to it; entries are never waiting without an owner.
+    // Someone runs the queue: a drain job on a pool thread or a sync caller. While it does, nobody else may,
+    // and entries are left to it; entries are never waiting without an owner.
     bool owned = false;
 };
 
@@ -65,7 +65,9 @@ Queue::Queue(Kind kind, std::string label)
 
 Queue::~Queue() = default;
 
-std::shared_ptr<Queue> Queue::serial(std::string label) { return makeQueue(Kind::Serial, std::move(label)); }
+std::shared_ptr<Queue> Queue::serial(std::string label) {
+    return makeQueue(Kind::Serial, std::move(label));
+}
 
 std::shared_ptr<Queue> Queue::main() {
     static auto* queue = new std::shared_ptr<Queue>(makeQueue(Kind::Main, "com.apple.main-thread"));
@@ -73,23 +75,28 @@ std::shared_ptr<Queue> Queue::main() {
 }
 
 std::shared_ptr<Queue> Queue::global(Priority priority) {
-    static auto* queues = new std::shared_ptr<Queue>[4]{
+    static auto* queues = new std::shared_ptr<Queue>[4] {
         makeQueue(Kind::Concurrent, "com.apple.root.high-priority"),
-        makeQueue(Kind::Concurrent, "com.apple.root.default-priority"),
-        makeQueue(Kind::Concurrent, "com.apple.root.low-priority"),
-        makeQueue(Kind::Concurrent, "com.apple.root.background-priority"),
+            makeQueue(Kind::Concurrent, "com.apple.root.default-priority"),
+            makeQueue(Kind::Concurrent, "com.apple.root.low-priority"),
+            makeQueue(Kind::Concurrent, "com.apple.root.background-priority"),
     };
     switch (priority) {
-        case Priority::High: return queues[0];
-        case Priority::Default: return queues[1];
-        case Priority::Low: return queues[2];
-        case Priority::Background: return queues[3];
+        case Priority::High:
+            return queues[0];
+        case Priority::Default:
+            return queues[1];
+        case Priority::Low:
+            return queues[2];
+        case Priority::Background:
+            return queues[3];
     }
     return queues[1];
 }
 
 std::shared_ptr<Queue> Queue::current() {
-    if (!currentQueues.empty()) return std::const_pointer_cast<Queue>(currentQueues.back()->shared_from_this());
+    if (!currentQueues.empty())
+        return std::const_pointer_cast<Queue>(currentQueues.back()->shared_from_this());
     if (ns::isMainThread()) return main();
     return nullptr;
 }
@@ -211,7 +218,8 @@ void Queue::after(double delay, Task task) {
     if (!task) return;
     double due = ns::currentClock().now() + (std::isfinite(delay) && delay > 0 ? delay : 0);
     if (kind_ == Kind::Main) {
-        ns::RunLoop::main().schedule(due, std::move(task), ns::RunLoop::CommonModes, "a dispatch-after task on main");
+        ns::RunLoop::main().schedule(due, std::move(task), ns::RunLoop::CommonModes,
+                                     "a dispatch-after task on main");
         return;
     }
     Task handOver = [self = shared_from_this(), task = std::move(task)] { self->async(task); };
@@ -220,7 +228,8 @@ void Queue::after(double delay, Task task) {
         detail::DelayedTaskThread::shared().schedule(due, std::move(handOver));
     } else {
         // A manual clock: the main run loop hands it over as the test advances time past it.
-        ns::RunLoop::main().schedule(due, std::move(handOver), ns::RunLoop::CommonModes, "a dispatch-after hand-over");
+        ns::RunLoop::main().schedule(due, std::move(handOver), ns::RunLoop::CommonModes,
+                                     "a dispatch-after hand-over");
     }
 }
 

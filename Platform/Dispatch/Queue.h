@@ -1,6 +1,6 @@
 #pragma once
-// Dispatch queues: labelled serial queues and global concurrent queues on real threads, and the main queue, which
-// the main run loop drains.
+// Dispatch queues: labelled serial queues and global concurrent queues on real threads, and the main queue,
+// which the main run loop drains.
 
 #include <functional>
 #include <memory>
@@ -21,15 +21,15 @@ public:
     enum class Kind { Serial, Concurrent, Main };
     enum class Priority { High, Default, Low, Background };
 
-    // A new serial queue: tasks run one at a time, in order, on a pool thread (or, under sync, on the caller's).
-    // A queue released with tasks pending still runs them.
+    // A new serial queue: tasks run one at a time, in order, on a pool thread (or, under sync, on the
+    // caller's). A queue released with tasks pending still runs them.
     static std::shared_ptr<Queue> serial(std::string label);
     // The main queue: its tasks run on the main thread, in every run-loop mode.
     static std::shared_ptr<Queue> main();
     // A global concurrent queue; tasks may block on purpose, the pool grows to keep the others going.
     static std::shared_ptr<Queue> global(Priority priority = Priority::Default);
-    // The queue the calling thread runs on now (the innermost one under nested syncs); on main outside any sync,
-    // the main queue; on a thread of no queue, none.
+    // The queue the calling thread runs on now (the innermost one under nested syncs); on main outside any
+    // sync, the main queue; on a thread of no queue, none.
     static std::shared_ptr<Queue> current();
 
     const std::string& label() const { return label_; }
@@ -37,8 +37,8 @@ public:
 
     // Runs task later, after every task submitted before it.
     void async(Task task) override;
-    // Runs fn after every task submitted before it and returns its result; the caller blocks until then and the
-    // queue is current while fn runs. Debug builds abort, naming the labels, on a sync that would wait on
+    // Runs fn after every task submitted before it and returns its result; the caller blocks until then and
+    // the queue is current while fn runs. Debug builds abort, naming the labels, on a sync that would wait on
     // itself: onto the queue the caller runs on, through a chain of syncs back to it, or main to main.
     template <class Fn>
     auto sync(Fn&& fn) -> std::invoke_result_t<Fn&> {
@@ -51,8 +51,8 @@ public:
             return std::move(*result);
         }
     }
-    // Runs task on this queue once `delay` seconds have passed on the run loop's clock (on a manual clock: as the
-    // test advances it).
+    // Runs task on this queue once `delay` seconds have passed on the run loop's clock (on a manual clock: as
+    // the test advances it).
     void after(double delay, Task task);
 
     // Whether the calling thread runs on this queue now (main: whether it is the main thread).

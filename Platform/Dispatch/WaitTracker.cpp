@@ -16,7 +16,9 @@ namespace {
 
 // The main thread stands for the main queue, which it always holds. A default thread id names no real thread,
 // so it can stand for main.
-std::thread::id selfKey() { return ns::isMainThread() ? std::thread::id() : std::this_thread::get_id(); }
+std::thread::id selfKey() {
+    return ns::isMainThread() ? std::thread::id() : std::this_thread::get_id();
+}
 
 struct Graph {
     std::mutex mutex;
@@ -54,8 +56,8 @@ void beginWaiting(const Queue& queue, const std::string& from) {
     auto& g = graph();
     std::lock_guard lock(g.mutex);
     const std::thread::id self = selfKey();
-    // Follow the chain: the queue's holder, the queue that holder waits for, its holder, ... Reaching this thread
-    // means every thread on the chain waits for the next one and the last for us.
+    // Follow the chain: the queue's holder, the queue that holder waits for, its holder, ... Reaching this
+    // thread means every thread on the chain waits for the next one and the last for us.
     std::string chain = "\"" + from + "\" -> \"" + queue.label() + "\"";
     const Queue* target = &queue;
     for (std::size_t step = 0; step <= g.waiting.size(); ++step) {
@@ -81,4 +83,3 @@ void endWaiting() {
 }
 
 }  // namespace dispatch::detail
-

@@ -29,7 +29,8 @@ void WorkerPool::submit(std::function<void()> job) {
         std::thread([this] { work(); }).detach();
         ++threads_;
     } catch (const std::system_error& e) {
-        if (threads_ == 0) ns::abortWithMessage(std::string("dispatch: cannot start a worker thread: ") + e.what());
+        if (threads_ == 0)
+            ns::abortWithMessage(std::string("dispatch: cannot start a worker thread: ") + e.what());
         jobsChanged_.notify_one();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The threads that run serial and global queues' tasks. It grows whenever every thread is busy, because tasks
-// block on purpose (synchronous downloads, syncs onto other queues) and must not starve the tasks behind them.
+// block on purpose (synchronous downloads, syncs onto other queues) and must not starve the tasks behind
+// them.
 
 #include <condition_variable>
 #include <cstddef>

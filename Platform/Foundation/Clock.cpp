@@ -22,8 +22,12 @@ std::shared_ptr<Clock>& clockSlot() {
 }
 }  // namespace
 
-Clock& currentClock() { return *std::atomic_load(&clockSlot()); }
-std::shared_ptr<Clock> sharedCurrentClock() { return std::atomic_load(&clockSlot()); }
+Clock& currentClock() {
+    return *std::atomic_load(&clockSlot());
+}
+std::shared_ptr<Clock> sharedCurrentClock() {
+    return std::atomic_load(&clockSlot());
+}
 
 void setCurrentClock(std::shared_ptr<Clock> clock) {
     // currentClock() hands out a plain reference, so a replaced clock must outlive any reader.
@@ -35,8 +39,14 @@ void setCurrentClock(std::shared_ptr<Clock> clock) {
     retired->push_back(std::move(previous));
 }
 
-Date Date::now() { return Date(currentClock().now()); }
-Date Date::dateWithTimeIntervalSinceNow(double seconds) { return Date(currentClock().now() + seconds); }
-double Date::timeIntervalSinceNow() const { return seconds_ - currentClock().now(); }
+Date Date::now() {
+    return Date(currentClock().now());
+}
+Date Date::dateWithTimeIntervalSinceNow(double seconds) {
+    return Date(currentClock().now() + seconds);
+}
+double Date::timeIntervalSinceNow() const {
+    return seconds_ - currentClock().now();
+}
 
 }  // namespace ns

@@ -1,10 +1,10 @@
 #pragma once
-// The clock tests own, and the helpers that drive the main run loop on it. Call them on the main thread, never
-// from inside a run-loop callback (no nested run loops).
+// The clock tests own, and the helpers that drive the main run loop on it. Call them on the main thread,
+// never from inside a run-loop callback (no nested run loops).
 
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <atomic>
 
 #include "Foundation/Clock.h"
 
@@ -47,11 +47,11 @@ ManualClock& manualClock();
 
 // Runs passes until nothing is left that is due now. Time does not move.
 void runUntilIdle();
-// Moves time forward by `seconds`, stopping at every due item (and every 1/60 s while animations are active) so
-// that timers, performs, dispatch-after work and animation steps run in time order, each at its own time.
+// Moves time forward by `seconds`, stopping at every due item (and every 1/60 s while animations are active)
+// so that timers, performs, dispatch-after work and animation steps run in time order, each at its own time.
 void advance(double seconds);
-// Runs passes, without moving time, while real threads work, until `predicate` holds or `realTimeoutSeconds` of
-// real time passed. Answers whether the predicate held.
+// Runs passes, without moving time, while real threads work, until `predicate` holds or `realTimeoutSeconds`
+// of real time passed. Answers whether the predicate held.
 bool spinUntil(const std::function<bool()>& predicate, double realTimeoutSeconds = 10);
 
 }  // namespace ns::testing

@@ -11,7 +11,7 @@ struct NotificationCenter::Registration {
     const void* observer = nullptr;       // identity, for removal; none for block observers
     std::weak_ptr<const void> weakOwner;  // set when the observer is held weakly
     bool heldWeakly = false;
-    std::string name;            // empty: any
+    std::string name;              // empty: any
     const void* object = nullptr;  // none: any
     std::shared_ptr<TaskQueue> queue;
     std::shared_ptr<Handler> handler;
@@ -77,7 +77,8 @@ NotificationCenter::ObserverToken NotificationCenter::addObserverForName(std::st
 }
 
 void NotificationCenter::removeWhere(const std::function<bool(const Registration&)>& matches) {
-    // Handlers are released after the lock: their captures' destructors may use the centre.
+    // Declared before the lock, so the handlers are destroyed after the unlock: their captures' destructors
+    // may use the centre.
     std::vector<std::shared_ptr<Handler>> released;
     std::lock_guard lock(mutex_);
     std::erase_if(registrations_, [&](const std::shared_ptr<Registration>& registration) {
@@ -86,7 +87,6 @@ void NotificationCenter::removeWhere(const std::function<bool(const Registration
         released.push_back(std::move(registration->handler));
         return true;
     });
-    // `released` is declared before the lock guard, so it is destroyed after the unlock.
 }
 
 void NotificationCenter::removeObserver(const void* observer) {
@@ -117,7 +117,8 @@ void NotificationCenter::post(const std::string& name, NotificationObject object
     }
     if (targets.empty()) return;
 
-    auto note = std::make_shared<const Notification>(Notification{name, std::move(object), std::move(userInfo)});
+    auto note =
+        std::make_shared<const Notification>(Notification{name, std::move(object), std::move(userInfo)});
     for (const auto& registration : targets) {
         std::shared_ptr<Handler> handler;
         std::shared_ptr<const void> owner;  // keeps a weakly held observer alive while it runs

@@ -14,8 +14,8 @@
 
 namespace ns {
 
-// A notification's object: compared by identity. One posted as a shared_ptr can be read back as that same type
-// (objectAs<T>() answers none for any other type) and is kept alive while a post to main waits.
+// A notification's object: compared by identity. One posted as a shared_ptr can be read back as that same
+// type (objectAs<T>() answers none for any other type) and is kept alive while a post to main waits.
 class NotificationObject {
 public:
     NotificationObject() = default;
@@ -62,11 +62,12 @@ public:
 
     // Calls fn for every post of `name` (empty: any name) whose object is `object` (nullptr: any object).
     // The observer is held weakly: once it is gone its registration is skipped and dropped.
-    ObserverToken addObserver(std::weak_ptr<const void> observer, std::string name, const void* object, Handler fn);
+    ObserverToken addObserver(std::weak_ptr<const void> observer, std::string name, const void* object,
+                              Handler fn);
     // The same for an observer identified by address only; it must remove itself before it goes.
     ObserverToken addObserver(const void* observer, std::string name, const void* object, Handler fn);
-    // An observer with no owner: the centre keeps fn until removeObserver(token). With a queue, fn runs on that
-    // queue (inline when the posting thread already runs on it, else handed over asynchronously).
+    // An observer with no owner: the centre keeps fn until removeObserver(token). With a queue, fn runs on
+    // that queue (inline when the posting thread already runs on it, else handed over asynchronously).
     ObserverToken addObserverForName(std::string name, const void* object, std::shared_ptr<TaskQueue> queue,
                                      Handler fn);
 
@@ -75,8 +76,8 @@ public:
     void removeObserver(const void* observer, const std::string& name, const void* object);
     void removeObserver(ObserverToken token);
 
-    // Runs every matching observer, in registration order, before returning. Observers added during the post are
-    // not called by it; observers may post.
+    // Runs every matching observer, in registration order, before returning. Observers added during the post
+    // are not called by it; observers may post.
     void post(const std::string& name, NotificationObject object = {}, Dictionary userInfo = {});
     // On main: post at once. Elsewhere: posted on main later; posts from one thread arrive in the order made.
     void postOnMain(const std::string& name, NotificationObject object = {}, Dictionary userInfo = {});

@@ -12,7 +12,9 @@ namespace ns {
 namespace {
 constexpr double animationStepInterval = 1.0 / 60;
 
-double sanitizedDelay(double delay) { return std::isfinite(delay) && delay > 0 ? delay : 0; }
+double sanitizedDelay(double delay) {
+    return std::isfinite(delay) && delay > 0 ? delay : 0;
+}
 
 // A real-time sleep of `seconds`, capped so a far-off date never overflows the wait.
 std::chrono::nanoseconds realDuration(double seconds) {
@@ -117,7 +119,9 @@ void RunLoop::leaveTrackingMode() {
     wake_.notify_all();
 }
 
-std::string RunLoop::currentMode() const { return isTracking() ? UITrackingRunLoopMode : NSDefaultRunLoopMode; }
+std::string RunLoop::currentMode() const {
+    return isTracking() ? UITrackingRunLoopMode : NSDefaultRunLoopMode;
+}
 
 // --- Passes
 
@@ -151,7 +155,8 @@ bool RunLoop::runPass() {
     ran = !events.empty();
     events.clear();
 
-    // One item at a time, looked up afresh each time: an earlier item may cancel a later one or change the mode.
+    // One item at a time, looked up afresh each time: an earlier item may cancel a later one or change the
+    // mode.
     double now = currentClock().now();
     Item item;
     while (takeDueItem(now, limit, item)) {
@@ -250,7 +255,8 @@ void RunLoop::waitForWork(double realSeconds) {
 
 std::size_t RunLoop::scheduledTimerCount() const {
     std::lock_guard lock(mutex_);
-    return std::count_if(items_.begin(), items_.end(), [](const auto& entry) { return entry.second.isTimer; });
+    return std::count_if(items_.begin(), items_.end(),
+                         [](const auto& entry) { return entry.second.isTimer; });
 }
 
 void RunLoop::resetForTesting() {

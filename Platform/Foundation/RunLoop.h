@@ -1,6 +1,6 @@
 #pragma once
 // The main run loop: one thread (main) runs main-queue tasks, timers, delayed performs, input events and
-// animation steps, in passes. Time is read from ns::currentClock(), so tests that install a manual clock own it.
+// animation steps, in passes. Time is read from ns::currentClock(): tests that install a manual clock own it.
 
 #include <condition_variable>
 #include <cstdint>
@@ -37,13 +37,14 @@ public:
     // The main thread's run loop.
     static RunLoop& main();
 
-    // Mode names to masks: "NSDefaultRunLoopMode", "UITrackingRunLoopMode", "NSRunLoopCommonModes"; unknown -> 0.
+    // A mode name ("NSDefaultRunLoopMode", "UITrackingRunLoopMode", "NSRunLoopCommonModes") as a mask; 0 for
+    // any other name.
     static unsigned modesNamed(const std::string& mode);
 
     // --- Running (main thread). There are no nested run loops: these abort when called from inside a pass.
 
-    // One pass: queued input events; every item due at or before now in the current mode, by due time, ties by
-    // creation (items created during the pass wait for the next); one animation step; layout; display.
+    // One pass: queued input events; every item due at or before now in the current mode, by due time, ties
+    // by creation (items created during the pass wait for the next); one animation step; layout; display.
     // Answers whether an input event or item ran. Never sleeps.
     bool runPass();
     // Passes, sleeping in between until the next due item or new work, until stop().
@@ -65,11 +66,12 @@ public:
 
     // Runs `task` on main in every mode, after work already posted: the main queue's async.
     void post(Task task);
-    // Runs `task` on main once the clock reaches `dueTime`, in the given modes. `what` names it when an exception
-    // escapes it.
-    ItemId schedule(double dueTime, Task task, unsigned modes = CommonModes, const char* what = "main run loop task");
-    // Removes a scheduled item that has not started; answers whether it was pending. The task is released before
-    // this returns.
+    // Runs `task` on main once the clock reaches `dueTime`, in the given modes. `what` names it when an
+    // exception escapes it.
+    ItemId schedule(double dueTime, Task task, unsigned modes = CommonModes,
+                    const char* what = "main run loop task");
+    // Removes a scheduled item that has not started; answers whether it was pending. The task is released
+    // before this returns.
     bool cancel(ItemId id);
     // Queues an input event (a touch) for the start of the next pass, in every mode.
     void postInputEvent(Task event);
@@ -107,7 +109,9 @@ private:
     struct Key {
         double due;
         ItemId id;  // creation order
-        friend bool operator<(const Key& a, const Key& b) { return a.due != b.due ? a.due < b.due : a.id < b.id; }
+        friend bool operator<(const Key& a, const Key& b) {
+            return a.due != b.due ? a.due < b.due : a.id < b.id;
+        }
     };
 
     RunLoop() = default;
@@ -119,7 +123,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::uint64_t wakeups_ = 0;     // bumped by every post, so a sleeper knows new work arrived
+    std::uint64_t wakeups_ = 0;  // bumped by every post, so a sleeper knows new work arrived
     ItemId nextId_ = 1;
     std::map<Key, Item> items_;
     std::map<ItemId, double> dueById_;
@@ -131,9 +135,9 @@ private:
     int passDepth_ = 0;
 };
 
-// --- Delayed performs (main thread). The target is the identity requests are cancelled by; it and the argument
-// stay alive until the perform runs or is cancelled. A delay of 0 runs on a later pass, never inline. They run in
-// the default mode only, so they wait while a scroll view tracks.
+// --- Delayed performs (main thread). The target is the identity requests are cancelled by; it and the
+// argument stay alive until the perform runs or is cancelled. A delay of 0 runs on a later pass, never
+// inline. They run in the default mode only, so they wait while a scroll view tracks.
 void performAfter(std::shared_ptr<const void> target, std::string selector, Value argument, double delay,
                   std::function<void()> fn);
 // Cancels every pending perform of `target`.
@@ -141,8 +145,8 @@ void cancelPreviousPerformRequests(const void* target);
 // Cancels the pending performs of `target` with this selector and an equal argument.
 void cancelPreviousPerformRequests(const void* target, const std::string& selector, const Value& argument);
 
-// Runs fn on main. wait NO: queued, runs after the current callback returns (every mode). wait YES: on main it
-// runs at once, inline; elsewhere the caller blocks until main has run it.
+// Runs fn on main. wait NO: queued, runs after the current callback returns (every mode). wait YES: on main
+// it runs at once, inline; elsewhere the caller blocks until main has run it.
 void performOnMainThread(std::function<void()> fn, bool waitUntilDone);
 
 }  // namespace ns

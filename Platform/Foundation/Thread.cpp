@@ -10,8 +10,9 @@
 namespace ns {
 
 bool isMainThread() {
-    // The initial thread's id equals the process id. Asking the kernel rather than recording a thread at start-up
-    // keeps this right without set-up, and also in a forked death-test child, whose forking thread becomes main.
+    // The initial thread's id equals the process id. Asking the kernel rather than recording a thread at
+    // start-up keeps this right without set-up, and also in a forked death-test child, whose forking thread
+    // becomes main.
     thread_local const bool onMain = syscall(SYS_gettid) == getpid();
     return onMain;
 }

@@ -12,11 +12,11 @@ namespace detail {
 
 }  // namespace ns
 
-// At the top of a main-only function: aborts in debug builds when called from another thread, so the bug shows on
-// the first run instead of as a rare race.
+// At the top of a main-only function: aborts in debug builds when called from another thread, so the bug
+// shows on the first run instead of as a rare race.
 #ifdef DQ_DEBUG_CHECKS
-#define NS_ASSERT_MAIN_THREAD() \
-    do { \
+#define NS_ASSERT_MAIN_THREAD()                                                       \
+    do {                                                                              \
         if (!::ns::isMainThread()) ::ns::detail::mainThreadAssertionFailed(__func__); \
     } while (0)
 #else
@@ -24,4 +24,6 @@ namespace detail {
 #endif
 
 // The same check under the name the app's own code uses.
+#ifndef HX_ASSERT_MAIN_THREAD
 #define HX_ASSERT_MAIN_THREAD() NS_ASSERT_MAIN_THREAD()
+#endif

@@ -10,9 +10,11 @@
 namespace ns {
 
 namespace {
-// As on the phone, a non-positive interval means a tenth of a millisecond, so a repeating timer cannot spin the
-// run loop.
-double sanitizedInterval(double interval) { return std::isfinite(interval) && interval > 0 ? interval : 0.0001; }
+// As on the phone, a non-positive interval means a tenth of a millisecond, so a repeating timer cannot spin
+// the run loop.
+double sanitizedInterval(double interval) {
+    return std::isfinite(interval) && interval > 0 ? interval : 0.0001;
+}
 }  // namespace
 
 Timer::Timer(double interval, bool repeats, Callback fn)
@@ -59,8 +61,9 @@ void Timer::fireScheduled() {
     item_ = 0;
     if (!valid_) return;
     if (repeats_) {
-        // Keep the phase: the next fire is the first grid point after now, so fires missed while held back are
-        // dropped rather than replayed. The epsilon keeps a fire that lands exactly on now from repeating.
+        // Keep the phase: the next fire is the first grid point after now, so fires missed while held back
+        // are dropped rather than replayed. The epsilon keeps a fire that lands exactly on now from
+        // repeating.
         double now = currentClock().now();
         fireIndex_ = std::max(fireIndex_ + 1, std::floor((now - start_) / interval_ + 1e-9) + 1);
         // Scheduled before the callback runs, so the callback can invalidate it.

@@ -13,10 +13,10 @@ class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Callback = std::function<void(Timer&)>;
 
-    // A timer scheduled on the main run loop in the default mode. It fires at start + k * interval; one held back
-    // (tracking mode) by more than an interval fires once when it can and keeps its phase: missed fires are not
-    // replayed. The run loop keeps it, and so `fn` and its captures, alive until it is invalidated. A one-shot
-    // invalidates itself after firing.
+    // A timer scheduled on the main run loop in the default mode. It fires at start + k * interval; one held
+    // back (tracking mode) by more than an interval fires once when it can and keeps its phase: missed fires
+    // are not replayed. The run loop keeps it, and so `fn` and its captures, alive until it is invalidated. A
+    // one-shot invalidates itself after firing.
     static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Callback fn);
     // A timer not yet scheduled: schedule it with RunLoop::main() via addTimer() below. Its phase starts now.
     static std::shared_ptr<Timer> timer(double interval, bool repeats, Callback fn);
@@ -47,7 +47,8 @@ private:
     std::shared_ptr<Callback> fn_;
     double start_;
     double nextDue_;
-    double fireIndex_ = 1;  // nextDue_ = start_ + fireIndex_ * interval_, counted rather than summed to avoid drift
+    double fireIndex_ =
+        1;  // nextDue_ = start_ + fireIndex_ * interval_, counted rather than summed to avoid drift
     unsigned modes_ = 0;
     std::uint64_t item_ = 0;  // the pending run-loop item, 0 when none
     bool valid_ = true;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <latch>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Dispatch/Queue.h"
+#include "Foundation/Clock.h"
 #include "Foundation/Error.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
@@ -18,7 +21,9 @@ using ns::testing::spinUntil;
 
 namespace {
 // Returns once every task submitted to the serial queue before it has run.
-void flush(const std::shared_ptr<Queue>& queue) { queue->sync([] {}); }
+void flush(const std::shared_ptr<Queue>& queue) {
+    queue->sync([] {});
+}
 }  // namespace
 
 TEST(Queue, SerialRunsTasksInOrderAndIsCurrentWhileTheyRun) {
@@ -73,7 +78,8 @@ TEST(Queue, WorkerSyncToMainWhileMainSpins) {
 TEST(Queue, ChainedSyncsThatGoOneWayAreFine) {
     auto news = Queue::serial("com.example.news");
     auto database = Queue::serial("com.example.database");
-    bool bothCurrent = news->sync([&] { return database->sync([&] { return news->isCurrent() && database->isCurrent(); }); });
+    bool bothCurrent = news->sync(
+        [&] { return database->sync([&] { return news->isCurrent() && database->isCurrent(); }); });
     EXPECT_TRUE(bothCurrent);
 }
 
@@ -94,6 +100,19 @@ TEST(Queue, AfterFollowsTheManualClock) {
     flush(queue);
     EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
     ns::RunLoop::main().leaveTrackingMode();
+}
+
+TEST(Queue, AfterOnAClockThatMovesByItselfNeedsNoMainThread) {
+    auto manual = ns::sharedCurrentClock();
+    ns::setCurrentClock(std::make_shared<ns::SystemClock>());
+    auto queue = Queue::serial("com.example.realClock");
+    std::promise<bool> ran;
+    queue->after(0, [&] { ran.set_value(true); });
+    // Main blocks here without pumping its run loop; the hand-over to the queue must not need it.
+    auto result = ran.get_future();
+    bool arrived = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ns::setCurrentClock(manual);
+    EXPECT_TRUE(arrived);
 }
 
 TEST(Queue, GlobalQueueKeepsGoingWhileTasksBlock) {
@@ -137,8 +156,9 @@ TEST(Queue, OnceRunsOnce) {
 TEST(Queue, ObserverWithMainQueueRunsOnMain) {
     ns::NotificationCenter center;
     std::vector<bool> onMain;
-    auto token = center.addObserverForName("note", nullptr, Queue::main(),
-                                           [&](const ns::Notification&) { onMain.push_back(ns::isMainThread()); });
+    auto token = center.addObserverForName("note", nullptr, Queue::main(), [&](const ns::Notification&) {
+        onMain.push_back(ns::isMainThread());
+    });
     center.post("note");  // already on main: at once
     EXPECT_EQ(onMain, (std::vector<bool>{true}));
     auto worker = Queue::serial("com.example.poster");
@@ -152,10 +172,12 @@ TEST(Queue, ObserverWithMainQueueRunsOnMain) {
 TEST(QueueDeathTest, SyncThatWaitsOnItselfAborts) {
     auto news = Queue::serial("com.example.news");
     auto database = Queue::serial("com.example.database");
-    EXPECT_DEATH(news->sync([&] { news->sync([] {}); }), "sync from \"com.example.news\" onto \"com.example.news\"");
+    EXPECT_DEATH(news->sync([&] { news->sync([] {}); }),
+                 "sync from \"com.example.news\" onto \"com.example.news\"");
     EXPECT_DEATH(news->sync([&] { database->sync([&] { news->sync([] {}); }); }),
                  "sync from \"com.example.database\" onto \"com.example.news\"");
-    EXPECT_DEATH(Queue::main()->sync([] {}), "sync from \"com.apple.main-thread\" onto \"com.apple.main-thread\"");
+    EXPECT_DEATH(Queue::main()->sync([] {}),
+                 "sync from \"com.apple.main-thread\" onto \"com.apple.main-thread\"");
 }
 
 // Two threads each waiting for the other. Whichever wait starts second closes the cycle and aborts.
@@ -174,7 +196,8 @@ TEST(QueueDeathTest, WaitCycleAcrossThreadsAborts) {
         });
     };
     EXPECT_DEATH(cycle(a), "wait chain.*com.example.(a|b).*com.example.(a|b)");
-    EXPECT_DEATH(cycle(Queue::main()), "wait chain.*(com.example.b.*com.apple.main-thread|com.apple.main-thread.*com.example.b)");
+    EXPECT_DEATH(cycle(Queue::main()),
+                 "wait chain.*(com.example.b.*com.apple.main-thread|com.apple.main-thread.*com.example.b)");
 }
 #endif
 

@@ -26,7 +26,9 @@ TEST(NotificationCenter, DeliversInRegistrationOrderFilteredByNameAndObject) {
     auto sender = std::make_shared<Observer>(Observer{"sender"});
     auto otherSender = std::make_shared<Observer>(Observer{"other"});
     std::vector<std::string> calls;
-    auto record = [&](std::string who) { return [&calls, who](const Notification&) { calls.push_back(who); }; };
+    auto record = [&](std::string who) {
+        return [&calls, who](const Notification&) { calls.push_back(who); };
+    };
     int a, b, c, d;
     center.addObserver(&a, "changed", nullptr, record("a-any"));
     center.addObserver(&b, "changed", sender.get(), record("b-sender"));

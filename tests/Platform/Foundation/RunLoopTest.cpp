@@ -29,7 +29,9 @@ struct Log {
     }
 };
 
-std::shared_ptr<int> someTarget() { return std::make_shared<int>(0); }
+std::shared_ptr<int> someTarget() {
+    return std::make_shared<int>(0);
+}
 
 // The UI layer's hooks outlive test resets, so a test that installs them takes them out again.
 struct AnimationHooks {
@@ -60,10 +62,12 @@ TEST(RunLoop, RunsWorkByDueTimeThenCreationAndNewWorkWaitsAPass) {
     ns::performAfter(target, "sooner", {}, 0.5, log.recorder("perform-sooner"));
     ns::performOnMainThread(log.recorder("perform-on-main"), false);
     RunLoop::main().post(log.recorder("main-queue"));
+    RunLoop::main().postInputEvent(log.recorder("touch"));
     EXPECT_TRUE(log.entries.empty()) << "nothing runs inline";
 
     advance(2);
     EXPECT_EQ(log.entries, (std::vector<std::string>{
+                               "touch@0.00",
                                "perform-on-main@0.00",
                                "main-queue@0.00",
                                "perform-sooner@0.50",
@@ -89,7 +93,8 @@ TEST(RunLoop, DefaultModeWorkWaitsWhileTracking) {
     RunLoop::main().post(log.recorder("main-queue"));
     RunLoop::main().schedule(ns::testing::manualClock().now() + 1.5, log.recorder("scheduled-common"));
     advance(3);
-    EXPECT_EQ(log.entries, (std::vector<std::string>{"main-queue@0.00", "common-timer@1.00", "scheduled-common@1.50"}));
+    EXPECT_EQ(log.entries,
+              (std::vector<std::string>{"main-queue@0.00", "common-timer@1.00", "scheduled-common@1.50"}));
 
     RunLoop::main().leaveTrackingMode();
     EXPECT_EQ(RunLoop::main().currentMode(), "NSDefaultRunLoopMode");
@@ -154,8 +159,10 @@ TEST(RunLoop, CancelPerformRequests) {
     auto target = someTarget();
     auto other = someTarget();
     std::weak_ptr<int> targetWeak = target;
-    auto schedule = [&](std::shared_ptr<int> who, std::string selector, ns::Value argument, std::string name) {
-        ns::performAfter(who, std::move(selector), std::move(argument), 1, [&ran, name] { ran.push_back(name); });
+    auto schedule = [&](std::shared_ptr<int> who, std::string selector, ns::Value argument,
+                        std::string name) {
+        ns::performAfter(who, std::move(selector), std::move(argument), 1,
+                         [&ran, name] { ran.push_back(name); });
     };
     schedule(target, "load", 1, "load-1");
     schedule(target, "load", 2, "load-2");
@@ -203,7 +210,8 @@ TEST(RunLoop, PerformOnMainThread) {
 TEST(RunLoop, AdvanceStepsAnimationsAtSixtyHertz) {
     std::vector<double> steps;
     double start = ns::testing::manualClock().now();
-    AnimationHooks hooks([&](double now) { steps.push_back(now - start); }, [&] { return steps.size() < 20; });
+    AnimationHooks hooks([&](double now) { steps.push_back(now - start); },
+                         [&] { return steps.size() < 20; });
     advance(1);
     // Steps stop being driven once the animations end; the last pass steps at the end of the advance.
     ASSERT_GE(steps.size(), 21u);
@@ -226,6 +234,13 @@ TEST(RunLoopDeathTest, NoNestedRunLoops) {
         },
         "run loop was entered from inside");
 }
+
+#ifdef DQ_DEBUG_CHECKS
+TEST(RunLoopDeathTest, TimersAreMainThreadObjects) {
+    EXPECT_DEATH(std::thread([] { Timer::scheduledTimer(1, false, [](Timer&) {}); }).join(),
+                 "must be called on the main thread");
+}
+#endif
 
 TEST(RunLoopDeathTest, ExceptionEscapingATimerAborts) {
     EXPECT_DEATH(
