@@ -11,7 +11,8 @@
 // trailing characters) gives none. A field followed directly by another field (as in "YYYYMMdd") reads exactly as
 // many digits as its letters; otherwise it reads 1 or 2 digits (years: up to 9). Missing fields default to
 // 1970-01-01 00:00:00. "yy" reads within the 80 years before and 20 after now. A Y year with month and day reads
-// as the date with that month and day whose week-based year it is, so formatting and parsing round-trip.
+// as a date with that month and day whose week-based year it is (the one in that calendar year when two qualify),
+// so formatting what was parsed gives the text back.
 
 #include <memory>
 #include <mutex>

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "Foundation/FileManager.h"
+#include "Foundation/TextHelpers.h"
 
 namespace ns {
 
@@ -185,6 +187,199 @@ plist_t toPlist(const Value& value, int depth, std::string& why) {
     }
 }
 
+// Binary property lists are read by our own code: libplist asserts (aborts) on some damaged files, e.g. a key
+// holding a zero byte, and archives read back from disk or the database may be damaged.
+class BinaryReader {
+public:
+    explicit BinaryReader(const Data& data) : d_(data) {}
+
+    std::optional<Value> read() {
+        if (d_.size() < 8 + 32) return std::nullopt;
+        std::size_t trailer = d_.size() - 32;
+        offsetSize_ = d_[trailer + 6];
+        refSize_ = d_[trailer + 7];
+        std::uint64_t count = be(trailer + 8, 8);
+        std::uint64_t top = be(trailer + 16, 8);
+        std::uint64_t table = be(trailer + 24, 8);
+        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) return std::nullopt;
+        if (count == 0 || top >= count || table < 8 || table >= trailer) return std::nullopt;
+        if (count > (trailer - table) / offsetSize_) return std::nullopt;
+        objectCount_ = count;
+        tableStart_ = table;
+        tableEnd_ = table;  // objects lie before the offset table
+        active_.assign(count, false);
+        return object(top, 0);
+    }
+
+private:
+    std::uint64_t be(std::size_t at, std::size_t width) const {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < width; ++i) v = (v << 8) | d_[at + i];
+        return v;
+    }
+
+    bool has(std::size_t at, std::uint64_t n) const { return at <= tableEnd_ && n <= tableEnd_ - at; }
+
+    std::optional<std::size_t> offsetOf(std::uint64_t ref) const {
+        if (ref >= objectCount_) return std::nullopt;
+        std::uint64_t at = be(tableStart_ + ref * offsetSize_, offsetSize_);
+        if (at < 8 || at >= tableEnd_) return std::nullopt;
+        return static_cast<std::size_t>(at);
+    }
+
+    // The element count of a container or text: the marker's low nibble, or an integer object after it.
+    std::optional<std::uint64_t> length(std::size_t& at, std::uint8_t info) const {
+        if (info != 0xF) return info;
+        if (!has(at, 1)) return std::nullopt;
+        std::uint8_t marker = d_[at++];
+        if ((marker & 0xF0) != 0x10 || (marker & 0x0F) > 3) return std::nullopt;
+        std::size_t width = std::size_t{1} << (marker & 0x0F);
+        if (!has(at, width)) return std::nullopt;
+        std::uint64_t n = be(at, width);
+        at += width;
+        return n;
+    }
+
+    std::optional<Value> object(std::uint64_t ref, int depth) {
+        if (depth > kMaxDepth || ++produced_ > kMaxValues) return std::nullopt;
+        auto start = offsetOf(ref);
+        if (!start || active_[ref]) return std::nullopt;  // a container that holds itself
+        std::size_t at = *start;
+        std::uint8_t marker = d_[at++];
+        std::uint8_t type = marker >> 4, info = marker & 0x0F;
+        switch (type) {
+            case 0x0:
+                if (info == 0x8) return Value(false);
+                if (info == 0x9) return Value(true);
+                return std::nullopt;
+            case 0x1: {
+                if (info > 4) return std::nullopt;
+                std::size_t width = std::size_t{1} << info;
+                if (!has(at, width)) return std::nullopt;
+                if (width == 16) {
+                    // 128-bit integers only hold values beyond int64 when the high half is used.
+                    if (be(at, 8) != 0) return std::nullopt;
+                    return Value(static_cast<std::int64_t>(be(at + 8, 8)));
+                }
+                return Value(static_cast<std::int64_t>(be(at, width)));
+            }
+            case 0x2: {
+                if (info == 2 && has(at, 4)) {
+                    auto bits = static_cast<std::uint32_t>(be(at, 4));
+                    float f;
+                    std::memcpy(&f, &bits, 4);
+                    return Value(static_cast<double>(f));
+                }
+                if (info == 3 && has(at, 8)) return Value(realAt(at));
+                return std::nullopt;
+            }
+            case 0x3:
+                if (info != 3 || !has(at, 8)) return std::nullopt;
+                return Value(Date(kReferenceDateOffset + realAt(at)));
+            case 0x4: {
+                auto n = length(at, info);
+                if (!n || !has(at, *n)) return std::nullopt;
+                return Value(Data(d_.begin() + static_cast<long>(at), d_.begin() + static_cast<long>(at + *n)));
+            }
+            case 0x5:
+            case 0x6:
+            case 0x7: {
+                auto text = string(at, type, info);
+                if (!text) return std::nullopt;
+                return Value(std::move(*text));
+            }
+            case 0x8: {
+                std::size_t width = std::size_t{info} + 1;
+                if (width > 8 || !has(at, width)) return std::nullopt;
+                return Value(Dictionary{{"CF$UID", static_cast<std::int64_t>(be(at, width))}});
+            }
+            case 0xA:
+            case 0xC: {
+                auto n = length(at, info);
+                if (!n || *n > (tableEnd_ - at) / refSize_) return std::nullopt;
+                active_[ref] = true;
+                Array out;
+                out.reserve(static_cast<std::size_t>(*n));
+                for (std::uint64_t i = 0; i < *n; ++i) {
+                    auto item = object(be(at + i * refSize_, refSize_), depth + 1);
+                    if (!item) return std::nullopt;
+                    out.push_back(std::move(*item));
+                }
+                active_[ref] = false;
+                return Value(std::move(out));
+            }
+            case 0xD: {
+                auto n = length(at, info);
+                if (!n || *n > (tableEnd_ - at) / refSize_ / 2) return std::nullopt;
+                active_[ref] = true;
+                Dictionary out;
+                for (std::uint64_t i = 0; i < *n; ++i) {
+                    auto keyStart = offsetOf(be(at + i * refSize_, refSize_));
+                    if (!keyStart) return std::nullopt;
+                    std::size_t keyAt = *keyStart;
+                    std::uint8_t keyMarker = d_[keyAt++];
+                    if ((keyMarker >> 4) < 0x5 || (keyMarker >> 4) > 0x7) return std::nullopt;
+                    auto key = string(keyAt, keyMarker >> 4, keyMarker & 0x0F);
+                    auto value = object(be(at + (*n + i) * refSize_, refSize_), depth + 1);
+                    if (!key || !value) return std::nullopt;
+                    out.set(std::move(*key), std::move(*value));
+                }
+                active_[ref] = false;
+                return Value(std::move(out));
+            }
+            default:
+                return std::nullopt;
+        }
+    }
+
+    double realAt(std::size_t at) const {
+        std::uint64_t bits = be(at, 8);
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+
+    std::optional<std::string> string(std::size_t at, std::uint8_t type, std::uint8_t info) const {
+        auto n = length(at, info);
+        if (!n) return std::nullopt;
+        std::string out;
+        if (type == 0x5 || type == 0x7) {
+            if (!has(at, *n)) return std::nullopt;
+            if (type == 0x7) {
+                std::string raw(d_.begin() + static_cast<long>(at), d_.begin() + static_cast<long>(at + *n));
+                if (!isValidUTF8(raw)) return std::nullopt;
+                return raw;
+            }
+            for (std::uint64_t i = 0; i < *n; ++i) appendUTF8(out, d_[at + i]);  // bytes past 0x7F as Latin-1
+            return out;
+        }
+        if (*n > std::numeric_limits<std::uint64_t>::max() / 2 || !has(at, *n * 2)) return std::nullopt;
+        for (std::uint64_t i = 0; i < *n; ++i) {
+            char32_t unit = static_cast<char32_t>(be(at + i * 2, 2));
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < *n) {
+                char32_t low = static_cast<char32_t>(be(at + (i + 1) * 2, 2));
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    appendUTF8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                    ++i;
+                    continue;
+                }
+            }
+            appendUTF8(out, unit);  // a lone surrogate becomes U+FFFD
+        }
+        return out;
+    }
+
+    // Shared references may make a small file name a huge tree; stop well before memory runs out.
+    static constexpr std::uint64_t kMaxValues = 4'000'000;
+
+    const Data& d_;
+    std::size_t offsetSize_ = 0, refSize_ = 0;
+    std::uint64_t objectCount_ = 0;
+    std::size_t tableStart_ = 0, tableEnd_ = 0;
+    std::uint64_t produced_ = 0;
+    std::vector<bool> active_;
+};
+
 }  // namespace
 
 std::optional<Value> PropertyListSerialization::propertyListWithData(const Data& data, Format* format,
@@ -197,12 +392,16 @@ std::optional<Value> PropertyListSerialization::propertyListWithData(const Data&
     const char* bytes = reinterpret_cast<const char*>(data.data());
     auto length = static_cast<std::uint32_t>(data.size());
     bool binary = data.size() >= 8 && std::string_view(bytes, 8) == "bplist00";
-    plist_t root = nullptr;
-    if (binary) plist_from_bin(bytes, length, &root);
-    else plist_from_xml(bytes, length, &root);
-    PlistPtr owner(root);
-    if (!root) return failed("not a property list");
-    auto value = toValue(root, 0);
+    std::optional<Value> value;
+    if (binary) {
+        value = BinaryReader(data).read();
+    } else {
+        plist_t root = nullptr;
+        plist_from_xml(bytes, length, &root);
+        PlistPtr owner(root);
+        if (!root) return failed("not a property list");
+        value = toValue(root, 0);
+    }
     if (!value) return failed("the property list cannot be read");
     if (format) *format = binary ? NSPropertyListBinaryFormat_v1_0 : NSPropertyListXMLFormat_v1_0;
     return value;
