@@ -144,11 +144,21 @@ private:
             if (pos_ >= s_.size()) return std::nullopt;
             char e = s_[pos_++];
             switch (e) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
                 case 'U':
                 case 'u': {
                     if (pos_ + 4 > s_.size()) return std::nullopt;
@@ -174,8 +184,10 @@ private:
                                     : (h >= 'a' && h <= 'f') ? h - 'a' + 10
                                     : (h >= 'A' && h <= 'F') ? h - 'A' + 10
                                                              : -1;
-                            if (d < 0) ok = false;
-                            else low = low * 16 + static_cast<char32_t>(d);
+                            if (d < 0)
+                                ok = false;
+                            else
+                                low = low * 16 + static_cast<char32_t>(d);
                         }
                         if (ok && low >= 0xDC00 && low <= 0xDFFF) {
                             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
@@ -186,7 +198,9 @@ private:
                     appendUTF8(out, unit);
                     break;
                 }
-                default: out += e; break;
+                default:
+                    out += e;
+                    break;
             }
         }
         return std::nullopt;  // unterminated
@@ -222,7 +236,9 @@ void deepMerge(Dictionary& base, const Dictionary& over) {
     }
 }
 
-std::optional<Dictionary> parseStringsFile(std::string_view text) { return StringsParser(text).parse(); }
+std::optional<Dictionary> parseStringsFile(std::string_view text) {
+    return StringsParser(text).parse();
+}
 
 Bundle& Bundle::main() {
     static Bundle* bundle = new Bundle;
@@ -261,7 +277,9 @@ std::string Bundle::bundlePath() const {
     return *s.path;
 }
 
-std::string Bundle::resourcePath() const { return bundlePath(); }
+std::string Bundle::resourcePath() const {
+    return bundlePath();
+}
 
 Value Bundle::settings() const {
     auto& s = state();
@@ -285,7 +303,9 @@ Dictionary Bundle::infoDictionary() const {
     return {};
 }
 
-Value Bundle::objectForInfoDictionaryKey(std::string_view key) const { return infoDictionary()[key]; }
+Value Bundle::objectForInfoDictionaryKey(std::string_view key) const {
+    return infoDictionary()[key];
+}
 
 std::string Bundle::bundleIdentifier() const {
     return objectForInfoDictionaryKey("CFBundleIdentifier").text().value_or("");
@@ -309,7 +329,8 @@ std::optional<std::string> Bundle::pathForResource(std::string_view name, std::s
     return path;
 }
 
-std::string Bundle::localizedString(std::string_view key, std::string_view value, std::string_view table) const {
+std::string Bundle::localizedString(std::string_view key, std::string_view value,
+                                    std::string_view table) const {
     std::string tableName = table.empty() ? "Localizable" : std::string(table);
     std::string language = settings()["platform"]["language"].text().value_or("");
     std::vector<std::string> folders;
@@ -329,8 +350,10 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
             Dictionary parsed;
             auto data = dataWithContentsOfFile(*path);
             auto text = data ? decodeStringsFile(*data) : std::nullopt;
-            if (auto table = text ? parseStringsFile(*text) : std::nullopt) parsed = std::move(*table);
-            else log("strings: cannot read the table " + *path);
+            if (auto table = text ? parseStringsFile(*text) : std::nullopt)
+                parsed = std::move(*table);
+            else
+                log("strings: cannot read the table " + *path);
             entries = std::make_shared<const Dictionary>(std::move(parsed));
             auto& s = state();
             std::lock_guard guard(s.lock);

@@ -1,17 +1,18 @@
 #pragma once
-// The app bundle: a folder of resources (settings.json, string tables, pictures, texts, the shipped database).
-// Any thread.
+// The app bundle: a folder of resources (settings.json, string tables, pictures, texts, the shipped
+// database). Any thread.
 //
-// Settings: the whole settings document is `<bundle>/settings.json`, with an override file laid over it: the file
-// named by Bundle::setSettingsPath(), else by $DQ_SETTINGS. The override may be partial; it is deep-merged:
-// dictionaries merge key by key at every level, any other value (text, number, array) replaces the bundle's, and a
-// JSON null removes the key. Tests may also lay an in-memory override on top (setSettingsOverride), merged the same
-// way.
+// Settings: the whole settings document is `<bundle>/settings.json`, with an override file laid over it: the
+// file named by Bundle::setSettingsPath(), else by $DQ_SETTINGS. The override may be partial; it is
+// deep-merged: dictionaries merge key by key at every level, any other value (text, number, array) replaces
+// the bundle's, and a JSON null removes the key. Tests may also lay an in-memory override on top
+// (setSettingsOverride), merged the same way.
 //
-// String tables: `localizedString(key, value, table)` reads `<table>.strings` (table "Localizable" when empty) from
-// `<language>.lproj/` (the settings' platform.language, e.g. "zh-Hans"), else `Base.lproj/`, else the bundle's top
-// folder. The file has the phone's format: `"key" = "value";` lines, /* */ and // comments, escapes \" \\ \n \t \r
-// and \Uxxxx, in UTF-8 or UTF-16 with a byte-order mark.
+// String tables: `localizedString(key, value, table)` reads `<table>.strings` (table "Localizable" when
+// empty) from
+// `<language>.lproj/` (the settings' platform.language, e.g. "zh-Hans"), else `Base.lproj/`, else the
+// bundle's top folder. The file has the phone's format: `"key" = "value";` lines, /* */ and // comments,
+// escapes \" \\ \n \t \r and \Uxxxx, in UTF-8 or UTF-16 with a byte-order mark.
 
 #include <optional>
 #include <string>
@@ -41,7 +42,8 @@ public:
     // Changes whenever the settings or the bundle path change (things derived from settings re-read them).
     unsigned long settingsGeneration() const;
 
-    // CFBundleIdentifier, CFBundleName, CFBundleVersion, CFBundleShortVersionString from the settings' "info".
+    // CFBundleIdentifier, CFBundleName, CFBundleVersion, CFBundleShortVersionString from the settings'
+    // "info".
     Dictionary infoDictionary() const;
     Value objectForInfoDictionaryKey(std::string_view key) const;
     std::string bundleIdentifier() const;

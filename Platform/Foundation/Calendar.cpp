@@ -19,8 +19,10 @@ std::int64_t firstDayOfWeekYear(int year, int firstWeekday, int minimumDays) {
 std::pair<int, int> weekYearAndWeek(std::int64_t days, int firstWeekday, int minimumDays) {
     int year = civilFromDays(days).year;
     int weekYear = year;
-    if (days >= firstDayOfWeekYear(year + 1, firstWeekday, minimumDays)) weekYear = year + 1;
-    else if (days < firstDayOfWeekYear(year, firstWeekday, minimumDays)) weekYear = year - 1;
+    if (days >= firstDayOfWeekYear(year + 1, firstWeekday, minimumDays))
+        weekYear = year + 1;
+    else if (days < firstDayOfWeekYear(year, firstWeekday, minimumDays))
+        weekYear = year - 1;
     std::int64_t start = firstDayOfWeekYear(weekYear, firstWeekday, minimumDays);
     return {weekYear, static_cast<int>((days - start) / 7 + 1)};
 }
@@ -60,9 +62,11 @@ DateComponents Calendar::components(Date date) const {
 
 std::optional<Date> Calendar::dateFromComponents(const DateComponents& c) const {
     if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month)) return std::nullopt;
-    if (c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59) return std::nullopt;
+    if (c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59)
+        return std::nullopt;
     if (c.millisecond < 0 || c.millisecond > 999) return std::nullopt;
-    std::int64_t local = daysFromCivil(c.year, c.month, c.day) * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
+    std::int64_t local =
+        daysFromCivil(c.year, c.month, c.day) * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
     long offset = timeZone().secondsFromGMTForLocalTime(local);
     return Date(static_cast<double>(local - offset) + c.millisecond / 1000.0);
 }
@@ -72,6 +76,8 @@ bool Calendar::isDateInSameDay(Date a, Date b) const {
     return ca.year == cb.year && ca.month == cb.month && ca.day == cb.day;
 }
 
-bool Calendar::isDateInSameYear(Date a, Date b) const { return components(a).year == components(b).year; }
+bool Calendar::isDateInSameYear(Date a, Date b) const {
+    return components(a).year == components(b).year;
+}
 
 }  // namespace ns

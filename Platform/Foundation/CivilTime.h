@@ -16,7 +16,9 @@ constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-constexpr bool isLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr bool isLeapYear(std::int64_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 constexpr int daysInMonth(std::int64_t y, int m) {
     constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -46,6 +48,8 @@ constexpr CivilDate civilFromDays(std::int64_t z) {
 }
 
 // 1 = Sunday ... 7 = Saturday, as the phone's calendar numbers weekdays. 1970-01-01 was a Thursday.
-constexpr int weekdayFromDays(std::int64_t z) { return static_cast<int>((z + 4) - floorDiv(z + 4, 7) * 7) + 1; }
+constexpr int weekdayFromDays(std::int64_t z) {
+    return static_cast<int>((z + 4) - floorDiv(z + 4, 7) * 7) + 1;
+}
 
 }  // namespace ns

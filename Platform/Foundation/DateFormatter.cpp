@@ -94,7 +94,9 @@ struct DateFormatter::Config {
 
 DateFormatter::DateFormatter() : config_(std::make_shared<Config>()) {}
 
-DateFormatter::DateFormatter(std::string format) : DateFormatter() { setDateFormat(std::move(format)); }
+DateFormatter::DateFormatter(std::string format) : DateFormatter() {
+    setDateFormat(std::move(format));
+}
 
 std::shared_ptr<const DateFormatter::Config> DateFormatter::snapshot() const {
     std::lock_guard guard(lock_);
@@ -109,7 +111,9 @@ void DateFormatter::setDateFormat(std::string format) {
     config_ = std::move(next);
 }
 
-std::string DateFormatter::dateFormat() const { return snapshot()->format; }
+std::string DateFormatter::dateFormat() const {
+    return snapshot()->format;
+}
 
 void DateFormatter::setTimeZone(std::optional<TimeZone> zone) {
     std::lock_guard guard(lock_);
@@ -143,24 +147,40 @@ std::string DateFormatter::stringFromDate(Date date) const {
     std::string out;
     for (const auto& t : config->tokens) {
         switch (t.letter) {
-            case 0: out += t.literal; break;
+            case 0:
+                out += t.literal;
+                break;
             case 'y':
             case 'Y': {
                 long long year = t.letter == 'y' ? c.year : c.yearForWeekOfYear;
-                if (t.count == 2) appendNumber(out, ((year % 100) + 100) % 100, 2);
-                else appendNumber(out, year, t.count);
+                if (t.count == 2)
+                    appendNumber(out, ((year % 100) + 100) % 100, 2);
+                else
+                    appendNumber(out, year, t.count);
                 break;
             }
-            case 'M': appendNumber(out, c.month, std::min(t.count, 2)); break;
-            case 'd': appendNumber(out, c.day, t.count); break;
-            case 'H': appendNumber(out, c.hour, t.count); break;
-            case 'm': appendNumber(out, c.minute, t.count); break;
-            case 's': appendNumber(out, c.second, t.count); break;
+            case 'M':
+                appendNumber(out, c.month, std::min(t.count, 2));
+                break;
+            case 'd':
+                appendNumber(out, c.day, t.count);
+                break;
+            case 'H':
+                appendNumber(out, c.hour, t.count);
+                break;
+            case 'm':
+                appendNumber(out, c.minute, t.count);
+                break;
+            case 's':
+                appendNumber(out, c.second, t.count);
+                break;
             case 'S': {
                 std::string millis;
                 appendNumber(millis, c.millisecond, 3);
-                if (t.count <= 3) out += millis.substr(0, static_cast<std::size_t>(t.count));
-                else out += millis + std::string(static_cast<std::size_t>(t.count - 3), '0');
+                if (t.count <= 3)
+                    out += millis.substr(0, static_cast<std::size_t>(t.count));
+                else
+                    out += millis + std::string(static_cast<std::size_t>(t.count - 3), '0');
                 break;
             }
         }
@@ -214,11 +234,21 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
                 weekYear = value;
                 twoDigitYear = t.count == 2;
                 break;
-            case 'M': month = static_cast<int>(value), haveMonth = true; break;
-            case 'd': day = static_cast<int>(value), haveDay = true; break;
-            case 'H': hour = static_cast<int>(value); break;
-            case 'm': minute = static_cast<int>(value); break;
-            case 's': second = static_cast<int>(value); break;
+            case 'M':
+                month = static_cast<int>(value), haveMonth = true;
+                break;
+            case 'd':
+                day = static_cast<int>(value), haveDay = true;
+                break;
+            case 'H':
+                hour = static_cast<int>(value);
+                break;
+            case 'm':
+                minute = static_cast<int>(value);
+                break;
+            case 's':
+                second = static_cast<int>(value);
+                break;
             case 'S': {
                 // The digits are a fraction: "5" is 500 ms, "123456" is 123 ms.
                 long long scaled = value;
@@ -236,8 +266,10 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
         // The 100-year window that ends 20 years after now.
         int nowYear = Calendar(calendar.timeZone(), calendar.locale()).components(Date::now()).year;
         long long candidate = (nowYear / 100) * 100 + yy;
-        if (candidate > nowYear + 20) candidate -= 100;
-        else if (candidate <= nowYear - 80) candidate += 100;
+        if (candidate > nowYear + 20)
+            candidate -= 100;
+        else if (candidate <= nowYear - 80)
+            candidate += 100;
         return candidate;
     };
 
@@ -266,8 +298,8 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
             c.year = static_cast<int>(y);
             if (c.day > daysInMonth(c.year, c.month) || c.month < 1 || c.month > 12) continue;
             std::int64_t days = daysFromCivil(c.year, c.month, c.day);
-            if (calendar_detail::weekYearAndWeek(days, rules.firstWeekday(), rules.minimumDaysInFirstWeek()).first ==
-                wy)
+            if (calendar_detail::weekYearAndWeek(days, rules.firstWeekday(), rules.minimumDaysInFirstWeek())
+                    .first == wy)
                 return calendar.dateFromComponents(c);
         }
         return std::nullopt;

@@ -94,8 +94,10 @@ bool atomicWrite(const std::string& path, std::optional<unsigned> permissions, E
 
     unsigned mode = 0644;
     struct stat old {};
-    if (permissions) mode = *permissions;
-    else if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+    if (permissions)
+        mode = *permissions;
+    else if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
 
     auto abandon = [&](int err, const char* what) {
         ::close(fd);
@@ -169,11 +171,13 @@ bool copyItem(const std::string& from, const std::string& to, Error* error) {
         ssize_t n = ::readlink(from.c_str(), target.data(), target.size());
         if (n < 0) return failErrno(error, errno, from, false, "cannot read link");
         target.resize(static_cast<std::size_t>(n));
-        if (::symlink(target.c_str(), to.c_str()) != 0) return failErrno(error, errno, to, true, "cannot copy to");
+        if (::symlink(target.c_str(), to.c_str()) != 0)
+            return failErrno(error, errno, to, true, "cannot copy to");
         return true;
     }
     if (S_ISDIR(info.st_mode)) {
-        if (::mkdir(to.c_str(), info.st_mode & 07777) != 0) return failErrno(error, errno, to, true, "cannot copy to");
+        if (::mkdir(to.c_str(), info.st_mode & 07777) != 0)
+            return failErrno(error, errno, to, true, "cannot copy to");
         auto names = listFolder(from, error);
         if (!names) return false;
         for (const auto& name : *names) {
@@ -206,7 +210,9 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string xattrName(const std::string& name) { return "user." + name; }
+std::string xattrName(const std::string& name) {
+    return "user." + name;
+}
 
 }  // namespace
 
@@ -215,7 +221,9 @@ FileManager& FileManager::defaultManager() {
     return manager;
 }
 
-bool FileManager::fileExistsAtPath(const std::string& path) const { return fileExistsAtPath(path, nullptr); }
+bool FileManager::fileExistsAtPath(const std::string& path) const {
+    return fileExistsAtPath(path, nullptr);
+}
 
 bool FileManager::fileExistsAtPath(const std::string& path, bool* isDirectory) const {
     struct stat info {};
@@ -228,7 +236,8 @@ bool FileManager::createDirectoryAtPath(const std::string& path, bool withInterm
                                         Error* error) const {
     if (path.empty()) return fail(error, NSFileNoSuchFileError, path, "empty path");
     if (!withIntermediateDirectories) {
-        if (::mkdir(path.c_str(), 0755) != 0) return failErrno(error, errno, path, true, "cannot create folder");
+        if (::mkdir(path.c_str(), 0755) != 0)
+            return failErrno(error, errno, path, true, "cannot create folder");
         return true;
     }
     // Walk down from the root, making what is missing.
@@ -256,13 +265,15 @@ bool FileManager::removeItemAtPath(const std::string& path, Error* error) const 
 
 bool FileManager::copyItemAtPath(const std::string& from, const std::string& to, Error* error) const {
     if (!exists(from)) return fail(error, NSFileNoSuchFileError, from, "no such file to copy");
-    if (exists(to)) return fail(error, NSFileWriteFileExistsError, to, "an item with that name already exists");
+    if (exists(to))
+        return fail(error, NSFileWriteFileExistsError, to, "an item with that name already exists");
     return copyItem(from, to, error);
 }
 
 bool FileManager::moveItemAtPath(const std::string& from, const std::string& to, Error* error) const {
     if (!exists(from)) return fail(error, NSFileNoSuchFileError, from, "no such file to move");
-    if (exists(to)) return fail(error, NSFileWriteFileExistsError, to, "an item with that name already exists");
+    if (exists(to))
+        return fail(error, NSFileWriteFileExistsError, to, "an item with that name already exists");
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     if (errno != EXDEV) return failErrno(error, errno, to, true, "cannot move to");
     if (!copyItem(from, to, error)) {
@@ -346,7 +357,8 @@ bool FileManager::setAttributes(const Dictionary& attributes, const std::string&
     return true;
 }
 
-bool FileManager::setExtendedAttribute(const std::string& path, const std::string& name, const Data& value) const {
+bool FileManager::setExtendedAttribute(const std::string& path, const std::string& name,
+                                       const Data& value) const {
     return ::setxattr(path.c_str(), xattrName(name).c_str(), value.data(), value.size(), 0) == 0;
 }
 
@@ -361,11 +373,14 @@ std::optional<Data> FileManager::extendedAttribute(const std::string& path, cons
     return value;
 }
 
-bool writeToFile(const Data& data, const std::string& path, Error* error, std::optional<unsigned> permissions) {
-    return atomicWrite(path, permissions, error, [&](int fd) { return writeAll(fd, data.data(), data.size()); });
+bool writeToFile(const Data& data, const std::string& path, Error* error,
+                 std::optional<unsigned> permissions) {
+    return atomicWrite(path, permissions, error,
+                       [&](int fd) { return writeAll(fd, data.data(), data.size()); });
 }
 
-bool writeToFile(std::string_view text, const std::string& path, Error* error, std::optional<unsigned> permissions) {
+bool writeToFile(std::string_view text, const std::string& path, Error* error,
+                 std::optional<unsigned> permissions) {
     return atomicWrite(path, permissions, error, [&](int fd) {
         return writeAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     });
@@ -409,7 +424,9 @@ std::optional<std::string> stringWithContentsOfFile(const std::string& path, Str
 }
 
 namespace testing {
-void failNextFileWrites(int count) { gFailingWrites.store(count); }
+void failNextFileWrites(int count) {
+    gFailingWrites.store(count);
+}
 }  // namespace testing
 
 }  // namespace ns

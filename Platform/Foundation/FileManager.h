@@ -29,7 +29,7 @@ enum : long {
 // Attribute keys and file types.
 inline constexpr const char* NSFileSize = "NSFileSize";                          // integer, bytes (lstat)
 inline constexpr const char* NSFileModificationDate = "NSFileModificationDate";  // date
-inline constexpr const char* NSFileType = "NSFileType";                          // text, one of the types below
+inline constexpr const char* NSFileType = "NSFileType";  // text, one of the types below
 inline constexpr const char* NSFilePosixPermissions = "NSFilePosixPermissions";  // integer
 inline constexpr const char* NSFileTypeRegular = "NSFileTypeRegular";
 inline constexpr const char* NSFileTypeDirectory = "NSFileTypeDirectory";
@@ -70,14 +70,14 @@ public:
     std::optional<std::vector<std::string>> subpathsOfDirectoryAtPath(const std::string& path,
                                                                       Error* error = nullptr) const;
 
-    // NSFileSize, NSFileModificationDate, NSFileType, NSFilePosixPermissions of the entry itself (lstat: a link
-    // reports its own size and type).
+    // NSFileSize, NSFileModificationDate, NSFileType, NSFilePosixPermissions of the entry itself (lstat: a
+    // link reports its own size and type).
     std::optional<Dictionary> attributesOfItemAtPath(const std::string& path, Error* error = nullptr) const;
     // Honours NSFileModificationDate and NSFilePosixPermissions; other keys are ignored.
     bool setAttributes(const Dictionary& attributes, const std::string& path, Error* error = nullptr) const;
 
-    // An extended attribute in the "user." namespace under the caller's name (the do-not-back-up mark). NO where
-    // the file system refuses it, and then nothing else happens.
+    // An extended attribute in the "user." namespace under the caller's name (the do-not-back-up mark). NO
+    // where the file system refuses it, and then nothing else happens.
     bool setExtendedAttribute(const std::string& path, const std::string& name, const Data& value) const;
     std::optional<Data> extendedAttribute(const std::string& path, const std::string& name) const;
 };

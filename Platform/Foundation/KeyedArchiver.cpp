@@ -17,7 +17,9 @@ constexpr double kReferenceDateOffset = 978307200.0;
 // Objects whose encodeWithCoder is running on this thread, to cut cycles.
 thread_local std::vector<const Object*> tEncoding;
 
-Value nullMarker() { return Value(Dictionary{{"$null", true}}); }
+Value nullMarker() {
+    return Value(Dictionary{{"$null", true}});
+}
 
 // Property-list dates hold whole seconds since 2001 in 32 bits; other dates go as a real.
 bool fitsPlistDate(Date date) {
@@ -75,7 +77,8 @@ struct ArchiverAccess {
                     ~Pop() { tEncoding.pop_back(); }
                 } pop;
                 object->encodeWithCoder(coder);
-                return Value(Dictionary{{"$class", object->className()}, {"$values", Value(std::move(coder.values_))}});
+                return Value(Dictionary{{"$class", object->className()},
+                                        {"$values", Value(std::move(coder.values_))}});
             }
             default:
                 return Value();  // geometry and the like have no archive form
@@ -91,13 +94,25 @@ void KeyedArchiver::encodeObject(const Value& value, const std::string& key) {
     if (!encoded.isMissing()) values_.set(key, std::move(encoded));
 }
 
-void KeyedArchiver::encodeBool(bool value, const std::string& key) { values_.set(key, value); }
-void KeyedArchiver::encodeInt32(std::int32_t value, const std::string& key) { values_.set(key, std::int64_t{value}); }
-void KeyedArchiver::encodeInteger(long value, const std::string& key) { values_.set(key, std::int64_t{value}); }
-void KeyedArchiver::encodeInt64(std::int64_t value, const std::string& key) { values_.set(key, value); }
-void KeyedArchiver::encodeDouble(double value, const std::string& key) { values_.set(key, value); }
+void KeyedArchiver::encodeBool(bool value, const std::string& key) {
+    values_.set(key, value);
+}
+void KeyedArchiver::encodeInt32(std::int32_t value, const std::string& key) {
+    values_.set(key, std::int64_t{value});
+}
+void KeyedArchiver::encodeInteger(long value, const std::string& key) {
+    values_.set(key, std::int64_t{value});
+}
+void KeyedArchiver::encodeInt64(std::int64_t value, const std::string& key) {
+    values_.set(key, value);
+}
+void KeyedArchiver::encodeDouble(double value, const std::string& key) {
+    values_.set(key, value);
+}
 
-Value KeyedArchiver::encodedValue(const Value& value) { return ArchiverAccess::encode(value, 0); }
+Value KeyedArchiver::encodedValue(const Value& value) {
+    return ArchiverAccess::encode(value, 0);
+}
 
 Data KeyedArchiver::archivedDataWithRootObject(const Value& root) {
     Value top = ArchiverAccess::encode(root, 0);
@@ -107,7 +122,8 @@ Data KeyedArchiver::archivedDataWithRootObject(const Value& root) {
     archive.set("$top", top.isMissing() ? nullMarker() : top);
     auto data = PropertyListSerialization::dataWithPropertyList(
         Value(std::move(archive)), PropertyListSerialization::NSPropertyListBinaryFormat_v1_0);
-    // Every value the encoder emits is property-list safe, so this does not fail; an empty archive reads as none.
+    // Every value the encoder emits is property-list safe, so this does not fail; an empty archive reads as
+    // none.
     return data.value_or(Data{});
 }
 

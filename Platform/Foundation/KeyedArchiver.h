@@ -1,6 +1,6 @@
 #pragma once
-// Keyed archives: a binary property list of our own layout (only round trips are promised; `plistutil` reads any
-// of them):
+// Keyed archives: a binary property list of our own layout (only round trips are promised; `plistutil` reads
+// any of them):
 //   { "$archiver": "DQKeyedArchiver", "$version": 1, "$top": <root> }
 // where a value is written as
 //   text, integer, real, bool, date, data   as the property-list value itself
@@ -8,8 +8,9 @@
 //   dictionary                               { "$dictionary": { key: value ... } }
 //   archivable object                        { "$class": "<class name>", "$values": { key: value ... } }
 //   null                                     { "$null": true }
-// An object's class name is its className(), which ClassRegistry must know to make it again. An object met again
-// while it is being encoded (a cycle) is written as null. Values of other kinds (geometry) are left out.
+// An object's class name is its className(), which ClassRegistry must know to make it again. An object met
+// again while it is being encoded (a cycle) is written as null. Values of other kinds (geometry) are left
+// out.
 
 #include <cstdint>
 #include <optional>
@@ -21,8 +22,8 @@ namespace ns {
 
 class KeyedArchiver {
 public:
-    // An object (archivable ns::Object, text, number, date, data, array or dictionary of these). A missing value
-    // writes nothing, as a nil object does on the phone.
+    // An object (archivable ns::Object, text, number, date, data, array or dictionary of these). A missing
+    // value writes nothing, as a nil object does on the phone.
     void encodeObject(const Value& value, const std::string& key);
     void encodeBool(bool value, const std::string& key);
     void encodeInt32(std::int32_t value, const std::string& key);

@@ -23,8 +23,10 @@ Int clampedNumber(const Value& value) {
     }
     if (auto d = value.number()) {
         if (std::isnan(*d)) return 0;
-        if (*d <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-        if (*d >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+        if (*d <= static_cast<double>(std::numeric_limits<Int>::min()))
+            return std::numeric_limits<Int>::min();
+        if (*d >= static_cast<double>(std::numeric_limits<Int>::max()))
+            return std::numeric_limits<Int>::max();
         return static_cast<Int>(*d);
     }
     return 0;
@@ -123,7 +125,9 @@ double KeyedUnarchiver::decodeDoubleForKey(const std::string& key) const {
     return raw->number().value_or(0);
 }
 
-Value KeyedUnarchiver::decodedValue(const Value& encoded) { return UnarchiverAccess::decode(encoded, 0); }
+Value KeyedUnarchiver::decodedValue(const Value& encoded) {
+    return UnarchiverAccess::decode(encoded, 0);
+}
 
 Value KeyedUnarchiver::unarchiveObjectWithData(const Data& data) {
     auto archive = PropertyListSerialization::propertyListWithData(data);

@@ -16,7 +16,8 @@ std::string regionOf(std::string_view identifier) {
         std::size_t end = identifier.find_first_of("_-", start);
         if (end == std::string_view::npos) end = identifier.size();
         std::string_view part = identifier.substr(start, end - start);
-        if (!first && part.size() == 2 && part[0] >= 'A' && part[0] <= 'Z' && part[1] >= 'A' && part[1] <= 'Z')
+        if (!first && part.size() == 2 && part[0] >= 'A' && part[0] <= 'Z' && part[1] >= 'A' &&
+            part[1] <= 'Z')
             return std::string(part);
         first = false;
         start = end + 1;

@@ -1,7 +1,7 @@
 #pragma once
-// Locales: an identifier ("zh_CN") and the week rules of its region. The device locale comes from the settings
-// (platform.locale, with platform.firstWeekday / platform.minimumDaysInFirstWeek overriding the region's rules, as
-// agreed with the server); tests may set another.
+// Locales: an identifier ("zh_CN") and the week rules of its region. The device locale comes from the
+// settings (platform.locale, with platform.firstWeekday / platform.minimumDaysInFirstWeek overriding the
+// region's rules, as agreed with the server); tests may set another.
 
 #include <optional>
 #include <string>
@@ -11,9 +11,9 @@ namespace ns {
 
 class Locale {
 public:
-    // Week rules by region: Sunday and 1 day for the regions that start weeks on Sunday (US, CA, JP, ...), else
-    // ISO 8601 (Monday, 4 days). zh_CN follows ISO: the week-based year then moves at both ends of the year, as
-    // the device-id date expects.
+    // Week rules by region: Sunday and 1 day for the regions that start weeks on Sunday (US, CA, JP, ...),
+    // else ISO 8601 (Monday, 4 days). zh_CN follows ISO: the week-based year then moves at both ends of the
+    // year, as the device-id date expects.
     explicit Locale(std::string identifier);
     Locale(std::string identifier, int firstWeekday, int minimumDaysInFirstWeek);
 

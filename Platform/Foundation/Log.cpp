@@ -11,7 +11,8 @@
 namespace ns {
 
 void log(std::string_view text) {
-    // Real time on purpose: log lines tell when something happened on the machine, whatever clock the run loop reads.
+    // Real time on purpose: log lines tell when something happened on the machine, whatever clock the run
+    // loop reads.
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t seconds = system_clock::to_time_t(now);
@@ -19,9 +20,10 @@ void log(std::string_view text) {
     std::tm local{};
     localtime_r(&seconds, &local);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d mavelotte[%d:%ld] ", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis),
-                  static_cast<int>(getpid()), static_cast<long>(syscall(SYS_gettid)));
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d mavelotte[%d:%ld] ",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                  local.tm_sec, static_cast<int>(millis), static_cast<int>(getpid()),
+                  static_cast<long>(syscall(SYS_gettid)));
     std::string line = stamp;
     line.append(text);
     line += '\n';

@@ -87,7 +87,9 @@ std::vector<std::string> pathComponents(std::string_view path) {
     return out;
 }
 
-bool isAbsolutePath(std::string_view path) { return !path.empty() && path.front() == '/'; }
+bool isAbsolutePath(std::string_view path) {
+    return !path.empty() && path.front() == '/';
+}
 
 std::string stringByStandardizingPath(std::string_view path) {
     bool absolute = isAbsolutePath(path);
@@ -95,8 +97,10 @@ std::string stringByStandardizingPath(std::string_view path) {
     for (auto& part : pathComponents(path)) {
         if (part == "/" || part == ".") continue;
         if (part == "..") {
-            if (!kept.empty() && kept.back() != "..") kept.pop_back();
-            else if (!absolute) kept.push_back(part);
+            if (!kept.empty() && kept.back() != "..")
+                kept.pop_back();
+            else if (!absolute)
+                kept.push_back(part);
             continue;
         }
         kept.push_back(part);

@@ -279,7 +279,8 @@ private:
             case 0x4: {
                 auto n = length(at, info);
                 if (!n || !has(at, *n)) return std::nullopt;
-                return Value(Data(d_.begin() + static_cast<long>(at), d_.begin() + static_cast<long>(at + *n)));
+                return Value(
+                    Data(d_.begin() + static_cast<long>(at), d_.begin() + static_cast<long>(at + *n)));
             }
             case 0x5:
             case 0x6:
@@ -383,12 +384,13 @@ private:
 }  // namespace
 
 std::optional<Value> PropertyListSerialization::propertyListWithData(const Data& data, Format* format,
-                                                                    Error* error) {
+                                                                     Error* error) {
     auto failed = [&](const char* why) -> std::optional<Value> {
         if (error) *error = plistError(3840, why);
         return std::nullopt;
     };
-    if (data.empty() || data.size() > std::numeric_limits<std::uint32_t>::max()) return failed("not a property list");
+    if (data.empty() || data.size() > std::numeric_limits<std::uint32_t>::max())
+        return failed("not a property list");
     const char* bytes = reinterpret_cast<const char*>(data.data());
     auto length = static_cast<std::uint32_t>(data.size());
     bool binary = data.size() >= 8 && std::string_view(bytes, 8) == "bplist00";
@@ -408,7 +410,7 @@ std::optional<Value> PropertyListSerialization::propertyListWithData(const Data&
 }
 
 std::optional<Data> PropertyListSerialization::dataWithPropertyList(const Value& value, Format format,
-                                                                   Error* error) {
+                                                                    Error* error) {
     std::string why;
     PlistPtr root(toPlist(value, 0, why));
     if (!root) {
@@ -417,16 +419,20 @@ std::optional<Data> PropertyListSerialization::dataWithPropertyList(const Value&
     }
     char* out = nullptr;
     std::uint32_t length = 0;
-    if (format == NSPropertyListBinaryFormat_v1_0) plist_to_bin(root.get(), &out, &length);
-    else plist_to_xml(root.get(), &out, &length);
+    if (format == NSPropertyListBinaryFormat_v1_0)
+        plist_to_bin(root.get(), &out, &length);
+    else
+        plist_to_xml(root.get(), &out, &length);
     if (!out) {
         if (error) *error = plistError(3851, "cannot write a property list");
         return std::nullopt;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(out);
     Data data(bytes, bytes + length);
-    if (format == NSPropertyListBinaryFormat_v1_0) plist_to_bin_free(out);
-    else plist_to_xml_free(out);
+    if (format == NSPropertyListBinaryFormat_v1_0)
+        plist_to_bin_free(out);
+    else
+        plist_to_xml_free(out);
     return data;
 }
 
@@ -452,7 +458,8 @@ std::optional<Dictionary> dictionaryWithContentsOfFile(const std::string& path) 
     return *value->dictionary();
 }
 
-bool writePropertyListToFile(const Value& value, const std::string& path, PropertyListSerialization::Format format) {
+bool writePropertyListToFile(const Value& value, const std::string& path,
+                             PropertyListSerialization::Format format) {
     auto data = PropertyListSerialization::dataWithPropertyList(value, format);
     return data && writeToFile(*data, path);
 }

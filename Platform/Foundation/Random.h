@@ -4,7 +4,8 @@
 
 namespace ns {
 
-// arc4random_uniform: uniform in [0, n) (0 when n is 0). Any thread. Seeded from the system unless a test seeds it.
+// arc4random_uniform: uniform in [0, n) (0 when n is 0). Any thread. Seeded from the system unless a test
+// seeds it.
 std::uint32_t random(std::uint32_t n);
 // A full 32-bit random number (arc4random).
 std::uint32_t random32();

@@ -75,11 +75,21 @@ unsigned long sandboxGeneration() {
     return s.generation;
 }
 
-std::string documentsDirectory() { return homeDirectory() + "/Documents"; }
-std::string libraryDirectory() { return homeDirectory() + "/Library"; }
-std::string cachesDirectory() { return homeDirectory() + "/Library/Caches"; }
-std::string preferencesDirectory() { return homeDirectory() + "/Library/Preferences"; }
-std::string temporaryDirectory() { return homeDirectory() + "/tmp/"; }
+std::string documentsDirectory() {
+    return homeDirectory() + "/Documents";
+}
+std::string libraryDirectory() {
+    return homeDirectory() + "/Library";
+}
+std::string cachesDirectory() {
+    return homeDirectory() + "/Library/Caches";
+}
+std::string preferencesDirectory() {
+    return homeDirectory() + "/Library/Preferences";
+}
+std::string temporaryDirectory() {
+    return homeDirectory() + "/tmp/";
+}
 
 std::string stringByExpandingTildeInPath(std::string_view path) {
     if (path == "~") return homeDirectory();

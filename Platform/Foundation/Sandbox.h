@@ -7,8 +7,8 @@
 
 namespace ns {
 
-// Makes `path` the home and creates its folders. For the host (--home) and tests; things that cache a path below
-// the home (the user defaults) notice the change through sandboxGeneration().
+// Makes `path` the home and creates its folders. For the host (--home) and tests; things that cache a path
+// below the home (the user defaults) notice the change through sandboxGeneration().
 void setHomeDirectory(const std::string& path);
 
 std::string homeDirectory();         // NSHomeDirectory(), no trailing "/"

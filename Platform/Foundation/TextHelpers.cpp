@@ -53,9 +53,13 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
 
-char32_t foldCase(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+char32_t foldCase(char32_t c) {
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 }  // namespace
 
@@ -142,7 +146,8 @@ std::string substringFromIndex(std::string_view text, std::size_t index) {
 
 std::string substringWithRange(std::string_view text, std::size_t location, std::size_t length) {
     std::size_t begin = byteOffsetForUTF16Offset(text, location);
-    std::size_t end = length > SIZE_MAX - location ? text.size() : byteOffsetForUTF16Offset(text, location + length);
+    std::size_t end =
+        length > SIZE_MAX - location ? text.size() : byteOffsetForUTF16Offset(text, location + length);
     return std::string(text.substr(begin, end - begin));
 }
 
@@ -160,7 +165,8 @@ std::optional<std::string> convertEncoding(std::string_view bytes, const char* f
     while (true) {
         char* outPtr = out.data() + outUsed;
         std::size_t outLeft = out.size() - outUsed;
-        std::size_t r = inLeft ? iconv(cd, &in, &inLeft, &outPtr, &outLeft) : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        std::size_t r = inLeft ? iconv(cd, &in, &inLeft, &outPtr, &outLeft)
+                               : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
         outUsed = out.size() - outLeft;
         if (r != static_cast<std::size_t>(-1)) {
             if (inLeft == 0) {
@@ -204,8 +210,10 @@ std::optional<std::string> stringWithData(const Data& data, StringEncoding encod
             const char* from = "UTF-16BE";
             if (bytes.size() >= 2) {
                 auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
-                if (b0 == 0xFF && b1 == 0xFE) from = "UTF-16LE", bytes.remove_prefix(2);
-                else if (b0 == 0xFE && b1 == 0xFF) bytes.remove_prefix(2);
+                if (b0 == 0xFF && b1 == 0xFE)
+                    from = "UTF-16LE", bytes.remove_prefix(2);
+                else if (b0 == 0xFE && b1 == 0xFF)
+                    bytes.remove_prefix(2);
             }
             return convertEncoding(bytes, from, "UTF-8");
         }
@@ -261,7 +269,8 @@ ComparisonResult compare(std::string_view a, std::string_view b, unsigned long o
     std::size_t i = 0, j = 0;
     while (i < pa.size() && j < pb.size()) {
         if (numeric && isDigit(pa[i]) && isDigit(pb[j])) {
-            // Compare digit runs by value: skip leading zeros, then the longer run is larger, then digit by digit.
+            // Compare digit runs by value: skip leading zeros, then the longer run is larger, then digit by
+            // digit.
             std::size_t ei = i, ej = j;
             while (ei < pa.size() && isDigit(pa[ei])) ++ei;
             while (ej < pb.size() && isDigit(pb[ej])) ++ej;
@@ -271,7 +280,8 @@ ComparisonResult compare(std::string_view a, std::string_view b, unsigned long o
             std::size_t la = ei - si, lb = ej - sj;
             if (la != lb) return la < lb ? NSOrderedAscending : NSOrderedDescending;
             for (std::size_t k = 0; k < la; ++k) {
-                if (pa[si + k] != pb[sj + k]) return pa[si + k] < pb[sj + k] ? NSOrderedAscending : NSOrderedDescending;
+                if (pa[si + k] != pb[sj + k])
+                    return pa[si + k] < pb[sj + k] ? NSOrderedAscending : NSOrderedDescending;
             }
             i = ei, j = ej;
             continue;
@@ -300,7 +310,9 @@ std::string uppercaseString(std::string_view text) {
     return out;
 }
 
-bool hasPrefix(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool hasPrefix(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool hasSuffix(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;

@@ -1,6 +1,6 @@
 #pragma once
-// Text helpers with the phone's semantics. Texts are UTF-8; where the app counts or cuts characters it does so in
-// UTF-16 units, as the phone's strings do.
+// Text helpers with the phone's semantics. Texts are UTF-8; where the app counts or cuts characters it does
+// so in UTF-16 units, as the phone's strings do.
 
 #include <cstddef>
 #include <optional>
@@ -24,8 +24,8 @@ void appendUTF8(std::string& out, char32_t point);
 // UTF-16 units of the text (characters outside the basic plane count 2; an invalid byte counts 1).
 std::size_t utf16Length(std::string_view text);
 
-// The byte offset where UTF-16 offset `offset` falls. An offset inside a surrogate pair rounds down to the start of
-// its character (UTF-8 cannot hold half a pair); an offset past the end gives the text's size.
+// The byte offset where UTF-16 offset `offset` falls. An offset inside a surrogate pair rounds down to the
+// start of its character (UTF-8 cannot hold half a pair); an offset past the end gives the text's size.
 std::size_t byteOffsetForUTF16Offset(std::string_view text, std::size_t offset);
 // The UTF-16 offset of a byte offset (rounded down to the start of the character it falls in).
 std::size_t utf16OffsetForByteOffset(std::string_view text, std::size_t byteOffset);
@@ -39,7 +39,7 @@ std::string substringWithRange(std::string_view text, std::size_t location, std:
 
 enum StringEncoding : unsigned long {
     NSUTF8StringEncoding = 4,
-    NSUTF16StringEncoding = 10,          // with a byte-order mark, else big-endian
+    NSUTF16StringEncoding = 10,            // with a byte-order mark, else big-endian
     NSGB18030StringEncoding = 0x80000632,  // kCFStringEncodingGB_18030_2000 as the phone numbers it
 };
 
@@ -71,7 +71,8 @@ enum StringCompareOptions : unsigned long {
 };
 
 // compare:options: with NSCaseInsensitiveSearch (ASCII letters) and NSNumericSearch (digit runs compare as
-// numbers: "10.2" > "7.0", "1.10" > "1.9"); other characters compare by code point; a proper prefix comes first.
+// numbers: "10.2" > "7.0", "1.10" > "1.9"); other characters compare by code point; a proper prefix comes
+// first.
 ComparisonResult compare(std::string_view a, std::string_view b, unsigned long options = 0);
 inline ComparisonResult caseInsensitiveCompare(std::string_view a, std::string_view b) {
     return compare(a, b, NSCaseInsensitiveSearch);

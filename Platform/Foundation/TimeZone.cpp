@@ -17,8 +17,8 @@ namespace ns {
 
 namespace detail {
 
-// A POSIX TZ rule ("CST-8", "EST5EDT,M3.2.0,M11.1.0"): standard offset, and optionally a daylight offset with the
-// two yearly change points.
+// A POSIX TZ rule ("CST-8", "EST5EDT,M3.2.0,M11.1.0"): standard offset, and optionally a daylight offset with
+// the two yearly change points.
 struct PosixRule {
     struct ChangePoint {
         char kind = 'M';  // 'J' day 1..365 without Feb 29, 'D' day 0..365, 'M' month.week.weekday
@@ -96,7 +96,8 @@ private:
             return true;
         }
         std::size_t start = pos_;
-        while (pos_ < s_.size() && ((s_[pos_] >= 'A' && s_[pos_] <= 'Z') || (s_[pos_] >= 'a' && s_[pos_] <= 'z')))
+        while (pos_ < s_.size() &&
+               ((s_[pos_] >= 'A' && s_[pos_] <= 'Z') || (s_[pos_] >= 'a' && s_[pos_] <= 'z')))
             ++pos_;
         return pos_ - start >= 3;
     }
@@ -221,11 +222,13 @@ std::optional<ZoneRules> parseTZif(const Data& data, const std::string& name) {
     };
     auto header = [&](Counts& c, int& version) -> bool {
         if (!r.has(44)) return false;
-        if (!(data[r.pos()] == 'T' && data[r.pos() + 1] == 'Z' && data[r.pos() + 2] == 'i' && data[r.pos() + 3] == 'f'))
+        if (!(data[r.pos()] == 'T' && data[r.pos() + 1] == 'Z' && data[r.pos() + 2] == 'i' &&
+              data[r.pos() + 3] == 'f'))
             return false;
         version = data[r.pos() + 4];
         r.skip(20);
-        c.isut = r.be(4), c.isstd = r.be(4), c.leap = r.be(4), c.time = r.be(4), c.type = r.be(4), c.chars = r.be(4);
+        c.isut = r.be(4), c.isstd = r.be(4), c.leap = r.be(4), c.time = r.be(4), c.type = r.be(4),
+        c.chars = r.be(4);
         const std::int64_t limit = 1 << 20;
         for (auto n : {c.isut, c.isstd, c.leap, c.time, c.type, c.chars})
             if (n < 0 || n > limit) return false;
@@ -261,7 +264,8 @@ std::optional<ZoneRules> parseTZif(const Data& data, const std::string& name) {
         r.skip(1);  // abbreviation index
         zone.types.push_back({offset, daylight});
     }
-    r.skip(std::size_t(c.chars) + std::size_t(c.leap) * (timeSize + 4) + std::size_t(c.isstd) + std::size_t(c.isut));
+    r.skip(std::size_t(c.chars) + std::size_t(c.leap) * (timeSize + 4) + std::size_t(c.isstd) +
+           std::size_t(c.isut));
     if (!std::is_sorted(zone.transitions.begin(), zone.transitions.end())) return std::nullopt;
     if (timeSize == 8 && r.has(2) && data[r.pos()] == '\n') {
         std::size_t start = r.pos() + 1;
@@ -295,8 +299,8 @@ bool isSafeZoneName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.size() > 128) return false;
     if (name.find("..") != std::string_view::npos) return false;
     for (char c : name) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '_' ||
-                  c == '-' || c == '+';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                  c == '_' || c == '-' || c == '+';
         if (!ok) return false;
     }
     return true;
@@ -361,7 +365,9 @@ std::optional<TimeZone> TimeZone::timeZoneWithName(std::string_view name) {
     return TimeZone(rules);
 }
 
-TimeZone TimeZone::timeZoneForSecondsFromGMT(long seconds) { return TimeZone(fixedZone(seconds, gmtName(seconds))); }
+TimeZone TimeZone::timeZoneForSecondsFromGMT(long seconds) {
+    return TimeZone(fixedZone(seconds, gmtName(seconds)));
+}
 
 TimeZone TimeZone::UTC() {
     static const TimeZone utc(fixedZone(0, "UTC"));
@@ -393,7 +399,9 @@ void TimeZone::setDefaultTimeZone(std::optional<TimeZone> zone) {
     c.chosen = std::move(zone);
 }
 
-const std::string& TimeZone::name() const { return rules_->name; }
+const std::string& TimeZone::name() const {
+    return rules_->name;
+}
 
 namespace {
 std::int64_t wholeSeconds(Date date) {
@@ -403,7 +411,9 @@ std::int64_t wholeSeconds(Date date) {
 }
 }  // namespace
 
-long TimeZone::secondsFromGMTForDate(Date date) const { return zoneOffset(*rules_, wholeSeconds(date)).first; }
+long TimeZone::secondsFromGMTForDate(Date date) const {
+    return zoneOffset(*rules_, wholeSeconds(date)).first;
+}
 
 bool TimeZone::isDaylightSavingTimeForDate(Date date) const {
     return zoneOffset(*rules_, wholeSeconds(date)).second;

@@ -1,7 +1,7 @@
 #pragma once
-// Time zones from the system's zone database (TZif files under /usr/share/zoneinfo, or $TZDIR), read by our own
-// code so a zone can be used from any thread without touching the process's TZ. The device zone comes from the
-// settings (platform.timeZone); tests may set another.
+// Time zones from the system's zone database (TZif files under /usr/share/zoneinfo, or $TZDIR), read by our
+// own code so a zone can be used from any thread without touching the process's TZ. The device zone comes
+// from the settings (platform.timeZone); tests may set another.
 
 #include <memory>
 #include <optional>
@@ -36,8 +36,8 @@ public:
     long secondsFromGMT() const { return secondsFromGMTForDate(Date::now()); }
     bool isDaylightSavingTimeForDate(Date date) const;
 
-    // The offset to subtract from a wall-clock time (seconds since 1970 as if it were UTC) to reach the moment it
-    // names. A wall time skipped by a forward change is read with the offset before the change.
+    // The offset to subtract from a wall-clock time (seconds since 1970 as if it were UTC) to reach the
+    // moment it names. A wall time skipped by a forward change is read with the offset before the change.
     long secondsFromGMTForLocalTime(std::int64_t localSeconds) const;
 
     friend bool operator==(const TimeZone& a, const TimeZone& b) { return a.name() == b.name(); }

@@ -11,20 +11,39 @@ namespace ns {
 
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigitChar(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAlpha(c) || isDigitChar(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return isDigitChar(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isUnreserved(char c) {
+    return isAlpha(c) || isDigitChar(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 bool isSubDelim(char c) {
     switch (c) {
-        case '!': case '$': case '&': case '\'': case '(': case ')':
-        case '*': case '+': case ',': case ';': case '=':
+        case '!':
+        case '$':
+        case '&':
+        case '\'':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case ',':
+        case ';':
+        case '=':
             return true;
         default:
             return false;
     }
 }
-bool isPchar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; }
+bool isPchar(char c) {
+    return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@';
+}
 
 // Every character is allowed by `allowed` or starts a valid %-escape.
 template <class Allowed>
@@ -45,10 +64,14 @@ std::string removeDotSegments(std::string_view input) {
     std::string in(input);
     std::string out;
     while (!in.empty()) {
-        if (in.rfind("../", 0) == 0) in.erase(0, 3);
-        else if (in.rfind("./", 0) == 0) in.erase(0, 2);
-        else if (in.rfind("/./", 0) == 0) in.replace(0, 3, "/");
-        else if (in == "/.") in = "/";
+        if (in.rfind("../", 0) == 0)
+            in.erase(0, 3);
+        else if (in.rfind("./", 0) == 0)
+            in.erase(0, 2);
+        else if (in.rfind("/./", 0) == 0)
+            in.replace(0, 3, "/");
+        else if (in == "/.")
+            in = "/";
         else if (in.rfind("/../", 0) == 0 || in == "/..") {
             in = in == "/.." ? "/" : in.substr(3);
             auto slash = out.rfind('/');
@@ -79,13 +102,15 @@ struct URLParser {
         // Fragment, then query.
         if (auto hash = rest.find('#'); hash != std::string_view::npos) {
             std::string_view fragment = rest.substr(hash + 1);
-            if (!validPart(fragment, [](char c) { return isPchar(c) || c == '/' || c == '?'; })) return std::nullopt;
+            if (!validPart(fragment, [](char c) { return isPchar(c) || c == '/' || c == '?'; }))
+                return std::nullopt;
             url.fragment_ = std::string(fragment);
             rest = rest.substr(0, hash);
         }
         if (auto question = rest.find('?'); question != std::string_view::npos) {
             std::string_view query = rest.substr(question + 1);
-            if (!validPart(query, [](char c) { return isPchar(c) || c == '/' || c == '?'; })) return std::nullopt;
+            if (!validPart(query, [](char c) { return isPchar(c) || c == '/' || c == '?'; }))
+                return std::nullopt;
             url.query_ = std::string(query);
             rest = rest.substr(0, question);
         }
@@ -118,7 +143,8 @@ struct URLParser {
         url.hasAuthority_ = true;
         if (auto at = authority.rfind('@'); at != std::string_view::npos) {
             std::string_view info = authority.substr(0, at);
-            if (!validPart(info, [](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; })) return false;
+            if (!validPart(info, [](char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }))
+                return false;
             url.userInfo_ = std::string(info);
             auto colon = info.find(':');
             url.user_ = percentDecode(info.substr(0, colon)).value_or(std::string(info.substr(0, colon)));
@@ -217,7 +243,9 @@ struct URLParser {
     }
 };
 
-std::optional<URL> URL::URLWithString(std::string_view text) { return URLParser::parse(text); }
+std::optional<URL> URL::URLWithString(std::string_view text) {
+    return URLParser::parse(text);
+}
 
 std::optional<URL> URL::URLWithString(std::string_view text, const URL& base) {
     auto ref = URLParser::parse(text);
@@ -275,21 +303,28 @@ std::string URL::path() const {
     return decoded;
 }
 
-std::string URL::lastPathComponent() const { return ns::lastPathComponent(path()); }
+std::string URL::lastPathComponent() const {
+    return ns::lastPathComponent(path());
+}
 
-std::string URL::pathExtension() const { return ns::pathExtension(path()); }
+std::string URL::pathExtension() const {
+    return ns::pathExtension(path());
+}
 
 URL URL::URLByAppendingPathComponent(std::string_view component) const {
     URL out = *this;
     static const std::string kPathKeep = std::string(kURLUnreservedCharacters) + "/!$&'()*+,;=:@";
-    if (!out.path_.empty() && out.path_.back() != '/') out.path_ += '/';
-    else if (out.path_.empty() && out.hasAuthority_) out.path_ = "/";
+    if (!out.path_.empty() && out.path_.back() != '/')
+        out.path_ += '/';
+    else if (out.path_.empty() && out.hasAuthority_)
+        out.path_ = "/";
     out.path_ += percentEncode(component, kPathKeep);
     return out;
 }
 
 bool operator==(const URL& a, const URL& b) {
-    if (a.isFileURL() && b.isFileURL()) return stringByStandardizingPath(a.path()) == stringByStandardizingPath(b.path());
+    if (a.isFileURL() && b.isFileURL())
+        return stringByStandardizingPath(a.path()) == stringByStandardizingPath(b.path());
     return a.absoluteString() == b.absoluteString();
 }
 

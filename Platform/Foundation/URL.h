@@ -1,8 +1,8 @@
 #pragma once
-// URLs as RFC 3986 defines them. Text that is not a URL reference (a blank, a non-ASCII character, a bad %-escape,
-// a second "#", a bad port, an empty text) gives none, as the phone's URLWithString: does. absoluteString()
-// re-serialises with the scheme and host in lower case and everything else as given, so parse-then-print is
-// stable and may serve as a cache key.
+// URLs as RFC 3986 defines them. Text that is not a URL reference (a blank, a non-ASCII character, a bad
+// %-escape, a second "#", a bad port, an empty text) gives none, as the phone's URLWithString: does.
+// absoluteString() re-serialises with the scheme and host in lower case and everything else as given, so
+// parse-then-print is stable and may serve as a cache key.
 
 #include <optional>
 #include <string>
@@ -23,11 +23,12 @@ public:
 
     std::string absoluteString() const;
     const std::optional<std::string>& scheme() const { return scheme_; }  // lower case
-    const std::optional<std::string>& host() const { return host_; }      // lower case; none without authority
+    const std::optional<std::string>& host() const { return host_; }  // lower case; none without authority
     std::optional<int> port() const { return port_; }
     const std::optional<std::string>& user() const { return user_; }
     const std::optional<std::string>& password() const { return password_; }
-    // The path with %-escapes decoded and a trailing "/" dropped (except for "/" itself), as the phone gives it.
+    // The path with %-escapes decoded and a trailing "/" dropped (except for "/" itself), as the phone gives
+    // it.
     std::string path() const;
     const std::string& encodedPath() const { return path_; }  // as written
     const std::optional<std::string>& query() const { return query_; }

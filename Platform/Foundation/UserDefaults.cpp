@@ -44,8 +44,10 @@ void UserDefaults::loadLocked() {
     auto data = dataWithContentsOfFile(path_);
     if (!data) return;
     auto value = PropertyListSerialization::propertyListWithData(*data);
-    if (value && value->dictionary()) values_ = *value->dictionary();
-    else log("defaults: " + path_ + " is not a property-list dictionary; starting empty");
+    if (value && value->dictionary())
+        values_ = *value->dictionary();
+    else
+        log("defaults: " + path_ + " is not a property-list dictionary; starting empty");
 }
 
 Value UserDefaults::objectForKey(const std::string& key) {
@@ -76,11 +78,17 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
     values_.remove(key);
 }
 
-long UserDefaults::integerForKey(const std::string& key) { return objectForKey(key).integerValue(); }
+long UserDefaults::integerForKey(const std::string& key) {
+    return objectForKey(key).integerValue();
+}
 
-bool UserDefaults::boolForKey(const std::string& key) { return objectForKey(key).boolValue(); }
+bool UserDefaults::boolForKey(const std::string& key) {
+    return objectForKey(key).boolValue();
+}
 
-double UserDefaults::doubleForKey(const std::string& key) { return objectForKey(key).doubleValue(); }
+double UserDefaults::doubleForKey(const std::string& key) {
+    return objectForKey(key).doubleValue();
+}
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) {
     Value v = objectForKey(key);

@@ -1,7 +1,7 @@
 #pragma once
-// The user defaults (any thread): small values kept in Library/Preferences/<bundle id>.plist (a binary property
-// list). Loaded on first use; synchronize() writes the file at once, atomically. When the sandbox home changes
-// (tests), the defaults are read again from the new home and unsaved changes are dropped.
+// The user defaults (any thread): small values kept in Library/Preferences/<bundle id>.plist (a binary
+// property list). Loaded on first use; synchronize() writes the file at once, atomically. When the sandbox
+// home changes (tests), the defaults are read again from the new home and unsaved changes are dropped.
 
 #include <mutex>
 #include <optional>
@@ -20,8 +20,9 @@ public:
 
     // The stored value, else the registered default, else missing.
     Value objectForKey(const std::string& key);
-    // Stores a property-list value (text, number, bool, data, date, array, dictionary of these). A missing or null
-    // value removes the key. Anything else (an object, a null inside an array) is refused: NO, nothing stored.
+    // Stores a property-list value (text, number, bool, data, date, array, dictionary of these). A missing or
+    // null value removes the key. Anything else (an object, a null inside an array) is refused: NO, nothing
+    // stored.
     bool setObject(const Value& value, const std::string& key);
     void removeObjectForKey(const std::string& key);
 

@@ -57,8 +57,8 @@ TEST_F(BundleTest, SettingsOverrideIsDeepMergedOverTheBundle) {
 
     Value s = Bundle::main().settings();
     EXPECT_EQ(s["api"]["baseURL"], Value("http://127.0.0.1:9999/"));
-    EXPECT_EQ(s["api"]["requestCipherKey"], Value("12345678"));     // untouched sibling stays
-    EXPECT_EQ(s["platform"]["screen"]["width"], Value(320));        // merged one level deeper
+    EXPECT_EQ(s["api"]["requestCipherKey"], Value("12345678"));  // untouched sibling stays
+    EXPECT_EQ(s["platform"]["screen"]["width"], Value(320));     // merged one level deeper
     EXPECT_EQ(s["platform"]["screen"]["height"], Value(480));
     EXPECT_EQ(s["platform"]["languages"], Value(ns::Array{"en"}));  // arrays replace
     EXPECT_TRUE(s["platform"]["model"].isMissing());                // null removes
@@ -66,7 +66,8 @@ TEST_F(BundleTest, SettingsOverrideIsDeepMergedOverTheBundle) {
     EXPECT_EQ(s["extra"]["new"], Value(true));
 
     // An in-memory override lies on top of both; removing it goes back.
-    Bundle::setSettingsOverride(Value(ns::Dictionary{{"platform", ns::Dictionary{{"systemVersion", "5.1"}}}}));
+    Bundle::setSettingsOverride(
+        Value(ns::Dictionary{{"platform", ns::Dictionary{{"systemVersion", "5.1"}}}}));
     EXPECT_EQ(Bundle::main().settings()["platform"]["systemVersion"], Value("5.1"));
     EXPECT_EQ(Bundle::main().settings()["platform"]["screen"]["height"], Value(480));
     Bundle::setSettingsOverride(std::nullopt);
@@ -85,8 +86,9 @@ TEST_F(BundleTest, SettingsOverrideIsDeepMergedOverTheBundle) {
 }
 
 TEST_F(BundleTest, InfoDictionaryAndResources) {
-    writeText(bundle.file("settings.json"),
-              R"({"info": {"CFBundleIdentifier": "com.dunmar.mavelotte", "CFBundleShortVersionString": "2.1"}})");
+    writeText(
+        bundle.file("settings.json"),
+        R"({"info": {"CFBundleIdentifier": "com.dunmar.mavelotte", "CFBundleShortVersionString": "2.1"}})");
     writeText(bundle.file("schema.sql"), "create table x(y);");
     writeText(bundle.file("images/tab_home.png"), "png");
     EXPECT_EQ(Bundle::main().bundleIdentifier(), "com.dunmar.mavelotte");
@@ -96,7 +98,8 @@ TEST_F(BundleTest, InfoDictionaryAndResources) {
 
     EXPECT_EQ(Bundle::main().pathForResource("schema", "sql"), bundle.file("schema.sql"));
     EXPECT_EQ(Bundle::main().pathForResource("schema.sql", ""), bundle.file("schema.sql"));
-    EXPECT_EQ(Bundle::main().pathForResource("tab_home", "png", "images"), bundle.file("images/tab_home.png"));
+    EXPECT_EQ(Bundle::main().pathForResource("tab_home", "png", "images"),
+              bundle.file("images/tab_home.png"));
     EXPECT_FALSE(Bundle::main().pathForResource("schema", "txt"));
     EXPECT_FALSE(Bundle::main().pathForResource("../schema", "sql"));
     EXPECT_FALSE(Bundle::main().pathForResource("", ""));
@@ -114,7 +117,8 @@ TEST_F(BundleTest, LocalizedStringsFromTheLanguageTable) {
     writeText(bundle.file("Localizable.strings"), "\"Today\" = \"Today\"; \"only here\" = \"top\";");
     writeText(bundle.file("Errors.strings"), "\"e1\" = \"network\";");
     ns::Data utf16{0xFF, 0xFE};
-    for (char c : std::string("\"k\" = \"v\";")) utf16.push_back(static_cast<std::uint8_t>(c)), utf16.push_back(0);
+    for (char c : std::string("\"k\" = \"v\";"))
+        utf16.push_back(static_cast<std::uint8_t>(c)), utf16.push_back(0);
     ASSERT_TRUE(ns::writeToFile(utf16, bundle.file("Wide.strings")));
 
     const Bundle& b = Bundle::main();

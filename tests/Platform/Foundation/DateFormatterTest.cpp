@@ -67,7 +67,8 @@ TEST_F(DateFormatterTest, WeekBasedYearDiffersFromCalendarYearAtTheEdges) {
         DateFormatter weekYear("YYYYMMdd"), calendarYear("yyyyMMdd");
         weekYear.setLocale(Locale(c.locale));
         Date noon = utc(c.y, c.m, c.d, 12 * 3600 - 8 * 3600);  // noon in Shanghai
-        EXPECT_EQ(weekYear.stringFromDate(noon), c.weekYear) << c.y << "-" << c.m << "-" << c.d << " " << c.locale;
+        EXPECT_EQ(weekYear.stringFromDate(noon), c.weekYear)
+            << c.y << "-" << c.m << "-" << c.d << " " << c.locale;
         EXPECT_EQ(calendarYear.stringFromDate(noon), c.calendar) << c.y << "-" << c.m << "-" << c.d;
         // Parsing reads a day whose week-based year is the one written (the day in that calendar year when
         // two days qualify), so the text round-trips.
@@ -118,9 +119,9 @@ TEST_F(DateFormatterTest, PatternsTheAppUses) {
 
 TEST_F(DateFormatterTest, TextThatDoesNotMatchParsesToNone) {
     DateFormatter f("yyyy-MM-dd HH:mm:ss");
-    for (const char* bad : {"", "2014-03-05", "2014-03-05 15:08:09 ", "2014/03/05 15:08:09", "2014-02-30 00:00:00",
-                            "2014-13-01 00:00:00", "2014-03-05 24:00:00", "2014-03-05 15:60:00", "abcd-03-05 1:2:3",
-                            "2014-03-05 15:08:0x"}) {
+    for (const char* bad : {"", "2014-03-05", "2014-03-05 15:08:09 ", "2014/03/05 15:08:09",
+                            "2014-02-30 00:00:00", "2014-13-01 00:00:00", "2014-03-05 24:00:00",
+                            "2014-03-05 15:60:00", "abcd-03-05 1:2:3", "2014-03-05 15:08:0x"}) {
         EXPECT_FALSE(f.dateFromString(bad)) << bad;
     }
     // Fields that do not abut may be written short; abutting ones need every digit.
@@ -150,7 +151,8 @@ TEST_F(DateFormatterTest, DeviceZoneIsReadAtEachUseUnlessTheFormatterHasItsOwn) 
 
     // Without a chosen zone the settings name it.
     TimeZone::setDefaultTimeZone(std::nullopt);
-    ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"timeZone", "Asia/Tokyo"}}}}));
+    ns::Bundle::setSettingsOverride(
+        ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"timeZone", "Asia/Tokyo"}}}}));
     EXPECT_EQ(TimeZone::defaultTimeZone().name(), "Asia/Tokyo");
     EXPECT_EQ(device.stringFromDate(moment), "2015-01-01 05:00");
     ns::Bundle::setSettingsOverride(std::nullopt);
@@ -166,7 +168,8 @@ TEST_F(DateFormatterTest, OneFormatterServesSeveralThreads) {
             for (int i = 0; i < 500; ++i) {
                 Date d(1388534400.0 + 86400.0 * (t * 500 + i) + i);
                 auto back = shared.dateFromString(shared.stringFromDate(d));
-                if (!back || back->timeIntervalSince1970() != d.timeIntervalSince1970()) ++failures[static_cast<std::size_t>(t)];
+                if (!back || back->timeIntervalSince1970() != d.timeIntervalSince1970())
+                    ++failures[static_cast<std::size_t>(t)];
             }
         });
     }
@@ -193,7 +196,8 @@ TEST(TimeZone, OffsetsFromTheZoneDatabase) {
     for (const char* bad : {"No/Such_Zone", "../../etc/passwd", "/etc/localtime", ""})
         EXPECT_FALSE(TimeZone::timeZoneWithName(bad)) << bad;
 
-    // Wall times in New York: a skipped one reads with the offset before the change, a repeated one as the later.
+    // Wall times in New York: a skipped one reads with the offset before the change, a repeated one as the
+    // later.
     ns::Calendar calendar(ny, Locale("en_US"));
     ns::DateComponents c;
     c.year = 2014, c.month = 3, c.day = 9, c.hour = 2, c.minute = 30;
@@ -217,7 +221,7 @@ TEST_F(DateFormatterTest, CalendarComponentsAndSameDayTests) {
     EXPECT_EQ(ns::Calendar(TimeZone::UTC(), std::nullopt).components(Date(-1)).year, 1969);
 
     auto cal = ns::Calendar::currentCalendar();
-    Date lateEvening = utc(2014, 12, 31, 15 * 3600 + 59 * 60);  // 23:59 Shanghai
+    Date lateEvening = utc(2014, 12, 31, 15 * 3600 + 59 * 60);   // 23:59 Shanghai
     Date justAfter = lateEvening.dateByAddingTimeInterval(120);  // 00:01 next day and year
     EXPECT_FALSE(cal.isDateInSameDay(lateEvening, justAfter));
     EXPECT_FALSE(cal.isDateInSameYear(lateEvening, justAfter));

@@ -12,7 +12,9 @@ namespace {
 using ns::Data;
 using ns::FileManager;
 
-FileManager& fm() { return FileManager::defaultManager(); }
+FileManager& fm() {
+    return FileManager::defaultManager();
+}
 
 std::string readText(const std::string& path) {
     auto data = ns::dataWithContentsOfFile(path);
@@ -79,16 +81,22 @@ TEST_F(FileManagerTest, ErrorCodes) {
         long code;
     } cases[] = {
         {"remove missing", [&](ns::Error* e) { return fm().removeItemAtPath(path("nothing"), e); }, 4},
-        {"copy missing", [&](ns::Error* e) { return fm().copyItemAtPath(path("nothing"), path("to"), e); }, 4},
-        {"copy onto existing", [&](ns::Error* e) { return fm().copyItemAtPath(path("file"), path("other"), e); }, 516},
-        {"move missing", [&](ns::Error* e) { return fm().moveItemAtPath(path("nothing"), path("to"), e); }, 4},
-        {"move onto existing", [&](ns::Error* e) { return fm().moveItemAtPath(path("file"), path("other"), e); }, 516},
+        {"copy missing", [&](ns::Error* e) { return fm().copyItemAtPath(path("nothing"), path("to"), e); },
+         4},
+        {"copy onto existing",
+         [&](ns::Error* e) { return fm().copyItemAtPath(path("file"), path("other"), e); }, 516},
+        {"move missing", [&](ns::Error* e) { return fm().moveItemAtPath(path("nothing"), path("to"), e); },
+         4},
+        {"move onto existing",
+         [&](ns::Error* e) { return fm().moveItemAtPath(path("file"), path("other"), e); }, 516},
         {"folder without parent",
          [&](ns::Error* e) { return fm().createDirectoryAtPath(path("a/b/c"), false, e); }, 4},
-        {"folder that exists", [&](ns::Error* e) { return fm().createDirectoryAtPath(dir.path(), false, e); }, 516},
-        {"file in the way", [&](ns::Error* e) { return fm().createDirectoryAtPath(path("file/sub"), true, e); }, 516},
-        {"list missing", [&](ns::Error* e) { return fm().contentsOfDirectoryAtPath(path("nothing"), e).has_value(); },
-         4},
+        {"folder that exists", [&](ns::Error* e) { return fm().createDirectoryAtPath(dir.path(), false, e); },
+         516},
+        {"file in the way",
+         [&](ns::Error* e) { return fm().createDirectoryAtPath(path("file/sub"), true, e); }, 516},
+        {"list missing",
+         [&](ns::Error* e) { return fm().contentsOfDirectoryAtPath(path("nothing"), e).has_value(); }, 4},
         {"attributes of missing",
          [&](ns::Error* e) { return fm().attributesOfItemAtPath(path("nothing"), e).has_value(); }, 4},
     };
@@ -128,7 +136,8 @@ TEST_F(FileManagerTest, CopyMoveAndRemoveWholeTrees) {
     ASSERT_TRUE(fm().copyItemAtPath(path("src"), path("copy")));
     EXPECT_EQ(readText(path("copy/one")), "one");
     EXPECT_EQ(readText(path("copy/inner/two")), "two");
-    EXPECT_EQ(*fm().attributesOfItemAtPath(path("copy/link"))->find(ns::NSFileType), ns::NSFileTypeSymbolicLink);
+    EXPECT_EQ(*fm().attributesOfItemAtPath(path("copy/link"))->find(ns::NSFileType),
+              ns::NSFileTypeSymbolicLink);
     EXPECT_EQ(readText(path("copy/link")), "one");
 
     ASSERT_TRUE(fm().moveItemAtPath(path("copy"), path("moved")));

@@ -97,8 +97,9 @@ TEST(KeyedArchiver, EveryValueKindRoundTrips) {
         EXPECT_EQ(back, value) << key;
         EXPECT_EQ(back.kind(), value.kind()) << key;
     }
-    EXPECT_EQ(ns::KeyedUnarchiver::unarchiveObjectWithData(ns::KeyedArchiver::archivedDataWithRootObject(original)),
-              original);
+    EXPECT_EQ(
+        ns::KeyedUnarchiver::unarchiveObjectWithData(ns::KeyedArchiver::archivedDataWithRootObject(original)),
+        original);
 }
 
 TEST(KeyedArchiver, NestedObjectsRoundTripWithTheirClass) {
@@ -115,7 +116,8 @@ TEST(KeyedArchiver, NestedObjectsRoundTripWithTheirClass) {
     inArray->count = 3;
     root->extra = Array{Value(inArray), "plain"};
 
-    Value back = ns::KeyedUnarchiver::unarchiveObjectWithData(ns::KeyedArchiver::archivedDataWithRootObject(root));
+    Value back =
+        ns::KeyedUnarchiver::unarchiveObjectWithData(ns::KeyedArchiver::archivedDataWithRootObject(root));
     auto item = back.objectAs<ArchiveTestItem>();
     ASSERT_TRUE(item);
     EXPECT_EQ(item->title, "根");
@@ -135,8 +137,8 @@ TEST(KeyedArchiver, NestedObjectsRoundTripWithTheirClass) {
 
 TEST(KeyedArchiver, MissingKeysAndOtherKindsDecodeAsNothing) {
     // An archive whose fields hold the wrong kinds: every read gives none / NO / 0.
-    Dictionary wrong{{"title", 17}, {"flag", "yes"}, {"small", "12"}, {"count", Data{1}}, {"big", Array{}},
-                     {"ratio", "0.5"}};
+    Dictionary wrong{{"title", 17},      {"flag", "yes"},  {"small", "12"},
+                     {"count", Data{1}}, {"big", Array{}}, {"ratio", "0.5"}};
     Value encoded(Dictionary{{"$class", "ArchiveTestItem"}, {"$values", wrong}});
     auto archive = PLS::dataWithPropertyList(
         Value(Dictionary{{"$archiver", "DQKeyedArchiver"}, {"$version", 1}, {"$top", encoded}}),
@@ -175,11 +177,13 @@ TEST(KeyedArchiver, BadDataGivesNoneNeverACrash) {
 
     Data truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     Data corrupt = good;
-    for (std::size_t i = good.size() - 32; i < good.size(); ++i) corrupt[i] ^= 0x5A;  // the offset table and trailer
-    auto foreignLayout = PLS::dataWithPropertyList(
-        Value(Dictionary{{"$archiver", "NSKeyedArchiver"}, {"$version", 100000}, {"$top", Dictionary{}},
-                         {"$objects", Array{"$null"}}}),
-        PLS::NSPropertyListBinaryFormat_v1_0);
+    for (std::size_t i = good.size() - 32; i < good.size(); ++i)
+        corrupt[i] ^= 0x5A;  // the offset table and trailer
+    auto foreignLayout = PLS::dataWithPropertyList(Value(Dictionary{{"$archiver", "NSKeyedArchiver"},
+                                                                    {"$version", 100000},
+                                                                    {"$top", Dictionary{}},
+                                                                    {"$objects", Array{"$null"}}}),
+                                                   PLS::NSPropertyListBinaryFormat_v1_0);
     auto xmlArray = PLS::dataWithPropertyList(Value(Array{1, 2}), PLS::NSPropertyListXMLFormat_v1_0);
     Data png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
     Data unknownClass = ns::KeyedArchiver::archivedDataWithRootObject(std::make_shared<UnregisteredItem>());
@@ -199,14 +203,16 @@ TEST(KeyedArchiver, BadDataGivesNoneNeverACrash) {
         {"unknown class", unknownClass},
         {"class that refuses its archive", refusing},
     };
-    for (const auto& c : cases) EXPECT_TRUE(ns::KeyedUnarchiver::unarchiveObjectWithData(c.data).isMissing()) << c.what;
+    for (const auto& c : cases)
+        EXPECT_TRUE(ns::KeyedUnarchiver::unarchiveObjectWithData(c.data).isMissing()) << c.what;
 
     // Random damage anywhere in the archive must never crash; whatever decodes is still a well-formed value.
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
         Data damaged = good;
         int flips = 1 + static_cast<int>(random() % 4);
-        for (int k = 0; k < flips; ++k) damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+        for (int k = 0; k < flips; ++k)
+            damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
         if (round % 5 == 0) damaged.resize(random() % damaged.size());
         Value result = ns::KeyedUnarchiver::unarchiveObjectWithData(damaged);
         (void)result.description();
@@ -217,7 +223,8 @@ TEST(KeyedArchiver, CyclesAreCutNotFollowed) {
     auto a = std::make_shared<ArchiveTestItem>();
     a->title = "a";
     a->child = a;  // refers to itself
-    Value back = ns::KeyedUnarchiver::unarchiveObjectWithData(ns::KeyedArchiver::archivedDataWithRootObject(a));
+    Value back =
+        ns::KeyedUnarchiver::unarchiveObjectWithData(ns::KeyedArchiver::archivedDataWithRootObject(a));
     a->child.reset();
     auto item = back.objectAs<ArchiveTestItem>();
     ASSERT_TRUE(item);
@@ -254,8 +261,14 @@ TEST(KeyedArchiver, FilesAreWrittenAtomicallyAndReadByPlistutil) {
 
 TEST(PropertyList, XMLAndBinaryRoundTrip) {
     Value original = Value(Dictionary{
-        {"text", "中文"}, {"negative", -5}, {"max", INT64_MAX}, {"real", -0.25}, {"yes", true},
-        {"date", ns::Date(1388534400)}, {"data", Data{0xDE, 0xAD}}, {"list", Array{Array{}, Dictionary{}}},
+        {"text", "中文"},
+        {"negative", -5},
+        {"max", INT64_MAX},
+        {"real", -0.25},
+        {"yes", true},
+        {"date", ns::Date(1388534400)},
+        {"data", Data{0xDE, 0xAD}},
+        {"list", Array{Array{}, Dictionary{}}},
     });
     for (auto format : {PLS::NSPropertyListXMLFormat_v1_0, PLS::NSPropertyListBinaryFormat_v1_0}) {
         auto data = PLS::dataWithPropertyList(original, format);
@@ -279,7 +292,8 @@ TEST(PropertyList, WrongRootsAndUnwritableValues) {
     EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("missing.plist")));
 
     ns::Error error;
-    EXPECT_FALSE(PLS::dataWithPropertyList(Value(Array{Value::null()}), PLS::NSPropertyListXMLFormat_v1_0, &error));
+    EXPECT_FALSE(
+        PLS::dataWithPropertyList(Value(Array{Value::null()}), PLS::NSPropertyListXMLFormat_v1_0, &error));
     EXPECT_EQ(error.code(), 3851);
     EXPECT_FALSE(PLS::dataWithPropertyList(Value(ns::Point{1, 2}), PLS::NSPropertyListXMLFormat_v1_0));
     EXPECT_FALSE(PLS::propertyListWithData(ns::dataFromString("<plist><dict><key>a</key>"), nullptr, &error));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/Random.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/UUID.h"
-#include "Foundation/Random.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST(TextHelpers, ValidationAndEncodings) {
     EXPECT_EQ(ns::stringFromGB18030("\xD6\xD0\xCE\xC4"), std::string("中文"));
     EXPECT_EQ(ns::stringFromGB18030("\x81\x30\x81\x30"), std::string("\xC2\x80"));
     EXPECT_FALSE(ns::stringFromGB18030("\xD6"));  // cut in the middle of a character
-    EXPECT_EQ(ns::stringWithData(ns::Data{0xFF, 0xFE, 'h', 0, 'i', 0}, ns::NSUTF16StringEncoding), std::string("hi"));
+    EXPECT_EQ(ns::stringWithData(ns::Data{0xFF, 0xFE, 'h', 0, 'i', 0}, ns::NSUTF16StringEncoding),
+              std::string("hi"));
     EXPECT_FALSE(ns::stringWithData(ns::Data{0xFF}, ns::NSUTF8StringEncoding));
 }
 
@@ -101,7 +102,9 @@ TEST(TextHelpers, RegularExpressionsMatchTheWholeText) {
 
 TEST(TextHelpers, UUIDsAndRandomNumbers) {
     std::string a = ns::UUID().UUIDString(), b = ns::UUID().UUIDString();
-    EXPECT_TRUE(ns::matchesRegularExpression(a, "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")) << a;
+    EXPECT_TRUE(ns::matchesRegularExpression(
+        a, "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"))
+        << a;
     EXPECT_NE(a, b);
 
     ns::seedRandom(42);

@@ -34,9 +34,9 @@ TEST(URL, ComponentsAndStablePrinting) {
 }
 
 TEST(URL, MalformedTextGivesNone) {
-    for (const char* bad : {"", "http://a b/", "http://h/中文", "http://h/%zz", "http://h/%4", "http://h/a#b#c",
-                            "http://h:99999/", "http://h:8a/", "http://[::1/", "1http://h/", "http://h/a{b}",
-                            "http://h/\"q\"", "http://h/\\x", ":nothing"}) {
+    for (const char* bad : {"", "http://a b/", "http://h/中文", "http://h/%zz", "http://h/%4",
+                            "http://h/a#b#c", "http://h:99999/", "http://h:8a/", "http://[::1/", "1http://h/",
+                            "http://h/a{b}", "http://h/\"q\"", "http://h/\\x", ":nothing"}) {
         EXPECT_FALSE(URL::URLWithString(bad)) << bad;
     }
     EXPECT_TRUE(URL::URLWithString("http://[::1]:8765/x"));
@@ -50,11 +50,20 @@ TEST(URL, ResolutionAgainstABase) {
         const char* reference;
         const char* resolved;
     } cases[] = {
-        {"g", "http://a/b/c/g"},         {"./g", "http://a/b/c/g"},       {"g/", "http://a/b/c/g/"},
-        {"/g", "http://a/g"},            {"//g", "http://g"},             {"?y", "http://a/b/c/d;p?y"},
-        {"g?y", "http://a/b/c/g?y"},     {"#s", "http://a/b/c/d;p?q#s"},  {"..", "http://a/b/"},
-        {"../g", "http://a/b/g"},        {"../../g", "http://a/g"},       {"../../../g", "http://a/g"},
-        {"g;x=1/../y", "http://a/b/c/y"}, {"HTTPS://X/y", "https://x/y"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"HTTPS://X/y", "https://x/y"},
     };
     for (const auto& c : cases) {
         auto resolved = URL::URLWithString(c.reference, *base);
