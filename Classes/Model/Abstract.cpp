@@ -1,0 +1,80 @@
+#include "Model/Abstract.h"
+
+#include "Model/ClassicAbstract.h"
+#include "Model/DailyRecommandAbstract.h"
+#include "Model/MusicAbstract.h"
+#include "Model/NewsAbstract.h"
+#include "Model/NoticeAbstract.h"
+#include "Model/RecommandNewsAbstract.h"
+#include "Model/RecordAbstract.h"
+#include "Model/SubjectAbstract.h"
+#include "Model/Track.h"
+#include "Model/VideoAbstract.h"
+#include "Model/VideoInfo.h"
+
+// Archives make items again by class name. The whole family registers here, in the file every user of items
+// links, so a program that only reads archives cannot lose a subclass the linker had no other reason to keep.
+NS_REGISTER_CLASS(Abstract);
+NS_REGISTER_CLASS(NewsAbstract);
+NS_REGISTER_CLASS(DailyRecommandAbstract);
+NS_REGISTER_CLASS(RecommandNewsAbstract);
+NS_REGISTER_CLASS(SubjectAbstract);
+NS_REGISTER_CLASS(NoticeAbstract);
+NS_REGISTER_CLASS(VideoAbstract);
+NS_REGISTER_CLASS(VideoInfo);
+NS_REGISTER_CLASS(RecordAbstract);
+NS_REGISTER_CLASS(MusicAbstract);
+NS_REGISTER_CLASS(ClassicAbstract);
+NS_REGISTER_CLASS(Track);
+
+using AbstractCoding::decodeText;
+using AbstractCoding::encodeText;
+
+bool Abstract::isEqual(const ns::Object* other) const {
+    const auto* item = dynamic_cast<const Abstract*>(other);
+    return item && item->abstractId_ == abstractId_;
+}
+
+bool Abstract::isAbstract(const ns::Object* object) { return dynamic_cast<const Abstract*>(object) != nullptr; }
+
+bool Abstract::isRecommand() const { return dynamic_cast<const DailyRecommandAbstract*>(this) != nullptr; }
+
+bool Abstract::hasSource() const {
+    // The server fills an empty source with blanks of one or three.
+    return canShowSource() && source_ && !source_->empty() && *source_ != " " && *source_ != "   ";
+}
+
+bool Abstract::isWebNews() const { return abstractId_ && abstractId_->find("-web-") != std::string::npos; }
+
+std::string Abstract::description() const {
+    return identityText() + ": " + abstractId_.value_or("(null)") + "\t---" + title_.value_or("(null)");
+}
+
+void Abstract::encodeWithCoder(ns::KeyedArchiver& coder) const {
+    encodeText(coder, abstractId_, "Abstract_id");
+    encodeText(coder, publicDate_, "Abstract_publicDate");
+    encodeText(coder, title_, "Abstract_title");
+    encodeText(coder, content_, "Abstract_content");
+    encodeText(coder, imageUrl_, "Abstract_imageUrl");
+    encodeText(coder, source_, "Abstract_source");
+    coder.encodeBool(hasVideo_, "Abstract_hasVideo");
+    encodeText(coder, link_, "Abstract_link");
+    coder.encodeBool(showAsFocus_, "Abstract_showAsFocus");
+    encodeText(coder, tag_, "Abstract_tag");
+    coder.encodeInteger(likeNum_, "Abstract_LikeNum");
+}
+
+bool Abstract::initWithCoder(const ns::KeyedUnarchiver& coder) {
+    abstractId_ = decodeText(coder, "Abstract_id");
+    publicDate_ = decodeText(coder, "Abstract_publicDate");
+    title_ = decodeText(coder, "Abstract_title");
+    content_ = decodeText(coder, "Abstract_content");
+    imageUrl_ = decodeText(coder, "Abstract_imageUrl");
+    source_ = decodeText(coder, "Abstract_source");
+    hasVideo_ = coder.decodeBoolForKey("Abstract_hasVideo");
+    link_ = decodeText(coder, "Abstract_link");
+    showAsFocus_ = coder.decodeBoolForKey("Abstract_showAsFocus");
+    tag_ = decodeText(coder, "Abstract_tag");
+    likeNum_ = static_cast<std::int32_t>(coder.decodeInt32ForKey("Abstract_LikeNum"));
+    return true;
+}

@@ -1,0 +1,112 @@
+#include "Utility/DataBase/HXDataBase.h"
+
+#include <array>
+
+#include "Foundation/Bundle.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/Path.h"
+#include "Foundation/Sandbox.h"
+
+namespace {
+
+std::recursive_mutex& classLock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+std::shared_ptr<HXDataBase>& sharedHolder() {
+    static auto* holder = new std::shared_ptr<HXDataBase>;
+    return *holder;
+}
+
+constexpr std::array<const char*, 9> kTables = {
+    "DQ_Articles", "DQ_Subjects", "DQ_ReadHistory",
+    "DQ_Favorites", "DQ_Likes", "DQ_Record",
+    "DQ_Music", "DQ_DialogueDBCollectTable_Name", "DQ_DialogueDBDownLoadTable_Name",
+};
+
+bool hasEveryTable(SqliteConnection& connection) {
+    for (const char* table : kTables) {
+        if (!connection.tableExists(table)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<HXDataBase> HXDataBase::sharedDataBase() {
+    std::lock_guard guard(classLock());
+    auto& holder = sharedHolder();
+    if (!holder) {
+        auto made = std::make_shared<HXDataBase>();
+        made->initDataBase();
+        holder = std::move(made);
+    }
+    return holder;
+}
+
+void HXDataBase::cleanUp() {
+    std::shared_ptr<HXDataBase> released;
+    {
+        std::lock_guard guard(classLock());
+        released = std::move(sharedHolder());
+    }
+}
+
+std::string HXDataBase::userDirectory() {
+    return ns::stringByAppendingPathComponent(ns::documentsDirectory(), "DQ");
+}
+
+void HXDataBase::initDataBase() {
+    auto& files = ns::FileManager::defaultManager();
+    std::string fileName = kDataBaseFileName;
+    std::string name = ns::stringByDeletingPathExtension(fileName);
+    std::string type = ns::pathExtension(fileName);
+    std::optional<std::string> resource = ns::Bundle::main().pathForResource(name, type);
+
+    std::string directory = userDirectory();
+    std::string fullPath = ns::stringByAppendingPathComponent(directory, fileName);
+    if (!files.fileExistsAtPath(fullPath)) {
+        files.createDirectoryAtPath(directory, true);
+        if (!resource || !files.copyItemAtPath(*resource, fullPath)) ns::log("database: the shipped file was not copied");
+    }
+
+    auto database = std::make_shared<SqliteDatabaseOnThread>(fullPath);
+    if (database->open()) {
+        std::optional<std::string> schemaPath = ns::Bundle::main().pathForResource(kDataBaseSchemaName,
+                                                                                   kDataBaseSchemaType);
+        std::optional<std::string> schema = schemaPath ? ns::stringWithContentsOfFile(*schemaPath) : std::nullopt;
+        database->inDatabase([&](SqliteConnection& connection) {
+            if (hasEveryTable(connection)) return;
+            if (!schema) {
+                ns::log("database: tables missing and no schema in the bundle");
+                return;
+            }
+            // The statements are the shipped file's own, safe to repeat over tables that do exist.
+            connection.executeUpdate("BEGIN IMMEDIATE");
+            bool laid = connection.executeStatements(*schema);
+            connection.executeUpdate(laid ? "COMMIT" : "ROLLBACK");
+            if (!laid) ns::log("database: the tables could not be created: " + connection.lastErrorMessage());
+        });
+    }
+
+    std::lock_guard guard(lock_);
+    dbFullPath_ = fullPath;
+    database_ = std::move(database);
+}
+
+void HXDataBase::closeDataBase() {
+    // The closed connection stays: callers that still ask get NO and no rows instead of nothing to ask.
+    if (auto database = this->database()) database->close();
+}
+
+std::shared_ptr<SqliteDatabaseOnThread> HXDataBase::database() const {
+    std::lock_guard guard(lock_);
+    return database_;
+}
+
+std::string HXDataBase::dbFullPath() const {
+    std::lock_guard guard(lock_);
+    return dbFullPath_;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The process-wide holder of the app's database file, DQDataBase.sqlite in the user directory, and of its one
+// connection. On first use the file is copied there from the app bundle (never replaced afterwards) and opened for
+// the life of the process.
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Utility/DataBase/SqliteDatabaseOnThread.h"
+
+inline constexpr const char* kDataBaseFileName = "DQDataBase.sqlite";
+// The shipped tables as statements; the bundle carries it beside the database built from it.
+inline constexpr const char* kDataBaseSchemaName = "DQDataBase";
+inline constexpr const char* kDataBaseSchemaType = "sql";
+
+class HXDataBase {
+public:
+    // Created on the first call, by one caller only (a lock on the class), with initDataBase.
+    static std::shared_ptr<HXDataBase> sharedDataBase();
+    // Releases the holder; the next sharedDataBase makes a new one.
+    static void cleanUp();
+
+    HXDataBase() = default;
+    HXDataBase(const HXDataBase&) = delete;
+    HXDataBase& operator=(const HXDataBase&) = delete;
+
+    // Copies the shipped file when the user directory has none, opens it, and lays the shipped tables into a
+    // database that lacks them (a copy that failed leaves SQLite an empty file).
+    void initDataBase();
+    // Closes the connection; its operations then answer NO and give no rows.
+    void closeDataBase();
+
+    std::shared_ptr<SqliteDatabaseOnThread> database() const;
+    std::string dbFullPath() const;
+
+    // The user directory the file lives in.
+    static std::string userDirectory();
+
+private:
+    mutable std::mutex lock_;
+    std::shared_ptr<SqliteDatabaseOnThread> database_;
+    std::string dbFullPath_;
+};
