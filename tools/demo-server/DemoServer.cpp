@@ -212,6 +212,28 @@ int connectionSocket(int localPort, int remotePort) {
 }
 
 // A JSON string literal; bytes that are not UTF-8 are replaced rather than refused.
+// Every accepted connection of the server's port: kept-alive ones would otherwise hold a serving thread, and so
+// stop(), until the client lets them go.
+std::vector<int> acceptedSockets(int localPort) {
+    std::vector<int> sockets;
+    for (int fd = 0; fd < 65536; ++fd) {
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+            if (errno == EBADF && fd > 4096) {
+                break;
+            }
+            continue;
+        }
+        sockaddr_storage remote{};
+        length = sizeof remote;
+        if (portOf(local) == localPort && getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0) {
+            sockets.push_back(fd);
+        }
+    }
+    return sockets;
+}
+
 std::string jsonText(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -273,6 +295,7 @@ bool DemoServer::start() {
     // Held and delayed replies each keep a thread, and so does every kept-alive connection.
     d.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     d.server.set_keep_alive_timeout(2);
+    d.server.set_tcp_nodelay(true);
     auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res, req.body, {}); };
     auto readingHandler = [&d](const httplib::Request& req, httplib::Response& res,
                                const httplib::ContentReader& reader) {
@@ -330,6 +353,9 @@ void DemoServer::stop() {
     d.gateChanged.notify_all();
     if (d.running) {
         d.server.stop();
+        for (int fd : acceptedSockets(d.port)) {
+            ::shutdown(fd, SHUT_RDWR);
+        }
         d.listener.join();
         d.running = false;
     }
@@ -547,7 +573,11 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         entry.query = req.target.substr(question + 1);
     }
     for (const auto& header : req.headers) {
-        entry.headers.push_back(header);
+        // The server library files the connection's addresses among the headers; they never came over the wire.
+        static const std::set<std::string> pseudo = {"LOCAL_ADDR", "LOCAL_PORT", "REMOTE_ADDR", "REMOTE_PORT"};
+        if (!pseudo.count(header.first)) {
+            entry.headers.push_back(header);
+        }
     }
     entry.body = rawBody;
     entry.parts = std::move(parts);
