@@ -1,0 +1,89 @@
+#include "Render/FontSystem.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <atomic>
+#include <string>
+
+#include "Foundation/Log.h"
+#include "Render/RenderSettings.h"
+
+namespace ui::render::detail {
+
+namespace {
+
+std::atomic<bool> started{false};
+PangoFontMap* sharedFontMap = nullptr;
+
+FcConfig* loadConfig() {
+    std::string path = fontConfigPath();
+    FcConfig* config = FcConfigCreate();
+    if (config && FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) &&
+        FcConfigBuildFonts(config)) {
+        return config;
+    }
+    if (config) FcConfigDestroy(config);
+    // Text must still show; it just is no longer pinned to the bundle's fonts.
+    ns::log("fonts: cannot load " + path + "; using the system's font configuration");
+    return FcInitLoadConfigAndFonts();
+}
+
+struct ThreadContext {
+    PangoContext* context = nullptr;
+    ~ThreadContext() {
+        if (!context) return;
+        std::lock_guard lock(textLock());
+        g_object_unref(context);
+    }
+};
+
+}  // namespace
+
+std::mutex& textLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+PangoFontMap* fontMap() {
+    if (!sharedFontMap) {
+        started = true;
+        FcConfig* config = loadConfig();
+        sharedFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(sharedFontMap), config);
+        FcConfigDestroy(config);  // the font map holds its own reference
+    }
+    return sharedFontMap;
+}
+
+PangoContext* threadContext() {
+    thread_local ThreadContext holder;
+    if (!holder.context) {
+        PangoContext* context = pango_font_map_create_context(fontMap());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(context, 72);
+        pango_context_set_round_glyph_positions(context, FALSE);
+        pango_context_set_language(context, pango_language_from_string("zh-cn"));
+        holder.context = context;
+    }
+    return holder.context;
+}
+
+bool fontSystemStarted() {
+    return started;
+}
+
+}  // namespace ui::render::detail
+
+// The font map lives for the process by design (any thread may measure until the end), and fontconfig keeps its
+// patterns behind encoded offsets the leak checker cannot follow, so sanitizer builds would report all it holds.
+// Weak, so that a test program's own suppression list can take its place (it should name fontconfig too).
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

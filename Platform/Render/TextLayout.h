@@ -1,0 +1,33 @@
+#pragma once
+// Internal: the one place text is laid out (Pango), for measuring and for drawing.
+
+#include <cairo.h>
+
+#include <string_view>
+
+#include "Render/Color.h"
+#include "Render/Font.h"
+#include "Render/StringDrawing.h"
+
+namespace ui::render::detail {
+
+struct TextRequest {
+    std::string_view text;
+    const Font* font = nullptr;
+    double width = 0;   // 0, negative, not finite or 10^6 and more: no limit
+    double height = 0;  // the same
+    LineBreakMode mode = NSLineBreakByWordWrapping;
+    bool singleLine = false;  // line breaks not honoured
+};
+
+// Cached by text, font, width, kept lines and mode.
+Size measureText(const TextRequest& request);
+
+// Draws into cr with the first line's top-left at origin; lines are aligned within alignWidth when it is a
+// real width. Answers the size drawn.
+Size drawText(cairo_t* cr, const TextRequest& request, Point origin, TextAlignment alignment,
+              double alignWidth, const Color& color, double alpha);
+
+void clearTextCache();
+
+}  // namespace ui::render::detail
