@@ -1,0 +1,69 @@
+// Measuring a two-line Chinese title at a list row's width: our measuring cold (nothing cached) and warm (the
+// repeat a table's height pass makes), beside the bare Pango layout it wraps.
+
+#include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include "Render/Font.h"
+#include "Render/RenderSettings.h"
+#include "Render/StringDrawing.h"
+
+namespace {
+
+const char* const kTitle = "今日推荐：一篇关于传统节日习俗的双语文章，附对话练习";
+constexpr double kWidth = 280;
+constexpr double kSize = 17;
+
+void BM_MeasureTitleCold(benchmark::State& state) {
+    ui::render::setFontConfigPath(DQ_FONTS_CONF_FILE);
+    ui::FontPtr font = ui::Font::systemFontOfSize(kSize);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui::render::purgeTextCaches();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ui::sizeWithFont(kTitle, font, ui::Size{kWidth, 0}));
+    }
+}
+BENCHMARK(BM_MeasureTitleCold);
+
+void BM_MeasureTitleWarm(benchmark::State& state) {
+    ui::render::setFontConfigPath(DQ_FONTS_CONF_FILE);
+    ui::FontPtr font = ui::Font::systemFontOfSize(kSize);
+    ui::sizeWithFont(kTitle, font, ui::Size{kWidth, 0});
+    for (auto _ : state) benchmark::DoNotOptimize(ui::sizeWithFont(kTitle, font, ui::Size{kWidth, 0}));
+}
+BENCHMARK(BM_MeasureTitleWarm);
+
+// The raw call: a fresh layout on a context of a font map over the same fonts.conf, wrapped at the width.
+void BM_PangoLayoutBare(benchmark::State& state) {
+    FcConfig* config = FcConfigCreate();
+    FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(DQ_FONTS_CONF_FILE), FcTrue);
+    FcConfigBuildFonts(config);
+    PangoFontMap* fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
+    FcConfigDestroy(config);
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    PangoFontDescription* description = pango_font_description_from_string("Noto Sans CJK SC");
+    pango_font_description_set_absolute_size(description, kSize * PANGO_SCALE);
+    for (auto _ : state) {
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, description);
+        pango_layout_set_text(layout, kTitle, -1);
+        pango_layout_set_width(layout, int(kWidth * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        benchmark::DoNotOptimize(logical);
+        g_object_unref(layout);
+    }
+    pango_font_description_free(description);
+    g_object_unref(context);
+    g_object_unref(fontMap);
+}
+BENCHMARK(BM_PangoLayoutBare);
+
+}  // namespace
+
+BENCHMARK_MAIN();
