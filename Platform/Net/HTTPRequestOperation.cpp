@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/TextHelpers.h"
+#include "Net/NetworkActivityIndicatorManager.h"
 #include "Net/NetworkThread.h"
 #include "Net/URLError.h"
 
@@ -66,6 +67,7 @@ void HTTPRequestOperation::start() {
         finishWithoutTransfer();
         return;
     }
+    NetworkActivityIndicatorManager::sharedManager().incrementActivityCount();
     detail::TransferRequest transfer;
     transfer.url = request_.URL();
     transfer.method = request_.HTTPMethod();
@@ -343,6 +345,7 @@ void HTTPRequestOperation::didSendBodyData(long long bytes, long long total, lon
 }
 
 void HTTPRequestOperation::didFinish(std::optional<ns::Error> error) {
+    NetworkActivityIndicatorManager::sharedManager().decrementActivityCount();
     std::function<void()> finished;
     {
         std::lock_guard lock(mutex_);
