@@ -166,9 +166,12 @@ public:
     void insert(std::string key, Size size) {
         std::lock_guard lock(mutex_);
         if (index_.count(key)) return;
+        bytes_ += key.size();
         entries_.emplace_front(std::move(key), size);
         index_.emplace(entries_.front().first, entries_.begin());
-        if (entries_.size() > kCapacity) {
+        // Long texts (article bodies measured for row heights) count by their length, not as one entry.
+        while (entries_.size() > kCapacity || bytes_ > kByteBudget) {
+            bytes_ -= entries_.back().first.size();
             index_.erase(entries_.back().first);
             entries_.pop_back();
         }
@@ -178,11 +181,14 @@ public:
         std::lock_guard lock(mutex_);
         index_.clear();
         entries_.clear();
+        bytes_ = 0;
     }
 
 private:
     static constexpr std::size_t kCapacity = 4096;
+    static constexpr std::size_t kByteBudget = 4 << 20;
     std::mutex mutex_;
+    std::size_t bytes_ = 0;
     std::list<std::pair<std::string, Size>> entries_;
     std::unordered_map<std::string, std::list<std::pair<std::string, Size>>::iterator> index_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Bundle.h"
 #include "Render/Image.h"
 #include "Render/RenderSettings.h"
 #include "RenderTestSupport.h"
@@ -119,6 +120,23 @@ TEST_F(Images, ImageNamedPrefersTheScreenScaleFileAndKeepsOneObject) {
     ASSERT_TRUE(onScaleOne);
     EXPECT_EQ(onScaleOne->scale(), 1) << "a scale-1 screen takes the plain file";
     EXPECT_EQ(onScaleOne->size(), (Size{10, 10}));
+}
+
+TEST_F(Images, ScreenScaleComesFromTheSettingsUnlessSet) {
+    render::setScreenScale(0);
+    auto settingsScale = [](ns::Value scale) {
+        ns::Bundle::setSettingsOverride(ns::Value(
+            ns::Dictionary{{"platform", ns::Dictionary{{"screen", ns::Dictionary{{"scale", scale}}}}}}));
+        return render::screenScale();
+    };
+    EXPECT_EQ(settingsScale(1), 1);
+    EXPECT_EQ(settingsScale(3.0), 3);
+    EXPECT_EQ(settingsScale("two"), 2) << "a wrong type reads as absent";
+    EXPECT_EQ(settingsScale(-1), 2);
+    settingsScale(1);
+    render::setScreenScale(2);
+    EXPECT_EQ(render::screenScale(), 2) << "the host's choice wins";
+    ns::Bundle::setSettingsOverride(std::nullopt);
 }
 
 TEST_F(Images, VariantNamesGoBeforeTheExtension) {
