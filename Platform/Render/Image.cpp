@@ -48,7 +48,11 @@ std::optional<ns::Data> readFile(const std::string& path) {
 
 std::string screenScaleSuffix() {
     long scale = std::lround(render::screenScale());
-    return scale > 1 ? "@" + std::to_string(scale) + "x" : std::string();
+    if (scale <= 1) return {};
+    std::string suffix = "@";
+    suffix += std::to_string(scale);
+    suffix += 'x';
+    return suffix;
 }
 
 // The file names imageNamed tries, in order.
