@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "Crypto/Base64.h"
@@ -95,8 +97,12 @@ TEST_F(JSONOperationTest, EnvelopeRequestReachesTheServerAndComesBackGzipped) {
     EXPECT_EQ(seen[0].header("Accept-Language"), "*");
     EXPECT_EQ(seen[0].header("Accept"), "application/json");
     EXPECT_EQ(seen[0].header("User-Agent"), "com.dunmar.mavelotte/1.0 (iPhone OS 7.0, iPhone)");
-    EXPECT_FALSE(seen[0].header("Expect"));
-    EXPECT_FALSE(seen[0].header("Cookie"));
+    // Nothing but the client's own headers and Host goes out.
+    std::set<std::string> names;
+    for (const auto& header : seen[0].headers) {
+        names.insert(header.first);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Accept", "Accept-Encoding", "Accept-Language", "Host", "User-Agent"}));
 
     // The server compressed the reply (the client asked for gzip): what the app reads is the decoded body.
     const auto response = lastOperation->response();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -269,6 +275,79 @@ TEST(DemoServerSettings, ReadsTheCipherKeyFromSettings) {
     EXPECT_EQ(demo::cipherKeyFromSettings(dir.file("settings.json")), "abcdefgh");
     EXPECT_FALSE(demo::cipherKeyFromSettings(dir.file("broken.json")));
     EXPECT_FALSE(demo::cipherKeyFromSettings(dir.file("missing.json")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoServerScript, LoadsRepliesFromAFile) {
+    testing_support::TempDir dir;
+    writeFile(dir.file("body.json"), R"({"FROM":"file"})");
+    writeFile(dir.file("script.json"), R"([
+        {"path": "mavelotte/sms.json", "status": 503, "contentType": "text/plain", "body": "busy"},
+        {"path": "/file", "bodyFile": "body.json", "headers": {"X-Count": 2}, "repeat": true}
+    ])");
+    writeFile(dir.file("broken.json"), R"([{"status": 200}])");
+    demo::DemoServer::Options options;
+    options.contentDir = dir.path();
+    demo::DemoServer server(options);
+    std::string error;
+    ASSERT_TRUE(demo::loadScript(server, dir.file("script.json"), &error)) << error;
+    EXPECT_FALSE(demo::loadScript(server, dir.file("broken.json"), &error));
+    EXPECT_NE(error.find("path"), std::string::npos);
+    EXPECT_FALSE(demo::loadScript(server, dir.file("missing.json"), &error));
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    auto busy = client.Get("/mavelotte/sms.json");
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503);
+    EXPECT_EQ(busy->body, "busy");
+    for (int i = 0; i < 2; ++i) {
+        auto file = client.Get("/file");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->body, R"({"FROM":"file"})");
+        EXPECT_EQ(file->get_header_value("X-Count"), "2");
+    }
+}
+
+// The executable: port 0 picks a port and prints it first; each request follows as a JSON line; SIGTERM stops it.
+TEST(DemoServerExecutable, PrintsItsPortThenOneLinePerRequest) {
+    testing_support::TempDir dir;
+    writeFile(dir.file("settings.json"), R"({"api":{"requestCipherKey":"12345678"}})");
+    writeFile(dir.file("content/hello.txt"), "hello");
+    // Everything the child needs is made before the fork: between fork and exec only plain system calls run.
+    const std::string settings = dir.file("settings.json");
+    const std::string content = dir.file("content");
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        execl(DEMO_SERVER_EXECUTABLE, DEMO_SERVER_EXECUTABLE, "--port", "0", "--settings", settings.c_str(),
+              "--content", content.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    FILE* lines = fdopen(output[0], "r");
+    char buffer[1024];
+    ASSERT_TRUE(std::fgets(buffer, sizeof buffer, lines));
+    const int port = std::atoi(buffer);
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    auto res = client.Get("/hello.txt");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "hello");
+    ASSERT_TRUE(std::fgets(buffer, sizeof buffer, lines));
+    EXPECT_EQ(std::string(buffer), "{\"method\":\"GET\",\"path\":\"hello.txt\",\"status\":200}\n");
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::fclose(lines);
 }
 
 }  // namespace
