@@ -7,6 +7,7 @@
 #include "Crypto/DES.h"
 #include "Crypto/Digest.h"
 #include "Foundation/TextHelpers.h"
+#include "Utility/NSStringExtension.h"
 
 namespace {
 
@@ -123,4 +124,4 @@ std::string NStringExtension::urlEncoding(std::string_view text) {
     return ns::percentEncode(text, ns::kURLUnreservedCharacters);
 }
 
-std::string NStringExtension::getMacAddress() { return "if_nametoindex failure"; }
+std::string NStringExtension::getMacAddress() { return NSStringExtension::getMacAddress(); }

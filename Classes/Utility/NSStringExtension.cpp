@@ -1,10 +1,12 @@
 #include "Utility/NSStringExtension.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Crypto/Digest.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/URL.h"
+#include "Net/HardwareAddress.h"
 #include "Utility/NSStringurlEncoding.h"
 #include "Utility/TextUnits.h"
 
@@ -207,5 +209,25 @@ std::string htmlImgPath(std::string_view fileName) {
 }
 
 std::string htmlImgPath() { return "file:/" + resourcePathForPages() + "//"; }
+
+std::string getMacAddress() {
+    const net::HardwareAddress address = net::hardwareAddressOfInterface("en0");
+    switch (address.failure) {
+        case net::HardwareAddressFailure::Interface:
+            return "if_nametoindex failure";
+        case net::HardwareAddressFailure::Size:
+            return "sysctl mgmtInfoBase failure";
+        case net::HardwareAddressFailure::Buffer:
+            return "buffer allocation failure";
+        case net::HardwareAddressFailure::Read:
+            return "sysctl msgBuffer failure";
+        case net::HardwareAddressFailure::None:
+            break;
+    }
+    char text[32];
+    const auto& b = address.bytes;
+    std::snprintf(text, sizeof text, "%x:%x:%x:%x:%x:%x", b[0], b[1], b[2], b[3], b[4], b[5]);
+    return text;
+}
 
 }  // namespace NSStringExtension

@@ -57,4 +57,9 @@ std::string htmlImgPath(std::string_view fileName);
 // "file:/" + P + "//".
 std::string htmlImgPath();
 
+// The hardware address of the interface "en0" as six lower-case hexadecimal bytes without leading zeros joined by
+// ":" ("%x:%x:…"), or the text of the step that failed: "if_nametoindex failure", "sysctl mgmtInfoBase failure",
+// "buffer allocation failure", "sysctl msgBuffer failure".
+std::string getMacAddress();
+
 }  // namespace NSStringExtension

@@ -1,0 +1,236 @@
+#include "Core/CoreDunMar.h"
+
+#include "Core/CoreDunMarHandler.h"
+#include "Core/NSNotificationCenterThread.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/Path.h"
+#include "Foundation/Sandbox.h"
+#include "Foundation/Thread.h"
+#include "Net/Reachability.h"
+
+namespace {
+
+std::recursive_mutex& classLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::shared_ptr<CoreDunMar>& storedCore() {
+    static std::shared_ptr<CoreDunMar> core;
+    return core;
+}
+
+const char* managerClassName(CoreDunMar::Manager manager) {
+    switch (manager) {
+        case CoreDunMar::Manager::News:
+            return "NewsManager";
+        case CoreDunMar::Manager::Cache:
+            return "CacheManager";
+        case CoreDunMar::Manager::Push:
+            return "PushManager";
+        case CoreDunMar::Manager::Platform:
+            return "PlatformManager";
+    }
+    return "";
+}
+
+std::shared_ptr<CoreDunMarHandler> handlerOf(const std::shared_ptr<ns::Object>& manager) {
+    return std::dynamic_pointer_cast<CoreDunMarHandler>(manager);
+}
+
+}  // namespace
+
+std::shared_ptr<CoreDunMar> CoreDunMar::sharedCore() {
+    std::lock_guard lock(classLock());
+    auto& core = storedCore();
+    if (!core) {
+        auto made = std::make_shared<CoreDunMar>();
+        core = std::move(made);  // stored only once made
+    }
+    return core;
+}
+
+void CoreDunMar::cleanUp() {
+    std::shared_ptr<CoreDunMar> released;
+    std::lock_guard lock(classLock());
+    released = std::move(storedCore());
+    storedCore().reset();
+}
+
+CoreDunMar::CoreDunMar() {
+    initPath();
+    initManager();
+    initNetwork();
+}
+
+CoreDunMar::~CoreDunMar() {
+    if (!networkReachability_) return;
+    if (ns::isMainThread()) {
+        networkReachability_->stopNotifier();
+    } else {
+        dispatch::Queue::main()->async([reachability = networkReachability_] { reachability->stopNotifier(); });
+    }
+}
+
+void CoreDunMar::initPath() {
+    const std::string path =
+        ns::stringByAppendingPathComponent(ns::stringByExpandingTildeInPath(ns::documentsDirectory()),
+                                           kCoreDunMarUserDirectoryName);
+    setUserPath(path);
+    // From the second launch on the folder exists; any other failure shows in the file work under it later.
+    ns::FileManager::defaultManager().createDirectoryAtPath(path, false);
+    addSkipBackupAttributeToItemAtURL(ns::URL::fileURLWithPath(path, true));
+}
+
+void CoreDunMar::initManager() {
+    // The order is the documented one: the managers' initialisers may depend on it.
+    for (Manager manager : {Manager::News, Manager::Cache, Manager::Push, Manager::Platform}) {
+        setManagerObject(manager, ns::ClassRegistry::make(managerClassName(manager)));
+    }
+}
+
+void CoreDunMar::initNetwork() {
+    auto reachability = net::Reachability::reachabilityForInternetConnection();
+    // The monitor posts its changes on the run loop it was started on: main, where the app makes the core.
+    if (ns::isMainThread()) {
+        reachability->startNotifier();
+    } else {
+        dispatch::Queue::main()->async([reachability] { reachability->startNotifier(); });
+    }
+    setNetworkReachability(std::move(reachability));
+    registryQueue_ = dispatch::Queue::serial(kCoreRequestQueueLabel);
+}
+
+bool CoreDunMar::addSkipBackupAttributeToItemAtURL(const ns::URL& url) {
+    return ns::FileManager::defaultManager().setExtendedAttribute(url.path(), kCoreDunMarSkipBackupAttribute,
+                                                                  ns::Data{1});
+}
+
+// ---- Lifecycle
+
+void CoreDunMar::load() {
+    for (Manager manager : {Manager::Platform, Manager::Push, Manager::News}) {
+        if (const auto handler = handlerOf(managerObject(manager))) handler->load();
+    }
+}
+
+void CoreDunMar::save() {
+    for (Manager manager : {Manager::Platform, Manager::Push}) {
+        if (const auto handler = handlerOf(managerObject(manager))) handler->save();
+    }
+}
+
+void CoreDunMar::clear() {
+    if (const auto handler = handlerOf(managerObject(Manager::Cache))) handler->clear();
+}
+
+void CoreDunMar::updateBeforeLoad() {
+    const auto source = std::dynamic_pointer_cast<CoreDunMarUpgradeSource>(managerObject(Manager::Platform));
+    if (!source) return;
+    const std::optional<long> oldVersion = source->coverInstallOldVersion();
+    if (!oldVersion) return;
+    if (const auto news = handlerOf(managerObject(Manager::News))) news->updateBeforeLoad(*oldVersion);
+}
+
+void CoreDunMar::updateAfterLoad() {}
+
+// ---- Fields
+
+std::string CoreDunMar::userPath() const {
+    std::lock_guard lock(mutex_);
+    return userPath_;
+}
+
+void CoreDunMar::setUserPath(std::string path) {
+    std::lock_guard lock(mutex_);
+    userPath_ = std::move(path);
+}
+
+std::shared_ptr<ns::Object> CoreDunMar::managerObject(Manager manager) const {
+    std::lock_guard lock(mutex_);
+    const auto it = managers_.find(manager);
+    return it == managers_.end() ? nullptr : it->second;
+}
+
+void CoreDunMar::setManagerObject(Manager manager, std::shared_ptr<ns::Object> object) {
+    std::lock_guard lock(mutex_);
+    managers_[manager] = std::move(object);
+}
+
+std::shared_ptr<net::Reachability> CoreDunMar::networkReachability() const {
+    std::lock_guard lock(mutex_);
+    return networkReachability_;
+}
+
+void CoreDunMar::setNetworkReachability(std::shared_ptr<net::Reachability> reachability) {
+    std::lock_guard lock(mutex_);
+    networkReachability_ = std::move(reachability);
+}
+
+// ---- Result notification
+
+void CoreDunMar::notifyUIWithNotifyName(const std::string& name, int status, const ns::Value& futherInfo) {
+    ns::Dictionary userInfo;
+    if (const ns::Dictionary* further = futherInfo.dictionary()) userInfo = *further;
+    userInfo.set(kCoreDunMarResponseCodeKey, std::to_string(status));
+    NSNotificationCenterThread::postNotificationNameOnMainThread(ns::NotificationCenter::defaultCenter(), name,
+                                                                 nullptr, std::move(userInfo));
+}
+
+// ---- Request registry
+
+void CoreDunMar::setRequest(const RequestPtr& request, const std::optional<std::string>& key) {
+    if (!key) return;
+    cancelRequestForKey(key);
+    if (!request) return;
+    const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
+    registryQueue_->async([self, request, key = *key] { self->registry_[key] = request; });
+}
+
+void CoreDunMar::cancelRequestForKey(const std::optional<std::string>& key) {
+    if (!key) return;
+    const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
+    registryQueue_->async([self, key = *key] {
+        const auto it = self->registry_.find(key);
+        if (it == self->registry_.end()) return;
+        const RequestPtr request = std::move(it->second);
+        self->registry_.erase(it);
+        request->cancel();
+    });
+}
+
+void CoreDunMar::dropRequestForKey(const std::optional<std::string>& key) {
+    if (!key) return;
+    const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
+    registryQueue_->async([self, key = *key] {
+        const auto it = self->registry_.find(key);
+        if (it == self->registry_.end()) return;
+        const RequestPtr request = std::move(it->second);
+        self->registry_.erase(it);
+        request->drop();
+    });
+}
+
+void CoreDunMar::removeRequestForKey(const std::optional<std::string>& key) {
+    if (!key) return;
+    const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
+    // Inside a result block the finishing request is known: only its own entry may go.
+    RequestPtr finishing = HXHTTPRequestOperationWrapper::deliveringWrapper();
+    registryQueue_->async([self, key = *key, finishing = std::move(finishing)] {
+        const auto it = self->registry_.find(key);
+        if (it == self->registry_.end()) return;
+        if (finishing && it->second != finishing) return;
+        self->registry_.erase(it);
+    });
+}
+
+CoreDunMar::RequestPtr CoreDunMar::requestForKey(const std::string& key) {
+    return registryQueue_->sync([&]() -> RequestPtr {
+        const auto it = registry_.find(key);
+        return it == registry_.end() ? nullptr : it->second;
+    });
+}
+
+std::size_t CoreDunMar::requestCount() {
+    return registryQueue_->sync([&] { return registry_.size(); });
+}

@@ -1,0 +1,115 @@
+#pragma once
+// CoreDunMar: the one process-wide core object. It owns the user directory ("DQ" in the documents folder, kept
+// out of backups), the four managers, the internet reachability monitor, the request registry (every running
+// server request under a text key: a newer request under a key cancels the older one, screens cancel by key),
+// and the one way managers report results to screens: a named notification posted on the main thread.
+//
+// Managers live in libraries above Core (NewsManager and CacheManager in Model) or come later, so the core makes
+// them by class name through ns::ClassRegistry (each registers itself with NS_REGISTER_CLASS in its own .cpp)
+// and drives them through CoreDunMarHandler. The typed accessors below are defined in each manager's own .cpp
+// (`std::shared_ptr<NewsManager> CoreDunMar::newsManager() const { return std::dynamic_pointer_cast<NewsManager>(
+// managerObject(Manager::News)); }`), so only code linking that manager can call them; a manager not linked is
+// simply absent.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Core/HXHTTPRequestOperationWrapper.h"
+#include "Dispatch/Queue.h"
+#include "Foundation/Object.h"
+#include "Foundation/URL.h"
+#include "Foundation/Value.h"
+
+class NewsManager;
+class CacheManager;
+class PushManager;
+class PlatformManager;
+namespace net {
+class Reachability;
+}
+
+// The registry's queue and the result notification's status key.
+inline constexpr const char* kCoreRequestQueueLabel = "com.dunmar.mavelotte.coreRequestQueue";
+inline constexpr const char* kCoreDunMarResponseCodeKey = "http_responsecode";
+// The user directory's name in the documents folder, and the backup mark set on it.
+inline constexpr const char* kCoreDunMarUserDirectoryName = "DQ";
+inline constexpr const char* kCoreDunMarSkipBackupAttribute = "com.apple.MobileBackup";
+
+class CoreDunMar : public ns::Object {
+public:
+    enum class Manager { News, Cache, Push, Platform };
+    using RequestPtr = std::shared_ptr<HXHTTPRequestOperationWrapper>;
+
+    // The core, made on first use (any thread; two threads asking at once get the same core, and one set of
+    // managers is made). It is stored only once made, so managers must not ask for it while being made.
+    static std::shared_ptr<CoreDunMar> sharedCore();
+    // Forgets the core, so that the next sharedCore makes a new one. Nothing in the app calls it; tests do.
+    static void cleanUp();
+
+    // init: initPath, initManager, initNetwork, in this order. Only sharedCore (and tests) make cores.
+    CoreDunMar();
+    ~CoreDunMar() override;
+    std::string className() const override { return "CoreDunMar"; }
+
+    void initPath();
+    void initManager();
+    void initNetwork();
+    // Sets the do-not-back-up mark on a file URL's item; YES when it was set.
+    bool addSkipBackupAttributeToItemAtURL(const ns::URL& url);
+
+    // --- Lifecycle, in the documented order
+    // PlatformManager, PushManager, NewsManager load.
+    void load();
+    // PlatformManager, PushManager save.
+    void save();
+    // CacheManager clear (cache expiry).
+    void clear();
+    // After an upgrade (the platform manager answers an old version), NewsManager::updateBeforeLoad(old).
+    void updateBeforeLoad();
+    void updateAfterLoad();
+
+    // --- Fields
+    std::string userPath() const;
+    void setUserPath(std::string path);
+    std::shared_ptr<ns::Object> managerObject(Manager manager) const;
+    void setManagerObject(Manager manager, std::shared_ptr<ns::Object> object);
+    std::shared_ptr<NewsManager> newsManager() const;          // defined in Classes/Model
+    std::shared_ptr<CacheManager> cacheManager() const;        // defined in Classes/Model
+    std::shared_ptr<PushManager> pushManager() const;          // defined with PushManager
+    std::shared_ptr<PlatformManager> platformManager() const;  // defined with PlatformManager
+    std::shared_ptr<net::Reachability> networkReachability() const;
+    void setNetworkReachability(std::shared_ptr<net::Reachability> reachability);
+
+    // --- Result notification (any thread): posted on main with object none and userInfo = a copy of the
+    // further information (when it is a dictionary) plus http_responsecode = the status as signed decimal text.
+    void notifyUIWithNotifyName(const std::string& name, int status, const ns::Value& futherInfo);
+
+    // --- Request registry (any thread; each call is one task on the registry queue, never waited for)
+    // Cancels what the key holds, then stores the request (a missing request only cancels). No key: nothing.
+    void setRequest(const RequestPtr& request, const std::optional<std::string>& key);
+    // Cancels the request under the key (neither of its blocks runs afterwards) and unregisters it.
+    void cancelRequestForKey(const std::optional<std::string>& key);
+    // As cancel, and the request lets go of its blocks, settings and request.
+    void dropRequestForKey(const std::optional<std::string>& key);
+    // Unregisters without cancelling. Called from a request's own result block it removes the entry only while
+    // it still holds that request, so an older request finishing late never unregisters a newer one.
+    void removeRequestForKey(const std::optional<std::string>& key);
+
+    // The request registered under the key once every registry task submitted before has run (tests and
+    // diagnostics; waits on the registry queue).
+    RequestPtr requestForKey(const std::string& key);
+    std::size_t requestCount();
+    const std::shared_ptr<dispatch::Queue>& registryQueue() const { return registryQueue_; }
+
+private:
+    mutable std::mutex mutex_;  // the fields; the registry is touched only on its queue
+    std::string userPath_;
+    std::map<Manager, std::shared_ptr<ns::Object>> managers_;
+    std::shared_ptr<net::Reachability> networkReachability_;
+
+    std::map<std::string, RequestPtr> registry_;
+    std::shared_ptr<dispatch::Queue> registryQueue_;
+};

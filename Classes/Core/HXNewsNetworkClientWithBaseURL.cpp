@@ -1,0 +1,18 @@
+#include "Core/HXNewsNetworkClientWithBaseURL.h"
+
+#include "Core/CoreSettings.h"
+#include "Net/JSONRequestOperation.h"
+
+std::shared_ptr<HXNewsNetworkClientWithBaseURL> HXNewsNetworkClientWithBaseURL::sharedClient() {
+    // Lives for the process: never destroyed at exit, when the queues it would wait on are already gone.
+    static const auto* client =
+        new std::shared_ptr<HXNewsNetworkClientWithBaseURL>(std::make_shared<HXNewsNetworkClientWithBaseURL>(
+            CoreSettings::apiBaseURL()));
+    return *client;
+}
+
+HXNewsNetworkClientWithBaseURL::HXNewsNetworkClientWithBaseURL(std::optional<std::string> baseURL)
+    : HXNewsNetworkBaseClient(std::move(baseURL)) {
+    registerHTTPOperationClass<net::JSONRequestOperation>();
+    setDefaultHeader("Accept", "application/json");
+}
