@@ -14,6 +14,7 @@
 #include "Foundation/Object.h"
 #include "Foundation/Value.h"
 #include "Render/Color.h"
+#include "UIKit/Transform3D.h"
 
 namespace ui {
 
@@ -193,6 +194,10 @@ private:
     std::string type_ = kCATransitionFade;
     std::string subtype_;
 };
+
+// A 3-D transform as an animation value (affine transforms go in ns::Value directly).
+ns::Value transform3DValue(const Transform3D& transform);
+std::optional<Transform3D> transform3DFromValue(const ns::Value& value);
 
 // A colour as an animation value (from / to / key-frame values).
 ns::Value colorValue(const Color& color);

@@ -66,6 +66,8 @@ struct LayerProperties {
     bool shouldRasterize = false;  // accepted, no effect
     double rasterizationScale = 1;
     std::string name;
+    double strokeStart = 0;  // shape layers
+    double strokeEnd = 1;
 };
 
 // What a running transition adds to a layer's drawing.
@@ -189,25 +191,34 @@ public:
     // Whether a block animation started without "allow user interaction" still runs on this layer.
     bool isBlockingInteraction() const;
 
+    // Internal to the animation engine.
+    struct RunningAnimation;
+
+protected:
+    // Starts the action a change of an animatable key gets: the enclosing block for a view's layer, an implicit
+    // animation for a free-standing one. Call before storing the new model value.
+    void willChangeValue(const std::string& key);
+    void didChangeValue(const std::string& key);
+
+    LayerProperties model_;
+
 private:
     friend class View;
     friend struct AnimationEngine;
 
     void setOwningView(View* view) { owningView_ = view; }
-    // Starts the action a change of an animatable key gets: the enclosing block for a view's layer, an implicit
-    // animation for a free-standing one. `from` is the value shown before the change.
-    void changeValue(const std::string& key, const ns::Value& from);
     void detachFromSuperlayer();
 
-    LayerProperties model_;
     std::map<std::string, ns::Value> values_;
     std::weak_ptr<Layer> superlayer_;
     std::vector<LayerPtr> sublayers_;
     View* owningView_ = nullptr;
     bool needsDisplay_ = false;
 
-    struct RunningAnimation;
     std::vector<std::shared_ptr<RunningAnimation>> animations_;  // in the order added
+    unsigned long attachedAtStep_ = 0;  // the animation step count when it joined a tree
+    struct PendingChange;
+    std::unique_ptr<PendingChange> pendingChange_;
 };
 
 // A layer that draws a path: fill (none = clear) then stroke.
@@ -228,19 +239,21 @@ public:
     void setLineCap(std::string cap) { lineCap_ = std::move(cap); }
     const std::string& lineJoin() const { return lineJoin_; }
     void setLineJoin(std::string join) { lineJoin_ = std::move(join); }
-    double strokeEnd() const { return strokeEnd_; }
-    void setStrokeEnd(double end) { strokeEnd_ = end; }
+    double strokeStart() const { return modelProperties().strokeStart; }
+    void setStrokeStart(double start);
+    double strokeEnd() const { return modelProperties().strokeEnd; }
+    void setStrokeEnd(double end);
 
     void drawInCurrentContext() override;
 
 private:
+    friend class Layer;
     std::optional<BezierPath> path_;
     std::optional<Color> fillColor_ = Color::blackColor();
     std::optional<Color> strokeColor_;
     double lineWidth_ = 1;
     std::string lineCap_ = "butt";
     std::string lineJoin_ = "miter";
-    double strokeEnd_ = 1;
 };
 
 }  // namespace ui

@@ -12,10 +12,10 @@ namespace ui {
 class NavigationController : public ViewController {
 public:
     NavigationController() = default;
+    // The root learns its parent when the stack's view loads (a constructor cannot hand itself out); create()
+    // wires it at once.
     explicit NavigationController(const ViewControllerPtr& root);
-    static std::shared_ptr<NavigationController> create(const ViewControllerPtr& root) {
-        return std::make_shared<NavigationController>(root);
-    }
+    static std::shared_ptr<NavigationController> create(const ViewControllerPtr& root);
     std::string className() const override { return "UINavigationController"; }
 
     virtual void pushViewController(const ViewControllerPtr& controller, bool animated);
@@ -38,9 +38,11 @@ public:
     void loadView() override;
 
 private:
+    void adoptPendingRoot();
     void show(const ViewControllerPtr& incoming, const ViewControllerPtr& outgoing, bool animated);
     bool isOnScreen();
 
+    std::weak_ptr<ViewController> pendingRoot_;  // the root given at construction, not yet told its parent
     bool toolbarHidden_ = true;
     bool navigationBarHidden_ = false;
 };

@@ -168,6 +168,7 @@ public:
     std::vector<ViewControllerPtr> appearanceForwardingTargets();
 
 private:
+    friend class View;
     friend class Window;
     friend class NavigationController;
     friend struct AppearanceDelivery;
@@ -194,6 +195,10 @@ private:
     bool beingDismissed_ = false;
     ModalTransitionStyle modalTransitionStyle_ = UIModalTransitionStyleCoverVertical;
     ModalPresentationStyle modalPresentationStyle_ = UIModalPresentationFullScreen;
+
+    // Where this controller's view sat while a full-screen presentation covered it.
+    std::weak_ptr<View> coveredSuperview_;
+    long coveredIndex_ = 0;
 
     int pendingAppearance_ = 0;  // 1 appearing, -1 disappearing, between begin and end of a transition
     bool pendingAnimated_ = false;
