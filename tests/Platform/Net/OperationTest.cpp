@@ -328,7 +328,7 @@ TEST_F(ServerTest, AtMostFourRunAndWaitingOnesStartByPriority) {
     std::map<std::string, net::HTTPRequestOperation::Ptr> operations;
     for (const Waiting& w : waiting) {
         demo::ScriptedReply r = reply(200, "text/plain", "");
-        r.holdUntil = "followers";
+        r.holdUntil = "follower-" + w.name;
         server->pushReply(w.name, r);
         auto operation =
             client->HTTPRequestOperationWithRequest(client->requestWithMethod("GET", w.name), nullptr, nullptr);
@@ -353,11 +353,19 @@ TEST_F(ServerTest, AtMostFourRunAndWaitingOnesStartByPriority) {
     }
     // "late" and "veryhigh" end up equal: the earlier added goes first.
     EXPECT_EQ(started, (std::vector<std::string>{"late", "veryhigh", "high", "normal1"}));
-    server->openGate("followers");
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->requestCount() == 10; }, 20));
+    // Each running follower that finishes gives its place to the best one still waiting.
+    for (const auto& [finishing, next] : std::vector<std::pair<std::string, std::string>>{
+             {"late", "normal2"}, {"veryhigh", "low"}}) {
+        const std::size_t before = server->requestCount();
+        server->openGate("follower-" + finishing);
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return server->requestCount() == before + 1; }, 20));
+        EXPECT_EQ(server->requests().back().path, next);
+    }
+    for (const Waiting& w : waiting) {
+        server->openGate("follower-" + w.name);
+    }
     const auto all = server->requests();
-    EXPECT_EQ(all[8].path, "normal2");
-    EXPECT_EQ(all[9].path, "low");
+    EXPECT_EQ(all.size(), 10u);
     ASSERT_TRUE(ns::testing::spinUntil([&] { return client->operationQueue().operationCount() == 0; }, 20));
     for (const auto& entry : all) {
         EXPECT_NE(entry.path, "dropped");
