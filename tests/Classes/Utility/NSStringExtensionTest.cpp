@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/Bundle.h"
+#include "Foundation/TextHelpers.h"
 #include "Utility/NSStringExtension.h"
 #include "Utility/NSStringSpecialCharacterCalculate.h"
 
@@ -138,6 +139,18 @@ TEST(NSStringExtension, HtmlImgPathPointsIntoTheBundle) {
     EXPECT_EQ(htmlImgPath("icon.png"), "file:///tmp//my%20bundle//icon@2x.png");
     EXPECT_EQ(htmlImgPath(), "file:///tmp//my%20bundle//");
     ns::Bundle::setMainBundlePath(previous);
+}
+
+TEST(NSStringExtension, MacAddressOrTheFailingStep) {
+    const std::string address = getMacAddress();
+    const bool isAddress = ns::matchesRegularExpression(address, "([0-9a-f]{1,2}:){5}[0-9a-f]{1,2}");
+    EXPECT_TRUE(isAddress || address == "if_nametoindex failure" || address == "sysctl msgBuffer failure")
+        << address;
+
+    ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{
+        {"platform", ns::Value(ns::Dictionary{{"hardwareAddressInterface", "no-such-if0"}})}}));
+    EXPECT_EQ(getMacAddress(), "if_nametoindex failure");
+    ns::Bundle::setSettingsOverride(std::nullopt);
 }
 
 }  // namespace
