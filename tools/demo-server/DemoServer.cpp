@@ -152,6 +152,12 @@ std::optional<fs::path> fileInside(const fs::path& root, const std::string& rela
     return file;
 }
 
+// The files whose text may name the server (and so carry the placeholder base).
+bool isTextType(const std::string& contentType) {
+    return contentType.rfind("text/", 0) == 0 || contentType == "application/json" ||
+           contentType == "application/xml";
+}
+
 // A field value may name a reply file only when it is a plain token.
 bool isPlainToken(const std::string& value) {
     return !value.empty() && value.front() != '.' && value.size() <= 64 &&
@@ -277,6 +283,8 @@ struct DemoServer::Private {
     std::size_t record(LoggedRequest entry);
     void setStatus(std::size_t index, int status);
     void writeLogLine(const LoggedRequest& entry) const;
+    // The content's placeholder base replaced by this server's own.
+    std::string withOwnAddress(const std::string& body) const;
 };
 
 DemoServer::DemoServer(Options options) : d_(std::make_unique<Private>()) {
@@ -476,6 +484,22 @@ void DemoServer::Private::writeLogLine(const LoggedRequest& entry) const {
     options.logLine(line);
 }
 
+std::string DemoServer::Private::withOwnAddress(const std::string& body) const {
+    const std::string placeholder = kContentHostPlaceholder;
+    const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    const std::string own = "http://" + host + ":" + std::to_string(port) + "/";
+    std::string out;
+    out.reserve(body.size());
+    std::size_t from = 0;
+    for (std::size_t at = body.find(placeholder); at != std::string::npos; at = body.find(placeholder, from)) {
+        out.append(body, from, at - from);
+        out += own;
+        from = at + placeholder.size();
+    }
+    out.append(body, from, std::string::npos);
+    return out;
+}
+
 std::optional<ScriptedReply> DemoServer::Private::takeScript(const std::string& path) {
     std::lock_guard lock(mutex);
     auto queued = pushed.find(path);
@@ -626,12 +650,19 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         } else {
             std::tie(status, body) = contentReply(*api, *entry.fields, contentType);
         }
+        if (status == 200) {
+            body = withOwnAddress(body);
+        }
     } else if (req.method == "GET" || req.method == "HEAD") {
-        const auto file = fileInside(options.contentDir, entry.path);
-        const auto bytes = file ? readFile(*file) : std::nullopt;
+        auto file = fileInside(options.contentDir, entry.path);
+        auto bytes = file ? readFile(*file) : std::nullopt;
+        if (!bytes && !options.mediaDir.empty()) {
+            file = fileInside(options.mediaDir, entry.path);
+            bytes = file ? readFile(*file) : std::nullopt;
+        }
         if (bytes) {
-            body = *bytes;
             contentType = mimeTypeFor(*file);
+            body = isTextType(contentType) ? withOwnAddress(*bytes) : *bytes;
         } else {
             status = 404;
         }

@@ -16,6 +16,11 @@
 
 namespace demo {
 
+// Content files name the server itself with this placeholder base ("http://demo-server.invalid/media/..."), since
+// the port is chosen at run time; every reply taken from the content folder (API replies and the text files:
+// JSON, HTML, lyrics, plain text) has it replaced by the server's own base URL as it is served.
+inline constexpr const char* kContentHostPlaceholder = "http://demo-server.invalid/";
+
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // A reply put in front of the normal handling of a path.
@@ -61,6 +66,9 @@ public:
         std::string host = "127.0.0.1";
         int port = 0;  // 0: any free port
         std::string contentDir;
+        // Files generated at build time (pictures, audio), served as if they lay in the content folder; the
+        // content folder wins where both have a file.
+        std::string mediaDir;
         std::string cipherKey;  // the request cipher key (8 characters)
         std::function<void(const std::string& line)> logLine;  // one JSON line per request; empty: silent
     };

@@ -1,4 +1,4 @@
-// demo-server --port N --settings FILE --content DIR [--host ADDRESS] [--script FILE]
+// demo-server --port N --settings FILE --content DIR [--media DIR] [--host ADDRESS] [--script FILE]
 // Serves the app's API and the sample content on loopback. With --port 0 a free port is chosen and printed as
 // the first line of standard output; every request then follows as one JSON line.
 
@@ -16,7 +16,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: demo-server --port N --settings FILE --content DIR [--host ADDRESS] [--script FILE]\n";
+    std::cerr << "usage: demo-server --port N --settings FILE --content DIR [--media DIR] [--host ADDRESS]"
+                 " [--script FILE]\n";
     return 2;
 }
 
@@ -25,6 +26,7 @@ int usage() {
 int main(int argc, char** argv) {
     demo::DemoServer::Options options;
     options.contentDir = DQ_DEMO_CONTENT_DIR;
+    options.mediaDir = DQ_DEMO_MEDIA_DIR;
     std::string settingsPath;
     std::string scriptPath;
     bool portGiven = false;
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
             settingsPath = value;
         } else if (arg == "--content") {
             options.contentDir = value;
+        } else if (arg == "--media") {
+            options.mediaDir = value;
         } else if (arg == "--host") {
             options.host = value;
         } else if (arg == "--script") {

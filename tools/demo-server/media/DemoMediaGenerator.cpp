@@ -1,0 +1,315 @@
+// demo-media OUTPUT_DIR
+// Writes the demo server's binary sample files (pictures and audio) below OUTPUT_DIR/media, the names the content's
+// JSON and pages point at. They are made at build time rather than committed: small, deterministic, and free of
+// anyone's rights. Pictures are drawn with Cairo (PNG) and saved through gdk-pixbuf (JPEG); audio is short tone
+// sequences encoded to MP3 with FFmpeg's libraries.
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+// A muted palette: every picture gets two of these for its gradient.
+const Rgb kPalette[] = {
+    {0.20, 0.45, 0.65}, {0.85, 0.55, 0.25}, {0.35, 0.60, 0.35}, {0.70, 0.30, 0.35}, {0.45, 0.40, 0.70},
+    {0.25, 0.60, 0.60}, {0.80, 0.70, 0.30}, {0.50, 0.35, 0.25}, {0.30, 0.30, 0.40}, {0.60, 0.65, 0.75},
+};
+constexpr int kPaletteSize = sizeof kPalette / sizeof kPalette[0];
+
+// A landscape-like picture: sky gradient, a sun, hills, and the picture's number in a corner so that pictures are
+// told apart at a glance on the screens.
+cairo_surface_t* drawPicture(int width, int height, int seed, const std::string& label) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const Rgb top = kPalette[seed % kPaletteSize];
+    const Rgb bottom = kPalette[(seed * 3 + 1) % kPaletteSize];
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+
+    cairo_set_source_rgba(cr, 1.0, 0.95, 0.8, 0.85);
+    cairo_arc(cr, width * (0.2 + 0.6 * ((seed * 37) % 100) / 100.0), height * 0.3, height * 0.12, 0, 2 * M_PI);
+    cairo_fill(cr);
+
+    for (int layer = 0; layer < 2; ++layer) {
+        const Rgb hill = kPalette[(seed + 4 + layer * 2) % kPaletteSize];
+        cairo_set_source_rgb(cr, hill.r * (0.6 + 0.2 * layer), hill.g * (0.6 + 0.2 * layer),
+                             hill.b * (0.6 + 0.2 * layer));
+        cairo_move_to(cr, 0, height);
+        for (int x = 0; x <= width; x += 4) {
+            const double y = height * (0.62 + 0.12 * layer) +
+                             height * 0.08 * std::sin((x + seed * 29 + layer * 70) / (width / 5.0));
+            cairo_line_to(cr, x, y);
+        }
+        cairo_line_to(cr, width, height);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, height / 7.0);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_move_to(cr, height / 14.0, height - height / 14.0);
+    cairo_show_text(cr, label.c_str());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+// A round avatar-like picture: a head and shoulders on a coloured disc.
+cairo_surface_t* drawAvatar(int size, int seed) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    const Rgb back = kPalette[seed % kPaletteSize];
+    cairo_set_source_rgb(cr, back.r, back.g, back.b);
+    cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0, 0, 2 * M_PI);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.95, 0.92, 0.88);
+    cairo_arc(cr, size / 2.0, size * 0.4, size * 0.18, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, size / 2.0, size * 1.0, size * 0.36, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+bool writePng(cairo_surface_t* surface, const fs::path& file) {
+    return cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool writeJpeg(cairo_surface_t* surface, const fs::path& file) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) {
+        return false;
+    }
+    guchar* out = gdk_pixbuf_get_pixels(pixbuf);
+    const int outStride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Cairo's RGB24 is a native-endian 32-bit word 0x00RRGGBB.
+            const std::uint32_t word = *reinterpret_cast<const std::uint32_t*>(pixels + y * stride + x * 4);
+            guchar* p = out + y * outStride + x * 3;
+            p[0] = (word >> 16) & 0xff;
+            p[1] = (word >> 8) & 0xff;
+            p[2] = word & 0xff;
+        }
+    }
+    GError* error = nullptr;
+    const gboolean ok = gdk_pixbuf_save(pixbuf, file.c_str(), "jpeg", &error, "quality", "80", nullptr);
+    if (error) {
+        std::fprintf(stderr, "demo-media: %s: %s\n", file.c_str(), error->message);
+        g_error_free(error);
+    }
+    g_object_unref(pixbuf);
+    return ok;
+}
+
+// --- Audio: notes of a pentatonic scale with a soft envelope, so songs sound like short tunes and dialogue lines
+// like a voice's rise and fall.
+
+constexpr int kSampleRate = 22050;
+
+struct Note {
+    double frequency;  // 0: a rest
+    double seconds;
+};
+
+std::vector<float> render(const std::vector<Note>& notes) {
+    std::vector<float> samples;
+    for (const Note& note : notes) {
+        const int count = static_cast<int>(note.seconds * kSampleRate);
+        for (int i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kSampleRate;
+            const double attack = std::min(1.0, t / 0.02);
+            const double release = std::min(1.0, (note.seconds - t) / 0.08);
+            const double envelope = std::max(0.0, std::min(attack, release));
+            const double tone = note.frequency <= 0 ? 0.0
+                                                    : 0.6 * std::sin(2 * M_PI * note.frequency * t) +
+                                                          0.2 * std::sin(4 * M_PI * note.frequency * t);
+            samples.push_back(static_cast<float>(0.5 * envelope * tone));
+        }
+    }
+    return samples;
+}
+
+std::vector<Note> tune(int seed, double seconds, double noteLength) {
+    static const double scale[] = {261.63, 293.66, 329.63, 392.00, 440.00, 523.25, 587.33, 659.25};
+    std::vector<Note> notes;
+    unsigned state = 2166136261u ^ static_cast<unsigned>(seed * 16777619);
+    int position = 3;
+    for (double t = 0; t < seconds; t += noteLength) {
+        state = state * 1103515245u + 12345u;
+        position = std::max(0, std::min(7, position + static_cast<int>((state >> 16) % 5) - 2));
+        notes.push_back({scale[position], noteLength});
+    }
+    return notes;
+}
+
+bool writeMp3(const std::vector<float>& samples, const fs::path& file) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
+    if (!codec) {
+        std::fprintf(stderr, "demo-media: this FFmpeg has no MP3 encoder\n");
+        return false;
+    }
+    AVFormatContext* format = nullptr;
+    if (avformat_alloc_output_context2(&format, nullptr, "mp3", file.c_str()) < 0) {
+        return false;
+    }
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->sample_rate = kSampleRate;
+    context->bit_rate = 32000;
+    context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&context->ch_layout, 1);
+    context->time_base = {1, kSampleRate};
+    // No encoder tag in the stream: the same input then gives the same bytes on every build machine.
+    context->flags |= AV_CODEC_FLAG_BITEXACT;
+    bool ok = avcodec_open2(context, codec, nullptr) >= 0 &&
+              avcodec_parameters_from_context(stream->codecpar, context) >= 0;
+    stream->time_base = context->time_base;
+    format->flags |= AVFMT_FLAG_BITEXACT;
+    ok = ok && avio_open(&format->pb, file.c_str(), AVIO_FLAG_WRITE) >= 0;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "id3v2_version", "0", 0);
+    av_dict_set(&options, "write_xing", "0", 0);
+    ok = ok && avformat_write_header(format, &options) >= 0;
+    av_dict_free(&options);
+
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    const int frameSize = context->frame_size > 0 ? context->frame_size : 1152;
+    auto drain = [&]() {
+        while (ok) {
+            const int status = avcodec_receive_packet(context, packet);
+            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) {
+                break;
+            }
+            if (status < 0) {
+                ok = false;
+                break;
+            }
+            av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            ok = av_interleaved_write_frame(format, packet) >= 0;
+        }
+    };
+    std::int64_t pts = 0;
+    for (std::size_t offset = 0; ok && offset < samples.size(); offset += frameSize) {
+        frame->nb_samples = frameSize;
+        frame->format = context->sample_fmt;
+        frame->sample_rate = kSampleRate;
+        av_channel_layout_copy(&frame->ch_layout, &context->ch_layout);
+        ok = av_frame_get_buffer(frame, 0) >= 0 && av_frame_make_writable(frame) >= 0;
+        if (!ok) {
+            break;
+        }
+        auto* out = reinterpret_cast<float*>(frame->data[0]);
+        for (int i = 0; i < frameSize; ++i) {
+            out[i] = offset + i < samples.size() ? samples[offset + i] : 0.0f;
+        }
+        frame->pts = pts;
+        pts += frameSize;
+        ok = avcodec_send_frame(context, frame) >= 0;
+        av_frame_unref(frame);
+        drain();
+    }
+    if (ok) {
+        avcodec_send_frame(context, nullptr);
+        drain();
+        ok = av_write_trailer(format) >= 0;
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    if (format->pb) {
+        avio_closep(&format->pb);
+    }
+    avformat_free_context(format);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: demo-media OUTPUT_DIR\n");
+        return 2;
+    }
+    const fs::path root = fs::path(argv[1]) / "media";
+    for (const char* folder : {"pic", "avatar", "music", "essay", "dialogue"}) {
+        fs::create_directories(root / folder);
+    }
+    bool ok = true;
+    auto jpeg = [&](const std::string& name, int width, int height, int seed, const std::string& label) {
+        cairo_surface_t* surface = drawPicture(width, height, seed, label);
+        ok = writeJpeg(surface, root / "pic" / name) && ok;
+        cairo_surface_destroy(surface);
+    };
+    char name[64];
+    for (int i = 1; i <= 12; ++i) {
+        std::snprintf(name, sizeof name, "photo-%02d.jpg", i);
+        jpeg(name, 320, 200, i, std::to_string(i));
+    }
+    for (int i = 1; i <= 6; ++i) {
+        jpeg("cover-" + std::to_string(i) + ".jpg", 200, 200, 20 + i, "♪" + std::to_string(i));
+    }
+    for (int i = 1; i <= 5; ++i) {
+        jpeg("focus-" + std::to_string(i) + ".jpg", 640, 280, 40 + i, "");
+    }
+    for (int id = 5; id <= 9; ++id) {
+        cairo_surface_t* surface = drawPicture(120, 120, 60 + id, std::to_string(id));
+        ok = writePng(surface, root / "pic" / ("category-" + std::to_string(id) + ".png")) && ok;
+        cairo_surface_destroy(surface);
+    }
+    for (int i = 1; i <= 4; ++i) {
+        cairo_surface_t* surface = drawAvatar(100, i);
+        const std::string file = i == 4 ? "upload.png" : "user-1000" + std::to_string(i) + ".png";
+        ok = writePng(surface, root / "avatar" / file) && ok;
+        cairo_surface_destroy(surface);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        ok = writeMp3(render(tune(i, 8.0, 0.4)), root / "music" / ("song-" + std::to_string(i) + ".mp3")) && ok;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        ok = writeMp3(render(tune(100 + i, 6.0, 0.6)), root / "essay" / ("essay-" + std::to_string(i) + ".mp3")) &&
+             ok;
+    }
+    for (int i = 1; i <= 12; ++i) {
+        std::vector<Note> line = tune(200 + i, 1.6, 0.2);
+        line.push_back({0, 0.2});
+        ok = writeMp3(render(line), root / "dialogue" / ("line-" + std::to_string(i) + ".mp3")) && ok;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "demo-media: some files could not be written\n");
+        return 1;
+    }
+    return 0;
+}
