@@ -17,7 +17,7 @@ Bitmap snapshot(const Window& window);
 Bitmap snapshotView(View& view, double scale = 0);
 // The visible windows composited by level under a plain 20-point status bar (unless hidden).
 Bitmap snapshotScreen();
-// Draws a layer tree into the current graphics context, in the layer's superlayer coordinates.
+// Draws a layer tree into the current graphics context in the layer's own coordinates (renderInContext).
 void renderLayerInCurrentContext(Layer& layer);
 
 }  // namespace ui
