@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/CoreDunMar.h"
 #include "Crypto/Digest.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/Date.h"
@@ -16,6 +17,11 @@
 #include "Utility/NSFileManagerSize.h"
 
 NS_REGISTER_CLASS(CacheManager);
+
+// Defined here so that linking the core's accessor also links this file and its registration above.
+std::shared_ptr<CacheManager> CoreDunMar::cacheManager() const {
+    return std::dynamic_pointer_cast<CacheManager>(managerObject(Manager::Cache));
+}
 
 namespace {
 
@@ -75,9 +81,7 @@ std::shared_ptr<dispatch::Queue> CacheManager::cacheIOQueue() {
     return *queue;
 }
 
-std::string CacheManager::userPath() {
-    return ns::stringByAppendingPathComponent(ns::documentsDirectory(), "DQ");
-}
+std::string CacheManager::userPath() { return HXDataBase::userDirectory(); }
 
 // --- Keyed archives
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CoreDunMarHandler.h"
 #include "Dispatch/Queue.h"
 #include "Foundation/Object.h"
 #include "Foundation/Value.h"
@@ -22,7 +23,9 @@
 inline constexpr const char* kCacheIOQueueLabel = "com.dunmar.mavelotte.cache_io_queue";
 inline constexpr double kCacheExpiryInterval = 86400;  // one day
 
-class CacheManager : public ns::Object {
+// The core makes the one instance by class name ("CacheManager") and reaches it through
+// CoreDunMar::cacheManager(), which this library defines.
+class CacheManager : public ns::Object, public CoreDunMarHandler {
 public:
     // Makes Caches/DQ and its article and channel-picture folders (an existing folder, or a failure, is silent).
     CacheManager();
@@ -78,7 +81,7 @@ public:
 
     // --- Expiry and clearing
     // The background hook: queues the one-day expiry of cached rows, of the article folder and of the image cache.
-    void clear();
+    void clear() override;
     void clearExpiredCache();
     void clearExpiredCacheFromDB();
     // Deletes the rows of DQ_Articles and DQ_Subjects written a day or more ago, in one transaction. Runs where
@@ -131,7 +134,8 @@ public:
     std::string channelImagePath() const;
     void setChannelImagePath(std::string value);
 
-    // The user directory (Documents/DQ) that holds the records, the database and the audio folders.
+    // The user directory (Documents/DQ) that holds the records, the database and the audio folders: the core's
+    // userPath, derived the same way, so the store works before and without a core object.
     static std::string userPath();
 
 private:

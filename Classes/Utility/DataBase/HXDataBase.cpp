@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Core/CoreDunMar.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
@@ -55,7 +56,8 @@ void HXDataBase::cleanUp() {
 }
 
 std::string HXDataBase::userDirectory() {
-    return ns::stringByAppendingPathComponent(ns::documentsDirectory(), "DQ");
+    return ns::stringByAppendingPathComponent(ns::stringByExpandingTildeInPath(ns::documentsDirectory()),
+                                              kCoreDunMarUserDirectoryName);
 }
 
 void HXDataBase::initDataBase() {

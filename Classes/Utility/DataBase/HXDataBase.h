@@ -34,7 +34,8 @@ public:
     std::shared_ptr<SqliteDatabaseOnThread> database() const;
     std::string dbFullPath() const;
 
-    // The user directory the file lives in.
+    // The user directory the file lives in: the core's userPath (the documents folder's "DQ"), derived the same
+    // way, so the store needs no core object.
     static std::string userDirectory();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Core/CoreDunMar.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/KeyedArchiver.h"
@@ -288,6 +289,18 @@ TEST_F(CacheManagerTest, ChannelPicturesAreFiledByTheirUrl) {
     drain();
     EXPECT_FALSE(cache->isImageExistOnDiskForNameKey("http://example.com/pic.png"));
     EXPECT_FALSE(cache->isImageExistOnDiskForNameKey("http://example.com/pic.png_HL"));
+}
+
+TEST_F(CacheManagerTest, TheCoreMakesItByNameAndSendsItTheBackgroundClear) {
+    auto core = std::make_shared<CoreDunMar>();
+    EXPECT_EQ(core->userPath(), CacheManager::userPath());
+    ASSERT_TRUE(core->cacheManager());
+    std::string stale = writeFile(stringByAppendingPathComponent(cache->articlePath(), "stale"));
+    age(stale, 86401);
+
+    core->clear();
+    drain();
+    EXPECT_FALSE(exists(stale));
 }
 
 }  // namespace
