@@ -69,7 +69,7 @@ double Animation::progressAt(double elapsed) const {
     double d = effectiveDuration();
     double cycle = d * (autoreverses_ ? 2 : 1);
     if (elapsed <= 0) return 0;
-    if (elapsed >= activeDuration()) return autoreverses_ ? 0 : 1;
+    if (elapsed >= activeDuration() - 1e-6) return autoreverses_ ? 0 : 1;
     double within = std::fmod(elapsed, cycle);
     if (within <= d) return within / d;
     return 1 - (within - d) / d;
@@ -146,6 +146,9 @@ void AnimationGroup::deliverIfDone() {
 
 // --- Engine
 
+// Clock seconds since 1970 keep about 0.2 microseconds of precision: an end that falls on the step's time counts.
+constexpr double timeEpsilon = 1e-6;
+
 AnimationEngine& AnimationEngine::shared() {
     static AnimationEngine engine;
     return engine;
@@ -217,7 +220,7 @@ void AnimationEngine::step(double now) {
         auto& list = layer->animations_;
         for (auto it = list.begin(); it != list.end();) {
             auto running = *it;
-            if (!running->ended && now >= running->beginTime + running->animation->activeDuration()) {
+            if (!running->ended && now >= running->beginTime + running->animation->activeDuration() - timeEpsilon) {
                 running->ended = true;
                 finishedNow.push_back(running);
                 if (running->animation->isRemovedOnCompletion()) {

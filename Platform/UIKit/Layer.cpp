@@ -374,7 +374,7 @@ std::optional<double> progressAt(const Layer::RunningAnimation& running, double 
     double elapsed = time - running.beginTime;
     if (elapsed < 0) return fillsBackwards ? std::optional<double>(0.0) : std::nullopt;
     double active = animation.activeDuration();
-    if (running.ended || elapsed >= active) {
+    if (running.ended || elapsed >= active - 1e-6) {
         if (!fillsForwards) return std::nullopt;
         return animation.progressAt(active);
     }
@@ -460,7 +460,7 @@ bool Layer::isBlockingInteraction() const {
     double t = now();
     for (const auto& running : animations_) {
         if (running->blocksInteraction && !running->ended &&
-            t < running->beginTime + running->animation->activeDuration())
+            t < running->beginTime + running->animation->activeDuration() - 1e-6)
             return true;
     }
     return false;
