@@ -163,7 +163,7 @@ std::vector<float> render(const std::vector<Note>& notes) {
 std::vector<Note> tune(int seed, double seconds, double noteLength) {
     static const double scale[] = {261.63, 293.66, 329.63, 392.00, 440.00, 523.25, 587.33, 659.25};
     std::vector<Note> notes;
-    unsigned state = 2166136261u ^ static_cast<unsigned>(seed * 16777619);
+    unsigned state = 2166136261u ^ static_cast<unsigned>(seed) * 16777619u;
     int position = 3;
     for (double t = 0; t < seconds; t += noteLength) {
         state = state * 1103515245u + 12345u;
