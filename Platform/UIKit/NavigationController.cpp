@@ -55,6 +55,7 @@ bool NavigationController::isOnScreen() { return isViewLoaded() && view_->window
 void NavigationController::show(const ViewControllerPtr& incoming, const ViewControllerPtr& outgoing, bool animated) {
     if (!isViewLoaded()) return;
     bool onScreen = isOnScreen();
+    if (incoming) incoming->view();  // loaded before it hears anything
     if (onScreen) {
         if (incoming) sendAppearanceCall(incoming, AppearanceCall::WillAppear, animated);
         if (outgoing) sendAppearanceCall(outgoing, AppearanceCall::WillDisappear, animated);

@@ -251,7 +251,7 @@ struct ModalPresentation {
         std::vector<ViewControllerPtr> chain{presented};
         while (chain.back()->presented_) chain.push_back(chain.back()->presented_);
         auto top = chain.back();
-        top->beingDismissed_ = true;
+        for (const auto& c : chain) c->beingDismissed_ = true;
         WindowPtr window = top->view_ ? top->view_->window() : nullptr;
         sendAppearanceCall(top, AppearanceCall::WillDisappear, animated);
         sendAppearanceCall(presenter, AppearanceCall::WillAppear, animated);
@@ -266,7 +266,7 @@ struct ModalPresentation {
                 (*it)->presented_.reset();
             }
             presenter->presented_.reset();
-            top->beingDismissed_ = false;
+            for (const auto& c : chain) c->beingDismissed_ = false;
             sendAppearanceCall(top, AppearanceCall::DidDisappear, animated);
             sendAppearanceCall(presenter, AppearanceCall::DidAppear, animated);
             if (completion) completion();
