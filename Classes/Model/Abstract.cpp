@@ -35,16 +35,22 @@ bool Abstract::isEqual(const ns::Object* other) const {
     return item && item->abstractId_ == abstractId_;
 }
 
-bool Abstract::isAbstract(const ns::Object* object) { return dynamic_cast<const Abstract*>(object) != nullptr; }
+bool Abstract::isAbstract(const ns::Object* object) {
+    return dynamic_cast<const Abstract*>(object) != nullptr;
+}
 
-bool Abstract::isRecommand() const { return dynamic_cast<const DailyRecommandAbstract*>(this) != nullptr; }
+bool Abstract::isRecommand() const {
+    return dynamic_cast<const DailyRecommandAbstract*>(this) != nullptr;
+}
 
 bool Abstract::hasSource() const {
     // The server fills an empty source with blanks of one or three.
     return canShowSource() && source_ && !source_->empty() && *source_ != " " && *source_ != "   ";
 }
 
-bool Abstract::isWebNews() const { return abstractId_ && abstractId_->find("-web-") != std::string::npos; }
+bool Abstract::isWebNews() const {
+    return abstractId_ && abstractId_->find("-web-") != std::string::npos;
+}
 
 std::string Abstract::description() const {
     return identityText() + ": " + abstractId_.value_or("(null)") + "\t---" + title_.value_or("(null)");

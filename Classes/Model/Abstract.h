@@ -1,10 +1,11 @@
 #pragma once
-// One entry of any list: an article, a recommendation, a song, a study item, a classic essay, a dialogue line, a
-// notice or an own recording. Items are built once (by a parser, a table reader or the type-code factory) and then
-// only read, apart from likeNum, which the article browser raises on the main thread. They carry no lock.
+// One entry of any list: an article, a recommendation, a song, a study item, a classic essay, a dialogue
+// line, a notice or an own recording. Items are built once (by a parser, a table reader or the type-code
+// factory) and then only read, apart from likeNum, which the article browser raises on the main thread. They
+// carry no lock.
 //
-// Archived under the keys Abstract_id … Abstract_LikeNum; a subclass writes these first, then its own. Texts are
-// none when unset, and a missing key decodes as none, NO or 0.
+// Archived under the keys Abstract_id … Abstract_LikeNum; a subclass writes these first, then its own. Texts
+// are none when unset, and a missing key decodes as none, NO or 0.
 
 #include <cstdint>
 #include <memory>
@@ -97,7 +98,8 @@ namespace AbstractCoding {
 inline std::optional<std::string> decodeText(const ns::KeyedUnarchiver& coder, const std::string& key) {
     return coder.decodeObjectForKey(key).text();
 }
-inline void encodeText(ns::KeyedArchiver& coder, const std::optional<std::string>& value, const std::string& key) {
+inline void encodeText(ns::KeyedArchiver& coder, const std::optional<std::string>& value,
+                       const std::string& key) {
     if (value) coder.encodeObject(ns::Value(*value), key);
 }
 }  // namespace AbstractCoding

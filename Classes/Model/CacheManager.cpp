@@ -38,9 +38,12 @@ std::function<void()>& imageMemoryCacheClearer() {
     return *clearer;
 }
 
-bool isAbsent(const ns::Value& value) { return value.isNil(); }
+bool isAbsent(const ns::Value& value) {
+    return value.isNil();
+}
 
-void writeArchive(const ns::Value& object, const std::string& path, const std::shared_ptr<std::mutex>& lockObject) {
+void writeArchive(const ns::Value& object, const std::string& path,
+                  const std::shared_ptr<std::mutex>& lockObject) {
     CacheManager::cacheIOQueue()->async([object, path, lockObject] {
         std::unique_lock<std::mutex> guard;
         if (lockObject) guard = std::unique_lock(*lockObject);
@@ -49,7 +52,9 @@ void writeArchive(const ns::Value& object, const std::string& path, const std::s
 }
 
 // The seconds since 1970, whole, before which a cached row or file has expired.
-double expiryCutoff() { return ns::Date::now().timeIntervalSince1970() - kCacheExpiryInterval; }
+double expiryCutoff() {
+    return ns::Date::now().timeIntervalSince1970() - kCacheExpiryInterval;
+}
 
 void removeAndRecreate(const std::string& directory) {
     auto& files = ns::FileManager::defaultManager();
@@ -81,7 +86,9 @@ std::shared_ptr<dispatch::Queue> CacheManager::cacheIOQueue() {
     return *queue;
 }
 
-std::string CacheManager::userPath() { return HXDataBase::userDirectory(); }
+std::string CacheManager::userPath() {
+    return HXDataBase::userDirectory();
+}
 
 // --- Keyed archives
 
@@ -106,7 +113,8 @@ void CacheManager::saveObject(const ns::Value& object, const std::string& toFile
     writeArchive(object, toFilePath, lockObject);
 }
 
-ns::Value CacheManager::loadObjectFromFile(const std::optional<std::string>& name, const std::string& storePathName) {
+ns::Value CacheManager::loadObjectFromFile(const std::optional<std::string>& name,
+                                           const std::string& storePathName) {
     if (!name) return ns::Value();
     return loadObjectFromFilePath(ns::stringByAppendingPathComponent(storePathName, *name));
 }
@@ -190,9 +198,13 @@ double CacheManager::imageCacheSize() const {
     return static_cast<double>(NSFileManagerSize::directorySizeAtPath(imageDiskCachePath()));
 }
 
-double CacheManager::databaseSize() const { return sizeOfFile(HXDataBase::sharedDataBase()->dbFullPath()); }
+double CacheManager::databaseSize() const {
+    return sizeOfFile(HXDataBase::sharedDataBase()->dbFullPath());
+}
 
-double CacheManager::allCacheSize() const { return (articleCacheSize() + imageCacheSize()) / 1024 / 1024; }
+double CacheManager::allCacheSize() const {
+    return (articleCacheSize() + imageCacheSize()) / 1024 / 1024;
+}
 
 void CacheManager::getAllCacheSizeOnCompletion(std::function<void(double)> completion) const {
     if (!completion) return;
@@ -205,7 +217,9 @@ void CacheManager::getAllCacheSizeOnCompletion(std::function<void(double)> compl
 
 // --- Expiry and clearing
 
-void CacheManager::clear() { clearExpiredCache(); }
+void CacheManager::clear() {
+    clearExpiredCache();
+}
 
 void CacheManager::clearExpiredCache() {
     clearExpiredCacheFromDB();
@@ -258,7 +272,8 @@ void CacheManager::clearLastVersionCache() {
 
 void CacheManager::clearAllCache() {
     clearCacheUnderDirectory(articlePath());
-    if (channelImageCacheSize() / kMegabyte > kChannelImageKeepLimit) clearCacheUnderDirectory(channelImagePath());
+    if (channelImageCacheSize() / kMegabyte > kChannelImageKeepLimit)
+        clearCacheUnderDirectory(channelImagePath());
     HXDataBase::sharedDataBase()->database()->executeUpdate("delete from DQ_ReadHistory");
     std::function<void()> clearMemory;
     {

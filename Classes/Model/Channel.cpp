@@ -20,18 +20,20 @@ bool startsWith(const std::optional<std::string>& text, std::string_view prefix)
     return text && std::string_view(*text).substr(0, prefix.size()) == prefix;
 }
 
-bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a && b && *a == *b; }
+bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    return a && b && *a == *b;
+}
 
 }  // namespace
 
-#define CHANNEL_FIELD(Type, getter, setter, member)  \
-    Type Channel::getter() const {                   \
-        std::lock_guard guard(fieldLock_);           \
-        return member;                               \
-    }                                                \
-    void Channel::setter(Type value) {               \
-        std::lock_guard guard(fieldLock_);           \
-        member = std::move(value);                   \
+#define CHANNEL_FIELD(Type, getter, setter, member) \
+    Type Channel::getter() const {                  \
+        std::lock_guard guard(fieldLock_);          \
+        return member;                              \
+    }                                               \
+    void Channel::setter(Type value) {              \
+        std::lock_guard guard(fieldLock_);          \
+        member = std::move(value);                  \
     }
 
 CHANNEL_FIELD(Channel::Text, name, setName, name_)
@@ -84,15 +86,21 @@ std::size_t Channel::hash() const {
     return id ? std::hash<std::string>{}(*id) : 0;
 }
 
-bool Channel::isMusicChannel() const { return cId() == Text("4"); }
+bool Channel::isMusicChannel() const {
+    return cId() == Text("4");
+}
 
-bool Channel::isRecommandChannel() const { return cId() == Text("10"); }
+bool Channel::isRecommandChannel() const {
+    return cId() == Text("10");
+}
 
-bool Channel::isVideoChannel() const { return startsWith(cId(), "news_video"); }
+bool Channel::isVideoChannel() const {
+    return startsWith(cId(), "news_video");
+}
 
 bool Channel::isChannelChanged(const Channel& other) const {
-    if (!sameText(cId(), other.cId()) || !sameText(name(), other.name()) || !sameText(eName(), other.eName()) ||
-        !sameText(normalImageUrl(), other.normalImageUrl())) {
+    if (!sameText(cId(), other.cId()) || !sameText(name(), other.name()) ||
+        !sameText(eName(), other.eName()) || !sameText(normalImageUrl(), other.normalImageUrl())) {
         return true;
     }
     return abstractListUrl() != other.abstractListUrl() || lastRefreshDate() != other.lastRefreshDate();

@@ -1,7 +1,8 @@
 #pragma once
-// A source of item lists, identified by its text id cId (the list request's TYPE, and with a prefix the key of its
-// cached rows). Channels are shared between the screens and the data manager's queues, so every field is read and
-// written atomically; no lock spans two fields (only lastRefreshDate changes after a channel is handed on).
+// A source of item lists, identified by its text id cId (the list request's TYPE, and with a prefix the key
+// of its cached rows). Channels are shared between the screens and the data manager's queues, so every field
+// is read and written atomically; no lock spans two fields (only lastRefreshDate changes after a channel is
+// handed on).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,8 @@ public:
 
     std::string className() const override { return "Channel"; }
 
-    // Sets name and id, focusPicCount 0 and a last refresh at 1970-01-01 00:00:00 UTC. A channel made without it
-    // has no last refresh date, so the list screens refresh it from the server.
+    // Sets name and id, focusPicCount 0 and a last refresh at 1970-01-01 00:00:00 UTC. A channel made without
+    // it has no last refresh date, so the list screens refresh it from the server.
     void initWithName(Text name, Text channelId);
     // "推荐音乐", id "4": the first tab's channel. A new object on every call.
     static std::shared_ptr<Channel> recommandChannel();
@@ -65,8 +66,8 @@ public:
     bool isRecommandChannel() const;  // id "10"
     bool isVideoChannel() const;      // id beginning "news_video"
 
-    // YES when the other differs in cId, name, eName or normalImageUrl (an absent text differs from everything),
-    // or in abstractListUrl or lastRefreshDate.
+    // YES when the other differs in cId, name, eName or normalImageUrl (an absent text differs from
+    // everything), or in abstractListUrl or lastRefreshDate.
     bool isChannelChanged(const Channel& other) const;
 
     std::int32_t firstPageSize() const { return focusPicCount() + 20; }

@@ -1,6 +1,6 @@
 #pragma once
-// One row of the recording, music and dialogue tables: the stored item (none when the row holds no archive), when
-// it was stored, and the path of its audio file.
+// One row of the recording, music and dialogue tables: the stored item (none when the row holds no archive),
+// when it was stored, and the path of its audio file.
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
-// An item with audio: a dialogue line (from the dialogue-list reply), and the base of songs and classic essays.
-// playURL is also the key the downloaded and recorded file names are made from.
+// An item with audio: a dialogue line (from the dialogue-list reply), and the base of songs and classic
+// essays. playURL is also the key the downloaded and recorded file names are made from.
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the streaming player plays: made from a song or a classic essay when it is opened, and by the my-music
-// list. Its own fields are not archived: a stored Track keeps only what a MusicAbstract keeps, and comes back as a
-// Track. A URL is none when its text is absent or not a URL (ns::URL::URLWithString).
+// list. Its own fields are not archived: a stored Track keeps only what a MusicAbstract keeps, and comes back
+// as a Track. A URL is none when its text is absent or not a URL (ns::URL::URLWithString).
 
 #include <optional>
 

@@ -1,5 +1,6 @@
 #pragma once
-// An item with video facts. No type code and no parser makes one, so no item in the running app has video facts.
+// An item with video facts. No type code and no parser makes one, so no item in the running app has video
+// facts.
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // One page of 20 items through the app's store beside the same work done with SQLite directly:
 //   StorePage      archive every item and write the page (page-1 delete and inserts) in one transaction
-//   StorePageRaw   the same delete and inserts of the already-archived blobs, one prepared statement, one transaction
-//   ReadPage       select the page and unarchive every row into an item
-//   ReadPageRaw    select the same rows and copy their blobs out
+//   StorePageRaw   the same delete and inserts of the already-archived blobs, one prepared statement, one
+//   transaction ReadPage       select the page and unarchive every row into an item ReadPageRaw    select the
+//   same rows and copy their blobs out
 // Goal: each app figure under twice its raw counterpart.
 
 #include <benchmark/benchmark.h>
@@ -66,7 +66,8 @@ struct Store {
         db = std::make_shared<SqliteDatabaseOnThread>(path);
         db->open();
         auto schema = ns::stringWithContentsOfFile(DQ_SCHEMA_FILE);
-        db->inDatabase([&](SqliteConnection& connection) { connection.executeStatements(schema.value_or("")); });
+        db->inDatabase(
+            [&](SqliteConnection& connection) { connection.executeStatements(schema.value_or("")); });
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
         items = makePage();
         for (const auto& item : items) blobs.push_back(*CacheManager::saveObjectAsData(ns::Value(item)));

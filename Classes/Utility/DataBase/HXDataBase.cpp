@@ -22,9 +22,15 @@ std::shared_ptr<HXDataBase>& sharedHolder() {
 }
 
 constexpr std::array<const char*, 9> kTables = {
-    "DQ_Articles", "DQ_Subjects", "DQ_ReadHistory",
-    "DQ_Favorites", "DQ_Likes", "DQ_Record",
-    "DQ_Music", "DQ_DialogueDBCollectTable_Name", "DQ_DialogueDBDownLoadTable_Name",
+    "DQ_Articles",
+    "DQ_Subjects",
+    "DQ_ReadHistory",
+    "DQ_Favorites",
+    "DQ_Likes",
+    "DQ_Record",
+    "DQ_Music",
+    "DQ_DialogueDBCollectTable_Name",
+    "DQ_DialogueDBDownLoadTable_Name",
 };
 
 bool hasEveryTable(SqliteConnection& connection) {
@@ -71,14 +77,16 @@ void HXDataBase::initDataBase() {
     std::string fullPath = ns::stringByAppendingPathComponent(directory, fileName);
     if (!files.fileExistsAtPath(fullPath)) {
         files.createDirectoryAtPath(directory, true);
-        if (!resource || !files.copyItemAtPath(*resource, fullPath)) ns::log("database: the shipped file was not copied");
+        if (!resource || !files.copyItemAtPath(*resource, fullPath))
+            ns::log("database: the shipped file was not copied");
     }
 
     auto database = std::make_shared<SqliteDatabaseOnThread>(fullPath);
     if (database->open()) {
-        std::optional<std::string> schemaPath = ns::Bundle::main().pathForResource(kDataBaseSchemaName,
-                                                                                   kDataBaseSchemaType);
-        std::optional<std::string> schema = schemaPath ? ns::stringWithContentsOfFile(*schemaPath) : std::nullopt;
+        std::optional<std::string> schemaPath =
+            ns::Bundle::main().pathForResource(kDataBaseSchemaName, kDataBaseSchemaType);
+        std::optional<std::string> schema =
+            schemaPath ? ns::stringWithContentsOfFile(*schemaPath) : std::nullopt;
         database->inDatabase([&](SqliteConnection& connection) {
             if (hasEveryTable(connection)) return;
             if (!schema) {

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide holder of the app's database file, DQDataBase.sqlite in the user directory, and of its one
-// connection. On first use the file is copied there from the app bundle (never replaced afterwards) and opened for
-// the life of the process.
+// connection. On first use the file is copied there from the app bundle (never replaced afterwards) and
+// opened for the life of the process.
 
 #include <memory>
 #include <mutex>
@@ -34,8 +34,8 @@ public:
     std::shared_ptr<SqliteDatabaseOnThread> database() const;
     std::string dbFullPath() const;
 
-    // The user directory the file lives in: the core's userPath (the documents folder's "DQ"), derived the same
-    // way, so the store needs no core object.
+    // The user directory the file lives in: the core's userPath (the documents folder's "DQ"), derived the
+    // same way, so the store needs no core object.
     static std::string userDirectory();
 
 private:

@@ -6,7 +6,8 @@
 
 namespace {
 
-// What prepare leaves behind a statement: blanks and semicolons are fine, anything else is a second statement.
+// What prepare leaves behind a statement: blanks and semicolons are fine, anything else is a second
+// statement.
 bool isOnlySeparators(const char* tail, const char* end) {
     for (const char* p = tail; p && p < end; ++p) {
         if (*p != ';' && !std::isspace(static_cast<unsigned char>(*p))) return false;
@@ -37,12 +38,13 @@ SqliteStatement SqliteConnection::prepareStatement(std::string_view sql, ns::Err
     int rc = sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
     SqliteStatement statement(raw);
     if (rc != SQLITE_OK || !statement) {
-        fillError(error, SqliteDatabaseErrorStatement, "An error occured parsing the provided SQL statement.", sql);
+        fillError(error, SqliteDatabaseErrorStatement, "An error occured parsing the provided SQL statement.",
+                  sql);
         return {};
     }
     if (!isOnlySeparators(tail, sql.data() + sql.size())) {
-        fillError(error, SqliteDatabaseErrorStatement, "Multiple SQL statements were provided for a single query.",
-                  sql);
+        fillError(error, SqliteDatabaseErrorStatement,
+                  "Multiple SQL statements were provided for a single query.", sql);
         return {};
     }
     return statement;
@@ -99,9 +101,13 @@ std::int64_t SqliteConnection::lastInsertRowId() const {
     return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
 }
 
-int SqliteConnection::changes() const { return handle_ ? sqlite3_changes(handle_) : 0; }
+int SqliteConnection::changes() const {
+    return handle_ ? sqlite3_changes(handle_) : 0;
+}
 
-int SqliteConnection::lastErrorCode() const { return handle_ ? sqlite3_errcode(handle_) : SQLITE_MISUSE; }
+int SqliteConnection::lastErrorCode() const {
+    return handle_ ? sqlite3_errcode(handle_) : SQLITE_MISUSE;
+}
 
 std::string SqliteConnection::lastErrorMessage() const {
     const char* message = handle_ ? sqlite3_errmsg(handle_) : nullptr;

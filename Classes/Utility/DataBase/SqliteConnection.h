@@ -1,8 +1,8 @@
 #pragma once
 // The statements of an open connection, run directly on the calling thread. Only code already running on the
-// connection's database queue holds one: the work handed to SqliteDatabaseOnThread::inTransaction and inDatabase,
-// and the connection's own operations. Statements inside a transaction must come through here; going through
-// SqliteDatabaseOnThread again would wait on the queue they already run on.
+// connection's database queue holds one: the work handed to SqliteDatabaseOnThread::inTransaction and
+// inDatabase, and the connection's own operations. Statements inside a transaction must come through here;
+// going through SqliteDatabaseOnThread again would wait on the queue they already run on.
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +36,8 @@ public:
     bool isOpen() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_; }
 
-    // Prepares one statement; none (and the error) when SQLite refuses it or the text holds a second statement.
+    // Prepares one statement; none (and the error) when SQLite refuses it or the text holds a second
+    // statement.
     SqliteStatement prepareStatement(std::string_view sql, ns::Error* error = nullptr) const;
     // Prepares, binds (one value per parameter, see SqliteStatement::bindValues), runs to the end, finalises.
     bool executeUpdate(std::string_view sql, const ns::Array& values = {}, ns::Error* error = nullptr) const;

@@ -33,25 +33,30 @@ SqliteDatabaseOnThread::~SqliteDatabaseOnThread() {
     if (sqlite3* handle = handle_.exchange(nullptr)) sqlite3_close_v2(handle);
 }
 
-bool SqliteDatabaseOnThread::open() { return openAndReturnError(nullptr); }
+bool SqliteDatabaseOnThread::open() {
+    return openAndReturnError(nullptr);
+}
 
 bool SqliteDatabaseOnThread::openAndReturnError(ns::Error* error) {
     return onQueue([&] {
         if (handle_.load()) {
-            throw ns::Exception(ns::NSInternalInconsistencyException,
-                                "The SQLite database at '" + path_ + "' is already open. Is open called twice?");
+            throw ns::Exception(
+                ns::NSInternalInconsistencyException,
+                "The SQLite database at '" + path_ + "' is already open. Is open called twice?");
         }
         sqlite3* handle = nullptr;
         // FULLMUTEX: rows are stepped on callers' threads while the queue runs other statements.
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
         if (sqlite3_open_v2(path_.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
-            fillOpenError(error, SqliteDatabaseErrorOpen, "The SQLite database file could not be found.", handle);
+            fillOpenError(error, SqliteDatabaseErrorOpen, "The SQLite database file could not be found.",
+                          handle);
             sqlite3_close(handle);
             return false;
         }
         if (sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds) != SQLITE_OK) {
             fillOpenError(error, SqliteDatabaseErrorBusyTimeout,
-                          "The SQLite database busy timeout could not be set due to an internal error.", handle);
+                          "The SQLite database busy timeout could not be set due to an internal error.",
+                          handle);
             sqlite3_close(handle);
             return false;
         }
@@ -65,17 +70,22 @@ void SqliteDatabaseOnThread::close() {
         sqlite3* handle = handle_.load();
         if (!handle) return;
         if (sqlite3_close(handle) == SQLITE_BUSY) {
-            throw ns::Exception(ns::NSInternalInconsistencyException,
-                                "The SQLite database at '" + path_ +
-                                    "' can not be closed, as the implementation has leaked prepared statements");
+            throw ns::Exception(
+                ns::NSInternalInconsistencyException,
+                "The SQLite database at '" + path_ +
+                    "' can not be closed, as the implementation has leaked prepared statements");
         }
         handle_.store(nullptr);
     });
 }
 
-bool SqliteDatabaseOnThread::goodConnection() const { return handle_.load() != nullptr; }
+bool SqliteDatabaseOnThread::goodConnection() const {
+    return handle_.load() != nullptr;
+}
 
-sqlite3* SqliteDatabaseOnThread::sqliteHandle() const { return handle_.load(); }
+sqlite3* SqliteDatabaseOnThread::sqliteHandle() const {
+    return handle_.load();
+}
 
 bool SqliteDatabaseOnThread::executeUpdate(std::string_view sql, const ns::Array& values) {
     return executeUpdateAndReturnError(nullptr, sql, values);
@@ -83,7 +93,8 @@ bool SqliteDatabaseOnThread::executeUpdate(std::string_view sql, const ns::Array
 
 bool SqliteDatabaseOnThread::executeUpdateAndReturnError(ns::Error* error, std::string_view sql,
                                                          const ns::Array& values) {
-    return inDatabase([&](SqliteConnection& connection) { return connection.executeUpdate(sql, values, error); });
+    return inDatabase(
+        [&](SqliteConnection& connection) { return connection.executeUpdate(sql, values, error); });
 }
 
 std::unique_ptr<SqliteResultSet> SqliteDatabaseOnThread::executeQuery(std::string_view sql,
@@ -94,7 +105,8 @@ std::unique_ptr<SqliteResultSet> SqliteDatabaseOnThread::executeQuery(std::strin
 std::unique_ptr<SqliteResultSet> SqliteDatabaseOnThread::executeQueryAndReturnError(ns::Error* error,
                                                                                     std::string_view sql,
                                                                                     const ns::Array& values) {
-    return inDatabase([&](SqliteConnection& connection) { return connection.executeQuery(sql, values, error); });
+    return inDatabase(
+        [&](SqliteConnection& connection) { return connection.executeQuery(sql, values, error); });
 }
 
 SqliteStatement SqliteDatabaseOnThread::prepareStatement(std::string_view sql) {
@@ -105,9 +117,15 @@ SqliteStatement SqliteDatabaseOnThread::prepareStatement(std::string_view sql, n
     return inDatabase([&](SqliteConnection& connection) { return connection.prepareStatement(sql, error); });
 }
 
-bool SqliteDatabaseOnThread::beginTransaction() { return executeUpdate("BEGIN DEFERRED"); }
-bool SqliteDatabaseOnThread::commitTransaction() { return executeUpdate("COMMIT"); }
-bool SqliteDatabaseOnThread::rollbackTransaction() { return executeUpdate("ROLLBACK"); }
+bool SqliteDatabaseOnThread::beginTransaction() {
+    return executeUpdate("BEGIN DEFERRED");
+}
+bool SqliteDatabaseOnThread::commitTransaction() {
+    return executeUpdate("COMMIT");
+}
+bool SqliteDatabaseOnThread::rollbackTransaction() {
+    return executeUpdate("ROLLBACK");
+}
 
 bool SqliteDatabaseOnThread::inTransaction(const std::function<bool(SqliteConnection&)>& work) {
     return inDatabase([&](SqliteConnection& connection) {

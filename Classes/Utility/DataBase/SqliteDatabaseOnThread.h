@@ -1,14 +1,15 @@
 #pragma once
 // One SQLite connection whose every open, close, prepare, bind, update and query start runs on its own serial
-// queue, "com.dunmar.mavelotte.database_queue", synchronously for the caller. The rows of a query are stepped on the
-// caller's thread, so SQLite runs in its serialized mode.
+// queue, "com.dunmar.mavelotte.database_queue", synchronously for the caller. The rows of a query are stepped
+// on the caller's thread, so SQLite runs in its serialized mode.
 //
-// Values always reach SQLite as bound parameters: pass one value per "?" (ns::Value(), missing or null, binds NULL).
+// Values always reach SQLite as bound parameters: pass one value per "?" (ns::Value(), missing or null, binds
+// NULL).
 //
-// A transaction belongs to the connection, not to a caller. inTransaction runs BEGIN, the caller's statements and
-// COMMIT (or ROLLBACK) as one task on the queue, so nobody else's statement can fall between them; that is the way
-// to write several rows together. beginTransaction / commitTransaction / rollbackTransaction exist for callers that
-// own the connection alone.
+// A transaction belongs to the connection, not to a caller. inTransaction runs BEGIN, the caller's statements
+// and COMMIT (or ROLLBACK) as one task on the queue, so nobody else's statement can fall between them; that
+// is the way to write several rows together. beginTransaction / commitTransaction / rollbackTransaction exist
+// for callers that own the connection alone.
 
 #include <atomic>
 #include <cstdint>
@@ -44,8 +45,8 @@ public:
     const std::string& path() const { return path_; }
     const std::shared_ptr<dispatch::Queue>& database_queue() const { return queue_; }
 
-    // Opens (SQLite creates an empty database where no file is) with a busy timeout of ten minutes. Opening an open
-    // connection is misuse: throws ns::Exception NSInternalInconsistencyException.
+    // Opens (SQLite creates an empty database where no file is) with a busy timeout of ten minutes. Opening
+    // an open connection is misuse: throws ns::Exception NSInternalInconsistencyException.
     bool open();
     bool openAndReturnError(ns::Error* error);
     // Nothing when closed. Closing while a result set or statement is still open is misuse: throws
@@ -67,12 +68,12 @@ public:
     bool commitTransaction();
     bool rollbackTransaction();
 
-    // One task on the queue: BEGIN DEFERRED, work, then COMMIT when work answers YES (ROLLBACK when it answers NO,
-    // when the commit fails, or when work throws; the exception then goes on to the caller). YES only when the
-    // commit succeeded.
+    // One task on the queue: BEGIN DEFERRED, work, then COMMIT when work answers YES (ROLLBACK when it
+    // answers NO, when the commit fails, or when work throws; the exception then goes on to the caller). YES
+    // only when the commit succeeded.
     bool inTransaction(const std::function<bool(SqliteConnection&)>& work);
-    // Runs work as one task on the queue, outside any transaction of its own: a look-up and the write that depends
-    // on it, with nobody else's statement between them.
+    // Runs work as one task on the queue, outside any transaction of its own: a look-up and the write that
+    // depends on it, with nobody else's statement between them.
     template <class Fn>
     auto inDatabase(Fn&& work) -> std::invoke_result_t<Fn&, SqliteConnection&> {
         return onQueue([&] {
@@ -87,7 +88,8 @@ public:
     std::string lastErrorMessage();
 
 private:
-    // Runs fn synchronously on the queue; an exception fn throws reaches the caller instead of ending the queue.
+    // Runs fn synchronously on the queue; an exception fn throws reaches the caller instead of ending the
+    // queue.
     template <class Fn>
     auto onQueue(Fn&& fn) -> std::invoke_result_t<Fn&> {
         using Result = std::invoke_result_t<Fn&>;

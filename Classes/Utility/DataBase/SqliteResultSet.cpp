@@ -118,7 +118,8 @@ ns::Value SqliteResultSet::objectForColumnIndex(int index) const {
         case SQLITE_TEXT: {
             const unsigned char* text = sqlite3_column_text(statement, index);
             int size = sqlite3_column_bytes(statement, index);
-            return ns::Value(std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)));
+            return ns::Value(
+                std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)));
         }
         case SQLITE_BLOB: {
             const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));

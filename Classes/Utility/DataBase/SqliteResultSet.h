@@ -1,8 +1,8 @@
 #pragma once
-// The rows of one query. The connection prepares and binds on its queue; the rows are stepped and read here, on
-// the caller's thread (SQLite runs serialized, so this never interleaves with the queue inside SQLite). Columns are
-// read by name, case-insensitively; a name the query does not have reads as NULL. Closing (or dropping the result
-// set) finalises the statement.
+// The rows of one query. The connection prepares and binds on its queue; the rows are stepped and read here,
+// on the caller's thread (SQLite runs serialized, so this never interleaves with the queue inside SQLite).
+// Columns are read by name, case-insensitively; a name the query does not have reads as NULL. Closing (or
+// dropping the result set) finalises the statement.
 
 #include <cstdint>
 #include <optional>
@@ -32,10 +32,11 @@ public:
 
     bool isNullForColumn(std::string_view name) const;
     std::optional<std::string> stringForColumn(std::string_view name) const;  // none for NULL
-    int intForColumn(std::string_view name) const;                           // 0 for NULL
+    int intForColumn(std::string_view name) const;                            // 0 for NULL
     long long longLongIntForColumn(std::string_view name) const;
     double doubleForColumn(std::string_view name) const;
-    std::optional<ns::Date> dateForColumn(std::string_view name) const;  // the column's double, seconds since 1970
+    std::optional<ns::Date> dateForColumn(
+        std::string_view name) const;  // the column's double, seconds since 1970
     std::optional<ns::Data> dataForColumn(std::string_view name) const;  // a blob's (or text's) bytes
     // A blob as data, text as text, numbers as numbers, NULL as null (missing for an unknown column).
     ns::Value objectForColumn(std::string_view name) const;

@@ -16,7 +16,9 @@ sqlite3_stmt* SqliteStatement::release() {
     return statement;
 }
 
-int SqliteStatement::parameterCount() const { return statement_ ? sqlite3_bind_parameter_count(statement_) : 0; }
+int SqliteStatement::parameterCount() const {
+    return statement_ ? sqlite3_bind_parameter_count(statement_) : 0;
+}
 
 namespace {
 
@@ -35,7 +37,8 @@ int bindValue(sqlite3_stmt* statement, int index, const ns::Value& value) {
             return sqlite3_bind_double(statement, index, value.date()->timeIntervalSince1970());
         case Kind::Text: {
             const std::string& text = *value.textPtr();
-            return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
         }
         case Kind::Data: {
             const ns::Data& data = *value.data();
@@ -46,7 +49,8 @@ int bindValue(sqlite3_stmt* statement, int index, const ns::Value& value) {
         }
         default: {
             std::string text = value.description();
-            return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
         }
     }
 }

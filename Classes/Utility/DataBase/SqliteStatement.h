@@ -24,9 +24,9 @@ public:
 
     int parameterCount() const;
     // Binds the values to the positional parameters in order: text as UTF-8, data as a blob (empty data as an
-    // empty blob, not NULL), a date as seconds since 1970, a bool or integer as an integer, a double as a double,
-    // missing or null as NULL, anything else as its "%@" text. NO when the count differs from the statement's
-    // parameters: a short list would run the statement with NULLs nobody meant.
+    // empty blob, not NULL), a date as seconds since 1970, a bool or integer as an integer, a double as a
+    // double, missing or null as NULL, anything else as its "%@" text. NO when the count differs from the
+    // statement's parameters: a short list would run the statement with NULLs nobody meant.
     bool bindValues(const ns::Array& values);
     // Clears the bindings and rewinds, so the statement can run again.
     void reset();

@@ -157,7 +157,9 @@ TEST(Abstract, AnItemBlobIsABinaryPropertyListNamingItsClassAndKeys) {
 }
 
 TEST(Abstract, MissingOrMistypedKeysDecodeAsNoneNoAndZero) {
-    ns::Dictionary values{{"Abstract_id", 5}, {"Abstract_title", ns::Data{1}}, {"Abstract_hasVideo", "yes"},
+    ns::Dictionary values{{"Abstract_id", 5},
+                          {"Abstract_title", ns::Data{1}},
+                          {"Abstract_hasVideo", "yes"},
                           {"kMusicAbstract_LRCUrl", "http://a/b.lrc"}};
     ns::Value encoded(ns::Dictionary{{"$class", "MusicAbstract"}, {"$values", ns::Value(values)}});
     auto item = ns::KeyedUnarchiver::decodedValue(encoded).objectAs<MusicAbstract>();
@@ -202,10 +204,18 @@ TEST(Abstract, TypeCodeChoosesTheItemClass) {
         const char* className;
     };
     const Case cases[] = {
-        {"9", "SubjectAbstract"},        {"4", "MusicAbstract"},        {"04", "MusicAbstract"},
-        {" 4abc", "MusicAbstract"},      {"10", "DailyRecommandAbstract"}, {"1", "RecommandNewsAbstract"},
-        {"13", "NoticeAbstract"},        {"2", "NewsAbstract"},         {"-4", "NewsAbstract"},
-        {"abc4", "NewsAbstract"},        {"", "NewsAbstract"},          {std::nullopt, "NewsAbstract"},
+        {"9", "SubjectAbstract"},
+        {"4", "MusicAbstract"},
+        {"04", "MusicAbstract"},
+        {" 4abc", "MusicAbstract"},
+        {"10", "DailyRecommandAbstract"},
+        {"1", "RecommandNewsAbstract"},
+        {"13", "NoticeAbstract"},
+        {"2", "NewsAbstract"},
+        {"-4", "NewsAbstract"},
+        {"abc4", "NewsAbstract"},
+        {"", "NewsAbstract"},
+        {std::nullopt, "NewsAbstract"},
         {"99999999999999999999", "NewsAbstract"},
     };
     for (const Case& c : cases) {
@@ -225,8 +235,8 @@ TEST(Abstract, SourceImageAndWebTests) {
         std::optional<std::string> source;
         bool hasSource;
     };
-    for (const Case& c : {Case{"新华社", true}, Case{" ", false}, Case{"   ", false}, Case{"  ", true}, Case{"", false},
-                          Case{std::nullopt, false}}) {
+    for (const Case& c : {Case{"新华社", true}, Case{" ", false}, Case{"   ", false}, Case{"  ", true},
+                          Case{"", false}, Case{std::nullopt, false}}) {
         NewsAbstract item;
         item.setSource(c.source);
         EXPECT_EQ(item.hasSource(), c.hasSource) << "'" << c.source.value_or("(none)") << "'";

@@ -22,7 +22,8 @@ namespace {
 
 using ns::stringByAppendingPathComponent;
 
-// A sandbox home of its own, the bundle the build assembles, and a fresh database holder, as at a process start.
+// A sandbox home of its own, the bundle the build assembles, and a fresh database holder, as at a process
+// start.
 class CacheManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,7 +50,8 @@ protected:
     }
 
     void age(const std::string& path, double seconds) {
-        ns::Dictionary attributes{{ns::NSFileModificationDate, ns::Date::now().dateByAddingTimeInterval(-seconds)}};
+        ns::Dictionary attributes{
+            {ns::NSFileModificationDate, ns::Date::now().dateByAddingTimeInterval(-seconds)}};
         ASSERT_TRUE(files.setAttributes(attributes, path));
     }
 
@@ -57,8 +59,8 @@ protected:
 
     std::vector<std::string> rowIds(const std::string& table, const std::string& column) {
         std::vector<std::string> ids;
-        auto rows = HXDataBase::sharedDataBase()->database()->executeQuery(
-            "select " + column + " from " + table + " order by " + column);
+        auto rows = HXDataBase::sharedDataBase()->database()->executeQuery("select " + column + " from " +
+                                                                           table + " order by " + column);
         while (rows && rows->next()) ids.push_back(rows->stringForColumn(column).value_or("(null)"));
         return ids;
     }
@@ -85,37 +87,43 @@ TEST_F(CacheManagerTest, SavedRecordLoadsBackAsTheSameClass) {
     CacheManager::saveObject(ns::Value(channel), std::string("platform.plist"), CacheManager::userPath());
     drain();
 
-    auto loaded = CacheManager::loadObjectFromFile("platform.plist", CacheManager::userPath()).objectAs<SubjectChannel>();
+    auto loaded = CacheManager::loadObjectFromFile("platform.plist", CacheManager::userPath())
+                      .objectAs<SubjectChannel>();
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->isEqual(channel.get()));
     EXPECT_EQ(loaded->level(), "骨灰级");
 }
 
 TEST_F(CacheManagerTest, AbsentObjectOrNameWritesNothing) {
-    std::string path = writeFile(stringByAppendingPathComponent(CacheManager::userPath(), "PushInfo.plist"), "old");
+    std::string path =
+        writeFile(stringByAppendingPathComponent(CacheManager::userPath(), "PushInfo.plist"), "old");
     CacheManager::saveObject(ns::Value(), std::string("PushInfo.plist"), CacheManager::userPath());
     CacheManager::saveObject(ns::Value::null(), path);
-    CacheManager::saveObject(ns::Value(std::make_shared<NewsAbstract>()), std::nullopt, CacheManager::userPath());
+    CacheManager::saveObject(ns::Value(std::make_shared<NewsAbstract>()), std::nullopt,
+                             CacheManager::userPath());
     drain();
     EXPECT_EQ(files.contentsAtPath(path), ns::dataFromString("old"));
-    EXPECT_EQ(files.contentsOfDirectoryAtPath(CacheManager::userPath()), std::vector<std::string>{"PushInfo.plist"});
+    EXPECT_EQ(files.contentsOfDirectoryAtPath(CacheManager::userPath()),
+              std::vector<std::string>{"PushInfo.plist"});
 }
 
 TEST_F(CacheManagerTest, WhatIsNoArchiveOfOursLoadsAsNone) {
     auto item = std::make_shared<MusicAbstract>();
     item->setAbstractId("5");
     ns::Data archive = ns::KeyedArchiver::archivedDataWithRootObject(ns::Value(item));
-    ns::Data channelArchive = ns::KeyedArchiver::archivedDataWithRootObject(ns::Value(Channel::recommandChannel()));
+    ns::Data channelArchive =
+        ns::KeyedArchiver::archivedDataWithRootObject(ns::Value(Channel::recommandChannel()));
     auto binary = [](ns::Dictionary root) {
         return ns::PropertyListSerialization::dataWithPropertyList(
                    ns::Value(std::move(root)), ns::PropertyListSerialization::NSPropertyListBinaryFormat_v1_0)
             .value_or(ns::Data{});
     };
     ns::Data foreign = binary({{"$archiver", "NSKeyedArchiver"}, {"$version", 100000}, {"$top", "x"}});
-    ns::Data unknownClass =
-        binary({{"$archiver", "DQKeyedArchiver"},
-                {"$version", 1},
-                {"$top", ns::Value(ns::Dictionary{{"$class", "NoSuchClass"}, {"$values", ns::Value(ns::Dictionary{})}})}});
+    ns::Data unknownClass = binary(
+        {{"$archiver", "DQKeyedArchiver"},
+         {"$version", 1},
+         {"$top",
+          ns::Value(ns::Dictionary{{"$class", "NoSuchClass"}, {"$values", ns::Value(ns::Dictionary{})}})}});
 
     struct Case {
         const char* name;
@@ -127,8 +135,9 @@ TEST_F(CacheManagerTest, WhatIsNoArchiveOfOursLoadsAsNone) {
         {"truncated", ns::Data(archive.begin(), archive.begin() + static_cast<long>(archive.size() / 2))},
         {"another archiver's", foreign},
         {"an unknown class", unknownClass},
-        {"XML property list", ns::dataFromString("<?xml version=\"1.0\"?><plist version=\"1.0\"><string>x</string>"
-                                                 "</plist>")},
+        {"XML property list",
+         ns::dataFromString("<?xml version=\"1.0\"?><plist version=\"1.0\"><string>x</string>"
+                            "</plist>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,14 +153,15 @@ TEST_F(CacheManagerTest, WhatIsNoArchiveOfOursLoadsAsNone) {
     EXPECT_FALSE(CacheManager::loadAbstractData(ns::Value("5")));
     EXPECT_TRUE(CacheManager::loadObjectFromFile(std::nullopt, CacheManager::userPath()).isMissing());
     EXPECT_TRUE(CacheManager::loadObjectFromFile("missing.plist", CacheManager::userPath()).isMissing());
-    auto decoded = CacheManager::loadAbstractData(ns::Value(*CacheManager::saveObjectAsData(ns::Value(item))));
+    auto decoded =
+        CacheManager::loadAbstractData(ns::Value(*CacheManager::saveObjectAsData(ns::Value(item))));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->className(), "MusicAbstract");
     EXPECT_EQ(CacheManager::saveObjectAsData(ns::Value()), std::nullopt);
 }
 
-// A row stored without its archive is left out of a read; it is not rebuilt from its id, which would read the id
-// as a type code and make, say, a song of item "4".
+// A row stored without its archive is left out of a read; it is not rebuilt from its id, which would read the
+// id as a type code and make, say, a song of item "4".
 TEST_F(CacheManagerTest, ARowWithoutItsArchiveGivesNoItem) {
     auto db = HXDataBase::sharedDataBase()->database();
     auto item = std::make_shared<NewsAbstract>();
@@ -163,9 +173,10 @@ TEST_F(CacheManagerTest, ARowWithoutItsArchiveGivesNoItem) {
             {"news_4", id, blob, 1, ns::Date::now()}));
     }
     std::vector<std::string> read;
-    auto rows = db->executeQuery("select AbstractDetail, Id, Zorder from DQ_Articles where cId = ? and Zorder = ? "
-                                 "order by Id desc",
-                                 {"news_4", 1});
+    auto rows = db->executeQuery(
+        "select AbstractDetail, Id, Zorder from DQ_Articles where cId = ? and Zorder = ? "
+        "order by Id desc",
+        {"news_4", 1});
     while (rows && rows->next()) {
         if (auto abstract = CacheManager::loadAbstractData(rows->objectForColumn("AbstractDetail")))
             read.push_back(abstract->className() + " " + abstract->abstractId().value_or(""));
@@ -187,14 +198,14 @@ TEST_F(CacheManagerTest, OneDayExpiryOfCachedFilesAndRows) {
         const char* id;
         double age;
     } rows[] = {
-        {"DQ_Articles", "1", 86401}, {"DQ_Articles", "2", 86399}, {"DQ_Subjects", "3", 86401},
+        {"DQ_Articles", "1", 86401}, {"DQ_Articles", "2", 86399},       {"DQ_Subjects", "3", 86401},
         {"DQ_Subjects", "4", 86399}, {"DQ_Favorites", "5", 86401 * 30},
     };
     for (const auto& row : rows) {
         std::string column = std::string(row.table) == "DQ_Favorites" ? "articleId" : "Id";
-        ASSERT_TRUE(db->executeUpdate("insert into " + std::string(row.table) + " (" + column +
-                                          ", ZTimeStamp) values (?, ?)",
-                                      {row.id, ns::Date::now().dateByAddingTimeInterval(-row.age)}));
+        ASSERT_TRUE(db->executeUpdate(
+            "insert into " + std::string(row.table) + " (" + column + ", ZTimeStamp) values (?, ?)",
+            {row.id, ns::Date::now().dateByAddingTimeInterval(-row.age)}));
     }
     ns::Dictionary expired = cache->getAllExpiredAbstractIdAndImageUrlArrayFromDB();
     EXPECT_EQ(expired["Expired_AbstractId"], ns::Value(ns::Array{"1", "3"}));
@@ -250,8 +261,8 @@ TEST_F(CacheManagerTest, FullClearKeepsUpToFiveMegabytesOfChannelPictures) {
         std::filesystem::resize_file(picture, c.bytes);
         std::string article = writeFile(stringByAppendingPathComponent(cache->articlePath(), "a"));
         std::string image = writeFile(stringByAppendingPathComponent(cache->imageDiskCachePath(), "i"));
-        HXDataBase::sharedDataBase()->database()->executeUpdate("insert into DQ_ReadHistory (articleId) values (?)",
-                                                                {"read"});
+        HXDataBase::sharedDataBase()->database()->executeUpdate(
+            "insert into DQ_ReadHistory (articleId) values (?)", {"read"});
 
         cache->clearAllCache();
         drain();
@@ -276,8 +287,9 @@ TEST_F(CacheManagerTest, ChannelPicturesAreFiledByTheirUrl) {
     EXPECT_EQ(cache->imageCachePathForKey("http://example.com/pic.png"),
               stringByAppendingPathComponent(cache->channelImagePath(), "80609bac7b10e72b762c5ec45bdc557c"));
 
-    for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("no url"),
-                                                  std::optional<std::string>("http://example.com/other.png")}) {
+    for (const std::optional<std::string>& key :
+         {std::optional<std::string>(), std::optional<std::string>("no url"),
+          std::optional<std::string>("http://example.com/other.png")}) {
         EXPECT_FALSE(cache->isImageExistOnDiskForNameKey(key));
         EXPECT_EQ(cache->imageForKey(key), std::nullopt);
     }

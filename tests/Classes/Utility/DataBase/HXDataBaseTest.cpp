@@ -12,8 +12,15 @@
 namespace {
 
 const std::vector<std::string> kShippedTables = {
-    "DQ_Articles", "DQ_DialogueDBCollectTable_Name", "DQ_DialogueDBDownLoadTable_Name",
-    "DQ_Favorites", "DQ_Likes", "DQ_Music", "DQ_ReadHistory", "DQ_Record", "DQ_Subjects",
+    "DQ_Articles",
+    "DQ_DialogueDBCollectTable_Name",
+    "DQ_DialogueDBDownLoadTable_Name",
+    "DQ_Favorites",
+    "DQ_Likes",
+    "DQ_Music",
+    "DQ_ReadHistory",
+    "DQ_Record",
+    "DQ_Subjects",
 };
 
 // A sandbox home of its own and the bundle the build assembles; the holder is made afresh in every test, as a
@@ -35,9 +42,7 @@ protected:
         return names;
     }
 
-    void restart() {
-        HXDataBase::cleanUp();
-    }
+    void restart() { HXDataBase::cleanUp(); }
 
     testing_support::TempDir home;
     std::string dbPath;
@@ -50,7 +55,8 @@ TEST_F(HXDataBaseTest, FirstUseCopiesTheShippedFileAndLaterStartsKeepTheCopy) {
     EXPECT_EQ(holder->dbFullPath(), dbPath);
     EXPECT_TRUE(files.fileExistsAtPath(dbPath));
     EXPECT_EQ(tables(*holder->database()), kShippedTables);
-    ASSERT_TRUE(holder->database()->executeUpdate("insert into DQ_ReadHistory (articleId) values (?)", {"42"}));
+    ASSERT_TRUE(
+        holder->database()->executeUpdate("insert into DQ_ReadHistory (articleId) values (?)", {"42"}));
     holder.reset();
 
     restart();
@@ -79,8 +85,9 @@ TEST_F(HXDataBaseTest, AnEmptyFileLeftByAFailedCopyGetsTheShippedTables) {
 
     auto db = HXDataBase::sharedDataBase()->database();
     EXPECT_EQ(tables(*db), kShippedTables);
-    EXPECT_TRUE(db->executeUpdate("insert into DQ_Favorites (articleId, AbstractPlist, ZTimeStamp) values (?, ?, ?)",
-                                  {"1", ns::Data{1, 2}, ns::Date::now()}));
+    EXPECT_TRUE(
+        db->executeUpdate("insert into DQ_Favorites (articleId, AbstractPlist, ZTimeStamp) values (?, ?, ?)",
+                          {"1", ns::Data{1, 2}, ns::Date::now()}));
 }
 
 TEST_F(HXDataBaseTest, ATableMissingFromAnOlderCopyIsAddedAndTheRestKept) {
@@ -88,7 +95,8 @@ TEST_F(HXDataBaseTest, ATableMissingFromAnOlderCopyIsAddedAndTheRestKept) {
     {
         SqliteDatabaseOnThread old(dbPath);
         ASSERT_TRUE(old.open());
-        ASSERT_TRUE(old.executeUpdate("create table DQ_Likes (articleId TEXT, AbstractPlist BLOB, ZTimeStamp REAL)"));
+        ASSERT_TRUE(
+            old.executeUpdate("create table DQ_Likes (articleId TEXT, AbstractPlist BLOB, ZTimeStamp REAL)"));
         ASSERT_TRUE(old.executeUpdate("insert into DQ_Likes (articleId) values (?)", {"liked before"}));
         old.close();
     }
@@ -117,9 +125,10 @@ TEST_F(HXDataBaseTest, PagesSortByTheServersNumericIds) {
             "insert into DQ_Articles (cId, Id, AbstractDetail, Zorder, ZTimeStamp) values (?, ?, ?, ?, ?)",
             {"news_4", id, ns::Data{1}, 1, ns::Date::now()}));
     }
-    auto rows = db->executeQuery("select AbstractDetail, Id, Zorder from DQ_Articles where cId = ? and Zorder = ? "
-                                 "order by Id desc",
-                                 {"news_4", 1});
+    auto rows = db->executeQuery(
+        "select AbstractDetail, Id, Zorder from DQ_Articles where cId = ? and Zorder = ? "
+        "order by Id desc",
+        {"news_4", 1});
     std::vector<std::string> ids;
     while (rows && rows->next()) ids.push_back(rows->stringForColumn("Id").value_or(""));
     EXPECT_EQ(ids, (std::vector<std::string>{"100", "99", "10", "9"}));

@@ -53,8 +53,9 @@ TEST_F(SqliteDatabaseOnThreadTest, ClosingWithAnOpenResultSetIsMisuseAndKeepsThe
         FAIL() << "closing with a live statement must raise";
     } catch (const ns::Exception& e) {
         EXPECT_EQ(e.name(), ns::NSInternalInconsistencyException);
-        EXPECT_EQ(e.reason(), "The SQLite database at '" + dir.file("test.sqlite") +
-                                  "' can not be closed, as the implementation has leaked prepared statements");
+        EXPECT_EQ(e.reason(),
+                  "The SQLite database at '" + dir.file("test.sqlite") +
+                      "' can not be closed, as the implementation has leaked prepared statements");
     }
     EXPECT_TRUE(db->goodConnection());
     EXPECT_TRUE(rows->next());
@@ -127,10 +128,16 @@ TEST_F(SqliteDatabaseOnThreadTest, FailingStatementsAnswerNoAndChangeNothing) {
         long code;
     };
     const Case cases[] = {
-        {"missing column", "insert into t (id, nosuch) values (?, ?)", {"x", "y"}, SqliteDatabaseErrorStatement},
+        {"missing column",
+         "insert into t (id, nosuch) values (?, ?)",
+         {"x", "y"},
+         SqliteDatabaseErrorStatement},
         {"missing table", "delete from nosuch", {}, SqliteDatabaseErrorStatement},
         {"two statements", "delete from t; delete from t", {}, SqliteDatabaseErrorStatement},
-        {"fewer values than parameters", "insert into t (id, v) values (?, ?)", {"x"}, SqliteDatabaseErrorBind},
+        {"fewer values than parameters",
+         "insert into t (id, v) values (?, ?)",
+         {"x"},
+         SqliteDatabaseErrorBind},
         {"more values than parameters", "insert into t (id) values (?)", {"x", "y"}, SqliteDatabaseErrorBind},
     };
     for (const Case& c : cases) {
@@ -185,8 +192,8 @@ TEST_F(SqliteDatabaseOnThreadTest, TransactionCommitsOrRollsBackAsTheWorkSays) {
 }
 
 // Writers on several queues each run transactions that commit or roll back, while another thread steps rows.
-// Were BEGIN and COMMIT separate tasks, one writer's statements would land in another's transaction (or its BEGIN
-// would fail inside it), and the rolled-back and committed counts would not add up.
+// Were BEGIN and COMMIT separate tasks, one writer's statements would land in another's transaction (or its
+// BEGIN would fail inside it), and the rolled-back and committed counts would not add up.
 TEST_F(SqliteDatabaseOnThreadTest, TransactionsOfConcurrentCallersNeverInterleave) {
     constexpr int kWriters = 4;
     constexpr int kTransactions = 60;
