@@ -84,6 +84,17 @@ std::vector<WindowPtr> Application::windows() const {
 
 WindowPtr Application::keyWindow() const { return keyWindow_.lock(); }
 
+std::shared_ptr<View> Application::hitTestScreen(const Point& point) const {
+    auto stack = windows();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const auto& window = *it;
+        if (window->isHidden() || !window->isUserInteractionEnabled()) continue;
+        Point local = window->convertPointFromWindow(point, nullptr);
+        if (auto hit = window->hitTest(local, nullptr)) return hit;
+    }
+    return nullptr;
+}
+
 void Application::addVisibleWindow(const WindowPtr& window) {
     if (std::find(visibleWindows_.begin(), visibleWindows_.end(), window) == visibleWindows_.end())
         visibleWindows_.push_back(window);

@@ -18,6 +18,7 @@
 namespace ui {
 
 class Application;
+class View;
 class Window;
 using WindowPtr = std::shared_ptr<Window>;
 
@@ -131,6 +132,9 @@ public:
     // Visible windows, back to front (level, then the order they appeared).
     std::vector<WindowPtr> windows() const;
     WindowPtr keyWindow() const;
+    // The view a touch at this screen point goes to: visible windows top down; a hidden window or one with
+    // interaction off lets it through to those below. None when no window takes it.
+    std::shared_ptr<View> hitTestScreen(const Point& point) const;
 
     // --- URLs out: YES for http, https, mailto and tel; recorded ("openURL"), nothing launched.
     bool openURL(const std::string& url);
