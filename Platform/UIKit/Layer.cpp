@@ -32,7 +32,12 @@ bool isBlockAnimated(const std::string& key) {
 }  // namespace
 
 Layer::Layer() = default;
-Layer::~Layer() = default;
+
+Layer::~Layer() {
+    // A layer that goes while animating still owes its animations' completions (finished NO).
+    for (const auto& running : animations_)
+        if (!running->ended) AnimationEngine::shared().ended(running, false);
+}
 
 // --- Changes and their actions
 

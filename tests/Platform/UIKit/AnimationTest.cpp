@@ -135,6 +135,19 @@ TEST_F(AnimationTest, ViewOutsideAnyWindowStillRunsAndFinishes) {
     EXPECT_EQ(done.calls, std::vector<bool>{true});
 }
 
+TEST_F(AnimationTest, ViewReleasedMidAnimationStillCompletesOnce) {
+    Completions done;
+    {
+        auto loose = View::create(Rect(0, 0, 10, 10));
+        View::animate(0.2, [&] { loose->setAlpha(0); }, done.handler());
+        advance(0.1);
+    }
+    runUntilIdle();
+    EXPECT_EQ(done.calls, std::vector<bool>{false});
+    advance(1);
+    EXPECT_EQ(done.calls, std::vector<bool>{false});
+}
+
 TEST_F(AnimationTest, NewAnimationStartsFromModelOrFromPresentation) {
     view->setCenter(Point{0, 0});
     View::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setCenter(Point{100, 0}); }, {});
@@ -398,6 +411,18 @@ TEST_F(AnimationTest, TransitionFadesTheNewLookIn) {
     advance(0.3);
     EXPECT_EQ(done.calls, std::vector<bool>{true});
     EXPECT_FALSE(view->layer()->transitionState(now()).active);
+
+    // A push from the bottom slides the new look up over the layer's height.
+    auto push = Transition::animation();
+    push->setType(kCATransitionPush);
+    push->setSubtype(kCATransitionFromBottom);
+    push->setDuration(1);
+    view->layer()->addAnimation(push, kCATransition);
+    advance(0.25);
+    TransitionState state = view->layer()->transitionState(now());
+    EXPECT_TRUE(state.active);
+    EXPECT_NEAR(state.offset.y, 75, 1e-3);
+    EXPECT_EQ(state.offset.x, 0);
 }
 
 }  // namespace

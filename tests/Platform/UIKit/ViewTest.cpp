@@ -365,6 +365,36 @@ TEST_F(ViewTest, FrameObservationOfAnotherKeyPathAborts) {
     EXPECT_DEATH(view->addObserver(&observer, "bounds", NSKeyValueObservingOptionNew, nullptr, {}), "not observable");
 }
 
+// A responder that takes first-responder status, like a text field.
+class EditingView : public View {
+public:
+    using View::View;
+    bool canBecomeFirstResponder() const override { return true; }
+};
+
+TEST_F(ViewTest, FirstResponderIsOnlyOneAndEndEditingResignsInsideTheView) {
+    auto form = View::create(), elsewhere = View::create();
+    auto a = std::make_shared<EditingView>(), b = std::make_shared<EditingView>();
+    form->addSubview(a);
+    elsewhere->addSubview(b);
+    EXPECT_FALSE(form->becomeFirstResponder()) << "a plain view cannot";
+    EXPECT_TRUE(a->becomeFirstResponder());
+    EXPECT_TRUE(b->becomeFirstResponder());
+    EXPECT_FALSE(a->isFirstResponder());
+    EXPECT_TRUE(b->isFirstResponder());
+    EXPECT_TRUE(form->endEditing(true));
+    EXPECT_TRUE(b->isFirstResponder()) << "not inside the form";
+    EXPECT_TRUE(elsewhere->endEditing(true));
+    EXPECT_EQ(Responder::currentFirstResponder(), nullptr);
+
+    // Leaving its window resigns it.
+    auto window = Window::create(Rect(0, 0, 320, 568));
+    window->addSubview(form);
+    ASSERT_TRUE(a->becomeFirstResponder());
+    form->removeFromSuperview();
+    EXPECT_FALSE(a->isFirstResponder());
+}
+
 TEST_F(ViewTest, ResponderChainRunsViewsThenWindowThenApplication) {
     auto window = Window::create(Rect(0, 0, 320, 568));
     auto parent = View::create(), child = View::create();
