@@ -78,7 +78,7 @@ void drawShadow(cairo_t* cr, const LayerProperties& p, bool hasShape) {
         cairo_stroke(cr);
     }
     shape();
-    render::setSource(cr, color, alpha);
+    render::setSource(cr, color, rims ? alpha * 0.6 : alpha);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -105,10 +105,12 @@ void drawContents(cairo_t* cr, Layer& layer, const LayerProperties& p, double ti
         render::drawImage(cr, *p.contents, contentsRect(p.bounds, imageSize, p.contentsGravity));
     }
     {
-        // The view's own drawing goes to its bounds only, like a backing store.
+        // A view's own drawing goes to its bounds only, like a backing store; a shape layer's stroke may overhang.
         cairo_save(cr);
-        cairo_rectangle(cr, p.bounds.origin.x, p.bounds.origin.y, p.bounds.size.width, p.bounds.size.height);
-        cairo_clip(cr);
+        if (view) {
+            cairo_rectangle(cr, p.bounds.origin.x, p.bounds.origin.y, p.bounds.size.width, p.bounds.size.height);
+            cairo_clip(cr);
+        }
         GraphicsPushContext(render::makeGraphicsContext(cr));
         if (view) view->drawRect(p.bounds);
         else layer.drawInCurrentContext();

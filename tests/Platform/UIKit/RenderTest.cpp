@@ -110,6 +110,30 @@ TEST_F(RenderTest, ClippingTransformsAndGroupOpacity) {
     EXPECT_EQ(at(pixels, 80, 0.5), blue) << "border";
 }
 
+TEST_F(RenderTest, LayerContentsFollowGravityAndShadowsFallOutside) {
+    auto window = Window::create(Rect(0, 0, 100, 100));
+    auto picture = View::create(Rect(0, 0, 40, 40));
+    picture->layer()->setContents(Image::solidColorImage(Color::blueColor(), Size{10, 20}, 1));
+    picture->layer()->setContentsGravity(kCAGravityResizeAspect);
+    window->addSubview(picture);
+
+    auto card = View::create(Rect(50, 50, 30, 30));
+    card->setBackgroundColor(Color::whiteColor());
+    card->layer()->setShadowOpacity(1);
+    card->layer()->setShadowRadius(0);
+    card->layer()->setShadowOffset(Size{0, 5});
+    window->addSubview(card);
+
+    Bitmap pixels = snapshot(*window);
+    EXPECT_EQ(at(pixels, 5, 20), clear) << "fit keeping ratio: 20 x 40, centred";
+    EXPECT_EQ(at(pixels, 12, 20), blue);
+    EXPECT_EQ(at(pixels, 28, 39), blue);
+    EXPECT_EQ(at(pixels, 32, 20), clear);
+    EXPECT_EQ(at(pixels, 60, 60), white);
+    EXPECT_EQ(at(pixels, 60, 82), (RGBA{0, 0, 0, 255})) << "the shadow below the card";
+    EXPECT_EQ(at(pixels, 60, 87), clear);
+}
+
 TEST_F(RenderTest, SnapshotMidAnimationShowsThePresentation) {
     auto window = Window::create(Rect(0, 0, 100, 20));
     auto mover = View::create(Rect(0, 0, 20, 20));
