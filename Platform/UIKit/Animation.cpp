@@ -212,6 +212,8 @@ void AnimationEngine::step(double now) {
     NS_ASSERT_MAIN_THREAD();
     inStep = true;
     ++stepCount;
+    // The implicit transaction ends with the pass's work; what it completes is delivered in this step.
+    commitImplicitTransaction();
     std::vector<std::shared_ptr<Layer::RunningAnimation>> finishedNow;
     auto layers = animatedLayers;
     for (const auto& weak : layers) {

@@ -27,10 +27,7 @@ void installRunLoopHooks() {
     ns::RunLoop& loop = ns::RunLoop::main();
     loop.onAnimationStep = [](double now) { AnimationEngine::shared().step(now); };
     loop.animationsActive = [] { return AnimationEngine::shared().active(); };
-    loop.onLayout = [] {
-        AnimationEngine::shared().commitImplicitTransaction();
-        detail::layoutVisibleWindows();
-    };
+    loop.onLayout = [] { detail::layoutVisibleWindows(); };
     // Drawing happens when a snapshot is asked for; nothing is shown between passes.
     loop.onDisplay = nullptr;
 }

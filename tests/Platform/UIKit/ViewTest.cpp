@@ -360,6 +360,9 @@ TEST_F(ViewTest, FrameObserversHearEveryFrameChange) {
 }
 
 TEST_F(ViewTest, FrameObservationOfAnotherKeyPathAborts) {
+#ifndef DQ_DEBUG_CHECKS
+    GTEST_SKIP() << "a debug-build check";
+#endif
     auto view = View::create();
     int observer = 0;
     EXPECT_DEATH(view->addObserver(&observer, "bounds", NSKeyValueObservingOptionNew, nullptr, {}), "not observable");
