@@ -32,12 +32,14 @@ struct SyncTicket {
     bool go = false;
 };
 
+#ifdef DQ_DEBUG_CHECKS
 // Names where the calling thread runs, for wait-chain messages.
 std::string currentLabel() {
     if (!currentQueues.empty()) return currentQueues.back()->label();
     if (ns::isMainThread()) return "com.apple.main-thread";
     return "a thread of no queue";
 }
+#endif
 
 std::shared_ptr<Queue> makeQueue(Queue::Kind kind, std::string label) {
     return std::make_shared<Queue>(kind, std::move(label));

@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -351,7 +352,13 @@ private:
                 if (!isValidUTF8(raw)) return std::nullopt;
                 return raw;
             }
-            for (std::uint64_t i = 0; i < *n; ++i) appendUTF8(out, d_[at + i]);  // bytes past 0x7F as Latin-1
+            const auto* begin = d_.data() + at;
+            const auto* end = begin + *n;
+            // Keys and most texts are plain ASCII: take them in one piece; bytes past 0x7F read as Latin-1.
+            if (std::all_of(begin, end, [](std::uint8_t b) { return b < 0x80; }))
+                return std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(*n));
+            out.reserve(static_cast<std::size_t>(*n) * 2);
+            for (const auto* p = begin; p != end; ++p) appendUTF8(out, *p);
             return out;
         }
         if (*n > std::numeric_limits<std::uint64_t>::max() / 2 || !has(at, *n * 2)) return std::nullopt;
