@@ -317,7 +317,7 @@ URL URL::URLByAppendingPathComponent(std::string_view component) const {
     if (!out.path_.empty() && out.path_.back() != '/')
         out.path_ += '/';
     else if (out.path_.empty() && out.hasAuthority_)
-        out.path_ = "/";
+        out.path_.push_back('/');
     out.path_ += percentEncode(component, kPathKeep);
     return out;
 }

@@ -249,6 +249,18 @@ std::string hexOfData(const ns::Data& data) {
 
 std::string describe(const Value& v, int indent);
 
+// "{1, 2}"-style texts of geometry values. Built by appending: GCC 12 warns falsely on chains of operator+.
+std::string numberList(const char* open, std::initializer_list<double> numbers, const char* close) {
+    std::string out = open;
+    bool first = true;
+    for (double n : numbers) {
+        if (!first) out.append(", ");
+        out.append(formatDouble(n));
+        first = false;
+    }
+    return out.append(close);
+}
+
 std::string quoteIfNeeded(const std::string& s) {
     bool plain = !s.empty();
     for (unsigned char c : s)
@@ -300,30 +312,30 @@ std::string Value::description() const {
         case Kind::Dictionary: return describe(*this, 0);
         case Kind::Object: {
             auto o = std::get<ObjectPtr>(v_);
-            return "<" + o->className() + ": " + o->identityText() + ">";
+            std::string out = "<";
+            out.append(o->className()).append(": ").append(o->identityText()).append(">");
+            return out;
         }
         case Kind::Point: {
             auto p = std::get<ns::Point>(v_);
-            return "{" + formatDouble(p.x) + ", " + formatDouble(p.y) + "}";
+            return numberList("{", {p.x, p.y}, "}");
         }
         case Kind::Size: {
-            auto s = std::get<ns::Size>(v_);
-            return "{" + formatDouble(s.width) + ", " + formatDouble(s.height) + "}";
+            auto z = std::get<ns::Size>(v_);
+            return numberList("{", {z.width, z.height}, "}");
         }
         case Kind::Rect: {
             auto r = std::get<ns::Rect>(v_);
-            return "{{" + formatDouble(r.origin.x) + ", " + formatDouble(r.origin.y) + "}, {" +
-                   formatDouble(r.size.width) + ", " + formatDouble(r.size.height) + "}}";
+            std::string out = numberList("{{", {r.origin.x, r.origin.y}, "}, ");
+            return out.append(numberList("{", {r.size.width, r.size.height}, "}}"));
         }
         case Kind::EdgeInsets: {
             auto e = std::get<ns::EdgeInsets>(v_);
-            return "{" + formatDouble(e.top) + ", " + formatDouble(e.left) + ", " + formatDouble(e.bottom) + ", " +
-                   formatDouble(e.right) + "}";
+            return numberList("{", {e.top, e.left, e.bottom, e.right}, "}");
         }
         case Kind::AffineTransform: {
             auto t = std::get<ns::AffineTransform>(v_);
-            return "[" + formatDouble(t.a) + ", " + formatDouble(t.b) + ", " + formatDouble(t.c) + ", " +
-                   formatDouble(t.d) + ", " + formatDouble(t.tx) + ", " + formatDouble(t.ty) + "]";
+            return numberList("[", {t.a, t.b, t.c, t.d, t.tx, t.ty}, "]");
         }
     }
     return "(null)";

@@ -112,3 +112,9 @@ TEST(JSON, UnwritableValuesFailSoftOrThrow) {
     EXPECT_FALSE(ns::JSONSerialization::stringWithJSONObject(ns::Array{std::string("\xff")}));
     EXPECT_THROW(ns::JSONSerialization::stringWithJSONObjectOrThrow(ns::Array{ns::Date(1)}), ns::Exception);
 }
+
+TEST(Value, GeometryDescriptions) {
+    EXPECT_EQ(Value(ns::Point{1, 2.5}).description(), "{1, 2.5}");
+    EXPECT_EQ(Value(ns::Rect(0, 20, 320, 44)).description(), "{{0, 20}, {320, 44}}");
+    EXPECT_EQ(Value(ns::EdgeInsets{64, 0, 49, 0}).description(), "{64, 0, 49, 0}");
+}
