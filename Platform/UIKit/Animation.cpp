@@ -195,7 +195,7 @@ void AnimationEngine::addRunning(Layer& layer, std::shared_ptr<Layer::RunningAni
         if (!replaced->ended) ended(replaced, false);
     }
     list.push_back(running);
-    track(std::static_pointer_cast<Layer>(layer.shared_from_this()));
+    if (auto shared = std::static_pointer_cast<Layer>(layer.weak_from_this().lock())) track(shared);
     if (running->group) running->group->join();
     if (reportStart) {
         if (auto delegate = running->animation->delegate()) {

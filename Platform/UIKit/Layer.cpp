@@ -34,9 +34,15 @@ bool isBlockAnimated(const std::string& key) {
 Layer::Layer() = default;
 
 Layer::~Layer() {
+    for (const auto& sublayer : sublayers_)
+        if (sublayer->superlayer_ == this) sublayer->superlayer_ = nullptr;
     // A layer that goes while animating still owes its animations' completions (finished NO).
     for (const auto& running : animations_)
         if (!running->ended) AnimationEngine::shared().ended(running, false);
+}
+
+LayerPtr Layer::superlayer() const {
+    return superlayer_ ? std::static_pointer_cast<Layer>(superlayer_->weak_from_this().lock()) : nullptr;
 }
 
 // --- Changes and their actions
@@ -65,12 +71,13 @@ void Layer::didChangeValue(const std::string& key) {
         if (!block || !isBlockAnimated(key)) return;
         for (const auto& recorded : block->changes)
             if (recorded.key == key && recorded.layer.lock().get() == this) return;
-        block->changes.push_back(AnimationBlock::Change{std::static_pointer_cast<Layer>(shared_from_this()), key,
-                                                        *change->model, *change->presentation});
+        auto self = std::static_pointer_cast<Layer>(weak_from_this().lock());
+        if (!self) return;
+        block->changes.push_back(AnimationBlock::Change{self, key, *change->model, *change->presentation});
         return;
     }
     // A layer that joined its tree during this pass has never been shown: it takes its values at once.
-    if (engine.withoutAnimation > 0 || Transaction::disableActions() || !superlayer() ||
+    if (engine.withoutAnimation > 0 || Transaction::disableActions() || !superlayer_ || weak_from_this().expired() ||
         attachedAtStep_ >= engine.stepCount || !isImplicitlyAnimated(key))
         return;
     auto running = std::make_shared<RunningAnimation>();
@@ -140,12 +147,12 @@ ns::Value Layer::valueForKey(const std::string& key) const {
 // --- Tree
 
 void Layer::detachFromSuperlayer() {
-    if (auto parent = superlayer_.lock()) {
+    if (Layer* parent = superlayer_) {
         auto& list = parent->sublayers_;
         list.erase(std::remove_if(list.begin(), list.end(), [&](const LayerPtr& l) { return l.get() == this; }),
                    list.end());
     }
-    superlayer_.reset();
+    superlayer_ = nullptr;
 }
 
 void Layer::insertSublayer(LayerPtr layer, long index) {
@@ -155,13 +162,13 @@ void Layer::insertSublayer(LayerPtr layer, long index) {
     layer->detachFromSuperlayer();
     std::size_t at = index < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(index), sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<long>(at), layer);
-    layer->superlayer_ = std::static_pointer_cast<Layer>(shared_from_this());
+    layer->superlayer_ = this;
     layer->attachedAtStep_ = AnimationEngine::shared().stepCount;
 }
 
 void Layer::addSublayer(LayerPtr layer) {
     if (!layer) return;
-    if (layer->superlayer().get() == this) layer->detachFromSuperlayer();
+    if (layer->superlayer_ == this) layer->detachFromSuperlayer();
     insertSublayer(std::move(layer), static_cast<long>(sublayers_.size()));
 }
 
@@ -185,14 +192,14 @@ void Layer::replaceSublayer(const Layer* oldLayer, LayerPtr newLayer) {
     auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const LayerPtr& l) { return l.get() == oldLayer; });
     if (it == sublayers_.end() || !newLayer) return;
     long index = it - sublayers_.begin();
-    (*it)->superlayer_.reset();
+    (*it)->superlayer_ = nullptr;
     sublayers_.erase(it);
     insertSublayer(std::move(newLayer), index);
 }
 
 void Layer::removeFromSuperlayer() {
     NS_ASSERT_MAIN_THREAD();
-    auto keep = superlayer() ? std::static_pointer_cast<Layer>(shared_from_this()) : nullptr;
+    auto keep = weak_from_this().lock();  // the superlayer may hold the last reference
     detachFromSuperlayer();
 }
 
@@ -219,17 +226,13 @@ Point fromSuperlayer(const LayerProperties& p, const Point& point) {
 // This layer and its ancestors, the layer first.
 std::vector<const Layer*> chainOf(const Layer* layer) {
     std::vector<const Layer*> chain;
-    for (const Layer* l = layer; l; ) {
-        chain.push_back(l);
-        auto parent = l->superlayer();
-        l = parent.get();
-    }
+    for (const Layer* l = layer; l; l = l->superlayerPointer()) chain.push_back(l);
     return chain;
 }
 
 Point toRoot(const Layer* layer, Point point, const Layer* stopAt) {
     for (const Layer* l : chainOf(layer)) {
-        if (l == stopAt || !l->superlayer()) break;
+        if (l == stopAt || !l->superlayerPointer()) break;
         point = toSuperlayer(l->modelProperties(), point);
     }
     return point;
@@ -239,7 +242,7 @@ Point fromRoot(const Layer* layer, Point point, const Layer* stopAt) {
     auto chain = chainOf(layer);
     std::vector<const Layer*> path;
     for (const Layer* l : chain) {
-        if (l == stopAt || !l->superlayer()) break;
+        if (l == stopAt || !l->superlayerPointer()) break;
         path.push_back(l);
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) point = fromSuperlayer((*it)->modelProperties(), point);
@@ -306,7 +309,7 @@ LayerPtr Layer::hitTest(const Point& pointInSuperlayer) {
     for (auto it = sublayers_.rbegin(); it != sublayers_.rend(); ++it) {
         if (auto hit = (*it)->hitTest(local)) return hit;
     }
-    return std::static_pointer_cast<Layer>(shared_from_this());
+    return std::static_pointer_cast<Layer>(weak_from_this().lock());
 }
 
 // --- Animations

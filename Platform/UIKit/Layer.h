@@ -149,7 +149,8 @@ public:
     ns::Value valueForKey(const std::string& key) const;
 
     // --- Tree. Sublayers are owned; the superlayer is not.
-    LayerPtr superlayer() const { return superlayer_.lock(); }
+    LayerPtr superlayer() const;
+    Layer* superlayerPointer() const { return superlayer_; }
     const std::vector<LayerPtr>& sublayers() const { return sublayers_; }
     void addSublayer(LayerPtr layer);
     void insertSublayer(LayerPtr layer, long index);
@@ -210,7 +211,7 @@ private:
     void detachFromSuperlayer();
 
     std::map<std::string, ns::Value> values_;
-    std::weak_ptr<Layer> superlayer_;
+    Layer* superlayer_ = nullptr;  // the superlayer owns this one and clears the pointer when it goes
     std::vector<LayerPtr> sublayers_;
     View* owningView_ = nullptr;
     bool needsDisplay_ = false;

@@ -22,7 +22,9 @@ bool Responder::becomeFirstResponder() {
     if (auto current = currentFirstResponder()) {
         if (!current->resignFirstResponder()) return false;
     }
-    firstResponderSlot() = std::static_pointer_cast<Responder>(shared_from_this());
+    auto self = sharedAs<Responder>();
+    if (!self) return false;
+    firstResponderSlot() = self;
     return true;
 }
 

@@ -42,14 +42,15 @@ public:
     // Remote-control events (type 2) travel up the chain to the first responder that handles them.
     virtual void remoteControlReceivedWithEvent(Event* event);
 
-    // This object as a shared pointer of its own type (it must be owned by one).
+    // This object as a shared pointer of its own type; none while it is still being constructed (or was never
+    // owned by one).
     template <class T>
     std::shared_ptr<T> sharedAs() {
-        return std::dynamic_pointer_cast<T>(shared_from_this());
+        return std::dynamic_pointer_cast<T>(weak_from_this().lock());
     }
     template <class T>
     std::shared_ptr<const T> sharedAs() const {
-        return std::dynamic_pointer_cast<const T>(shared_from_this());
+        return std::dynamic_pointer_cast<const T>(weak_from_this().lock());
     }
 };
 

@@ -31,8 +31,12 @@ View::View(const Rect& frame, LayerPtr layer) : layer_(layer ? std::move(layer) 
 }
 
 View::~View() {
+    for (const auto& sub : subviews_)
+        if (sub->superview_ == this) sub->superview_ = nullptr;
     if (layer_ && layer_->owningView() == this) layer_->setOwningView(nullptr);
 }
+
+ViewPtr View::superview() const { return superview_ ? superview_->sharedAs<View>() : nullptr; }
 
 // --- Geometry
 
@@ -169,25 +173,26 @@ ViewPtr View::viewWithTag(long tag) {
 
 // --- Tree
 
-WindowPtr View::window() const {
+Window* View::windowPointer() const {
     const View* root = this;
-    while (auto parent = root->superview()) root = parent.get();
-    if (root == this) return nullptr;
-    return std::dynamic_pointer_cast<Window>(const_cast<View*>(root)->shared_from_this());
+    while (root->superview_) root = root->superview_;
+    return dynamic_cast<Window*>(const_cast<View*>(root));
+}
+
+WindowPtr View::window() const {
+    if (!superview_) return nullptr;
+    Window* root = windowPointer();
+    return root ? root->sharedAs<Window>() : nullptr;
 }
 
 bool View::isDescendantOfView(const View* view) const {
     if (!view) return false;
-    for (const View* v = this; v;) {
+    for (const View* v = this; v; v = v->superview_)
         if (v == view) return true;
-        auto parent = v->superview_.lock();
-        v = parent.get();
-    }
     return false;
 }
 
-void View::notifyWindowChange(View& view, const WindowPtr& oldWindow, const WindowPtr& newWindow, bool did) {
-    auto keep = view.sharedAs<View>();
+void View::notifyWindowChange(View& view, Window* oldWindow, Window* newWindow, bool did) {
     if (!did) {
         view.willMoveToWindow(newWindow);
     } else {
@@ -215,9 +220,9 @@ void View::moveLayerToMatchSubviews(const ViewPtr& view) {
 void View::insertSubviewAt(const ViewPtr& view, std::size_t index) {
     NS_ASSERT_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOfView(view.get())) return;
-    auto self = sharedAs<View>();
-    auto oldSuperview = view->superview();
-    if (oldSuperview.get() == this) {
+    View* oldSuperview = view->superview_;
+    auto keepOldSuperview = view->superview();
+    if (oldSuperview == this) {
         // Only the order changes.
         subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
         index = std::min(index, subviews_.size());
@@ -225,9 +230,9 @@ void View::insertSubviewAt(const ViewPtr& view, std::size_t index) {
         moveLayerToMatchSubviews(view);
         return;
     }
-    WindowPtr oldWindow = view->window();
-    WindowPtr newWindow = window();
-    view->willMoveToSuperview(self);
+    Window* oldWindow = view->windowPointer();
+    Window* newWindow = windowPointer();
+    view->willMoveToSuperview(this);
     if (oldWindow != newWindow) notifyWindowChange(*view, oldWindow, newWindow, false);
     if (oldSuperview) {
         oldSuperview->willRemoveSubview(view);
@@ -238,7 +243,7 @@ void View::insertSubviewAt(const ViewPtr& view, std::size_t index) {
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
-    view->superview_ = self;
+    view->superview_ = this;
     moveLayerToMatchSubviews(view);
     if (oldWindow != newWindow) notifyWindowChange(*view, oldWindow, newWindow, true);
     view->didMoveToSuperview();
@@ -248,7 +253,7 @@ void View::insertSubviewAt(const ViewPtr& view, std::size_t index) {
 }
 
 void View::addSubview(const ViewPtr& view) {
-    if (view && view->superview().get() == this) {
+    if (view && view->superview_ == this) {
         bringSubviewToFront(view);
         return;
     }
@@ -268,9 +273,7 @@ void View::insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling) {
     }
     long index = it - subviews_.begin();
     // Taking the view out of this same list first shifts the sibling down.
-    if (view->superview().get() == this &&
-        std::find(subviews_.begin(), subviews_.end(), view) < it)
-        --index;
+    if (view->superview_ == this && std::find(subviews_.begin(), subviews_.end(), view) < it) --index;
     insertSubviewAt(view, static_cast<std::size_t>(index));
 }
 
@@ -282,9 +285,7 @@ void View::insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling) {
         return;
     }
     long index = it - subviews_.begin() + 1;
-    if (view->superview().get() == this &&
-        std::find(subviews_.begin(), subviews_.end(), view) < it)
-        --index;
+    if (view->superview_ == this && std::find(subviews_.begin(), subviews_.end(), view) < it) --index;
     insertSubviewAt(view, static_cast<std::size_t>(index));
 }
 
@@ -320,17 +321,19 @@ void View::removeFromSuperview() { detachFromSuperview(true); }
 
 void View::detachFromSuperview(bool /*notify*/) {
     NS_ASSERT_MAIN_THREAD();
-    auto parent = superview();
+    View* parent = superview_;
     if (!parent) return;
-    auto self = sharedAs<View>();
-    WindowPtr oldWindow = window();
+    auto keepParent = parent->sharedAs<View>();
+    auto self = sharedAs<View>();  // the parent may hold the last reference
+    Window* oldWindow = windowPointer();
     parent->willRemoveSubview(self);
     willMoveToSuperview(nullptr);
     if (oldWindow) notifyWindowChange(*this, oldWindow, nullptr, false);
     auto& siblings = parent->subviews_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [&](const ViewPtr& v) { return v.get() == this; }),
+                   siblings.end());
     layer_->detachFromSuperlayer();
-    superview_.reset();
+    superview_ = nullptr;
     if (oldWindow) notifyWindowChange(*this, oldWindow, nullptr, true);
     didMoveToSuperview();
     parent->setNeedsLayout();
@@ -343,7 +346,7 @@ void View::setNeedsLayout() { needsLayout_ = true; }
 void View::layoutIfNeeded() {
     NS_ASSERT_MAIN_THREAD();
     if (inLayout_) return;
-    auto self = sharedAs<View>();
+    auto keep = sharedAs<View>();
     if (needsLayout_) {
         needsLayout_ = false;
         inLayout_ = true;

@@ -167,7 +167,7 @@ public:
     void setAutoresizesSubviews(bool autoresizes) { autoresizesSubviews_ = autoresizes; }
 
     // --- Tree. Subviews run back to front.
-    ViewPtr superview() const { return superview_.lock(); }
+    ViewPtr superview() const;
     const std::vector<ViewPtr>& subviews() const { return subviews_; }
     // The window at the root of this view's tree, or none.
     virtual WindowPtr window() const;
@@ -185,9 +185,10 @@ public:
     // Hooks, called on the view that changes.
     virtual void didAddSubview(const ViewPtr& /*subview*/) {}
     virtual void willRemoveSubview(const ViewPtr& /*subview*/) {}
-    virtual void willMoveToSuperview(const ViewPtr& /*newSuperview*/) {}
+    // Raw pointers: a view may build its subviews in its constructor, before anything can share it.
+    virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
-    virtual void willMoveToWindow(const WindowPtr& /*newWindow*/) {}
+    virtual void willMoveToWindow(Window* /*newWindow*/) {}
     virtual void didMoveToWindow() {}
 
     // --- Layout. setNeedsLayout waits for the run loop's layout pass (parents first) or layoutIfNeeded.
@@ -288,10 +289,12 @@ private:
     void moveLayerToMatchSubviews(const ViewPtr& view);
     void applyAutoresizing(const Size& oldSize);
     void boundsSizeChanged(const Size& oldSize);
-    static void notifyWindowChange(View& view, const WindowPtr& oldWindow, const WindowPtr& newWindow, bool did);
+    static void notifyWindowChange(View& view, Window* oldWindow, Window* newWindow, bool did);
+    // The window at the root, found through the raw links.
+    Window* windowPointer() const;
 
     LayerPtr layer_;
-    std::weak_ptr<View> superview_;
+    View* superview_ = nullptr;  // the superview owns this view and clears the pointer when it goes
     std::vector<ViewPtr> subviews_;
     std::weak_ptr<ViewController> viewController_;
     std::vector<GestureRecognizerPtr> gestureRecognizers_;

@@ -88,6 +88,8 @@ std::shared_ptr<View> ViewController::view() {
         if (!view_) ViewController::loadView();
         viewDidLoad();
     }
+    // A view set in a constructor could not be told its controller then.
+    if (view_->viewController_.expired()) view_->viewController_ = sharedController(this);
     return view_;
 }
 

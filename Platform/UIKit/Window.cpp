@@ -14,22 +14,21 @@ Window::Window(const Rect& frame) : View(frame) { layer()->setHidden(true); }
 
 Window::~Window() = default;
 
-WindowPtr Window::window() const {
-    return std::static_pointer_cast<Window>(const_cast<Window*>(this)->shared_from_this());
-}
+WindowPtr Window::window() const { return const_cast<Window*>(this)->sharedAs<Window>(); }
 
 void Window::setWindowLevel(double level) { windowLevel_ = level; }
 
 void Window::setHidden(bool hidden) {
     NS_ASSERT_MAIN_THREAD();
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = sharedAs<Window>();
     View::setHidden(hidden);
+    if (!self) return;  // still being constructed: it is shown once someone owns it
     if (!hidden && !visible_) becameVisible();
     else if (hidden && visible_) becameHidden();
 }
 
 void Window::becameVisible() {
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = sharedAs<Window>();
     visible_ = true;
     Application& application = Application::sharedApplication();
     appearanceOrder_ = application.nextAppearanceOrder_++;
@@ -39,7 +38,7 @@ void Window::becameVisible() {
 }
 
 void Window::becameHidden() {
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = sharedAs<Window>();
     visible_ = false;
     Application& application = Application::sharedApplication();
     if (isKeyWindow()) resignKeyWindow();
@@ -52,7 +51,7 @@ void Window::showRoot(bool animated) {
     if (!root || !visible_) return;
     sendAppearanceCall(root, AppearanceCall::WillAppear, animated);
     std::weak_ptr<ViewController> weak = root;
-    std::weak_ptr<Window> window = std::static_pointer_cast<Window>(shared_from_this());
+    std::weak_ptr<Window> window = sharedAs<Window>();
     ns::RunLoop::main().post([weak, window, animated] {
         auto controller = weak.lock();
         auto shown = window.lock();
@@ -65,7 +64,7 @@ void Window::showRoot(bool animated) {
 void Window::setRootViewController(const ViewControllerPtr& controller) {
     NS_ASSERT_MAIN_THREAD();
     if (controller == rootViewController_) return;
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = sharedAs<Window>();
     auto old = rootViewController_;
     if (old) {
         bool wasShown = visible_ && old->isViewLoaded() && old->view_->window() == self;
@@ -96,7 +95,7 @@ void Window::makeKeyAndVisible() {
 
 void Window::makeKeyWindow() {
     NS_ASSERT_MAIN_THREAD();
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = sharedAs<Window>();
     Application::sharedApplication().setKeyWindow(self);
 }
 

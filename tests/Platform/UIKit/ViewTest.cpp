@@ -22,9 +22,9 @@ protected:
 class HookView : public View {
 public:
     HookView(std::string name, std::vector<std::string>* log) : View(Rect(0, 0, 10, 10)), name_(std::move(name)), log_(log) {}
-    void willMoveToSuperview(const ViewPtr& s) override { log_->push_back(name_ + ".willMoveToSuperview:" + (s ? "view" : "none")); }
+    void willMoveToSuperview(View* s) override { log_->push_back(name_ + ".willMoveToSuperview:" + (s ? "view" : "none")); }
     void didMoveToSuperview() override { log_->push_back(name_ + ".didMoveToSuperview"); }
-    void willMoveToWindow(const WindowPtr& w) override { log_->push_back(name_ + ".willMoveToWindow:" + (w ? "window" : "none")); }
+    void willMoveToWindow(Window* w) override { log_->push_back(name_ + ".willMoveToWindow:" + (w ? "window" : "none")); }
     void didMoveToWindow() override { log_->push_back(name_ + ".didMoveToWindow"); }
     void didAddSubview(const ViewPtr&) override { log_->push_back(name_ + ".didAddSubview"); }
     void willRemoveSubview(const ViewPtr&) override { log_->push_back(name_ + ".willRemoveSubview"); }
@@ -97,6 +97,41 @@ TEST_F(ViewTest, HooksRunInThePhoneOrder) {
                                              "child.willMoveToWindow:none", "parent.didMoveToWindow",
                                              "child.didMoveToWindow", "parent.didMoveToSuperview"}));
     EXPECT_EQ(child->window(), nullptr);
+}
+
+// Builds its subviews and sublayers in its constructor, as most custom views do.
+class CompositeView : public View {
+public:
+    explicit CompositeView(const Rect& frame) : View(frame) {
+        addSubview(title);
+        title->addSubview(View::create(Rect(0, 0, 5, 5)));
+        layer()->addSublayer(Layer::layer());
+        insertSubview(View::create(), 0);
+    }
+    ViewPtr title = View::create(Rect(0, 0, 10, 10));
+};
+
+TEST_F(ViewTest, SubviewsBuiltInTheConstructorAreWiredUp) {
+    auto composite = std::make_shared<CompositeView>(Rect(0, 0, 50, 50));
+    EXPECT_EQ(composite->subviews().size(), 2u);
+    EXPECT_EQ(composite->title->superview(), composite);
+    EXPECT_EQ(composite->layer()->sublayers().size(), 3u);
+    EXPECT_EQ(composite->title->layer()->superlayer(), composite->layer());
+    auto window = Window::create(Rect(0, 0, 320, 568));
+    window->addSubview(composite);
+    EXPECT_EQ(composite->title->subviews()[0]->window(), window);
+    composite->title->removeFromSuperview();
+    EXPECT_EQ(composite->title->superview(), nullptr);
+    EXPECT_EQ(composite->title->window(), nullptr);
+
+    // A view outliving its parent is left without one.
+    auto orphan = View::create();
+    {
+        auto parent = View::create();
+        parent->addSubview(orphan);
+    }
+    EXPECT_EQ(orphan->superview(), nullptr);
+    EXPECT_EQ(orphan->layer()->superlayer(), nullptr);
 }
 
 TEST_F(ViewTest, ViewWithTagSearchesReceiverThenDepthFirst) {
