@@ -141,6 +141,8 @@ protected:
 
     // Called after every offset change, after observers and before the delegate's did-scroll.
     virtual void contentOffsetDidChange() {}
+    // A drag begins, before the delegate hears it.
+    virtual void willBeginDragging() {}
     virtual void didEndDecelerating() {}
     // The delegate, for subclasses that keep their own typed one.
     virtual std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return delegate_.lock(); }
