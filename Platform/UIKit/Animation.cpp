@@ -286,6 +286,18 @@ void AnimationEngine::commitBlock(AnimationBlock block) {
         group->completion = std::move(block.completion);
     }
     double now = ns::currentClock().now();
+    if (auto layer = block.transitionLayer.lock(); layer && block.duration > 0) {
+        auto transition = Transition::animation();
+        transition->setDuration(block.duration);
+        auto running = std::make_shared<Layer::RunningAnimation>();
+        running->key = kCATransition;
+        running->animation = transition;
+        running->beginTime = now + std::max(0.0, block.delay);
+        running->timing = timingForOptions(block.options);
+        running->group = group;
+        running->blocksInteraction = (block.options & 2) == 0;
+        addRunning(*layer, running, false);
+    }
     if (block.duration > 0) {
         MediaTimingFunction timing = timingForOptions(block.options);
         bool fromCurrent = (block.options & 4) != 0;

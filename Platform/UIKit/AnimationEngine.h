@@ -66,6 +66,7 @@ struct AnimationBlock {
     std::function<void(const std::string&, bool, void*)> didStop;
     std::function<void(const std::string&, void*)> willStart;
     std::function<void(bool)> completion;
+    std::weak_ptr<Layer> transitionLayer;  // legacy setAnimationTransition
     // The changes made inside, in order; the first change of a (layer, key) keeps its starting values.
     struct Change {
         std::weak_ptr<Layer> layer;

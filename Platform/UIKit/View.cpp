@@ -520,6 +520,13 @@ void View::animate(double duration, const std::function<void()>& animations) {
     animate(duration, 0, 0, animations, {});
 }
 
+void View::animate(double duration, double delay, double /*springDamping*/, double /*initialSpringVelocity*/,
+                   unsigned long options, const std::function<void()>& animations,
+                   std::function<void(bool)> completion) {
+    options = (options & ~(3ul << 16)) | UIViewAnimationOptionCurveEaseOut;
+    animate(duration, delay, options, animations, std::move(completion));
+}
+
 void View::transitionWithView(const ViewPtr& view, double duration, unsigned long options,
                               const std::function<void()>& animations, std::function<void(bool)> completion) {
     NS_ASSERT_MAIN_THREAD();
@@ -614,6 +621,11 @@ void View::setAnimationRepeatCount(double count) {
 void View::setAnimationRepeatAutoreverses(bool autoreverses) {
     if (auto* block = legacyBlock()) block->autoreverses = autoreverses;
 }
+void View::setAnimationTransition(long transition, const ViewPtr& view, bool /*cache*/) {
+    if (auto* block = legacyBlock(); block && view && transition != UIViewAnimationTransitionNone)
+        block->transitionLayer = view->layer();
+}
+
 void View::setAnimationDelegate(std::weak_ptr<const void> delegate) {
     if (auto* block = legacyBlock()) {
         block->delegate = std::move(delegate);

@@ -76,6 +76,14 @@ enum ViewAnimationOptions : unsigned long {
     UIViewAnimationOptionTransitionFlipFromBottom = 7 << 20,
 };
 
+enum ViewAnimationTransition : long {
+    UIViewAnimationTransitionNone = 0,
+    UIViewAnimationTransitionFlipFromLeft = 1,
+    UIViewAnimationTransitionFlipFromRight = 2,
+    UIViewAnimationTransitionCurlUp = 3,
+    UIViewAnimationTransitionCurlDown = 4,
+};
+
 enum ViewAnimationCurve : long {
     UIViewAnimationCurveEaseInOut = 0,
     UIViewAnimationCurveEaseIn = 1,
@@ -243,6 +251,10 @@ public:
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion);
     static void animate(double duration, const std::function<void()>& animations);
+    // The spring form: drawn with an ease-out curve (damping and velocity are accepted, not simulated).
+    static void animate(double duration, double delay, double springDamping, double initialSpringVelocity,
+                        unsigned long options, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion);
     // Cross-dissolve (option 5 << 20) and the other transitions of one view's look.
     static void transitionWithView(const ViewPtr& view, double duration, unsigned long options,
                                    const std::function<void()>& animations,
@@ -263,6 +275,8 @@ public:
     static void setAnimationBeginsFromCurrentState(bool fromCurrentState);
     static void setAnimationRepeatCount(double count);
     static void setAnimationRepeatAutoreverses(bool autoreverses);
+    // Flips and curls are shown as a cross-fade of the view's look over the block's duration.
+    static void setAnimationTransition(long transition, const ViewPtr& view, bool cache);
     // The did-stop handler is called only while the delegate lives; without a delegate nothing is called.
     static void setAnimationDelegate(std::weak_ptr<const void> delegate);
     static void setAnimationDidStopSelector(AnimationDidStopHandler handler);

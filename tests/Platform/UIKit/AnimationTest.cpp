@@ -252,6 +252,21 @@ TEST_F(AnimationTest, LegacyFormReportsDidStopWhileItsDelegateLives) {
     runUntilIdle();
     EXPECT_EQ(delegate->stops.back(), "fade NO");
 
+    // A flip in the legacy form fades the view's new look in over the block's duration.
+    View::beginAnimations("flip", nullptr);
+    View::setAnimationDuration(0.5);
+    View::setAnimationCurve(UIViewAnimationCurveLinear);
+    View::setAnimationTransition(UIViewAnimationTransitionFlipFromLeft, view, true);
+    View::setAnimationDelegate(delegate);
+    View::setAnimationDidStopSelector([raw = delegate.get()](const std::string& id, bool finished, void*) {
+        raw->stops.push_back(id + (finished ? " YES" : " NO"));
+    });
+    View::commitAnimations();
+    advance(0.25);
+    EXPECT_NEAR(view->layer()->transitionState(now()).alpha, 0.5, 1e-4);
+    advance(0.25);
+    EXPECT_EQ(delegate->stops.back(), "flip YES");
+
     bool called = false;
     {
         auto shortLived = std::make_shared<LegacyDelegate>();
