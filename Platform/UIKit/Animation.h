@@ -92,8 +92,18 @@ public:
     void setRemovedOnCompletion(bool removed) { removedOnCompletion_ = removed; }
     const std::string& fillMode() const { return fillMode_; }
     void setFillMode(std::string mode) { fillMode_ = std::move(mode); }
-    std::shared_ptr<AnimationDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<AnimationDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<AnimationDelegate> delegate() const { return retainedDelegate_ ? retainedDelegate_ : delegate_.lock(); }
+    // Held weakly, as every delegate here; a gone one hears nothing.
+    void setDelegate(std::weak_ptr<AnimationDelegate> delegate) {
+        delegate_ = std::move(delegate);
+        retainedDelegate_.reset();
+    }
+    // Held strongly until the animation goes, as the phone's animations hold theirs: for a delegate object that
+    // nothing else keeps (a helper made just to hear the end).
+    void setRetainedDelegate(std::shared_ptr<AnimationDelegate> delegate) {
+        retainedDelegate_ = std::move(delegate);
+        delegate_.reset();
+    }
 
     // Values the app tags an animation with (setValue:forKey:).
     void setValue(const std::string& key, ns::Value value) { values_[key] = std::move(value); }
@@ -115,6 +125,7 @@ protected:
     bool removedOnCompletion_ = true;
     std::string fillMode_ = kCAFillModeRemoved;
     std::weak_ptr<AnimationDelegate> delegate_;
+    std::shared_ptr<AnimationDelegate> retainedDelegate_;
     std::map<std::string, ns::Value> values_;
 };
 

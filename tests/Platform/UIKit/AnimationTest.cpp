@@ -318,6 +318,29 @@ TEST_F(AnimationTest, LayerAnimationChangesOnlyThePresentationAndTellsItsDelegat
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"start", "stop NO", "start"}));
 }
 
+TEST_F(AnimationTest, DelegatesAreWeakUnlessRetained) {
+    std::vector<std::string> events;
+    // A helper that only writes into the test's log.
+    class Helper : public AnimationDelegate {
+    public:
+        explicit Helper(std::vector<std::string>* events) : events_(events) {}
+        void animationDidStop(const AnimationPtr& animation, bool finished) override {
+            events_->push_back(animation->valueForKey("name").text().value_or("?") + (finished ? " YES" : " NO"));
+        }
+        std::vector<std::string>* events_;
+    };
+    auto weakOne = BasicAnimation::animationWithKeyPath("opacity");
+    weakOne->setValue("name", "weak");
+    weakOne->setDelegate(std::make_shared<Helper>(&events));  // nobody keeps it
+    auto retained = BasicAnimation::animationWithKeyPath("position");
+    retained->setValue("name", "retained");
+    retained->setRetainedDelegate(std::make_shared<Helper>(&events));
+    view->layer()->addAnimation(weakOne, "a");
+    view->layer()->addAnimation(retained, "b");
+    advance(0.25);
+    EXPECT_EQ(events, std::vector<std::string>{"retained YES"});
+}
+
 TEST_F(AnimationTest, ForwardsFillKeepsTheLastValueShown) {
     auto spin = BasicAnimation::animationWithKeyPath("transform.rotation.z");
     spin->setToValue(M_PI);
