@@ -23,9 +23,9 @@ using ns::testing::runUntilIdle;
 using Log = std::vector<std::string>;
 
 // A screen that writes its life into a shared log.
-class Screen : public ViewController {
+class LoggedScreen : public ViewController {
 public:
-    Screen(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
+    LoggedScreen(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
     void viewDidLoad() override { note("viewDidLoad"); }
     void viewWillAppear(bool) override { note("willAppear"); }
     void viewDidAppear(bool) override { note("didAppear"); }
@@ -48,37 +48,37 @@ protected:
 
 // An app container in the style of a tab bar: it sends its selected screen's calls itself and asks the platform
 // for no forwarding.
-class TabContainer : public Screen {
+class TabContainer : public LoggedScreen {
 public:
-    using Screen::Screen;
+    using LoggedScreen::LoggedScreen;
     bool shouldAutomaticallyForwardAppearanceMethods() override { return false; }
-    void select(const std::shared_ptr<Screen>& tab) {
+    void select(const std::shared_ptr<LoggedScreen>& tab) {
         selected = tab;
         view()->addSubview(tab->view());
     }
     void viewWillAppear(bool animated) override {
-        Screen::viewWillAppear(animated);
+        LoggedScreen::viewWillAppear(animated);
         if (selected) selected->viewWillAppear(animated);
     }
     void viewDidAppear(bool animated) override {
-        Screen::viewDidAppear(animated);
+        LoggedScreen::viewDidAppear(animated);
         if (selected) selected->viewDidAppear(animated);
     }
     void viewWillDisappear(bool animated) override {
-        Screen::viewWillDisappear(animated);
+        LoggedScreen::viewWillDisappear(animated);
         if (selected) selected->viewWillDisappear(animated);
     }
     void viewDidDisappear(bool animated) override {
-        Screen::viewDidDisappear(animated);
+        LoggedScreen::viewDidDisappear(animated);
         if (selected) selected->viewDidDisappear(animated);
     }
-    std::shared_ptr<Screen> selected;
+    std::shared_ptr<LoggedScreen> selected;
 };
 
 class ViewControllerTest : public ::testing::Test {
 protected:
     ~ViewControllerTest() override { ns::Bundle::setSettingsOverride(std::nullopt); }
-    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, &log); }
+    std::shared_ptr<LoggedScreen> screen(const std::string& name) { return std::make_shared<LoggedScreen>(name, &log); }
     void useSystemVersion(const char* version) {
         ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"systemVersion", version}}}}));
     }
