@@ -28,26 +28,29 @@ double MediaTimingFunction::evaluate(double progress) const {
         double u = 1 - t;
         return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
     };
-    // x(t) grows monotonically on [0, 1] for control points inside the unit square: bisection is exact enough.
+    // x(t) grows monotonically on [0, 1] for control points inside the unit square: bisection is exact
+    // enough.
     double lo = 0, hi = 1, t = progress;
     for (int i = 0; i < 60; ++i) {
         t = (lo + hi) / 2;
-        if (bezier(c1x_, c2x_, t) < progress) lo = t;
-        else hi = t;
+        if (bezier(c1x_, c2x_, t) < progress)
+            lo = t;
+        else
+            hi = t;
     }
     return bezier(c1y_, c2y_, t);
 }
 
 MediaTimingFunction timingForOptions(unsigned long options) {
     switch (options & (3ul << 16)) {
-    case 1ul << 16:
-        return MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseIn);
-    case 2ul << 16:
-        return MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut);
-    case 3ul << 16:
-        return MediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear);
-    default:
-        return MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut);
+        case 1ul << 16:
+            return MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseIn);
+        case 2ul << 16:
+            return MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut);
+        case 3ul << 16:
+            return MediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear);
+        default:
+            return MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut);
     }
 }
 
@@ -105,7 +108,9 @@ public:
 
 }  // namespace
 
-ns::Value colorValue(const Color& color) { return ns::Value(std::make_shared<ColorObject>(color)); }
+ns::Value colorValue(const Color& color) {
+    return ns::Value(std::make_shared<ColorObject>(color));
+}
 
 std::optional<Color> colorFromValue(const ns::Value& value) {
     if (auto object = value.objectAs<ColorObject>()) return object->color;
@@ -146,7 +151,8 @@ void AnimationGroup::deliverIfDone() {
 
 // --- Engine
 
-// Clock seconds since 1970 keep about 0.2 microseconds of precision: an end that falls on the step's time counts.
+// Clock seconds since 1970 keep about 0.2 microseconds of precision: an end that falls on the step's time
+// counts.
 constexpr double timeEpsilon = 1e-6;
 
 AnimationEngine& AnimationEngine::shared() {
@@ -155,8 +161,10 @@ AnimationEngine& AnimationEngine::shared() {
 }
 
 void AnimationEngine::deliver(std::function<void()> fn) {
-    if (inStep) stepDeliveries.push_back(std::move(fn));
-    else ns::RunLoop::main().post(std::move(fn));
+    if (inStep)
+        stepDeliveries.push_back(std::move(fn));
+    else
+        ns::RunLoop::main().post(std::move(fn));
 }
 
 void AnimationEngine::track(const LayerPtr& layer) {
@@ -186,7 +194,8 @@ void AnimationEngine::ended(const std::shared_ptr<Layer::RunningAnimation>& runn
     if (running->group) running->group->animationEnded(finished);
 }
 
-void AnimationEngine::addRunning(Layer& layer, std::shared_ptr<Layer::RunningAnimation> running, bool reportStart) {
+void AnimationEngine::addRunning(Layer& layer, std::shared_ptr<Layer::RunningAnimation> running,
+                                 bool reportStart) {
     auto& list = layer.animations_;
     auto same = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r->key == running->key; });
     if (same != list.end()) {
@@ -222,7 +231,8 @@ void AnimationEngine::step(double now) {
         auto& list = layer->animations_;
         for (auto it = list.begin(); it != list.end();) {
             auto running = *it;
-            if (!running->ended && now >= running->beginTime + running->animation->activeDuration() - timeEpsilon) {
+            if (!running->ended &&
+                now >= running->beginTime + running->animation->activeDuration() - timeEpsilon) {
                 running->ended = true;
                 finishedNow.push_back(running);
                 if (running->animation->isRemovedOnCompletion()) {

@@ -1,7 +1,7 @@
 #pragma once
-// Layer animations (basic, key-frame, transition), timing functions and transactions. Everything runs on the main
-// run loop's clock; stepping happens in the run loop's animation step. Delegates hear animationDidStart and
-// animationDidStop:finished: on main, on a later pass, exactly once per added animation.
+// Layer animations (basic, key-frame, transition), timing functions and transactions. Everything runs on the
+// main run loop's clock; stepping happens in the run loop's animation step. Delegates hear animationDidStart
+// and animationDidStop:finished: on main, on a later pass, exactly once per added animation.
 
 #include <functional>
 #include <limits>
@@ -55,7 +55,8 @@ inline constexpr double HUGE_VALF_REPEAT = std::numeric_limits<double>::infinity
 class MediaTimingFunction {
 public:
     MediaTimingFunction() = default;  // linear
-    MediaTimingFunction(double c1x, double c1y, double c2x, double c2y) : c1x_(c1x), c1y_(c1y), c2x_(c2x), c2y_(c2y) {}
+    MediaTimingFunction(double c1x, double c1y, double c2x, double c2y)
+        : c1x_(c1x), c1y_(c1y), c2x_(c2x), c2y_(c2y) {}
     // The named curves; an unknown name is linear.
     static MediaTimingFunction functionWithName(const std::string& name);
     double evaluate(double progress) const;
@@ -83,7 +84,9 @@ public:
     double beginTime() const { return beginTime_; }
     void setBeginTime(double seconds) { beginTime_ = seconds; }
     const std::optional<MediaTimingFunction>& timingFunction() const { return timingFunction_; }
-    void setTimingFunction(std::optional<MediaTimingFunction> function) { timingFunction_ = std::move(function); }
+    void setTimingFunction(std::optional<MediaTimingFunction> function) {
+        timingFunction_ = std::move(function);
+    }
     double repeatCount() const { return repeatCount_; }  // HUGE_VALF_REPEAT: for ever
     void setRepeatCount(double count) { repeatCount_ = count; }
     bool autoreverses() const { return autoreverses_; }
@@ -92,14 +95,16 @@ public:
     void setRemovedOnCompletion(bool removed) { removedOnCompletion_ = removed; }
     const std::string& fillMode() const { return fillMode_; }
     void setFillMode(std::string mode) { fillMode_ = std::move(mode); }
-    std::shared_ptr<AnimationDelegate> delegate() const { return retainedDelegate_ ? retainedDelegate_ : delegate_.lock(); }
+    std::shared_ptr<AnimationDelegate> delegate() const {
+        return retainedDelegate_ ? retainedDelegate_ : delegate_.lock();
+    }
     // Held weakly, as every delegate here; a gone one hears nothing.
     void setDelegate(std::weak_ptr<AnimationDelegate> delegate) {
         delegate_ = std::move(delegate);
         retainedDelegate_.reset();
     }
-    // Held strongly until the animation goes, as the phone's animations hold theirs: for a delegate object that
-    // nothing else keeps (a helper made just to hear the end).
+    // Held strongly until the animation goes, as the phone's animations hold theirs: for a delegate object
+    // that nothing else keeps (a helper made just to hear the end).
     void setRetainedDelegate(std::shared_ptr<AnimationDelegate> delegate) {
         retainedDelegate_ = std::move(delegate);
         delegate_.reset();
@@ -113,7 +118,8 @@ public:
     double effectiveDuration() const { return duration_ > 0 ? duration_ : 0.25; }
     // Every repeat and reversal; infinite for ever.
     double activeDuration() const;
-    // Progress (0-1, before the timing curve) at `elapsed` seconds since it began, with repeats and reversals.
+    // Progress (0-1, before the timing curve) at `elapsed` seconds since it began, with repeats and
+    // reversals.
     double progressAt(double elapsed) const;
 
 protected:
@@ -177,7 +183,9 @@ public:
     void setKeyTimes(std::vector<double> keyTimes) { keyTimes_ = std::move(keyTimes); }
     // One per segment; empty: linear segments (the animation's own timing function still applies overall).
     const std::vector<MediaTimingFunction>& timingFunctions() const { return timingFunctions_; }
-    void setTimingFunctions(std::vector<MediaTimingFunction> functions) { timingFunctions_ = std::move(functions); }
+    void setTimingFunctions(std::vector<MediaTimingFunction> functions) {
+        timingFunctions_ = std::move(functions);
+    }
     // linear (paced and cubic are drawn as linear) or discrete.
     const std::string& calculationMode() const { return calculationMode_; }
     void setCalculationMode(std::string mode) { calculationMode_ = std::move(mode); }
@@ -215,8 +223,8 @@ ns::Value colorValue(const Color& color);
 // The colour such a value holds, if any.
 std::optional<Color> colorFromValue(const ns::Value& value);
 
-// Implicit animations of free-standing layers are grouped in transactions. Outside any explicit begin / commit,
-// changes use the defaults: actions on, 0.25 s, the default curve.
+// Implicit animations of free-standing layers are grouped in transactions. Outside any explicit begin /
+// commit, changes use the defaults: actions on, 0.25 s, the default curve.
 class Transaction {
 public:
     static void begin();

@@ -14,8 +14,8 @@
 
 namespace ui {
 
-// Counts the animations of one block, legacy block or transaction, and calls its completion once, with finished
-// NO if any of them was interrupted, after the owner closed it.
+// Counts the animations of one block, legacy block or transaction, and calls its completion once, with
+// finished NO if any of them was interrupted, after the owner closed it.
 struct AnimationGroup {
     int pending = 0;
     bool finished = true;
@@ -33,9 +33,9 @@ private:
 
 struct Layer::RunningAnimation {
     std::string key;
-    AnimationPtr animation;      // the layer's own copy
-    detail::KeyPath keyPath;     // empty property for transitions
-    double beginTime = 0;        // clock seconds
+    AnimationPtr animation;                 // the layer's own copy
+    detail::KeyPath keyPath;                // empty property for transitions
+    double beginTime = 0;                   // clock seconds
     std::optional<detail::AnimValue> from;  // none: the value shown when it started (resolved at add)
     std::optional<detail::AnimValue> to;    // none: the model value
     std::optional<detail::AnimValue> by;

@@ -19,18 +19,27 @@ ns::Value valueFromAnimValue(const AnimValue& value) {
     return std::visit(
         [](const auto& v) -> ns::Value {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Color>) return colorValue(v);
-            else if constexpr (std::is_same_v<T, Transform3D>) return transform3DValue(v);
-            else return ns::Value(v);
+            if constexpr (std::is_same_v<T, Color>)
+                return colorValue(v);
+            else if constexpr (std::is_same_v<T, Transform3D>)
+                return transform3DValue(v);
+            else
+                return ns::Value(v);
         },
         value);
 }
 
 namespace {
 
-double mix(double a, double b, double t) { return a + (b - a) * t; }
-Point mix(Point a, Point b, double t) { return Point{mix(a.x, b.x, t), mix(a.y, b.y, t)}; }
-Size mix(Size a, Size b, double t) { return Size{mix(a.width, b.width, t), mix(a.height, b.height, t)}; }
+double mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+Point mix(Point a, Point b, double t) {
+    return Point{mix(a.x, b.x, t), mix(a.y, b.y, t)};
+}
+Size mix(Size a, Size b, double t) {
+    return Size{mix(a.width, b.width, t), mix(a.height, b.height, t)};
+}
 
 }  // namespace
 
@@ -88,10 +97,10 @@ KeyPath splitKeyPath(const std::string& keyPath) {
 }
 
 bool isKnownProperty(const std::string& property) {
-    static const char* known[] = {"position",      "bounds",       "transform",   "opacity",      "backgroundColor",
-                                  "cornerRadius",  "borderWidth",  "borderColor", "shadowOpacity", "shadowRadius",
-                                  "shadowOffset",  "anchorPoint",  "zPosition",   "strokeEnd",    "strokeStart",
-                                  "sublayerTransform"};
+    static const char* known[] = {"position",        "bounds",       "transform",    "opacity",
+                                  "backgroundColor", "cornerRadius", "borderWidth",  "borderColor",
+                                  "shadowOpacity",   "shadowRadius", "shadowOffset", "anchorPoint",
+                                  "zPosition",       "strokeEnd",    "strokeStart",  "sublayerTransform"};
     for (const char* name : known)
         if (property == name) return true;
     return false;
@@ -125,23 +134,38 @@ void assign(T& target, const AnimValue& value) {
 }
 
 void writeProperty(LayerProperties& p, const std::string& property, const AnimValue& value) {
-    if (property == "position") assign(p.position, value);
-    else if (property == "bounds") assign(p.bounds, value);
-    else if (property == "transform") assign(p.transform, value);
-    else if (property == "sublayerTransform") assign(p.sublayerTransform, value);
-    else if (property == "opacity") assign(p.opacity, value);
+    if (property == "position")
+        assign(p.position, value);
+    else if (property == "bounds")
+        assign(p.bounds, value);
+    else if (property == "transform")
+        assign(p.transform, value);
+    else if (property == "sublayerTransform")
+        assign(p.sublayerTransform, value);
+    else if (property == "opacity")
+        assign(p.opacity, value);
     else if (property == "backgroundColor") {
         if (auto* c = std::get_if<Color>(&value)) p.backgroundColor = *c;
-    } else if (property == "cornerRadius") assign(p.cornerRadius, value);
-    else if (property == "borderWidth") assign(p.borderWidth, value);
-    else if (property == "borderColor") assign(p.borderColor, value);
-    else if (property == "shadowOpacity") assign(p.shadowOpacity, value);
-    else if (property == "shadowRadius") assign(p.shadowRadius, value);
-    else if (property == "shadowOffset") assign(p.shadowOffset, value);
-    else if (property == "anchorPoint") assign(p.anchorPoint, value);
-    else if (property == "zPosition") assign(p.zPosition, value);
-    else if (property == "strokeEnd") assign(p.strokeEnd, value);
-    else if (property == "strokeStart") assign(p.strokeStart, value);
+    } else if (property == "cornerRadius")
+        assign(p.cornerRadius, value);
+    else if (property == "borderWidth")
+        assign(p.borderWidth, value);
+    else if (property == "borderColor")
+        assign(p.borderColor, value);
+    else if (property == "shadowOpacity")
+        assign(p.shadowOpacity, value);
+    else if (property == "shadowRadius")
+        assign(p.shadowRadius, value);
+    else if (property == "shadowOffset")
+        assign(p.shadowOffset, value);
+    else if (property == "anchorPoint")
+        assign(p.anchorPoint, value);
+    else if (property == "zPosition")
+        assign(p.zPosition, value);
+    else if (property == "strokeEnd")
+        assign(p.strokeEnd, value);
+    else if (property == "strokeStart")
+        assign(p.strokeStart, value);
 }
 
 std::optional<AnimValue> readComponent(const AnimValue& whole, const std::string& component) {
@@ -186,16 +210,23 @@ void writeComponent(AnimValue& whole, const std::string& component, const AnimVa
     const double* number = std::get_if<double>(&value);
     if (auto* t = std::get_if<Transform3D>(&whole)) {
         TransformParts parts = decomposeTransform(*t);
-        if (number && component == "scale") parts.scaleX = parts.scaleY = *number;
-        else if (number && component == "scale.x") parts.scaleX = *number;
-        else if (number && component == "scale.y") parts.scaleY = *number;
-        else if (number && (component == "rotation" || component == "rotation.z")) parts.rotation = *number;
-        else if (number && component == "translation.x") parts.translateX = *number;
-        else if (number && component == "translation.y") parts.translateY = *number;
+        if (number && component == "scale")
+            parts.scaleX = parts.scaleY = *number;
+        else if (number && component == "scale.x")
+            parts.scaleX = *number;
+        else if (number && component == "scale.y")
+            parts.scaleY = *number;
+        else if (number && (component == "rotation" || component == "rotation.z"))
+            parts.rotation = *number;
+        else if (number && component == "translation.x")
+            parts.translateX = *number;
+        else if (number && component == "translation.y")
+            parts.translateY = *number;
         else if (auto* size = std::get_if<Size>(&value); size && component == "translation") {
             parts.translateX = size->width;
             parts.translateY = size->height;
-        } else return;
+        } else
+            return;
         *t = composeTransform(parts);
         return;
     }

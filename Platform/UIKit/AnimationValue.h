@@ -18,8 +18,8 @@ using AnimValue = std::variant<double, Point, Size, Rect, Transform3D, Color>;
 std::optional<AnimValue> animValueFromValue(const ns::Value& value);
 ns::Value valueFromAnimValue(const AnimValue& value);
 
-// a + (b - a) * t, componentwise; transforms through their scale, rotation and translation. Values of different
-// kinds give `b` from halfway.
+// a + (b - a) * t, componentwise; transforms through their scale, rotation and translation. Values of
+// different kinds give `b` from halfway.
 AnimValue interpolate(const AnimValue& a, const AnimValue& b, double t);
 AnimValue add(const AnimValue& a, const AnimValue& b);
 

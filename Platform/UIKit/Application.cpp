@@ -1,8 +1,8 @@
 #include "UIKit/Application.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cctype>
+#include <cfloat>
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Clock.h"
@@ -61,7 +61,9 @@ std::optional<ns::Data> tokenFromHex(const std::string& hex) {
 }  // namespace
 
 Application::Application() = default;
-Application::~Application() { cancelBackgroundExpiry(); }
+Application::~Application() {
+    cancelBackgroundExpiry();
+}
 
 std::shared_ptr<Application> Application::shared() {
     auto& slot = detail::applicationSlot();
@@ -69,7 +71,9 @@ std::shared_ptr<Application> Application::shared() {
     return slot;
 }
 
-Application& Application::sharedApplication() { return *shared(); }
+Application& Application::sharedApplication() {
+    return *shared();
+}
 
 // --- Windows
 
@@ -82,7 +86,9 @@ std::vector<WindowPtr> Application::windows() const {
     return windows;
 }
 
-WindowPtr Application::keyWindow() const { return keyWindow_.lock(); }
+WindowPtr Application::keyWindow() const {
+    return keyWindow_.lock();
+}
 
 std::shared_ptr<View> Application::hitTestScreen(const Point& point) const {
     auto stack = windows();
@@ -130,7 +136,8 @@ bool Application::openURL(const std::string& url) {
     return answer;
 }
 
-void Application::deliverOpenURL(const std::string& url, const std::string& sourceApplication, ns::Value annotation) {
+void Application::deliverOpenURL(const std::string& url, const std::string& sourceApplication,
+                                 ns::Value annotation) {
     auto self = shared();
     ns::RunLoop::main().post([self, url, sourceApplication, annotation] {
         bool answer = false;
@@ -220,7 +227,9 @@ void Application::registerForRemoteNotificationTypes(unsigned long types) {
     });
 }
 
-void Application::unregisterForRemoteNotifications() { remoteTypes_ = 0; }
+void Application::unregisterForRemoteNotifications() {
+    remoteTypes_ = 0;
+}
 
 void Application::scheduleLocalNotification(const LocalNotificationPtr& notification) {
     if (!notification) return;
@@ -238,7 +247,9 @@ void Application::cancelLocalNotification(const LocalNotificationPtr& notificati
     std::erase(localNotifications_, notification);
 }
 
-void Application::cancelAllLocalNotifications() { localNotifications_.clear(); }
+void Application::cancelAllLocalNotifications() {
+    localNotifications_.clear();
+}
 
 void Application::receiveRemoteNotification(const ns::Dictionary& userInfo) {
     if (delegate_) delegate_->didReceiveRemoteNotification(*this, userInfo);
@@ -258,16 +269,22 @@ void Application::sendRemoteControl(long subtype) {
 
 // --- Status bar
 
-void Application::setStatusBarHidden(bool hidden, long /*animation*/) { statusBarHidden_ = hidden; }
+void Application::setStatusBarHidden(bool hidden, long /*animation*/) {
+    statusBarHidden_ = hidden;
+}
 
-void Application::setStatusBarStyle(long style, bool /*animated*/) { statusBarStyle_ = style; }
+void Application::setStatusBarStyle(long style, bool /*animated*/) {
+    statusBarStyle_ = style;
+}
 
 Rect Application::statusBarFrame() const {
     if (statusBarHidden_) return Rect();
     return Rect(0, 0, Screen::mainScreen().bounds().size.width, 20);
 }
 
-ResponderPtr Application::nextResponder() const { return delegate_; }
+ResponderPtr Application::nextResponder() const {
+    return delegate_;
+}
 
 // --- Host transitions
 
@@ -280,7 +297,8 @@ void Application::launch(const ns::Dictionary& launchOptions) {
     if (delegate_) delegate_->applicationDidBecomeActive(*this);
     post(UIApplicationDidBecomeActiveNotification, self);
     if (auto url = launchOptions[UIApplicationLaunchOptionsURLKey].text()) {
-        std::string source = launchOptions[UIApplicationLaunchOptionsSourceApplicationKey].text().value_or("");
+        std::string source =
+            launchOptions[UIApplicationLaunchOptionsSourceApplicationKey].text().value_or("");
         deliverOpenURL(*url, source, launchOptions["UIApplicationLaunchOptionsAnnotationKey"]);
     }
 }

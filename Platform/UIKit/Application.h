@@ -1,6 +1,6 @@
 #pragma once
-// The application: its delegate, state, windows, URLs in and out, background tasks, badge, remote notifications,
-// remote-control events and the status bar. Main thread.
+// The application: its delegate, state, windows, URLs in and out, background tasks, badge, remote
+// notifications, remote-control events and the status bar. Main thread.
 
 #include <functional>
 #include <map>
@@ -22,14 +22,18 @@ class View;
 class Window;
 using WindowPtr = std::shared_ptr<Window>;
 
-inline constexpr const char* UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
-inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-inline constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* UIApplicationDidFinishLaunchingNotification =
+    "UIApplicationDidFinishLaunchingNotification";
+inline constexpr const char* UIApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* UIApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
 inline constexpr const char* UIApplicationDidEnterBackgroundNotification =
     "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* UIApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
-inline constexpr const char* UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* UIApplicationWillTerminateNotification =
+    "UIApplicationWillTerminateNotification";
 inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* UIApplicationLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
@@ -80,7 +84,8 @@ public:
     virtual void setWindow(WindowPtr window) { window_ = std::move(window); }
 
     // The answer is ignored.
-    virtual bool didFinishLaunchingWithOptions(Application& /*application*/, const ns::Dictionary& /*options*/) {
+    virtual bool didFinishLaunchingWithOptions(Application& /*application*/,
+                                               const ns::Dictionary& /*options*/) {
         return true;
     }
     virtual void applicationDidBecomeActive(Application& /*application*/) {}
@@ -93,7 +98,8 @@ public:
                                                                   const ns::Data& /*deviceToken*/) {}
     virtual void didFailToRegisterForRemoteNotificationsWithError(Application& /*application*/,
                                                                   const ns::Error& /*error*/) {}
-    virtual void didReceiveRemoteNotification(Application& /*application*/, const ns::Dictionary& /*userInfo*/) {}
+    virtual void didReceiveRemoteNotification(Application& /*application*/,
+                                              const ns::Dictionary& /*userInfo*/) {}
     virtual void didReceiveLocalNotification(Application& /*application*/,
                                              const LocalNotificationPtr& /*notification*/) {}
 
@@ -105,8 +111,8 @@ private:
 class ApplicationOpenURLDelegate {
 public:
     virtual ~ApplicationOpenURLDelegate() = default;
-    virtual bool openURL(Application& application, const std::string& url, const std::string& sourceApplication,
-                         const ns::Value& annotation) = 0;
+    virtual bool openURL(Application& application, const std::string& url,
+                         const std::string& sourceApplication, const ns::Value& annotation) = 0;
 };
 
 // application:handleOpenURL: (presence matters).
@@ -159,7 +165,9 @@ public:
     void presentLocalNotificationNow(const LocalNotificationPtr& notification);
     void cancelLocalNotification(const LocalNotificationPtr& notification);
     void cancelAllLocalNotifications();
-    const std::vector<LocalNotificationPtr>& scheduledLocalNotifications() const { return localNotifications_; }
+    const std::vector<LocalNotificationPtr>& scheduledLocalNotifications() const {
+        return localNotifications_;
+    }
 
     // --- Remote control: between begin and end, events go to the first responder and up the chain.
     void beginReceivingRemoteControlEvents() { receivingRemoteControl_ = true; }
@@ -193,8 +201,8 @@ public:
     void memoryWarning();
     void receiveRemoteNotification(const ns::Dictionary& userInfo);
     void receiveLocalNotification(const LocalNotificationPtr& notification);
-    // An event of type 2 with the subtype, to the first responder's chain (the application when none); ignored
-    // unless receiving.
+    // An event of type 2 with the subtype, to the first responder's chain (the application when none);
+    // ignored unless receiving.
     void sendRemoteControl(long subtype);
 
     Application();
@@ -233,9 +241,9 @@ private:
     int ignoringInteraction_ = 0;
 };
 
-// Makes the application and its delegate, reads the settings, creates the main window (screen bounds, hidden),
-// sets the delegate's window, installs the run-loop hooks and queues the launch sequence for the first pass.
-// Answers the application. The host then runs the main run loop; tests drive it.
+// Makes the application and its delegate, reads the settings, creates the main window (screen bounds,
+// hidden), sets the delegate's window, installs the run-loop hooks and queues the launch sequence for the
+// first pass. Answers the application. The host then runs the main run loop; tests drive it.
 std::shared_ptr<Application> launchApplication(const ApplicationDelegateFactory& delegateFactory,
                                                const ns::Dictionary& launchOptions = {});
 // launchApplication, then the main run loop until terminate. Answers the process exit status.

@@ -29,8 +29,8 @@ bool boolSetting(const char* key, bool fallback) {
     return value ? *value : fallback;
 }
 
-// A 36-character upper-case identifier: the setting when it has the right form, else one generated once and kept
-// in the sandbox so it stays the same across launches.
+// A 36-character upper-case identifier: the setting when it has the right form, else one generated once and
+// kept in the sandbox so it stays the same across launches.
 std::string identifier(const char* key) {
     if (auto configured = platformSettings()[key].text(); configured && configured->size() == 36)
         return ns::uppercaseString(*configured);
@@ -51,7 +51,8 @@ std::string identifier(const char* key) {
         value = ns::UUID().UUIDString();
         stored.set(key, value);
         ns::FileManager::defaultManager().createDirectoryAtPath(ns::libraryDirectory(), true);
-        if (auto data = ns::JSONSerialization::dataWithJSONObject(ns::Value(stored))) ns::writeToFile(*data, path);
+        if (auto data = ns::JSONSerialization::dataWithJSONObject(ns::Value(stored)))
+            ns::writeToFile(*data, path);
     }
     cached = {ns::sandboxGeneration(), value};
     return value;
@@ -64,16 +65,36 @@ Device& Device::currentDevice() {
     return device;
 }
 
-std::string Device::systemName() const { return textSetting("systemName", "iPhone OS"); }
-std::string Device::systemVersion() const { return textSetting("systemVersion", "7.0"); }
-std::string Device::model() const { return textSetting("model", "iPhone"); }
-std::string Device::localizedModel() const { return textSetting("localizedModel", model().c_str()); }
-std::string Device::name() const { return textSetting("name", "iPhone"); }
-bool Device::isMultitaskingSupported() const { return boolSetting("multitasking", true); }
-std::string Device::machine() const { return textSetting("machine", "iPhone6,1"); }
-std::string Device::identifierForVendor() const { return identifier("identifierForVendor"); }
-std::string Device::advertisingIdentifier() const { return identifier("advertisingIdentifier"); }
-bool Device::isCameraAvailable() const { return boolSetting("camera", false); }
+std::string Device::systemName() const {
+    return textSetting("systemName", "iPhone OS");
+}
+std::string Device::systemVersion() const {
+    return textSetting("systemVersion", "7.0");
+}
+std::string Device::model() const {
+    return textSetting("model", "iPhone");
+}
+std::string Device::localizedModel() const {
+    return textSetting("localizedModel", model().c_str());
+}
+std::string Device::name() const {
+    return textSetting("name", "iPhone");
+}
+bool Device::isMultitaskingSupported() const {
+    return boolSetting("multitasking", true);
+}
+std::string Device::machine() const {
+    return textSetting("machine", "iPhone6,1");
+}
+std::string Device::identifierForVendor() const {
+    return identifier("identifierForVendor");
+}
+std::string Device::advertisingIdentifier() const {
+    return identifier("advertisingIdentifier");
+}
+bool Device::isCameraAvailable() const {
+    return boolSetting("camera", false);
+}
 
 bool systemVersionAtLeast(const std::string& version) {
     return ns::compareVersions(Device::currentDevice().systemVersion(), version) != ns::NSOrderedAscending;

@@ -1,6 +1,6 @@
 #pragma once
-// Device facts from the settings' platform group. A missing shared or advertising identifier is generated once
-// and kept in the sandbox.
+// Device facts from the settings' platform group. A missing shared or advertising identifier is generated
+// once and kept in the sandbox.
 
 #include <string>
 

@@ -32,7 +32,8 @@ enum EventSubtype : long {
 class Event : public ns::Object {
 public:
     Event() = default;
-    Event(long type, long subtype, double timestamp) : type_(type), subtype_(subtype), timestamp_(timestamp) {}
+    Event(long type, long subtype, double timestamp)
+        : type_(type), subtype_(subtype), timestamp_(timestamp) {}
     std::string className() const override { return "UIEvent"; }
 
     long type() const { return type_; }

@@ -11,7 +11,8 @@ void KeyValueObservable::add(std::shared_ptr<Registration> registration) {
     NS_ASSERT_MAIN_THREAD();
 #ifdef DQ_DEBUG_CHECKS
     if (!isObservableKeyPath(registration->keyPath))
-        ns::abortWithMessage("key-value observation: \"" + registration->keyPath + "\" is not observable here");
+        ns::abortWithMessage("key-value observation: \"" + registration->keyPath +
+                             "\" is not observable here");
 #endif
     registrations_.push_back(registration);
     if (registration->options & NSKeyValueObservingOptionInitial) {
@@ -90,8 +91,10 @@ void KeyValueObservable::didChangeValueForKey(const std::string& keyPath, const 
             }
         }
         ns::Dictionary change{{NSKeyValueChangeKindKey, NSKeyValueChangeSetting}};
-        if (registration->options & NSKeyValueObservingOptionNew) change.set(NSKeyValueChangeNewKey, newValue);
-        if (registration->options & NSKeyValueObservingOptionOld) change.set(NSKeyValueChangeOldKey, oldValue);
+        if (registration->options & NSKeyValueObservingOptionNew)
+            change.set(NSKeyValueChangeNewKey, newValue);
+        if (registration->options & NSKeyValueObservingOptionOld)
+            change.set(NSKeyValueChangeOldKey, oldValue);
         registration->callback(keyPath, change, registration->context);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Key-value observation for the few observable properties (a view's "frame", a scroll view's "contentOffset",
-// "contentSize", "contentInset"). Main thread. Reports are synchronous, before the setter returns; observers may
-// add, remove and change values from inside a report. Asking for a key path the class does not publish is a
-// programming error and aborts in debug builds.
+// "contentSize", "contentInset"). Main thread. Reports are synchronous, before the setter returns; observers
+// may add, remove and change values from inside a report. Asking for a key path the class does not publish is
+// a programming error and aborts in debug builds.
 
 #include <cstdint>
 #include <functional>
@@ -28,9 +28,10 @@ enum KeyValueObservingOptions : unsigned {
 
 class KeyValueObservable {
 public:
-    // observeValueForKeyPath:ofObject:change:context: as a callable. The change holds NSKeyValueChangeKindKey and
-    // the new / old value when asked for.
-    using Callback = std::function<void(const std::string& keyPath, const ns::Dictionary& change, void* context)>;
+    // observeValueForKeyPath:ofObject:change:context: as a callable. The change holds NSKeyValueChangeKindKey
+    // and the new / old value when asked for.
+    using Callback =
+        std::function<void(const std::string& keyPath, const ns::Dictionary& change, void* context)>;
 
     virtual ~KeyValueObservable() = default;
 
@@ -38,8 +39,8 @@ public:
     void addObserver(const void* observer, const std::string& keyPath, unsigned options, void* context,
                      Callback callback);
     // An observer held weakly: once it is gone its registration is skipped and dropped.
-    void addObserver(std::weak_ptr<const void> observer, const std::string& keyPath, unsigned options, void* context,
-                     Callback callback);
+    void addObserver(std::weak_ptr<const void> observer, const std::string& keyPath, unsigned options,
+                     void* context, Callback callback);
     // Unknown registrations are ignored.
     void removeObserver(const void* observer, const std::string& keyPath);
     void removeObserver(const void* observer, const std::string& keyPath, void* context);
@@ -52,7 +53,8 @@ protected:
     // The current value, for initial reports.
     virtual ns::Value observedValue(const std::string& keyPath) const = 0;
     // Reports a change to every observer of keyPath, in registration order.
-    void didChangeValueForKey(const std::string& keyPath, const ns::Value& oldValue, const ns::Value& newValue);
+    void didChangeValueForKey(const std::string& keyPath, const ns::Value& oldValue,
+                              const ns::Value& newValue);
 
 private:
     struct Registration {

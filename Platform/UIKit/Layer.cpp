@@ -14,12 +14,15 @@ using detail::AnimValue;
 
 namespace {
 
-double now() { return ns::currentClock().now(); }
+double now() {
+    return ns::currentClock().now();
+}
 
 // The keys a free-standing layer animates by itself when they change.
 bool isImplicitlyAnimated(const std::string& key) {
-    static const char* keys[] = {"position",     "bounds",      "opacity",       "transform", "backgroundColor",
-                                 "cornerRadius", "borderWidth", "shadowOpacity", "strokeEnd", "strokeStart"};
+    static const char* keys[] = {"position",        "bounds",       "opacity",     "transform",
+                                 "backgroundColor", "cornerRadius", "borderWidth", "shadowOpacity",
+                                 "strokeEnd",       "strokeStart"};
     return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; });
 }
 
@@ -77,8 +80,8 @@ void Layer::didChangeValue(const std::string& key) {
         return;
     }
     // A layer that joined its tree during this pass has never been shown: it takes its values at once.
-    if (engine.withoutAnimation > 0 || Transaction::disableActions() || !superlayer_ || weak_from_this().expired() ||
-        attachedAtStep_ >= engine.stepCount || !isImplicitlyAnimated(key))
+    if (engine.withoutAnimation > 0 || Transaction::disableActions() || !superlayer_ ||
+        weak_from_this().expired() || attachedAtStep_ >= engine.stepCount || !isImplicitlyAnimated(key))
         return;
     auto running = std::make_shared<RunningAnimation>();
     auto animation = BasicAnimation::animationWithKeyPath(key);
@@ -101,19 +104,39 @@ void Layer::didChangeValue(const std::string& key) {
         didChangeValue(key);         \
     } while (0)
 
-void Layer::setBounds(const Rect& bounds) { LAYER_CHANGE("bounds", model_.bounds = bounds); }
-void Layer::setPosition(const Point& position) { LAYER_CHANGE("position", model_.position = position); }
-void Layer::setAnchorPoint(const Point& anchorPoint) { model_.anchorPoint = anchorPoint; }
-void Layer::setTransform(const Transform3D& transform) { LAYER_CHANGE("transform", model_.transform = transform); }
-void Layer::setOpacity(double opacity) { LAYER_CHANGE("opacity", model_.opacity = opacity); }
+void Layer::setBounds(const Rect& bounds) {
+    LAYER_CHANGE("bounds", model_.bounds = bounds);
+}
+void Layer::setPosition(const Point& position) {
+    LAYER_CHANGE("position", model_.position = position);
+}
+void Layer::setAnchorPoint(const Point& anchorPoint) {
+    model_.anchorPoint = anchorPoint;
+}
+void Layer::setTransform(const Transform3D& transform) {
+    LAYER_CHANGE("transform", model_.transform = transform);
+}
+void Layer::setOpacity(double opacity) {
+    LAYER_CHANGE("opacity", model_.opacity = opacity);
+}
 void Layer::setBackgroundColor(std::optional<Color> color) {
     LAYER_CHANGE("backgroundColor", model_.backgroundColor = std::move(color));
 }
-void Layer::setCornerRadius(double radius) { LAYER_CHANGE("cornerRadius", model_.cornerRadius = radius); }
-void Layer::setBorderWidth(double width) { LAYER_CHANGE("borderWidth", model_.borderWidth = width); }
-void Layer::setShadowOpacity(double opacity) { LAYER_CHANGE("shadowOpacity", model_.shadowOpacity = opacity); }
-void ShapeLayer::setStrokeStart(double start) { LAYER_CHANGE("strokeStart", model_.strokeStart = start); }
-void ShapeLayer::setStrokeEnd(double end) { LAYER_CHANGE("strokeEnd", model_.strokeEnd = end); }
+void Layer::setCornerRadius(double radius) {
+    LAYER_CHANGE("cornerRadius", model_.cornerRadius = radius);
+}
+void Layer::setBorderWidth(double width) {
+    LAYER_CHANGE("borderWidth", model_.borderWidth = width);
+}
+void Layer::setShadowOpacity(double opacity) {
+    LAYER_CHANGE("shadowOpacity", model_.shadowOpacity = opacity);
+}
+void ShapeLayer::setStrokeStart(double start) {
+    LAYER_CHANGE("strokeStart", model_.strokeStart = start);
+}
+void ShapeLayer::setStrokeEnd(double end) {
+    LAYER_CHANGE("strokeEnd", model_.strokeEnd = end);
+}
 
 Rect Layer::frame() const {
     const Rect& b = model_.bounds;
@@ -137,7 +160,9 @@ void Layer::setFrame(const Rect& frame) {
     setPosition(Point{f.origin.x + a.x * f.size.width, f.origin.y + a.y * f.size.height});
 }
 
-void Layer::setValue(const std::string& key, ns::Value value) { values_[key] = std::move(value); }
+void Layer::setValue(const std::string& key, ns::Value value) {
+    values_[key] = std::move(value);
+}
 
 ns::Value Layer::valueForKey(const std::string& key) const {
     auto it = values_.find(key);
@@ -149,8 +174,9 @@ ns::Value Layer::valueForKey(const std::string& key) const {
 void Layer::detachFromSuperlayer() {
     if (Layer* parent = superlayer_) {
         auto& list = parent->sublayers_;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const LayerPtr& l) { return l.get() == this; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](const LayerPtr& l) { return l.get() == this; }),
+            list.end());
     }
     superlayer_ = nullptr;
 }
@@ -160,7 +186,8 @@ void Layer::insertSublayer(LayerPtr layer, long index) {
     if (!layer || layer.get() == this) return;
     LayerPtr keep = layer;
     layer->detachFromSuperlayer();
-    std::size_t at = index < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(index), sublayers_.size());
+    std::size_t at =
+        index < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(index), sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<long>(at), layer);
     layer->superlayer_ = this;
     layer->attachedAtStep_ = AnimationEngine::shared().stepCount;
@@ -176,7 +203,8 @@ void Layer::insertSublayerBelow(LayerPtr layer, const Layer* sibling) {
     if (!layer) return;
     LayerPtr keep = layer;
     layer->detachFromSuperlayer();
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const LayerPtr& l) { return l.get() == sibling; });
+    auto it = std::find_if(sublayers_.begin(), sublayers_.end(),
+                           [&](const LayerPtr& l) { return l.get() == sibling; });
     insertSublayer(layer, it == sublayers_.end() ? 0 : it - sublayers_.begin());
 }
 
@@ -184,12 +212,15 @@ void Layer::insertSublayerAbove(LayerPtr layer, const Layer* sibling) {
     if (!layer) return;
     LayerPtr keep = layer;
     layer->detachFromSuperlayer();
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const LayerPtr& l) { return l.get() == sibling; });
-    insertSublayer(layer, it == sublayers_.end() ? static_cast<long>(sublayers_.size()) : it - sublayers_.begin() + 1);
+    auto it = std::find_if(sublayers_.begin(), sublayers_.end(),
+                           [&](const LayerPtr& l) { return l.get() == sibling; });
+    insertSublayer(
+        layer, it == sublayers_.end() ? static_cast<long>(sublayers_.size()) : it - sublayers_.begin() + 1);
 }
 
 void Layer::replaceSublayer(const Layer* oldLayer, LayerPtr newLayer) {
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const LayerPtr& l) { return l.get() == oldLayer; });
+    auto it = std::find_if(sublayers_.begin(), sublayers_.end(),
+                           [&](const LayerPtr& l) { return l.get() == oldLayer; });
     if (it == sublayers_.end() || !newLayer) return;
     long index = it - sublayers_.begin();
     (*it)->superlayer_ = nullptr;
@@ -211,7 +242,8 @@ Point toSuperlayer(const LayerProperties& p, const Point& point) {
     double x = point.x - (p.bounds.origin.x + p.anchorPoint.x * p.bounds.size.width);
     double y = point.y - (p.bounds.origin.y + p.anchorPoint.y * p.bounds.size.height);
     Point q{x, y};
-    if (!Transform3DIsIdentity(p.transform)) q = PointApplyAffineTransform(q, Transform3DGetAffineTransform(p.transform));
+    if (!Transform3DIsIdentity(p.transform))
+        q = PointApplyAffineTransform(q, Transform3DGetAffineTransform(p.transform));
     return Point{q.x + p.position.x, q.y + p.position.y};
 }
 
@@ -245,7 +277,8 @@ Point fromRoot(const Layer* layer, Point point, const Layer* stopAt) {
         if (l == stopAt || !l->superlayerPointer()) break;
         path.push_back(l);
     }
-    for (auto it = path.rbegin(); it != path.rend(); ++it) point = fromSuperlayer((*it)->modelProperties(), point);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        point = fromSuperlayer((*it)->modelProperties(), point);
     return point;
 }
 
@@ -300,7 +333,9 @@ Rect Layer::convertRectFromLayer(const Rect& rect, const Layer* layer) const {
     return convertRect(rect, [&](Point p) { return convertPointFromLayer(p, layer); });
 }
 
-bool Layer::containsPoint(const Point& point) const { return RectContainsPoint(model_.bounds, point); }
+bool Layer::containsPoint(const Point& point) const {
+    return RectContainsPoint(model_.bounds, point);
+}
 
 LayerPtr Layer::hitTest(const Point& pointInSuperlayer) {
     if (model_.hidden) return nullptr;
@@ -332,7 +367,8 @@ void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) 
             if (!running->from) {
                 // Without a start value it starts from what is shown now.
                 running->from = detail::readKeyPath(presentationProperties(now()), running->keyPath);
-                if (running->from && running->by && !running->to) running->to = detail::add(*running->from, *running->by);
+                if (running->from && running->by && !running->to)
+                    running->to = detail::add(*running->from, *running->by);
             } else if (running->by && !running->to) {
                 running->to = detail::add(*running->from, *running->by);
             }
@@ -356,7 +392,8 @@ std::vector<std::string> Layer::animationKeys() const {
 
 void Layer::removeAnimationForKey(const std::string& key) {
     NS_ASSERT_MAIN_THREAD();
-    auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& r) { return r->key == key; });
+    auto it =
+        std::find_if(animations_.begin(), animations_.end(), [&](const auto& r) { return r->key == key; });
     if (it == animations_.end()) return;
     auto running = *it;
     animations_.erase(it);
@@ -398,7 +435,8 @@ std::optional<AnimValue> keyframeValue(const KeyframeAnimation& animation, doubl
     std::vector<double> times = animation.keyTimes();
     if (times.size() != values.size()) {
         times.clear();
-        for (std::size_t i = 0; i < values.size(); ++i) times.push_back(double(i) / double(values.size() - 1));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            times.push_back(double(i) / double(values.size() - 1));
     }
     if (progress <= times.front()) return values.front();
     if (progress >= times.back()) return values.back();
@@ -408,7 +446,8 @@ std::optional<AnimValue> keyframeValue(const KeyframeAnimation& animation, doubl
     if (animation.calculationMode() == kCAAnimationDiscrete) return values[segment];
     double span = times[segment + 1] - times[segment];
     double local = span > 0 ? (progress - times[segment]) / span : 1;
-    if (segment < animation.timingFunctions().size()) local = animation.timingFunctions()[segment].evaluate(local);
+    if (segment < animation.timingFunctions().size())
+        local = animation.timingFunctions()[segment].evaluate(local);
     return detail::interpolate(values[segment], values[segment + 1], local);
 }
 
@@ -451,12 +490,16 @@ TransitionState Layer::transitionState(double time) const {
         const std::string& type = transition->type();
         if (type == kCATransitionPush || type == kCATransitionMoveIn) {
             double w = model_.bounds.size.width, h = model_.bounds.size.height;
-            const std::string& side = transition->subtype().empty() ? std::string(kCATransitionFromLeft)
-                                                                      : transition->subtype();
-            if (side == kCATransitionFromBottom) state.offset = Point{0, h * (1 - p)};
-            else if (side == kCATransitionFromTop) state.offset = Point{0, -h * (1 - p)};
-            else if (side == kCATransitionFromRight) state.offset = Point{w * (1 - p), 0};
-            else state.offset = Point{-w * (1 - p), 0};
+            const std::string& side =
+                transition->subtype().empty() ? std::string(kCATransitionFromLeft) : transition->subtype();
+            if (side == kCATransitionFromBottom)
+                state.offset = Point{0, h * (1 - p)};
+            else if (side == kCATransitionFromTop)
+                state.offset = Point{0, -h * (1 - p)};
+            else if (side == kCATransitionFromRight)
+                state.offset = Point{w * (1 - p), 0};
+            else
+                state.offset = Point{-w * (1 - p), 0};
         } else {
             state.alpha *= p;
         }
@@ -490,30 +533,32 @@ double pathLength(const BezierPath& path) {
     auto distance = [](Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); };
     for (const auto& element : path.elements()) {
         switch (element.type) {
-        case BezierPath::Element::MoveTo:
-            current = start = element.points[0];
-            break;
-        case BezierPath::Element::LineTo:
-            length += distance(current, element.points[0]);
-            current = element.points[0];
-            break;
-        case BezierPath::Element::CurveTo: {
-            Point previous = current;
-            for (int i = 1; i <= 16; ++i) {
-                double t = i / 16.0, u = 1 - t;
-                const Point* p = element.points;
-                Point q{u * u * u * current.x + 3 * u * u * t * p[0].x + 3 * u * t * t * p[1].x + t * t * t * p[2].x,
-                        u * u * u * current.y + 3 * u * u * t * p[0].y + 3 * u * t * t * p[1].y + t * t * t * p[2].y};
-                length += distance(previous, q);
-                previous = q;
+            case BezierPath::Element::MoveTo:
+                current = start = element.points[0];
+                break;
+            case BezierPath::Element::LineTo:
+                length += distance(current, element.points[0]);
+                current = element.points[0];
+                break;
+            case BezierPath::Element::CurveTo: {
+                Point previous = current;
+                for (int i = 1; i <= 16; ++i) {
+                    double t = i / 16.0, u = 1 - t;
+                    const Point* p = element.points;
+                    Point q{u * u * u * current.x + 3 * u * u * t * p[0].x + 3 * u * t * t * p[1].x +
+                                t * t * t * p[2].x,
+                            u * u * u * current.y + 3 * u * u * t * p[0].y + 3 * u * t * t * p[1].y +
+                                t * t * t * p[2].y};
+                    length += distance(previous, q);
+                    previous = q;
+                }
+                current = element.points[2];
+                break;
             }
-            current = element.points[2];
-            break;
-        }
-        case BezierPath::Element::Close:
-            length += distance(current, start);
-            current = start;
-            break;
+            case BezierPath::Element::Close:
+                length += distance(current, start);
+                current = start;
+                break;
         }
     }
     return length;
@@ -531,8 +576,10 @@ void ShapeLayer::drawInCurrentContext() {
         context->beginPath();
         context->addPath(*path_);
         context->setFillColor(*fillColor_);
-        if (path_->usesEvenOddFillRule()) context->eoFillPath();
-        else context->fillPath();
+        if (path_->usesEvenOddFillRule())
+            context->eoFillPath();
+        else
+            context->fillPath();
     }
     double start = std::clamp(shown.strokeStart, 0.0, 1.0);
     double end = std::clamp(shown.strokeEnd, 0.0, 1.0);
@@ -541,10 +588,12 @@ void ShapeLayer::drawInCurrentContext() {
         context->addPath(*path_);
         context->setStrokeColor(*strokeColor_);
         context->setLineWidth(lineWidth_);
-        context->setLineCap(lineCap_ == "round" ? kCGLineCapRound : lineCap_ == "square" ? kCGLineCapSquare
-                                                                                          : kCGLineCapButt);
-        context->setLineJoin(lineJoin_ == "round" ? kCGLineJoinRound : lineJoin_ == "bevel" ? kCGLineJoinBevel
-                                                                                             : kCGLineJoinMiter);
+        context->setLineCap(lineCap_ == "round"    ? kCGLineCapRound
+                            : lineCap_ == "square" ? kCGLineCapSquare
+                                                   : kCGLineCapButt);
+        context->setLineJoin(lineJoin_ == "round"   ? kCGLineJoinRound
+                             : lineJoin_ == "bevel" ? kCGLineJoinBevel
+                                                    : kCGLineJoinMiter);
         if (start > 0 || end < 1) {
             double length = pathLength(*path_);
             context->setLineDash(0, {0, length * start, length * (end - start), length + 1});

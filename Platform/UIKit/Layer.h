@@ -1,8 +1,8 @@
 #pragma once
-// Layers: the geometry and look of every view (each view has one) and free-standing layers the app adds itself.
-// A view's geometry lives in its layer: frame, bounds, centre (the position), transform, alpha (opacity), hidden,
-// background colour and clipping. Sublayers of a view's layer include its subviews' layers, in subview order, so
-// drawing and stacking follow one tree. Main thread.
+// Layers: the geometry and look of every view (each view has one) and free-standing layers the app adds
+// itself. A view's geometry lives in its layer: frame, bounds, centre (the position), transform, alpha
+// (opacity), hidden, background colour and clipping. Sublayers of a view's layer include its subviews'
+// layers, in subview order, so drawing and stacking follow one tree. Main thread.
 
 #include <functional>
 #include <map>
@@ -73,8 +73,8 @@ struct LayerProperties {
 // What a running transition adds to a layer's drawing.
 struct TransitionState {
     bool active = false;
-    double alpha = 1;      // fade: the new look fades in
-    Point offset;          // push / move-in: the new look slides in by this much (points, layer space)
+    double alpha = 1;  // fade: the new look fades in
+    Point offset;      // push / move-in: the new look slides in by this much (points, layer space)
 };
 
 class Layer : public ns::Object {
@@ -177,7 +177,8 @@ public:
     virtual void drawInCurrentContext() {}
 
     // --- Animations. They change only what is shown (the presentation); the model keeps its values.
-    // A same-key animation is replaced and stops with NO. An empty key gets a made-up one. The animation is copied.
+    // A same-key animation is replaced and stops with NO. An empty key gets a made-up one. The animation is
+    // copied.
     void addAnimation(const AnimationPtr& animation, const std::string& key);
     AnimationPtr animationForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
@@ -196,8 +197,8 @@ public:
     struct RunningAnimation;
 
 protected:
-    // Starts the action a change of an animatable key gets: the enclosing block for a view's layer, an implicit
-    // animation for a free-standing one. Call before storing the new model value.
+    // Starts the action a change of an animatable key gets: the enclosing block for a view's layer, an
+    // implicit animation for a free-standing one. Call before storing the new model value.
     void willChangeValue(const std::string& key);
     void didChangeValue(const std::string& key);
 

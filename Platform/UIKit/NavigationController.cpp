@@ -50,9 +50,12 @@ ViewControllerPtr NavigationController::visibleViewController() const {
     return topViewController();
 }
 
-bool NavigationController::isOnScreen() { return isViewLoaded() && view_->window() != nullptr; }
+bool NavigationController::isOnScreen() {
+    return isViewLoaded() && view_->window() != nullptr;
+}
 
-void NavigationController::show(const ViewControllerPtr& incoming, const ViewControllerPtr& outgoing, bool animated) {
+void NavigationController::show(const ViewControllerPtr& incoming, const ViewControllerPtr& outgoing,
+                                bool animated) {
     if (!isViewLoaded()) return;
     bool onScreen = isOnScreen();
     if (incoming) incoming->view();  // loaded before it hears anything
@@ -112,7 +115,8 @@ std::vector<ViewControllerPtr> NavigationController::popToRootViewControllerAnim
     return popToViewController(children_.front(), animated);
 }
 
-void NavigationController::setViewControllers(const std::vector<ViewControllerPtr>& controllers, bool animated) {
+void NavigationController::setViewControllers(const std::vector<ViewControllerPtr>& controllers,
+                                              bool animated) {
     auto outgoing = topViewController();
     auto old = children_;
     for (const auto& c : old) {
@@ -134,7 +138,11 @@ void NavigationController::setViewControllers(const std::vector<ViewControllerPt
     if (incoming != outgoing) show(incoming, outgoing, animated);
 }
 
-void NavigationController::setToolbarHidden(bool hidden, bool /*animated*/) { toolbarHidden_ = hidden; }
-void NavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/) { navigationBarHidden_ = hidden; }
+void NavigationController::setToolbarHidden(bool hidden, bool /*animated*/) {
+    toolbarHidden_ = hidden;
+}
+void NavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/) {
+    navigationBarHidden_ = hidden;
+}
 
 }  // namespace ui

@@ -23,7 +23,8 @@ public:
     virtual ViewControllerPtr popViewControllerAnimated(bool animated);
     // The controllers taken off.
     virtual std::vector<ViewControllerPtr> popToRootViewControllerAnimated(bool animated);
-    virtual std::vector<ViewControllerPtr> popToViewController(const ViewControllerPtr& controller, bool animated);
+    virtual std::vector<ViewControllerPtr> popToViewController(const ViewControllerPtr& controller,
+                                                               bool animated);
     std::vector<ViewControllerPtr> viewControllers() const { return childViewControllers(); }
     virtual void setViewControllers(const std::vector<ViewControllerPtr>& controllers, bool animated);
     ViewControllerPtr topViewController() const;

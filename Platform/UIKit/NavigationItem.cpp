@@ -2,8 +2,14 @@
 
 namespace ui {
 
-void NavigationItem::setLeftBarButtonItem(BarButtonItemPtr item, bool /*animated*/) { leftItem_ = std::move(item); }
-void NavigationItem::setRightBarButtonItem(BarButtonItemPtr item, bool /*animated*/) { rightItem_ = std::move(item); }
-void NavigationItem::setHidesBackButton(bool hides, bool /*animated*/) { hidesBackButton_ = hides; }
+void NavigationItem::setLeftBarButtonItem(BarButtonItemPtr item, bool /*animated*/) {
+    leftItem_ = std::move(item);
+}
+void NavigationItem::setRightBarButtonItem(BarButtonItemPtr item, bool /*animated*/) {
+    rightItem_ = std::move(item);
+}
+void NavigationItem::setHidesBackButton(bool hides, bool /*animated*/) {
+    hidesBackButton_ = hides;
+}
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
-// What a screen shows in a navigation bar: its title, a title view and the bar button items. Plain data here; the
-// navigation bar reads it when it lays out.
+// What a screen shows in a navigation bar: its title, a title view and the bar button items. Plain data here;
+// the navigation bar reads it when it lays out.
 
 #include <memory>
 #include <string>

@@ -33,7 +33,9 @@ std::vector<std::string> recordedSummaries(const std::string& kind) {
     return summaries;
 }
 
-void clearRecorded() { log().clear(); }
+void clearRecorded() {
+    log().clear();
+}
 
 }  // namespace testing
 }  // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 // The recorded side effects the platform promises tests and the demo: opened URLs, badge numbers, alerts and
-// sheets, pasteboard writes, kit calls ... one log, readable per kind. Main thread (kits on other threads hop to
-// main first).
+// sheets, pasteboard writes, kit calls ... one log, readable per kind. Main thread (kits on other threads hop
+// to main first).
 
 #include <string>
 #include <vector>

@@ -11,9 +11,13 @@ std::weak_ptr<Responder>& firstResponderSlot() {
 }
 }  // namespace
 
-ResponderPtr Responder::currentFirstResponder() { return firstResponderSlot().lock(); }
+ResponderPtr Responder::currentFirstResponder() {
+    return firstResponderSlot().lock();
+}
 
-bool Responder::isFirstResponder() const { return currentFirstResponder().get() == this; }
+bool Responder::isFirstResponder() const {
+    return currentFirstResponder().get() == this;
+}
 
 bool Responder::becomeFirstResponder() {
     NS_ASSERT_MAIN_THREAD();
@@ -52,7 +56,9 @@ void Responder::remoteControlReceivedWithEvent(Event* event) {
 }
 
 namespace detail {
-void resetFirstResponder() { firstResponderSlot().reset(); }
+void resetFirstResponder() {
+    firstResponderSlot().reset();
+}
 }  // namespace detail
 
 }  // namespace ui

@@ -25,8 +25,8 @@ public:
     virtual ResponderPtr nextResponder() const { return nullptr; }
 
     virtual bool canBecomeFirstResponder() const { return false; }
-    // Asks the current first responder to resign first; NO when either refuses. Subclasses call the base first and
-    // do their own work (editing began, keyboard) only when it answered YES.
+    // Asks the current first responder to resign first; NO when either refuses. Subclasses call the base
+    // first and do their own work (editing began, keyboard) only when it answered YES.
     virtual bool becomeFirstResponder();
     virtual bool canResignFirstResponder() const { return true; }
     virtual bool resignFirstResponder();

@@ -17,9 +17,13 @@ Screen& Screen::mainScreen() {
     return screen;
 }
 
-Rect Screen::bounds() const { return Rect(0, 0, screenSetting("width", 320), screenSetting("height", 568)); }
+Rect Screen::bounds() const {
+    return Rect(0, 0, screenSetting("width", 320), screenSetting("height", 568));
+}
 
-double Screen::scale() const { return screenSetting("scale", 2); }
+double Screen::scale() const {
+    return screenSetting("scale", 2);
+}
 
 Rect Screen::applicationFrame() const {
     Rect frame = bounds();

@@ -19,7 +19,9 @@ public:
 
     Rect bounds() const;
     double scale() const;
-    ScreenMode currentMode() const { return ScreenMode{Size{bounds().size.width * scale(), bounds().size.height * scale()}}; }
+    ScreenMode currentMode() const {
+        return ScreenMode{Size{bounds().size.width * scale(), bounds().size.height * scale()}};
+    }
     // The bounds less a visible status bar.
     Rect applicationFrame() const;
     double brightness() const { return brightness_; }

@@ -4,7 +4,9 @@
 
 namespace ui {
 
-bool Transform3DIsIdentity(const Transform3D& t) { return t == Transform3DIdentity; }
+bool Transform3DIsIdentity(const Transform3D& t) {
+    return t == Transform3DIdentity;
+}
 
 bool Transform3DIsAffine(const Transform3D& t) {
     return t.m13 == 0 && t.m14 == 0 && t.m23 == 0 && t.m24 == 0 && t.m31 == 0 && t.m32 == 0 && t.m33 == 1 &&

@@ -1,6 +1,6 @@
 #pragma once
-// The layer's 4 x 4 transform, applied to row vectors as on the phone. Only what the layer tree draws matters:
-// the affine part (rotation about z, scale, translation in the plane).
+// The layer's 4 x 4 transform, applied to row vectors as on the phone. Only what the layer tree draws
+// matters: the affine part (rotation about z, scale, translation in the plane).
 
 #include "Render/Geometry.h"
 
@@ -31,8 +31,8 @@ Transform3D Transform3DTranslate(const Transform3D& t, double tx, double ty, dou
 Transform3D Transform3DMakeAffineTransform(const AffineTransform& t);
 AffineTransform Transform3DGetAffineTransform(const Transform3D& t);
 
-// The plane part of a transform as scale, rotation and translation (skew is dropped), for interpolating and for
-// the "transform.scale" / "transform.rotation.z" key paths.
+// The plane part of a transform as scale, rotation and translation (skew is dropped), for interpolating and
+// for the "transform.scale" / "transform.rotation.z" key paths.
 struct TransformParts {
     double scaleX = 1, scaleY = 1;
     double rotation = 0;  // radians

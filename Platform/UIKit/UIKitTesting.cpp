@@ -45,18 +45,30 @@ void resetUIKit() {
     render::setScreenScale(Screen::mainScreen().scale());
 }
 
-void enterBackground() { Application::sharedApplication().enterBackground(); }
-void enterForeground() { Application::sharedApplication().enterForeground(); }
-void terminate() { Application::sharedApplication().terminate(); }
-void memoryWarning() { Application::sharedApplication().memoryWarning(); }
+void enterBackground() {
+    Application::sharedApplication().enterBackground();
+}
+void enterForeground() {
+    Application::sharedApplication().enterForeground();
+}
+void terminate() {
+    Application::sharedApplication().terminate();
+}
+void memoryWarning() {
+    Application::sharedApplication().memoryWarning();
+}
 void openURL(const std::string& url, const std::string& sourceApplication) {
     Application::sharedApplication().deliverOpenURL(url, sourceApplication);
 }
 void receiveRemoteNotification(const ns::Dictionary& userInfo) {
     Application::sharedApplication().receiveRemoteNotification(userInfo);
 }
-void sendRemoteControl(long subtype) { Application::sharedApplication().sendRemoteControl(subtype); }
-bool animationsRunning() { return AnimationEngine::shared().active(); }
+void sendRemoteControl(long subtype) {
+    Application::sharedApplication().sendRemoteControl(subtype);
+}
+bool animationsRunning() {
+    return AnimationEngine::shared().active();
+}
 
 }  // namespace testing
 }  // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers for UIKit: the run-loop hooks without an application, a clean slate between tests, and the host
-// transitions.
+// Test helpers for UIKit: the run-loop hooks without an application, a clean slate between tests, and the
+// host transitions.
 
 #include <string>
 

@@ -36,11 +36,15 @@ View::~View() {
     if (layer_ && layer_->owningView() == this) layer_->setOwningView(nullptr);
 }
 
-ViewPtr View::superview() const { return superview_ ? superview_->sharedAs<View>() : nullptr; }
+ViewPtr View::superview() const {
+    return superview_ ? superview_->sharedAs<View>() : nullptr;
+}
 
 // --- Geometry
 
-Rect View::frame() const { return layer_->frame(); }
+Rect View::frame() const {
+    return layer_->frame();
+}
 
 void View::setFrame(const Rect& frame) {
     NS_ASSERT_MAIN_THREAD();
@@ -51,7 +55,9 @@ void View::setFrame(const Rect& frame) {
     reportFrameChange(oldFrame, true);
 }
 
-Rect View::bounds() const { return layer_->bounds(); }
+Rect View::bounds() const {
+    return layer_->bounds();
+}
 
 void View::setBounds(const Rect& bounds) {
     NS_ASSERT_MAIN_THREAD();
@@ -62,7 +68,9 @@ void View::setBounds(const Rect& bounds) {
     reportFrameChange(oldFrame, false);
 }
 
-Point View::center() const { return layer_->position(); }
+Point View::center() const {
+    return layer_->position();
+}
 
 void View::setCenter(const Point& center) {
     NS_ASSERT_MAIN_THREAD();
@@ -71,7 +79,9 @@ void View::setCenter(const Point& center) {
     reportFrameChange(oldFrame, false);
 }
 
-AffineTransform View::transform() const { return layer_->affineTransform(); }
+AffineTransform View::transform() const {
+    return layer_->affineTransform();
+}
 
 void View::setTransform(const AffineTransform& transform) {
     NS_ASSERT_MAIN_THREAD();
@@ -82,10 +92,13 @@ void View::setTransform(const AffineTransform& transform) {
 
 void View::reportFrameChange(const Rect& oldFrame, bool always) {
     Rect newFrame = frame();
-    if (always || newFrame != oldFrame) didChangeValueForKey("frame", ns::Value(oldFrame), ns::Value(newFrame));
+    if (always || newFrame != oldFrame)
+        didChangeValueForKey("frame", ns::Value(oldFrame), ns::Value(newFrame));
 }
 
-bool View::isObservableKeyPath(const std::string& keyPath) const { return keyPath == "frame"; }
+bool View::isObservableKeyPath(const std::string& keyPath) const {
+    return keyPath == "frame";
+}
 
 ns::Value View::observedValue(const std::string& keyPath) const {
     if (keyPath == "frame") return ns::Value(frame());
@@ -104,8 +117,8 @@ struct Axis {
     double position, size;
 };
 
-// One axis of the autoresizing rule: the flexible parts among (margin before, size, margin after) share the change
-// in proportion to their current lengths (evenly when they are all zero).
+// One axis of the autoresizing rule: the flexible parts among (margin before, size, margin after) share the
+// change in proportion to their current lengths (evenly when they are all zero).
 Axis resizeAxis(Axis axis, double oldTotal, double newTotal, bool flexBefore, bool flexSize, bool flexAfter) {
     double delta = newTotal - oldTotal;
     int flexible = int(flexBefore) + int(flexSize) + int(flexAfter);
@@ -128,12 +141,14 @@ void View::applyAutoresizing(const Size& oldSize) {
         unsigned long mask = sub->autoresizingMask_;
         if (mask == UIViewAutoresizingNone) continue;
         Rect f = sub->frame();
-        Axis x = resizeAxis({f.origin.x, f.size.width}, oldSize.width, newSize.width,
-                            mask & UIViewAutoresizingFlexibleLeftMargin, mask & UIViewAutoresizingFlexibleWidth,
-                            mask & UIViewAutoresizingFlexibleRightMargin);
-        Axis y = resizeAxis({f.origin.y, f.size.height}, oldSize.height, newSize.height,
-                            mask & UIViewAutoresizingFlexibleTopMargin, mask & UIViewAutoresizingFlexibleHeight,
-                            mask & UIViewAutoresizingFlexibleBottomMargin);
+        Axis x =
+            resizeAxis({f.origin.x, f.size.width}, oldSize.width, newSize.width,
+                       mask & UIViewAutoresizingFlexibleLeftMargin, mask & UIViewAutoresizingFlexibleWidth,
+                       mask & UIViewAutoresizingFlexibleRightMargin);
+        Axis y =
+            resizeAxis({f.origin.y, f.size.height}, oldSize.height, newSize.height,
+                       mask & UIViewAutoresizingFlexibleTopMargin, mask & UIViewAutoresizingFlexibleHeight,
+                       mask & UIViewAutoresizingFlexibleBottomMargin);
         Rect next(x.position, y.position, x.size, y.size);
         if (next == f) continue;
         if (AffineTransformIsIdentity(sub->transform())) {
@@ -152,14 +167,30 @@ void View::applyAutoresizing(const Size& oldSize) {
 
 // --- Look
 
-double View::alpha() const { return layer_->opacity(); }
-void View::setAlpha(double alpha) { layer_->setOpacity(alpha); }
-bool View::isHidden() const { return layer_->isHidden(); }
-void View::setHidden(bool hidden) { layer_->setHidden(hidden); }
-std::optional<Color> View::backgroundColor() const { return layer_->backgroundColor(); }
-void View::setBackgroundColor(std::optional<Color> color) { layer_->setBackgroundColor(std::move(color)); }
-bool View::clipsToBounds() const { return layer_->masksToBounds(); }
-void View::setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+double View::alpha() const {
+    return layer_->opacity();
+}
+void View::setAlpha(double alpha) {
+    layer_->setOpacity(alpha);
+}
+bool View::isHidden() const {
+    return layer_->isHidden();
+}
+void View::setHidden(bool hidden) {
+    layer_->setHidden(hidden);
+}
+std::optional<Color> View::backgroundColor() const {
+    return layer_->backgroundColor();
+}
+void View::setBackgroundColor(std::optional<Color> color) {
+    layer_->setBackgroundColor(std::move(color));
+}
+bool View::clipsToBounds() const {
+    return layer_->masksToBounds();
+}
+void View::setClipsToBounds(bool clips) {
+    layer_->setMasksToBounds(clips);
+}
 double View::contentScaleFactor() const {
     return contentScaleFactor_ > 0 ? contentScaleFactor_ : Screen::mainScreen().scale();
 }
@@ -201,7 +232,8 @@ void View::notifyWindowChange(View& view, Window* oldWindow, Window* newWindow, 
             view.layer_->removeAllAnimations();
             for (const auto& sublayer : view.layer_->sublayers())
                 if (!sublayer->owningView()) sublayer->removeAllAnimations();
-            if (auto first = Responder::currentFirstResponder(); first.get() == static_cast<Responder*>(&view))
+            if (auto first = Responder::currentFirstResponder();
+                first.get() == static_cast<Responder*>(&view))
                 first->resignFirstResponder();
         }
         view.didMoveToWindow();
@@ -213,8 +245,10 @@ void View::notifyWindowChange(View& view, Window* oldWindow, Window* newWindow, 
 void View::moveLayerToMatchSubviews(const ViewPtr& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
-    if (std::next(it) == subviews_.end()) layer_->addSublayer(view->layer_);
-    else layer_->insertSublayerBelow(view->layer_, (*std::next(it))->layer_.get());
+    if (std::next(it) == subviews_.end())
+        layer_->addSublayer(view->layer_);
+    else
+        layer_->insertSublayerBelow(view->layer_, (*std::next(it))->layer_.get());
 }
 
 void View::insertSubviewAt(const ViewPtr& view, std::size_t index) {
@@ -317,7 +351,9 @@ void View::sendSubviewToBack(const ViewPtr& view) {
     layer_->insertSublayer(view->layer_, 0);
 }
 
-void View::removeFromSuperview() { detachFromSuperview(true); }
+void View::removeFromSuperview() {
+    detachFromSuperview(true);
+}
 
 void View::detachFromSuperview(bool /*notify*/) {
     NS_ASSERT_MAIN_THREAD();
@@ -330,8 +366,9 @@ void View::detachFromSuperview(bool /*notify*/) {
     willMoveToSuperview(nullptr);
     if (oldWindow) notifyWindowChange(*this, oldWindow, nullptr, false);
     auto& siblings = parent->subviews_;
-    siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [&](const ViewPtr& v) { return v.get() == this; }),
-                   siblings.end());
+    siblings.erase(
+        std::remove_if(siblings.begin(), siblings.end(), [&](const ViewPtr& v) { return v.get() == this; }),
+        siblings.end());
     layer_->detachFromSuperlayer();
     superview_ = nullptr;
     if (oldWindow) notifyWindowChange(*this, oldWindow, nullptr, true);
@@ -341,7 +378,9 @@ void View::detachFromSuperview(bool /*notify*/) {
 
 // --- Layout and drawing
 
-void View::setNeedsLayout() { needsLayout_ = true; }
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+}
 
 void View::layoutIfNeeded() {
     NS_ASSERT_MAIN_THREAD();
@@ -361,7 +400,9 @@ void View::layoutIfNeeded() {
     for (const auto& sub : subviews) sub->layoutIfNeeded();
 }
 
-Size View::sizeThatFits(const Size& /*size*/) const { return bounds().size; }
+Size View::sizeThatFits(const Size& /*size*/) const {
+    return bounds().size;
+}
 
 void View::sizeToFit() {
     Size fitting = sizeThatFits(bounds().size);
@@ -370,9 +411,15 @@ void View::sizeToFit() {
     setFrame(f);
 }
 
-void View::setNeedsDisplay() { layer_->setNeedsDisplay(); }
-void View::setNeedsDisplayInRect(const Rect& /*rect*/) { layer_->setNeedsDisplay(); }
-bool View::needsDisplay() const { return layer_->needsDisplay(); }
+void View::setNeedsDisplay() {
+    layer_->setNeedsDisplay();
+}
+void View::setNeedsDisplayInRect(const Rect& /*rect*/) {
+    layer_->setNeedsDisplay();
+}
+bool View::needsDisplay() const {
+    return layer_->needsDisplay();
+}
 
 // --- Coordinates
 
@@ -448,7 +495,9 @@ bool View::acceptsHits() const {
     return !isHidden() && alpha() >= 0.01 && userInteractionEnabled_ && !layer_->isBlockingInteraction();
 }
 
-bool View::pointInside(const Point& point, Event* /*event*/) const { return RectContainsPoint(bounds(), point); }
+bool View::pointInside(const Point& point, Event* /*event*/) const {
+    return RectContainsPoint(bounds(), point);
+}
 
 ViewPtr View::hitTest(const Point& point, Event* event) {
     if (!acceptsHits() || !pointInside(point, event)) return nullptr;
@@ -464,7 +513,8 @@ ViewPtr View::hitTest(const Point& point, Event* event) {
 
 void View::addGestureRecognizer(const GestureRecognizerPtr& recognizer) {
     if (!recognizer) return;
-    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end())
+    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) !=
+        gestureRecognizers_.end())
         return;
     gestureRecognizers_.push_back(recognizer);
     if (onGestureRecognizerAttached) onGestureRecognizerAttached(*recognizer, this);
@@ -494,8 +544,8 @@ bool View::endEditing(bool force) {
 
 // --- Block animations
 
-void View::animate(double duration, double delay, unsigned long options, const std::function<void()>& animations,
-                   std::function<void(bool)> completion) {
+void View::animate(double duration, double delay, unsigned long options,
+                   const std::function<void()>& animations, std::function<void(bool)> completion) {
     NS_ASSERT_MAIN_THREAD();
     AnimationEngine& engine = AnimationEngine::shared();
     AnimationBlock block;
@@ -512,7 +562,8 @@ void View::animate(double duration, double delay, unsigned long options, const s
     engine.commitBlock(std::move(done));
 }
 
-void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion) {
+void View::animate(double duration, const std::function<void()>& animations,
+                   std::function<void(bool)> completion) {
     animate(duration, 0, 0, animations, std::move(completion));
 }
 
@@ -552,8 +603,12 @@ void View::transitionWithView(const ViewPtr& view, double duration, unsigned lon
     group->close();
 }
 
-void View::setAnimationsEnabled(bool enabled) { AnimationEngine::shared().animationsEnabled = enabled; }
-bool View::areAnimationsEnabled() { return AnimationEngine::shared().animationsEnabled; }
+void View::setAnimationsEnabled(bool enabled) {
+    AnimationEngine::shared().animationsEnabled = enabled;
+}
+bool View::areAnimationsEnabled() {
+    return AnimationEngine::shared().animationsEnabled;
+}
 
 void View::performWithoutAnimation(const std::function<void()>& actions) {
     AnimationEngine& engine = AnimationEngine::shared();
@@ -562,7 +617,9 @@ void View::performWithoutAnimation(const std::function<void()>& actions) {
     --engine.withoutAnimation;
 }
 
-bool View::isInsideAnimationBlock() { return AnimationEngine::shared().currentBlock() != nullptr; }
+bool View::isInsideAnimationBlock() {
+    return AnimationEngine::shared().currentBlock() != nullptr;
+}
 
 double View::inheritedAnimationDuration() {
     auto* block = AnimationEngine::shared().currentBlock();
@@ -591,7 +648,8 @@ void View::beginAnimations(const std::string& animationID, void* context) {
 void View::commitAnimations() {
     NS_ASSERT_MAIN_THREAD();
     auto& engine = AnimationEngine::shared();
-    auto it = std::find_if(engine.blocks.rbegin(), engine.blocks.rend(), [](const auto& b) { return b.legacy; });
+    auto it =
+        std::find_if(engine.blocks.rbegin(), engine.blocks.rend(), [](const auto& b) { return b.legacy; });
     if (it == engine.blocks.rend()) return;
     AnimationBlock block = std::move(*it);
     engine.blocks.erase(std::next(it).base());
@@ -611,8 +669,10 @@ void View::setAnimationCurve(long curve) {
 }
 void View::setAnimationBeginsFromCurrentState(bool fromCurrentState) {
     if (auto* block = legacyBlock()) {
-        if (fromCurrentState) block->options |= UIViewAnimationOptionBeginFromCurrentState;
-        else block->options &= ~static_cast<unsigned long>(UIViewAnimationOptionBeginFromCurrentState);
+        if (fromCurrentState)
+            block->options |= UIViewAnimationOptionBeginFromCurrentState;
+        else
+            block->options &= ~static_cast<unsigned long>(UIViewAnimationOptionBeginFromCurrentState);
     }
 }
 void View::setAnimationRepeatCount(double count) {

@@ -1,6 +1,6 @@
 #pragma once
-// ui::View: a rectangle in the view tree. Views are made with std::make_shared<T>(frame) or View::create(frame);
-// a view owns its subviews and never its superview. Main thread.
+// ui::View: a rectangle in the view tree. Views are made with std::make_shared<T>(frame) or
+// View::create(frame); a view owns its subviews and never its superview. Main thread.
 
 #include <functional>
 #include <memory>
@@ -92,8 +92,8 @@ enum ViewAnimationCurve : long {
 };
 
 // What a view contributes to its line of the view dump, in the dump's fixed order. Subclasses fill their own
-// parts (a label its text, a button its title, image and states, a scroll view its offset and inset) after calling
-// the base, which sets hidden and alpha.
+// parts (a label its text, a button its title, image and states, a scroll view its offset and inset) after
+// calling the base, which sets hidden and alpha.
 struct ViewDumpAttributes {
     std::optional<std::string> text;
     std::optional<std::string> image;
@@ -108,7 +108,8 @@ struct ViewDumpAttributes {
 };
 
 // The legacy animation delegate's did-stop selector: (animation id, finished, context).
-using AnimationDidStopHandler = std::function<void(const std::string& animationID, bool finished, void* context)>;
+using AnimationDidStopHandler =
+    std::function<void(const std::string& animationID, bool finished, void* context)>;
 using AnimationWillStartHandler = std::function<void(const std::string& animationID, void* context)>;
 
 class View : public Responder, public KeyValueObservable {
@@ -122,7 +123,8 @@ public:
     // --- The layer holding this view's geometry and look.
     const LayerPtr& layer() const { return layer_; }
 
-    // --- Geometry. The transform turns about the centre; frame is the bounding box of the transformed bounds.
+    // --- Geometry. The transform turns about the centre; frame is the bounding box of the transformed
+    // bounds.
     Rect frame() const;
     virtual void setFrame(const Rect& frame);
     Rect bounds() const;
@@ -167,8 +169,8 @@ public:
     bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
     void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
 
-    // --- Autoresizing: a size change of this view applies each subview's mask at once, flexible parts sharing the
-    // change in proportion to their sizes.
+    // --- Autoresizing: a size change of this view applies each subview's mask at once, flexible parts
+    // sharing the change in proportion to their sizes.
     unsigned long autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned long mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
@@ -243,10 +245,11 @@ public:
     // The controller whose root view this is.
     std::shared_ptr<ViewController> viewController() const { return viewController_.lock(); }
 
-    // --- Block animations (static, main thread). Model values take their targets at once; the presentation moves
-    // with the block's curve; the completion runs exactly once, on a later pass: YES at the natural end, NO when
-    // interrupted.
-    static void animate(double duration, double delay, unsigned long options, const std::function<void()>& animations,
+    // --- Block animations (static, main thread). Model values take their targets at once; the presentation
+    // moves with the block's curve; the completion runs exactly once, on a later pass: YES at the natural
+    // end, NO when interrupted.
+    static void animate(double duration, double delay, unsigned long options,
+                        const std::function<void()>& animations,
                         std::function<void(bool finished)> completion);
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion);

@@ -18,7 +18,8 @@ namespace ui {
 
 namespace {
 
-// Every live controller in creation order, for memory warnings. Raw pointers: each removes itself when it goes.
+// Every live controller in creation order, for memory warnings. Raw pointers: each removes itself when it
+// goes.
 std::vector<ViewController*>& liveControllers() {
     static std::vector<ViewController*> controllers;
     return controllers;
@@ -30,18 +31,18 @@ ViewControllerPtr sharedController(ViewController* controller) {
 
 void invoke(ViewController& controller, AppearanceCall call, bool animated) {
     switch (call) {
-    case AppearanceCall::WillAppear:
-        controller.viewWillAppear(animated);
-        break;
-    case AppearanceCall::DidAppear:
-        controller.viewDidAppear(animated);
-        break;
-    case AppearanceCall::WillDisappear:
-        controller.viewWillDisappear(animated);
-        break;
-    case AppearanceCall::DidDisappear:
-        controller.viewDidDisappear(animated);
-        break;
+        case AppearanceCall::WillAppear:
+            controller.viewWillAppear(animated);
+            break;
+        case AppearanceCall::DidAppear:
+            controller.viewDidAppear(animated);
+            break;
+        case AppearanceCall::WillDisappear:
+            controller.viewWillDisappear(animated);
+            break;
+        case AppearanceCall::DidDisappear:
+            controller.viewDidDisappear(animated);
+            break;
     }
 }
 
@@ -69,10 +70,13 @@ void sendAppearanceCall(const ViewControllerPtr& controller, AppearanceCall call
     if (!controller) return;
     NS_ASSERT_MAIN_THREAD();
     invoke(*controller, call, animated);
-    for (const auto& target : controller->appearanceForwardingTargets()) sendAppearanceCall(target, call, animated);
+    for (const auto& target : controller->appearanceForwardingTargets())
+        sendAppearanceCall(target, call, animated);
 }
 
-ViewController::ViewController() { liveControllers().push_back(this); }
+ViewController::ViewController() {
+    liveControllers().push_back(this);
+}
 
 ViewController::~ViewController() {
     auto& live = liveControllers();
@@ -185,15 +189,16 @@ std::vector<ViewControllerPtr> ViewController::appearanceForwardingTargets() {
 void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
     pendingAppearance_ = isAppearing ? 1 : -1;
     pendingAnimated_ = animated;
-    sendAppearanceCall(sharedController(this), isAppearing ? AppearanceCall::WillAppear : AppearanceCall::WillDisappear,
-                       animated);
+    sendAppearanceCall(sharedController(this),
+                       isAppearing ? AppearanceCall::WillAppear : AppearanceCall::WillDisappear, animated);
 }
 
 void ViewController::endAppearanceTransition() {
     int pending = pendingAppearance_;
     pendingAppearance_ = 0;
     if (pending == 0) return;
-    sendAppearanceCall(sharedController(this), pending > 0 ? AppearanceCall::DidAppear : AppearanceCall::DidDisappear,
+    sendAppearanceCall(sharedController(this),
+                       pending > 0 ? AppearanceCall::DidAppear : AppearanceCall::DidDisappear,
                        pendingAnimated_);
 }
 
@@ -219,9 +224,8 @@ struct ModalPresentation {
         sendAppearanceCall(presented, AppearanceCall::WillAppear, animated);
         sendAppearanceCall(presenter, AppearanceCall::WillDisappear, animated);
         bool slides = animated && window;
-        View::performWithoutAnimation([&] {
-            view->setFrame(slides ? RectOffset(bounds, 0, bounds.size.height) : bounds);
-        });
+        View::performWithoutAnimation(
+            [&] { view->setFrame(slides ? RectOffset(bounds, 0, bounds.size.height) : bounds); });
         if (window) window->addSubview(view);
         auto finish = [presenter, presented, animated, completion = std::move(completion)] {
             presented->beingPresented_ = false;
@@ -230,7 +234,8 @@ struct ModalPresentation {
                 if (auto parent = covered->superview(); parent && covered->window()) {
                     auto& siblings = parent->subviews();
                     presenter->coveredSuperview_ = parent;
-                    presenter->coveredIndex_ = std::find(siblings.begin(), siblings.end(), covered) - siblings.begin();
+                    presenter->coveredIndex_ =
+                        std::find(siblings.begin(), siblings.end(), covered) - siblings.begin();
                     covered->removeFromSuperview();
                 }
             }
@@ -239,8 +244,9 @@ struct ModalPresentation {
             if (completion) completion();
         };
         if (slides) {
-            View::animate(duration, 0, 0, [&] { view->setFrame(bounds); },
-                          [finish = std::move(finish)](bool) { finish(); });
+            View::animate(
+                duration, 0, 0, [&] { view->setFrame(bounds); },
+                [finish = std::move(finish)](bool) { finish(); });
         } else {
             AnimationEngine::shared().deliver(std::move(finish));
         }
@@ -276,8 +282,9 @@ struct ModalPresentation {
         if (animated && window && top->view_) {
             auto view = top->view_;
             Rect bounds = window->bounds();
-            View::animate(duration, 0, 0, [&] { view->setFrame(RectOffset(bounds, 0, bounds.size.height)); },
-                          [finish = std::move(finish)](bool) { finish(); });
+            View::animate(
+                duration, 0, 0, [&] { view->setFrame(RectOffset(bounds, 0, bounds.size.height)); },
+                [finish = std::move(finish)](bool) { finish(); });
         } else {
             AnimationEngine::shared().deliver(std::move(finish));
         }
@@ -304,8 +311,10 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     auto self = sharedController(this);
     if (!self) return;
     auto top = topmostAncestor(self);
-    if (top->presented_) ModalPresentation::dismiss(top, animated, std::move(completion));
-    else if (auto presenter = top->presenting_.lock()) ModalPresentation::dismiss(presenter, animated, std::move(completion));
+    if (top->presented_)
+        ModalPresentation::dismiss(top, animated, std::move(completion));
+    else if (auto presenter = top->presenting_.lock())
+        ModalPresentation::dismiss(presenter, animated, std::move(completion));
 }
 
 ViewControllerPtr ViewController::presentedViewController() const {

@@ -1,7 +1,7 @@
 #pragma once
-// ui::ViewController: a screen. Its view loads lazily; the platform sends appearance calls only to window roots,
-// modal presentations and explicit appearance transitions, forwarding them to screens whose root views sit
-// directly in the controller's view. Made with std::make_shared. Main thread.
+// ui::ViewController: a screen. Its view loads lazily; the platform sends appearance calls only to window
+// roots, modal presentations and explicit appearance transitions, forwarding them to screens whose root views
+// sit directly in the controller's view. Made with std::make_shared. Main thread.
 
 #include <functional>
 #include <memory>
@@ -69,8 +69,8 @@ public:
     std::shared_ptr<View> view();
     void setView(std::shared_ptr<View> view);
     bool isViewLoaded() const { return view_ != nullptr; }
-    // Default: a plain view with the screen's bounds (from "7.0"; below it the area under a visible status bar),
-    // autoresizing flexible width and height.
+    // Default: a plain view with the screen's bounds (from "7.0"; below it the area under a visible status
+    // bar), autoresizing flexible width and height.
     virtual void loadView();
     virtual void viewDidLoad() {}
     // Below "6.0" a memory warning releases the view of a controller off-screen and calls this.
@@ -99,7 +99,9 @@ public:
     unsigned long edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
     void setEdgesForExtendedLayout(unsigned long edges) { edgesForExtendedLayout_ = edges; }
     bool automaticallyAdjustsScrollViewInsets() const { return automaticallyAdjustsScrollViewInsets_; }
-    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { automaticallyAdjustsScrollViewInsets_ = adjusts; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) {
+        automaticallyAdjustsScrollViewInsets_ = adjusts;
+    }
     bool extendedLayoutIncludesOpaqueBars() const { return extendedLayoutIncludesOpaqueBars_; }
     void setExtendedLayoutIncludesOpaqueBars(bool includes) { extendedLayoutIncludesOpaqueBars_ = includes; }
     bool wantsFullScreenLayout() const { return wantsFullScreenLayout_; }
@@ -119,14 +121,16 @@ public:
     // will-appear / will-disappear now, the matching did-call at endAppearanceTransition; no filtering.
     void beginAppearanceTransition(bool isAppearing, bool animated);
     void endAppearanceTransition();
-    // With YES the platform forwards appearance calls to this controller's children whose views lie in its view.
+    // With YES the platform forwards appearance calls to this controller's children whose views lie in its
+    // view.
     virtual bool shouldAutomaticallyForwardAppearanceMethods();
     virtual bool shouldAutomaticallyForwardRotationMethods() { return true; }
     virtual bool automaticallyForwardAppearanceAndRotationMethodsToChildViewControllers() { return true; }
     bool isMovingToParentViewController() const { return movingToParent_; }
     bool isMovingFromParentViewController() const { return movingFromParent_; }
 
-    // --- Modal presentation. The presented view covers the presenter's window (animated: slides up in 0.3 s).
+    // --- Modal presentation. The presented view covers the presenter's window (animated: slides up in 0.3
+    // s).
     virtual void presentViewController(const ViewControllerPtr& controller, bool animated,
                                        std::function<void()> completion = {});
     // On a presenter: dismisses everything it presented. On a presented controller: asks its presenter.
@@ -162,9 +166,9 @@ public:
     // --- Responder chain: the view's superview (the window for a root), else the parent or presenter.
     ResponderPtr nextResponder() const override;
 
-    // The screens an appearance call sent to this controller reaches too: with forwarding on, its children whose
-    // views lie in its view (child order), then the controllers whose root views are direct subviews of its view
-    // but which are not its children (subview order).
+    // The screens an appearance call sent to this controller reaches too: with forwarding on, its children
+    // whose views lie in its view (child order), then the controllers whose root views are direct subviews of
+    // its view but which are not its children (subview order).
     std::vector<ViewControllerPtr> appearanceForwardingTargets();
 
 private:

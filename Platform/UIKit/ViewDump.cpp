@@ -26,11 +26,16 @@ namespace {
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
     }
     return out + "\"";
 }
@@ -46,8 +51,9 @@ void dumpInto(const View& view, int depth, std::string& out) {
 
 std::string dumpLine(const View& view) {
     Rect f = view.frame();
-    std::string line = view.className() + " (" + formatDumpNumber(f.origin.x) + ", " + formatDumpNumber(f.origin.y) +
-                       ", " + formatDumpNumber(f.size.width) + ", " + formatDumpNumber(f.size.height) + ")";
+    std::string line = view.className() + " (" + formatDumpNumber(f.origin.x) + ", " +
+                       formatDumpNumber(f.origin.y) + ", " + formatDumpNumber(f.size.width) + ", " +
+                       formatDumpNumber(f.size.height) + ")";
     ViewDumpAttributes attributes;
     view.dumpAttributes(attributes);
     if (attributes.text) line += " text=" + quoted(*attributes.text);
@@ -58,7 +64,8 @@ std::string dumpLine(const View& view) {
     if (attributes.disabled) line += " disabled";
     if (attributes.highlighted) line += " highlighted";
     if (attributes.offset)
-        line += " offset=(" + formatDumpNumber(attributes.offset->x) + ", " + formatDumpNumber(attributes.offset->y) + ")";
+        line += " offset=(" + formatDumpNumber(attributes.offset->x) + ", " +
+                formatDumpNumber(attributes.offset->y) + ")";
     if (attributes.inset) {
         const EdgeInsets& i = *attributes.inset;
         line += " inset=(" + formatDumpNumber(i.top) + ", " + formatDumpNumber(i.left) + ", " +

@@ -1,7 +1,7 @@
 #pragma once
 // The view-tree dump screen tests assert on: one line per view, two spaces of indent per depth,
-// `ClassName (x, y, w, h)` and then, when they apply, text="…", image="name", hidden, alpha=…, selected, disabled,
-// highlighted, offset=(x, y), inset=(t, l, b, r).
+// `ClassName (x, y, w, h)` and then, when they apply, text="…", image="name", hidden, alpha=…, selected,
+// disabled, highlighted, offset=(x, y), inset=(t, l, b, r).
 
 #include <string>
 

@@ -44,12 +44,13 @@ Rect contentsRect(const Rect& bounds, Size image, const std::string& gravity) {
         double sx = w / image.width, sy = h / image.height;
         double s = gravity == kCAGravityResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
         Size size{image.width * s, image.height * s};
-        return Rect(bounds.origin.x + (w - size.width) / 2, bounds.origin.y + (h - size.height) / 2, size.width,
-                    size.height);
+        return Rect(bounds.origin.x + (w - size.width) / 2, bounds.origin.y + (h - size.height) / 2,
+                    size.width, size.height);
     }
     double x = bounds.origin.x + (w - image.width) / 2, y = bounds.origin.y + (h - image.height) / 2;
     if (gravity.find("Left") != std::string::npos || gravity == kCAGravityLeft) x = bounds.origin.x;
-    if (gravity.find("Right") != std::string::npos || gravity == kCAGravityRight) x = bounds.maxX() - image.width;
+    if (gravity.find("Right") != std::string::npos || gravity == kCAGravityRight)
+        x = bounds.maxX() - image.width;
     // The phone's "top" is the far edge in its flipped layer space; on screen, with y down, it is the top.
     if (gravity.rfind("top", 0) == 0) y = bounds.origin.y;
     if (gravity.rfind("bottom", 0) == 0) y = bounds.maxY() - image.height;
@@ -64,8 +65,10 @@ void drawShadow(cairo_t* cr, const LayerProperties& p, bool hasShape) {
     cairo_translate(cr, p.shadowOffset.width, p.shadowOffset.height);
     auto shape = [&] {
         cairo_new_path(cr);
-        if (p.shadowPath) render::appendPath(cr, *p.shadowPath);
-        else roundedRectPath(cr, p.bounds, p.cornerRadius);
+        if (p.shadowPath)
+            render::appendPath(cr, *p.shadowPath);
+        else
+            roundedRectPath(cr, p.bounds, p.cornerRadius);
     };
     // No blur in cairo: a few widening, fainter rims stand in for the soft edge.
     int rims = p.shadowRadius > 0 ? 4 : 0;
@@ -88,7 +91,8 @@ void drawLayer(cairo_t* cr, Layer& layer, double time);
 // The layer's look and its sublayers, in its own coordinates.
 void drawContents(cairo_t* cr, Layer& layer, const LayerProperties& p, double time) {
     View* view = layer.owningView();
-    bool hasBackground = p.backgroundColor && (p.backgroundColor->alpha() > 0 || p.backgroundColor->patternImage());
+    bool hasBackground =
+        p.backgroundColor && (p.backgroundColor->alpha() > 0 || p.backgroundColor->patternImage());
     drawShadow(cr, p, hasBackground || p.contents || p.borderWidth > 0);
 
     cairo_save(cr);
@@ -105,15 +109,19 @@ void drawContents(cairo_t* cr, Layer& layer, const LayerProperties& p, double ti
         render::drawImage(cr, *p.contents, contentsRect(p.bounds, imageSize, p.contentsGravity));
     }
     {
-        // A view's own drawing goes to its bounds only, like a backing store; a shape layer's stroke may overhang.
+        // A view's own drawing goes to its bounds only, like a backing store; a shape layer's stroke may
+        // overhang.
         cairo_save(cr);
         if (view) {
-            cairo_rectangle(cr, p.bounds.origin.x, p.bounds.origin.y, p.bounds.size.width, p.bounds.size.height);
+            cairo_rectangle(cr, p.bounds.origin.x, p.bounds.origin.y, p.bounds.size.width,
+                            p.bounds.size.height);
             cairo_clip(cr);
         }
         GraphicsPushContext(render::makeGraphicsContext(cr));
-        if (view) view->drawRect(p.bounds);
-        else layer.drawInCurrentContext();
+        if (view)
+            view->drawRect(p.bounds);
+        else
+            layer.drawInCurrentContext();
         GraphicsPopContext();
         cairo_restore(cr);
     }
@@ -135,8 +143,9 @@ void drawContents(cairo_t* cr, Layer& layer, const LayerProperties& p, double ti
             cairo_translate(cr, -ax, -ay);
         }
         auto sublayers = layer.sublayers();
-        std::stable_sort(sublayers.begin(), sublayers.end(),
-                         [](const LayerPtr& a, const LayerPtr& b) { return a->zPosition() < b->zPosition(); });
+        std::stable_sort(sublayers.begin(), sublayers.end(), [](const LayerPtr& a, const LayerPtr& b) {
+            return a->zPosition() < b->zPosition();
+        });
         for (const auto& sublayer : sublayers) drawLayer(cr, *sublayer, time);
         cairo_restore(cr);
     }
@@ -210,7 +219,9 @@ Bitmap snapshotView(View& view, double scale) {
     return bitmap;
 }
 
-Bitmap snapshot(const Window& window) { return snapshotView(const_cast<Window&>(window), 0); }
+Bitmap snapshot(const Window& window) {
+    return snapshotView(const_cast<Window&>(window), 0);
+}
 
 Bitmap snapshotScreen() {
     NS_ASSERT_MAIN_THREAD();
@@ -233,8 +244,10 @@ Bitmap snapshotScreen() {
         // A plain bar: light over the content for the default style, dark for light content.
         bool light = application.statusBarStyle() != UIStatusBarStyleDefault;
         cairo_rectangle(cr, bar.origin.x, bar.origin.y, bar.size.width, bar.size.height);
-        if (light) cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
-        else cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+        if (light)
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+        else
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
         cairo_fill(cr);
     }
     finish(cr, bitmap);

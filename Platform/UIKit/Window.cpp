@@ -10,21 +10,29 @@ namespace ui {
 
 Window::Window() : Window(Rect()) {}
 
-Window::Window(const Rect& frame) : View(frame) { layer()->setHidden(true); }
+Window::Window(const Rect& frame) : View(frame) {
+    layer()->setHidden(true);
+}
 
 Window::~Window() = default;
 
-WindowPtr Window::window() const { return const_cast<Window*>(this)->sharedAs<Window>(); }
+WindowPtr Window::window() const {
+    return const_cast<Window*>(this)->sharedAs<Window>();
+}
 
-void Window::setWindowLevel(double level) { windowLevel_ = level; }
+void Window::setWindowLevel(double level) {
+    windowLevel_ = level;
+}
 
 void Window::setHidden(bool hidden) {
     NS_ASSERT_MAIN_THREAD();
     auto self = sharedAs<Window>();
     View::setHidden(hidden);
     if (!self) return;  // still being constructed: it is shown once someone owns it
-    if (!hidden && !visible_) becameVisible();
-    else if (hidden && visible_) becameHidden();
+    if (!hidden && !visible_)
+        becameVisible();
+    else if (hidden && visible_)
+        becameHidden();
 }
 
 void Window::becameVisible() {
@@ -104,7 +112,9 @@ void Window::resignKeyWindow() {
     Application::sharedApplication().setKeyWindow(nullptr);
 }
 
-bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow().get() == this; }
+bool Window::isKeyWindow() const {
+    return Application::sharedApplication().keyWindow().get() == this;
+}
 
 Point Window::convertPointToWindow(const Point& point, const Window* window) const {
     Rect f = frame(), b = bounds();
@@ -119,6 +129,8 @@ Point Window::convertPointFromWindow(const Point& point, const Window* window) c
     return Point{screen.x - f.origin.x + b.origin.x, screen.y - f.origin.y + b.origin.y};
 }
 
-ResponderPtr Window::nextResponder() const { return Application::shared(); }
+ResponderPtr Window::nextResponder() const {
+    return Application::shared();
+}
 
 }  // namespace ui

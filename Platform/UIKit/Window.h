@@ -1,6 +1,6 @@
 #pragma once
-// ui::Window: the root of a view tree. Hidden until makeKeyAndVisible or setHidden(NO); visible windows are held
-// by the application and stack by level, then by the order they appeared.
+// ui::Window: the root of a view tree. Hidden until makeKeyAndVisible or setHidden(NO); visible windows are
+// held by the application and stack by level, then by the order they appeared.
 
 #include <memory>
 

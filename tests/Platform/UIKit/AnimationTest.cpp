@@ -18,7 +18,9 @@ namespace {
 using ns::testing::advance;
 using ns::testing::runUntilIdle;
 
-double now() { return ns::currentClock().now(); }
+double now() {
+    return ns::currentClock().now();
+}
 
 class AnimationTest : public ::testing::Test {
 protected:
@@ -44,7 +46,8 @@ struct Completions {
 
 TEST_F(AnimationTest, NaturalEndCompletesOnceWithYes) {
     Completions done;
-    View::animate(0.3, 0, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0); }, done.handler());
+    View::animate(
+        0.3, 0, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0); }, done.handler());
     EXPECT_EQ(view->alpha(), 0) << "the model takes its target at once";
     EXPECT_DOUBLE_EQ(shownAlpha(), 1);
     EXPECT_TRUE(done.calls.empty());
@@ -84,7 +87,12 @@ TEST_F(AnimationTest, CurvesShapeThePresentationMidWay) {
 
 TEST_F(AnimationTest, ZeroDurationAppliesAtOnceAndCompletesOnTheNextPass) {
     Completions done;
-    View::animate(0, [&] { view->setCenter(Point{10, 10}); }, done.handler());
+    View::animate(
+        0,
+        [&] {
+            view->setCenter(Point{10, 10});
+        },
+        done.handler());
     EXPECT_EQ(view->center(), (Point{10, 10}));
     EXPECT_EQ(shownCenter(), (Point{10, 10}));
     EXPECT_TRUE(done.calls.empty()) << "never inside the call";
@@ -93,7 +101,8 @@ TEST_F(AnimationTest, ZeroDurationAppliesAtOnceAndCompletesOnTheNextPass) {
 
     // A block that changes nothing animatable completes the same way.
     Completions nothing;
-    View::animate(0.3, [] {}, nothing.handler());
+    View::animate(
+        0.3, [] {}, nothing.handler());
     EXPECT_TRUE(nothing.calls.empty());
     runUntilIdle();
     EXPECT_EQ(nothing.calls, std::vector<bool>{true});
@@ -114,7 +123,8 @@ TEST_F(AnimationTest, InterruptionsCompleteWithNoOnALaterPass) {
         window->addSubview(view);
         view->setAlpha(1);
         Completions done;
-        View::animate(0.3, [&] { view->setAlpha(0); }, done.handler());
+        View::animate(
+            0.3, [&] { view->setAlpha(0); }, done.handler());
         advance(0.1);
         c.interrupt(*view);
         EXPECT_TRUE(done.calls.empty()) << c.what << ": not inside the interrupting call";
@@ -128,7 +138,8 @@ TEST_F(AnimationTest, InterruptionsCompleteWithNoOnALaterPass) {
 TEST_F(AnimationTest, ViewOutsideAnyWindowStillRunsAndFinishes) {
     auto loose = View::create(Rect(0, 0, 10, 10));
     Completions done;
-    View::animate(0.2, [&] { loose->setAlpha(0); }, done.handler());
+    View::animate(
+        0.2, [&] { loose->setAlpha(0); }, done.handler());
     advance(0.1);
     EXPECT_TRUE(done.calls.empty());
     advance(0.1);
@@ -139,7 +150,8 @@ TEST_F(AnimationTest, ViewReleasedMidAnimationStillCompletesOnce) {
     Completions done;
     {
         auto loose = View::create(Rect(0, 0, 10, 10));
-        View::animate(0.2, [&] { loose->setAlpha(0); }, done.handler());
+        View::animate(
+            0.2, [&] { loose->setAlpha(0); }, done.handler());
         advance(0.1);
     }
     runUntilIdle();
@@ -162,7 +174,10 @@ TEST_F(AnimationTest, NewAnimationStartsFromModelOrFromPresentation) {
 
     // With option 4 it starts from what is shown.
     View::animate(1.0, 0, UIViewAnimationOptionCurveLinear | UIViewAnimationOptionBeginFromCurrentState,
-                  [&] { view->setCenter(Point{0, 0}); }, {});
+                  [&] {
+                      view->setCenter(Point{0, 0});
+                  },
+                  {});
     EXPECT_NEAR(shownCenter().x, 150, 1e-4);
     advance(0.5);
     EXPECT_NEAR(shownCenter().x, 75, 1e-4);
@@ -170,7 +185,8 @@ TEST_F(AnimationTest, NewAnimationStartsFromModelOrFromPresentation) {
 
 TEST_F(AnimationTest, DelayedAnimationShowsItsStartWhileWaiting) {
     Completions done;
-    View::animate(0.2, 0.5, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0); }, done.handler());
+    View::animate(
+        0.2, 0.5, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0); }, done.handler());
     EXPECT_EQ(view->alpha(), 0);
     advance(0.4);
     EXPECT_DOUBLE_EQ(shownAlpha(), 1);
@@ -194,8 +210,10 @@ TEST_F(AnimationTest, AnimatingViewTakesNoTouchesUnlessAllowed) {
 TEST_F(AnimationTest, RepeatingAutoreversingBlockRunsUntilRemoved) {
     Completions done;
     view->setAlpha(1);
-    View::animate(1.0, 0, UIViewAnimationOptionCurveLinear | UIViewAnimationOptionRepeat | UIViewAnimationOptionAutoreverse,
-                  [&] { view->setAlpha(0); }, done.handler());
+    View::animate(
+        1.0, 0,
+        UIViewAnimationOptionCurveLinear | UIViewAnimationOptionRepeat | UIViewAnimationOptionAutoreverse,
+        [&] { view->setAlpha(0); }, done.handler());
     advance(1.5);
     EXPECT_NEAR(shownAlpha(), 0.5, 1e-4) << "on the way back";
     advance(10.25);
@@ -208,9 +226,12 @@ TEST_F(AnimationTest, RepeatingAutoreversingBlockRunsUntilRemoved) {
 
 TEST_F(AnimationTest, CompletionMayStartTheNextAnimation) {
     Completions second;
-    View::animate(0.2, [&] { view->setAlpha(0); }, [&](bool) {
-        View::animate(0.2, [&] { view->setAlpha(1); }, second.handler());
-    });
+    View::animate(
+        0.2, [&] { view->setAlpha(0); },
+        [&](bool) {
+            View::animate(
+                0.2, [&] { view->setAlpha(1); }, second.handler());
+        });
     advance(0.2);
     EXPECT_TRUE(second.calls.empty());
     EXPECT_TRUE(testing::animationsRunning());
@@ -230,9 +251,10 @@ TEST_F(AnimationTest, LegacyFormReportsDidStopWhileItsDelegateLives) {
     View::setAnimationDuration(0.4);
     View::setAnimationCurve(UIViewAnimationCurveLinear);
     View::setAnimationDelegate(delegate);
-    View::setAnimationDidStopSelector([raw = delegate.get(), &context](const std::string& id, bool finished, void* ctx) {
-        raw->stops.push_back(id + (finished ? " YES" : " NO") + (ctx == &context ? " context" : ""));
-    });
+    View::setAnimationDidStopSelector(
+        [raw = delegate.get(), &context](const std::string& id, bool finished, void* ctx) {
+            raw->stops.push_back(id + (finished ? " YES" : " NO") + (ctx == &context ? " context" : ""));
+        });
     view->setCenter(Point{0, 0});
     View::commitAnimations();
     advance(0.2);
@@ -325,7 +347,8 @@ TEST_F(AnimationTest, DelegatesAreWeakUnlessRetained) {
     public:
         explicit Helper(std::vector<std::string>* events) : events_(events) {}
         void animationDidStop(const AnimationPtr& animation, bool finished) override {
-            events_->push_back(animation->valueForKey("name").text().value_or("?") + (finished ? " YES" : " NO"));
+            events_->push_back(animation->valueForKey("name").text().value_or("?") +
+                               (finished ? " YES" : " NO"));
         }
         std::vector<std::string>* events_;
     };
@@ -349,12 +372,15 @@ TEST_F(AnimationTest, ForwardsFillKeepsTheLastValueShown) {
     spin->setFillMode(kCAFillModeForwards);
     view->layer()->addAnimation(spin, "spin");
     advance(0.5);
-    EXPECT_NEAR(decomposeTransform(view->layer()->presentationProperties(now()).transform).rotation, M_PI / 2, 1e-4);
+    EXPECT_NEAR(decomposeTransform(view->layer()->presentationProperties(now()).transform).rotation, M_PI / 2,
+                1e-4);
     advance(1);
-    EXPECT_NEAR(decomposeTransform(view->layer()->presentationProperties(now()).transform).rotation, M_PI, 1e-4);
+    EXPECT_NEAR(decomposeTransform(view->layer()->presentationProperties(now()).transform).rotation, M_PI,
+                1e-4);
     EXPECT_TRUE(AffineTransformIsIdentity(view->transform()));
     EXPECT_EQ(view->layer()->animationKeys(), std::vector<std::string>{"spin"});
-    EXPECT_FALSE(testing::animationsRunning()) << "a kept, finished animation does not keep the clock stepping";
+    EXPECT_FALSE(testing::animationsRunning())
+        << "a kept, finished animation does not keep the clock stepping";
 }
 
 TEST_F(AnimationTest, ForeverRepeatingAnimationNeverStops) {
@@ -439,8 +465,9 @@ TEST_F(AnimationTest, FreeStandingLayersAnimateImplicitlyViewLayersNever) {
 
 TEST_F(AnimationTest, TransitionFadesTheNewLookIn) {
     Completions done;
-    View::transitionWithView(view, 0.4, UIViewAnimationOptionTransitionCrossDissolve | UIViewAnimationOptionCurveLinear,
-                             [&] { view->setBackgroundColor(Color::redColor()); }, done.handler());
+    View::transitionWithView(
+        view, 0.4, UIViewAnimationOptionTransitionCrossDissolve | UIViewAnimationOptionCurveLinear,
+        [&] { view->setBackgroundColor(Color::redColor()); }, done.handler());
     EXPECT_EQ(view->backgroundColor(), Color::redColor());
     EXPECT_EQ(view->layer()->presentationProperties(now()).backgroundColor, Color::redColor())
         << "changes inside are not animated one by one";

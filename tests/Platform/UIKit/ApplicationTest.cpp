@@ -59,7 +59,8 @@ public:
     void applicationWillTerminate(Application&) override { log_->push_back("willTerminate"); }
     void applicationDidReceiveMemoryWarning(Application&) override { log_->push_back("memoryWarning"); }
     void didRegisterForRemoteNotificationsWithDeviceToken(Application&, const ns::Data& token) override {
-        log_->push_back("token " + std::to_string(token.size()) + " bytes, first " + std::to_string(token[0]));
+        log_->push_back("token " + std::to_string(token.size()) + " bytes, first " +
+                        std::to_string(token[0]));
     }
     void didFailToRegisterForRemoteNotificationsWithError(Application&, const ns::Error& error) override {
         log_->push_back("failed " + std::to_string(error.code()));
@@ -72,7 +73,9 @@ protected:
     Log* log_;
 };
 
-class FullURLDelegate : public LoggingDelegate, public ApplicationOpenURLDelegate, public ApplicationHandleOpenURLDelegate {
+class FullURLDelegate : public LoggingDelegate,
+                        public ApplicationOpenURLDelegate,
+                        public ApplicationHandleOpenURLDelegate {
 public:
     using LoggingDelegate::LoggingDelegate;
     bool openURL(Application&, const std::string& url, const std::string& source, const ns::Value&) override {
@@ -112,7 +115,8 @@ protected:
 };
 
 TEST_F(ApplicationTest, LaunchRunsInOnePassInOrder) {
-    NotificationLog notes(&log, {UIApplicationDidFinishLaunchingNotification, UIApplicationDidBecomeActiveNotification});
+    NotificationLog notes(
+        &log, {UIApplicationDidFinishLaunchingNotification, UIApplicationDidBecomeActiveNotification});
     auto app = launch<FullURLDelegate>({{UIApplicationLaunchOptionsURLKey, "wx123://back"},
                                         {UIApplicationLaunchOptionsSourceApplicationKey, "com.tencent.xin"}});
     EXPECT_EQ(&Application::sharedApplication(), app.get());
@@ -123,8 +127,9 @@ TEST_F(ApplicationTest, LaunchRunsInOnePassInOrder) {
     EXPECT_TRUE(log.empty()) << "nothing before the run loop turns";
 
     ns::RunLoop::main().runPass();
-    EXPECT_EQ(take(), (Log{"didFinishLaunching window=set state=1", UIApplicationDidFinishLaunchingNotification,
-                           "didBecomeActive state=0", UIApplicationDidBecomeActiveNotification}));
+    EXPECT_EQ(take(),
+              (Log{"didFinishLaunching window=set state=1", UIApplicationDidFinishLaunchingNotification,
+                   "didBecomeActive state=0", UIApplicationDidBecomeActiveNotification}));
     runUntilIdle();
     EXPECT_EQ(take(), Log{"openURL wx123://back from com.tencent.xin"});
     EXPECT_EQ(testing::recordedSummaries("handledURL"), Log{"wx123://back"});
@@ -134,14 +139,14 @@ TEST_F(ApplicationTest, HostTransitionsCallTheDelegateThenNotify) {
     launch();
     runUntilIdle();
     take();
-    NotificationLog notes(&log, {UIApplicationWillResignActiveNotification, UIApplicationDidEnterBackgroundNotification,
-                                 UIApplicationWillEnterForegroundNotification, UIApplicationDidBecomeActiveNotification,
-                                 UIApplicationDidReceiveMemoryWarningNotification,
-                                 UIApplicationWillTerminateNotification});
+    NotificationLog notes(
+        &log, {UIApplicationWillResignActiveNotification, UIApplicationDidEnterBackgroundNotification,
+               UIApplicationWillEnterForegroundNotification, UIApplicationDidBecomeActiveNotification,
+               UIApplicationDidReceiveMemoryWarningNotification, UIApplicationWillTerminateNotification});
     testing::enterBackground();
     testing::enterBackground();  // already there: nothing
-    EXPECT_EQ(take(), (Log{"willResignActive", UIApplicationWillResignActiveNotification, "didEnterBackground state=2",
-                           UIApplicationDidEnterBackgroundNotification}));
+    EXPECT_EQ(take(), (Log{"willResignActive", UIApplicationWillResignActiveNotification,
+                           "didEnterBackground state=2", UIApplicationDidEnterBackgroundNotification}));
     testing::enterForeground();
     EXPECT_EQ(take(), (Log{"willEnterForeground", UIApplicationWillEnterForegroundNotification,
                            "didBecomeActive state=0", UIApplicationDidBecomeActiveNotification}));
@@ -169,8 +174,8 @@ TEST_F(ApplicationTest, OpenURLOutAnswersForKnownSchemesAndRecords) {
         const char* url;
         bool expected;
     };
-    const Case cases[] = {{"http://a.b/c", true},    {"HTTPS://a.b", true}, {"mailto:x@y.z", true},
-                          {"tel:10086", true},       {"itms-apps://x", false}, {"weixin://", false},
+    const Case cases[] = {{"http://a.b/c", true}, {"HTTPS://a.b", true},    {"mailto:x@y.z", true},
+                          {"tel:10086", true},    {"itms-apps://x", false}, {"weixin://", false},
                           {"no scheme", false}};
     Application& app = Application::sharedApplication();
     for (const auto& c : cases) {
@@ -183,7 +188,8 @@ TEST_F(ApplicationTest, OpenURLOutAnswersForKnownSchemesAndRecords) {
 }
 
 TEST_F(ApplicationTest, BackgroundTaskExpiresWhenBackgroundTimeRunsOut) {
-    ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"backgroundTime", 10}}}}));
+    ns::Bundle::setSettingsOverride(
+        ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"backgroundTime", 10}}}}));
     launch();
     runUntilIdle();
     Application& app = Application::sharedApplication();
@@ -228,8 +234,8 @@ TEST_F(ApplicationTest, RemoteNotificationRegistrationUsesTheConfiguredToken) {
     EXPECT_EQ(take(), Log{"token 32 bytes, first 0"});
 
     for (ns::Value token : {ns::Value::null(), ns::Value("not hex"), ns::Value(42)}) {
-        ns::Bundle::setSettingsOverride(
-            ns::Value(ns::Dictionary{{"services", ns::Dictionary{{"push", ns::Dictionary{{"testToken", token}}}}}}));
+        ns::Bundle::setSettingsOverride(ns::Value(
+            ns::Dictionary{{"services", ns::Dictionary{{"push", ns::Dictionary{{"testToken", token}}}}}}));
         Application::sharedApplication().registerForRemoteNotificationTypes(7);
         runUntilIdle();
         EXPECT_EQ(take(), Log{"failed 3010"}) << token.description();
@@ -242,7 +248,8 @@ public:
     bool canBecomeFirstResponder() const override { return true; }
     void remoteControlReceivedWithEvent(Event* event) override {
         log_->push_back("view remote " + std::to_string(event->subtype()));
-        if (event->subtype() != UIEventSubtypeRemoteControlTogglePlayPause) View::remoteControlReceivedWithEvent(event);
+        if (event->subtype() != UIEventSubtypeRemoteControlTogglePlayPause)
+            View::remoteControlReceivedWithEvent(event);
     }
     Log* log_;
 };

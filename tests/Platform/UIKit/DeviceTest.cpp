@@ -5,9 +5,9 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/TextHelpers.h"
-#include "support/TempDir.h"
 #include "UIKit/Device.h"
 #include "UIKit/UIKitTesting.h"
+#include "support/TempDir.h"
 
 namespace ui {
 namespace {
@@ -20,7 +20,8 @@ protected:
         ns::setHomeDirectory(previousHome);
     }
     void platform(ns::Dictionary values) {
-        ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{{"platform", ns::Value(std::move(values))}}));
+        ns::Bundle::setSettingsOverride(
+            ns::Value(ns::Dictionary{{"platform", ns::Value(std::move(values))}}));
     }
 
     testing::UIKitTestScope scope;
@@ -29,7 +30,10 @@ protected:
 };
 
 TEST_F(DeviceTest, FactsComeFromTheSettings) {
-    platform({{"systemVersion", "6.1.3"}, {"name", "Test Simulator"}, {"machine", "iPhone5,2"}, {"multitasking", false}});
+    platform({{"systemVersion", "6.1.3"},
+              {"name", "Test Simulator"},
+              {"machine", "iPhone5,2"},
+              {"multitasking", false}});
     Device& device = Device::currentDevice();
     EXPECT_EQ(device.systemVersion(), "6.1.3");
     EXPECT_EQ(device.name(), "Test Simulator");

@@ -205,9 +205,9 @@ TEST_F(RenderTest, DumpNumbersKeepAtMostTwoDecimals) {
         double value;
         const char* text;
     };
-    const Case cases[] = {{0, "0"},         {-0.0, "0"},     {-0.001, "0"},  {1, "1"},       {1.5, "1.5"},
-                          {1.25, "1.25"},   {1.256, "1.26"}, {2.999, "3"},   {-3.14159, "-3.14"},
-                          {568, "568"},     {0.1, "0.1"},    {1e6, "1000000"}};
+    const Case cases[] = {
+        {0, "0"},        {-0.0, "0"},  {-0.001, "0"},       {1, "1"},     {1.5, "1.5"}, {1.25, "1.25"},
+        {1.256, "1.26"}, {2.999, "3"}, {-3.14159, "-3.14"}, {568, "568"}, {0.1, "0.1"}, {1e6, "1000000"}};
     for (const auto& c : cases) EXPECT_EQ(formatDumpNumber(c.value), c.text) << c.value;
 }
 

@@ -31,8 +31,12 @@ public:
     void viewDidAppear(bool) override { note("didAppear"); }
     void viewWillDisappear(bool) override { note("willDisappear"); }
     void viewDidDisappear(bool) override { note("didDisappear"); }
-    void willMoveToParentViewController(const ViewControllerPtr& p) override { note(std::string("willMove:") + (p ? "parent" : "none")); }
-    void didMoveToParentViewController(const ViewControllerPtr& p) override { note(std::string("didMove:") + (p ? "parent" : "none")); }
+    void willMoveToParentViewController(const ViewControllerPtr& p) override {
+        note(std::string("willMove:") + (p ? "parent" : "none"));
+    }
+    void didMoveToParentViewController(const ViewControllerPtr& p) override {
+        note(std::string("didMove:") + (p ? "parent" : "none"));
+    }
     void didReceiveMemoryWarning() override {
         note("memoryWarning");
         ViewController::didReceiveMemoryWarning();
@@ -46,8 +50,8 @@ protected:
     Log* log_;
 };
 
-// An app container in the style of a tab bar: it sends its selected screen's calls itself and asks the platform
-// for no forwarding.
+// An app container in the style of a tab bar: it sends its selected screen's calls itself and asks the
+// platform for no forwarding.
 class TabContainer : public LoggedScreen {
 public:
     using LoggedScreen::LoggedScreen;
@@ -78,9 +82,12 @@ public:
 class ViewControllerTest : public ::testing::Test {
 protected:
     ~ViewControllerTest() override { ns::Bundle::setSettingsOverride(std::nullopt); }
-    std::shared_ptr<LoggedScreen> screen(const std::string& name) { return std::make_shared<LoggedScreen>(name, &log); }
+    std::shared_ptr<LoggedScreen> screen(const std::string& name) {
+        return std::make_shared<LoggedScreen>(name, &log);
+    }
     void useSystemVersion(const char* version) {
-        ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"systemVersion", version}}}}));
+        ns::Bundle::setSettingsOverride(
+            ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"systemVersion", version}}}}));
     }
     Log take() {
         Log taken = std::move(log);
@@ -140,9 +147,9 @@ TEST_F(ViewControllerTest, WindowRootAppearanceReachesScreensSittingInItsView) {
     // A replaced root is seen going.
     auto next = screen("next");
     window->setRootViewController(next);
-    EXPECT_EQ(take(), (Log{"root.willDisappear", "child.willDisappear", "tabs.willDisappear", "tab.willDisappear",
-                           "root.didDisappear", "child.didDisappear", "tabs.didDisappear", "tab.didDisappear",
-                           "next.viewDidLoad", "next.willAppear"}));
+    EXPECT_EQ(take(), (Log{"root.willDisappear", "child.willDisappear", "tabs.willDisappear",
+                           "tab.willDisappear", "root.didDisappear", "child.didDisappear",
+                           "tabs.didDisappear", "tab.didDisappear", "next.viewDidLoad", "next.willAppear"}));
     runUntilIdle();
     EXPECT_EQ(take(), Log{"next.didAppear"});
     EXPECT_EQ(next->view()->superview(), window);
@@ -173,7 +180,8 @@ TEST_F(ViewControllerTest, ModalPresentationAndDismissalKeepTheirOrder) {
     take();
 
     root->presentViewController(login, true, [&] { log.push_back("completion"); });
-    EXPECT_EQ(take(), (Log{"login.viewDidLoad", "login.willAppear", "root.willDisappear", "tabs.willDisappear"}));
+    EXPECT_EQ(take(),
+              (Log{"login.viewDidLoad", "login.willAppear", "root.willDisappear", "tabs.willDisappear"}));
     EXPECT_EQ(root->presentedViewController(), login);
     EXPECT_EQ(login->presentingViewController(), root);
     EXPECT_TRUE(login->isBeingPresented());
@@ -316,8 +324,8 @@ TEST_F(ViewControllerTest, NavigationControllerPushesAndPopsWithAppearanceCalls)
 
     auto detail = screen("detail");
     navigation->pushViewController(detail, false);
-    EXPECT_EQ(take(), (Log{"detail.willMove:parent", "detail.viewDidLoad", "detail.willAppear", "root.willDisappear",
-                           "detail.didMove:parent"}));
+    EXPECT_EQ(take(), (Log{"detail.willMove:parent", "detail.viewDidLoad", "detail.willAppear",
+                           "root.willDisappear", "detail.didMove:parent"}));
     runUntilIdle();
     EXPECT_EQ(take(), (Log{"detail.didAppear", "root.didDisappear"}));
     EXPECT_EQ(navigation->topViewController(), detail);
@@ -334,8 +342,9 @@ TEST_F(ViewControllerTest, NavigationControllerPushesAndPopsWithAppearanceCalls)
     EXPECT_EQ(popped, (std::vector<ViewControllerPtr>{detail, third}));
     EXPECT_EQ(navigation->viewControllers(), std::vector<ViewControllerPtr>{rootScreen});
     runUntilIdle();
-    EXPECT_EQ(take(), (Log{"detail.willMove:none", "third.willMove:none", "root.willAppear", "third.willDisappear",
-                           "detail.didMove:none", "third.didMove:none", "root.didAppear", "third.didDisappear"}));
+    EXPECT_EQ(take(),
+              (Log{"detail.willMove:none", "third.willMove:none", "root.willAppear", "third.willDisappear",
+                   "detail.didMove:none", "third.didMove:none", "root.didAppear", "third.didDisappear"}));
     EXPECT_EQ(navigation->popViewControllerAnimated(false), nullptr) << "the root stays";
 }
 

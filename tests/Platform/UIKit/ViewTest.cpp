@@ -21,10 +21,15 @@ protected:
 // Writes every hook it hears into a shared log.
 class HookView : public View {
 public:
-    HookView(std::string name, std::vector<std::string>* log) : View(Rect(0, 0, 10, 10)), name_(std::move(name)), log_(log) {}
-    void willMoveToSuperview(View* s) override { log_->push_back(name_ + ".willMoveToSuperview:" + (s ? "view" : "none")); }
+    HookView(std::string name, std::vector<std::string>* log)
+        : View(Rect(0, 0, 10, 10)), name_(std::move(name)), log_(log) {}
+    void willMoveToSuperview(View* s) override {
+        log_->push_back(name_ + ".willMoveToSuperview:" + (s ? "view" : "none"));
+    }
     void didMoveToSuperview() override { log_->push_back(name_ + ".didMoveToSuperview"); }
-    void willMoveToWindow(Window* w) override { log_->push_back(name_ + ".willMoveToWindow:" + (w ? "window" : "none")); }
+    void willMoveToWindow(Window* w) override {
+        log_->push_back(name_ + ".willMoveToWindow:" + (w ? "window" : "none"));
+    }
     void didMoveToWindow() override { log_->push_back(name_ + ".didMoveToWindow"); }
     void didAddSubview(const ViewPtr&) override { log_->push_back(name_ + ".didAddSubview"); }
     void willRemoveSubview(const ViewPtr&) override { log_->push_back(name_ + ".willRemoveSubview"); }
@@ -87,15 +92,17 @@ TEST_F(ViewTest, HooksRunInThePhoneOrder) {
                                              "parent.didAddSubview"}));
     log.clear();
     window->addSubview(parent);
-    EXPECT_EQ(log, (std::vector<std::string>{"parent.willMoveToSuperview:view", "parent.willMoveToWindow:window",
-                                             "child.willMoveToWindow:window", "parent.didMoveToWindow",
-                                             "child.didMoveToWindow", "parent.didMoveToSuperview"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent.willMoveToSuperview:view", "parent.willMoveToWindow:window",
+                                        "child.willMoveToWindow:window", "parent.didMoveToWindow",
+                                        "child.didMoveToWindow", "parent.didMoveToSuperview"}));
     EXPECT_EQ(child->window(), window);
     log.clear();
     parent->removeFromSuperview();
-    EXPECT_EQ(log, (std::vector<std::string>{"parent.willMoveToSuperview:none", "parent.willMoveToWindow:none",
-                                             "child.willMoveToWindow:none", "parent.didMoveToWindow",
-                                             "child.didMoveToWindow", "parent.didMoveToSuperview"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent.willMoveToSuperview:none", "parent.willMoveToWindow:none",
+                                        "child.willMoveToWindow:none", "parent.didMoveToWindow",
+                                        "child.didMoveToWindow", "parent.didMoveToSuperview"}));
     EXPECT_EQ(child->window(), nullptr);
 }
 
@@ -228,7 +235,8 @@ TEST_F(ViewTest, LayoutPassRunsParentsFirstAndOnlyMarkedViews) {
     window->addSubview(other);
     log.clear();
     ns::testing::runUntilIdle();
-    EXPECT_EQ(log, (std::vector<std::string>{"parent.layoutSubviews", "child.layoutSubviews", "other.layoutSubviews"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent.layoutSubviews", "child.layoutSubviews",
+                                             "other.layoutSubviews"}));
 
     log.clear();
     ns::testing::runUntilIdle();
@@ -346,8 +354,8 @@ TEST_F(ViewTest, FrameObserversHearEveryFrameChange) {
     parent->addSubview(view);
     std::vector<std::pair<Rect, Rect>> reports;
     int observer = 0;
-    view->addObserver(&observer, "frame", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld, nullptr,
-                      [&](const std::string& keyPath, const ns::Dictionary& change, void*) {
+    view->addObserver(&observer, "frame", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld,
+                      nullptr, [&](const std::string& keyPath, const ns::Dictionary& change, void*) {
                           EXPECT_EQ(keyPath, "frame");
                           reports.emplace_back(*change[NSKeyValueChangeOldKey].rectValue(),
                                                *change[NSKeyValueChangeNewKey].rectValue());
@@ -377,8 +385,8 @@ TEST_F(ViewTest, FrameObserversHearEveryFrameChange) {
     // Initial reports at once; an observer that removes itself mid-report stops hearing.
     int second = 0;
     int secondCalls = 0;
-    view->addObserver(&second, "frame", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionInitial, nullptr,
-                      [&](const std::string&, const ns::Dictionary& change, void*) {
+    view->addObserver(&second, "frame", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionInitial,
+                      nullptr, [&](const std::string&, const ns::Dictionary& change, void*) {
                           ++secondCalls;
                           EXPECT_TRUE(change[NSKeyValueChangeNewKey].rectValue().has_value());
                           if (secondCalls == 2) view->removeObserver(&second, "frame");
@@ -400,7 +408,8 @@ TEST_F(ViewTest, FrameObservationOfAnotherKeyPathAborts) {
 #endif
     auto view = View::create();
     int observer = 0;
-    EXPECT_DEATH(view->addObserver(&observer, "bounds", NSKeyValueObservingOptionNew, nullptr, {}), "not observable");
+    EXPECT_DEATH(view->addObserver(&observer, "bounds", NSKeyValueObservingOptionNew, nullptr, {}),
+                 "not observable");
 }
 
 // A responder that takes first-responder status, like a text field.
