@@ -1,10 +1,11 @@
 #pragma once
-// Gesture recognisers and their arbitration. Recognisers see every touch before the views do. The candidates for a
-// touch are the enabled recognisers of the hit-test view and its ancestors, deepest view first, in the order they
-// were added within a view. A candidate that would leave "possible" asks its view's gestureRecognizerShouldBegin
-// and then its delegate; the first to begin makes the undecided others that share its touches fail, unless
-// either delegate lets them recognise simultaneously. Subclasses (the kinds below, a scroll view's pan, the app's
-// own) implement the touch callbacks and move through setState. Main thread.
+// Gesture recognisers and their arbitration. Recognisers see every touch before the views do. The candidates
+// for a touch are the enabled recognisers of the hit-test view and its ancestors, deepest view first, in the
+// order they were added within a view. A candidate that would leave "possible" asks its view's
+// gestureRecognizerShouldBegin and then its delegate; the first to begin makes the undecided others that
+// share its touches fail, unless either delegate lets them recognise simultaneously. Subclasses (the kinds
+// below, a scroll view's pan, the app's own) implement the touch callbacks and move through setState. Main
+// thread.
 
 #include <cstddef>
 #include <functional>
@@ -39,15 +40,19 @@ enum GestureRecognizerState : long {
 class GestureRecognizerDelegate {
 public:
     virtual ~GestureRecognizerDelegate() = default;
-    // gestureRecognizerShouldBegin: asked after the view's own answer, when the recogniser would leave "possible".
+    // gestureRecognizerShouldBegin: asked after the view's own answer, when the recogniser would leave
+    // "possible".
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*gestureRecognizer*/) { return true; }
-    // gestureRecognizer:shouldReceiveTouch: asked once per touch at touch down; NO leaves the touch to the others.
+    // gestureRecognizer:shouldReceiveTouch: asked once per touch at touch down; NO leaves the touch to the
+    // others.
     virtual bool gestureRecognizer(GestureRecognizer& /*gestureRecognizer*/, Touch& /*shouldReceiveTouch*/) {
         return true;
     }
-    // gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer: YES from either side lets both run.
-    virtual bool gestureRecognizer(GestureRecognizer& /*gestureRecognizer*/,
-                                   GestureRecognizer& /*shouldRecognizeSimultaneouslyWithGestureRecognizer*/) {
+    // gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer: YES from either side lets both
+    // run.
+    virtual bool gestureRecognizer(
+        GestureRecognizer& /*gestureRecognizer*/,
+        GestureRecognizer& /*shouldRecognizeSimultaneouslyWithGestureRecognizer*/) {
         return false;
     }
 };
@@ -61,14 +66,15 @@ public:
     GestureRecognizer(std::weak_ptr<const void> target, std::string selector, Action action);
     // The same with a member function of the target: f(), or f(recognizer).
     template <class T, class Method, class = std::enable_if_t<std::is_member_function_pointer_v<Method>>>
-    GestureRecognizer(const std::shared_ptr<T>& target, std::string selector, Method method) : GestureRecognizer() {
+    GestureRecognizer(const std::shared_ptr<T>& target, std::string selector, Method method)
+        : GestureRecognizer() {
         addTarget(target, std::move(selector), method);
     }
     ~GestureRecognizer() override;
     std::string className() const override { return "UIGestureRecognizer"; }
 
-    // --- Target-action: continuous kinds call on began, changed, ended and cancelled; discrete kinds once, when
-    // recognised. Registrations run in the order added.
+    // --- Target-action: continuous kinds call on began, changed, ended and cancelled; discrete kinds once,
+    // when recognised. Registrations run in the order added.
     void addTarget(std::weak_ptr<const void> target, std::string selector, Action action);
     template <class T, class Method, class = std::enable_if_t<std::is_member_function_pointer_v<Method>>>
     void addTarget(const std::shared_ptr<T>& target, std::string selector, Method method) {
@@ -118,10 +124,13 @@ public:
     virtual void touchesCancelled(const TouchSet& touches, Event* event);
     // Back to "possible" with no touches, once every touch it followed has ended.
     virtual void reset() {}
-    // Whether an undecided recogniser stays in play after its touches have all ended (a multi-tap between taps).
+    // Whether an undecided recogniser stays in play after its touches have all ended (a multi-tap between
+    // taps).
     virtual bool waitsBetweenTouches() const { return false; }
     virtual bool canPreventGestureRecognizer(const GestureRecognizer& /*prevented*/) const { return true; }
-    virtual bool canBePreventedByGestureRecognizer(const GestureRecognizer& /*preventing*/) const { return true; }
+    virtual bool canBePreventedByGestureRecognizer(const GestureRecognizer& /*preventing*/) const {
+        return true;
+    }
 
     // The state machine. From "possible", began (continuous) or recognised (discrete) first go through the
     // arbitration and may come out as failed; changed, ended and cancelled follow a began gesture.
@@ -161,7 +170,7 @@ private:
     std::vector<TouchPtr> touches_;
     std::vector<std::weak_ptr<GestureRecognizer>> requiredToFail_;
     std::vector<std::weak_ptr<GestureRecognizer>> dependents_;  // those that require this one to fail
-    std::optional<GestureRecognizerState> pending_;              // a recognition waiting for requirements
+    std::optional<GestureRecognizerState> pending_;             // a recognition waiting for requirements
 };
 
 }  // namespace ui

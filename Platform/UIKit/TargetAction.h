@@ -1,7 +1,7 @@
 #pragma once
-// Target-action as the controls, recognisers and bar items keep it: a weakly held target, the selector's name (for
-// removal and for the record) and the callable that runs it. A registration whose target has gone is skipped,
-// never called; one made without a target always runs.
+// Target-action as the controls, recognisers and bar items keep it: a weakly held target, the selector's name
+// (for removal and for the record) and the callable that runs it. A registration whose target has gone is
+// skipped, never called; one made without a target always runs.
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,8 @@ struct TargetAction {
     std::function<void(Args...)> action;
 
     bool hasTarget() const {
-        // A default weak pointer and one made from a live object differ in ownership even once that object died.
+        // A default weak pointer and one made from a live object differ in ownership even once that object
+        // died.
         std::weak_ptr<const void> none;
         return target.owner_before(none) || none.owner_before(target);
     }

@@ -27,9 +27,13 @@ Point Touch::convert(Point windowPoint, const View* view) const {
     return view->convertPointFromView(windowPoint, nullptr);
 }
 
-Point Touch::locationInView(const View* view) const { return convert(location_, view); }
+Point Touch::locationInView(const View* view) const {
+    return convert(location_, view);
+}
 
-Point Touch::previousLocationInView(const View* view) const { return convert(previous_, view); }
+Point Touch::previousLocationInView(const View* view) const {
+    return convert(previous_, view);
+}
 
 std::vector<std::shared_ptr<GestureRecognizer>> Touch::gestureRecognizers() const {
     std::vector<std::shared_ptr<GestureRecognizer>> result;

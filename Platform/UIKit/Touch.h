@@ -1,6 +1,6 @@
 #pragma once
-// One finger on the screen, from touch down to lift. The touch machinery (TouchDispatcher) makes and updates them;
-// views and recognisers only read them. Main thread.
+// One finger on the screen, from touch down to lift. The touch machinery (TouchDispatcher) makes and updates
+// them; views and recognisers only read them. Main thread.
 
 #include <memory>
 #include <vector>

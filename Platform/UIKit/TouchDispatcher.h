@@ -1,10 +1,10 @@
 #pragma once
-// Touch delivery: fingers in screen coordinates go to the topmost window that takes them, are hit-tested once at
-// touch down, pass through the gesture recognisers first and then reach the hit-test view's touch callbacks (which
-// travel up the responder chain unless a view handles them). A view without multiple touch sees only its first
-// touch; an exclusive-touch view gets a touch only when no other is down, and takes the screen while it has one.
-// Main thread; the testing hooks post every touch through RunLoop::postInputEvent so it runs at the start of a
-// pass.
+// Touch delivery: fingers in screen coordinates go to the topmost window that takes them, are hit-tested once
+// at touch down, pass through the gesture recognisers first and then reach the hit-test view's touch
+// callbacks (which travel up the responder chain unless a view handles them). A view without multiple touch
+// sees only its first touch; an exclusive-touch view gets a touch only when no other is down, and takes the
+// screen while it has one. Main thread; the testing hooks post every touch through RunLoop::postInputEvent so
+// it runs at the start of a pass.
 
 #include <functional>
 #include <list>
@@ -37,6 +37,11 @@ void handleStatusBarTap();
 
 namespace detail {
 
+// The interaction layer's own state (touches in flight, the keyboard, queued alerts) belongs to one
+// application: when the application has been replaced since `seen` was taken (tests reset UIKit between
+// cases), the caller drops what it kept. Answers whether it was replaced, and remembers the current one.
+bool applicationWasReplaced(std::weak_ptr<const void>& seen);
+
 class TouchDispatcher {
 public:
     static TouchDispatcher& shared();
@@ -50,8 +55,8 @@ public:
     // Recognisers that follow touches now; kept until they reset.
     void involve(const std::shared_ptr<GestureRecognizer>& recognizer);
 
-    // Work on recognisers (a touch event, a timer, a state change from outside) nests; when the outermost ends,
-    // undecided recognisers whose touches all ended fail and finished ones reset.
+    // Work on recognisers (a touch event, a timer, a state change from outside) nests; when the outermost
+    // ends, undecided recognisers whose touches all ended fail and finished ones reset.
     void beginWork() { ++depth_; }
     void endWork();
 
@@ -63,9 +68,9 @@ private:
     struct Record {
         int finger = 0;
         TouchPtr touch;
-        bool toView = true;        // multiple-touch rule: the view hears of it at all
-        bool viewBegan = false;    // touch down reached the view
-        bool viewDone = false;     // lift, cancel or a recogniser's cancel reached the view (or never will)
+        bool toView = true;      // multiple-touch rule: the view hears of it at all
+        bool viewBegan = false;  // touch down reached the view
+        bool viewDone = false;   // lift, cancel or a recogniser's cancel reached the view (or never will)
         bool viewCancelled = false;
         bool beganHeld = false;
         bool endedHeld = false;
@@ -78,7 +83,7 @@ private:
 
     Record* find(int finger);
     Record* find(const Touch* touch);
-    bool startTouch(const FingerInput& input, double timestamp, Event& event, std::vector<Record*>& changed);
+    bool startTouch(const FingerInput& input, double timestamp, std::vector<Record*>& changed);
     bool holdsBegan(const Record& record) const;
     bool holdsEnded(const Record& record) const;
     void deliverToViews(const std::vector<Record*>& records, TouchPhase phase, Event& event);
@@ -89,6 +94,7 @@ private:
     std::vector<std::shared_ptr<GestureRecognizer>> involved_;
     std::optional<LastTap> lastTap_;
     int depth_ = 0;
+    std::weak_ptr<const void> application_;
 };
 
 }  // namespace detail

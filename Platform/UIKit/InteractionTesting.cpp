@@ -1,0 +1,154 @@
+#include "UIKit/InteractionTesting.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Foundation/Clock.h"
+#include "Foundation/Date.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/RunLoop.h"
+#include "UIKit/TouchDispatcher.h"
+#include "UIKit/Window.h"
+
+namespace ui::testing {
+
+namespace {
+
+void post(std::vector<FingerInput> fingers, std::optional<double> timestamp) {
+    ns::RunLoop::main().postInputEvent([fingers = std::move(fingers), timestamp] {
+        sendTouchEvent(fingers, timestamp ? *timestamp : ns::currentClock().now());
+    });
+    ns::testing::runUntilIdle();
+}
+
+std::vector<FingerInput> fingersAt(const std::vector<Point>& points, TouchPhase phase) {
+    std::vector<FingerInput> fingers;
+    for (std::size_t i = 0; i < points.size(); ++i) fingers.push_back(FingerInput{int(i), phase, points[i]});
+    return fingers;
+}
+
+Point lerp(Point a, Point b, double t) {
+    return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+}  // namespace
+
+void passTime(double seconds) {
+    if (seconds <= 0) {
+        ns::testing::runUntilIdle();
+        return;
+    }
+    if (ns::currentClock().advancesOnItsOwn())
+        ns::RunLoop::main().runUntilDate(ns::Date(ns::currentClock().now() + seconds));
+    else
+        ns::testing::advance(seconds);
+}
+
+void touchDown(Point point, int finger, std::optional<double> timestamp) {
+    post({FingerInput{finger, UITouchPhaseBegan, point}}, timestamp);
+}
+
+void touchMove(Point point, int finger, std::optional<double> timestamp) {
+    post({FingerInput{finger, UITouchPhaseMoved, point}}, timestamp);
+}
+
+void touchUp(Point point, int finger, std::optional<double> timestamp) {
+    post({FingerInput{finger, UITouchPhaseEnded, point}}, timestamp);
+}
+
+void touchCancel(int finger) {
+    post({FingerInput{finger, UITouchPhaseCancelled, Point{}}}, {});
+}
+
+void touchesDown(const std::vector<Point>& points) {
+    post(fingersAt(points, UITouchPhaseBegan), {});
+}
+void touchesMove(const std::vector<Point>& points) {
+    post(fingersAt(points, UITouchPhaseMoved), {});
+}
+void touchesUp(const std::vector<Point>& points) {
+    post(fingersAt(points, UITouchPhaseEnded), {});
+}
+
+Point screenPointOfView(const View& view, Point pointInView) {
+    Point inWindow = view.convertPointToView(pointInView, nullptr);
+    auto window = view.window();
+    return window ? window->convertPointToWindow(inWindow, nullptr) : inWindow;
+}
+
+Point screenPointOfView(const View& view) {
+    Rect b = view.bounds();
+    return screenPointOfView(view, Point{b.midX(), b.midY()});
+}
+
+void tap(Point point) {
+    touchDown(point);
+    touchUp(point);
+}
+
+void tap(const ViewPtr& view) {
+    if (view) tap(screenPointOfView(*view));
+}
+
+void drag(Point from, Point to, double duration, int steps, std::optional<double> liftVelocity) {
+    steps = std::max(1, steps);
+    duration = std::max(0.0, duration);
+    touchDown(from);
+    double length = std::hypot(to.x - from.x, to.y - from.y);
+    // With a lift speed, the last 0.1 s runs at that speed into `to`.
+    constexpr double kLiftWindow = 0.1;
+    Point mainEnd = to;
+    double mainDuration = duration;
+    bool lastStretch = liftVelocity && *liftVelocity > 0 && length > 0;
+    if (lastStretch) {
+        double stretch = std::min(length, *liftVelocity * kLiftWindow);
+        mainEnd = lerp(to, from, stretch / length);
+        mainDuration = std::max(0.0, duration - kLiftWindow);
+    }
+    for (int i = 1; i <= steps; ++i) {
+        passTime(mainDuration / steps);
+        touchMove(lerp(from, mainEnd, double(i) / steps));
+    }
+    if (lastStretch) {
+        passTime(kLiftWindow / 2);
+        touchMove(lerp(mainEnd, to, 0.5));
+        passTime(kLiftWindow / 2);
+        touchMove(to);
+    } else if (liftVelocity && *liftVelocity <= 0) {
+        // Held still long enough that nothing of the drag's speed is left.
+        passTime(0.15);
+    }
+    touchUp(to);
+}
+
+void longPress(Point point, double seconds, int touches) {
+    std::vector<Point> points;
+    for (int i = 0; i < std::max(1, touches); ++i) points.push_back(Point{point.x + 2.0 * i, point.y});
+    touchesDown(points);
+    passTime(seconds);
+    touchesUp(points);
+}
+
+void swipe(const ViewPtr& view, unsigned long direction) {
+    if (!view) return;
+    Point centre = screenPointOfView(*view);
+    Point d;
+    if (direction & 1)
+        d = Point{1, 0};
+    else if (direction & 2)
+        d = Point{-1, 0};
+    else if (direction & 4)
+        d = Point{0, -1};
+    else
+        d = Point{0, 1};
+    Point from{centre.x - d.x * 50, centre.y - d.y * 50};
+    Point to{centre.x + d.x * 50, centre.y + d.y * 50};
+    drag(from, to, 0.2, 4);
+}
+
+void statusBarTap() {
+    ns::RunLoop::main().postInputEvent([] { handleStatusBarTap(); });
+    ns::testing::runUntilIdle();
+}
+
+}  // namespace ui::testing
