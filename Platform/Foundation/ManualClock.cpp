@@ -34,7 +34,8 @@ ManualClock& manualClock() {
 void runUntilIdle() {
     NS_ASSERT_MAIN_THREAD();
     for (int pass = 0; pass < maxPassesAtOneMoment; ++pass) {
-        if (!RunLoop::main().runPass()) return;
+        // A pass whose hooks (animation step, layout, display) posted work is not idle yet.
+        if (!RunLoop::main().runPass() && !RunLoop::main().hasWorkDueNow()) return;
     }
     abortWithMessage("runUntilIdle: work keeps arriving without time moving");
 }

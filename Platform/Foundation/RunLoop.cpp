@@ -173,6 +173,18 @@ bool RunLoop::runPass() {
     return ran;
 }
 
+bool RunLoop::hasWorkDueNow() const {
+    double now = currentClock().now();
+    std::lock_guard lock(mutex_);
+    if (!inputEvents_.empty()) return true;
+    unsigned mode = currentModeMask();
+    for (const auto& [key, item] : items_) {
+        if (key.due > now) break;
+        if (item.modes & mode) return true;
+    }
+    return false;
+}
+
 std::optional<double> RunLoop::nextEventTime() const {
     std::optional<double> next;
     {

@@ -86,6 +86,8 @@ public:
     // The earliest due time of work that could run in the current mode, or of the next animation step while
     // animations are active; none when nothing waits.
     std::optional<double> nextEventTime() const;
+    // Whether an input event or an item due by now waits in the current mode (e.g. posted by a layout hook).
+    bool hasWorkDueNow() const;
     std::size_t scheduledTimerCount() const;
     // Drops every pending item and input event and leaves tracking mode. Test set-up only.
     void resetForTesting();

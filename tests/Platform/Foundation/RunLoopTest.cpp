@@ -252,3 +252,18 @@ TEST(RunLoopDeathTest, ExceptionEscapingATimerAborts) {
         },
         "timer.*NSInternalInconsistencyException.*the timer broke");
 }
+
+TEST(RunLoopHooks, WorkPostedByALayoutHookRunsBeforeIdle) {
+    auto& loop = ns::RunLoop::main();
+    bool posted = false, ran = false;
+    auto previous = loop.onLayout;
+    loop.onLayout = [&] {
+        if (!posted) {
+            posted = true;
+            loop.post([&] { ran = true; });
+        }
+    };
+    ns::testing::runUntilIdle();
+    loop.onLayout = previous;
+    EXPECT_TRUE(ran);
+}
