@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -260,6 +261,7 @@ struct DemoServer::Private {
     Options options;
     httplib::Server server;
     std::thread listener;
+    std::atomic<bool> listenEnded{false};
     int port = 0;
     bool running = false;
 
@@ -348,7 +350,16 @@ bool DemoServer::start() {
         d.port = d.options.port;
     }
     d.running = true;
-    d.listener = std::thread([&d] { d.server.listen_after_bind(); });
+    d.listenEnded = false;
+    d.listener = std::thread([&d] {
+        d.server.listen_after_bind();
+        d.listenEnded = true;
+    });
+    // The server library's stop() only reaches a server that is already listening: one stopped before its thread
+    // got there would listen for ever and stop() would never join it. So start() returns once it listens.
+    while (!d.server.is_running() && !d.listenEnded) {
+        std::this_thread::yield();
+    }
     return true;
 }
 

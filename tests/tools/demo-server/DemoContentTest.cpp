@@ -69,7 +69,8 @@ TEST_F(DemoContentTest, EveryUrlOfTheContentIsAnsweredByTheServerItself) {
         std::stringstream text;
         text << in.rdbuf();
         const std::string body = text.str();
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), url); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), url); it != std::sregex_iterator();
+             ++it) {
             paths.insert((*it)[1].str());
         }
     }
@@ -84,8 +85,8 @@ TEST_F(DemoContentTest, EveryUrlOfTheContentIsAnsweredByTheServerItself) {
         // Text files name the server by its own address once served.
         EXPECT_EQ(res->body.find("demo-server.invalid"), std::string::npos) << path;
     }
-    for (const char* kind : {"image/jpeg", "image/png", "audio/mpeg", "text/html; charset=utf-8",
-                             "text/plain; charset=utf-8"}) {
+    for (const char* kind :
+         {"image/jpeg", "image/png", "audio/mpeg", "text/html; charset=utf-8", "text/plain; charset=utf-8"}) {
         EXPECT_TRUE(kinds.count(kind)) << kind;
     }
 
@@ -103,9 +104,12 @@ TEST_F(DemoContentTest, ChannelAndStudyPagesChainByCursorToAnEmptyPage) {
         std::size_t firstPageSize;
     };
     const Case cases[] = {
-        {"mavelotte/article_list.json", "TYPE", "10", 3, 20}, {"mavelotte/article_list.json", "TYPE", "1", 2, 20},
-        {"mavelotte/article_list.json", "TYPE", "4", 1, 10},  {"mavelotte/article_list.json", "TYPE", "2", 1, 8},
-        {"mavelotte/article_list.json", "TYPE", "11", 1, 5},  {"mavelotte/article_list.json", "TYPE", "13", 1, 6},
+        {"mavelotte/article_list.json", "TYPE", "10", 3, 20},
+        {"mavelotte/article_list.json", "TYPE", "1", 2, 20},
+        {"mavelotte/article_list.json", "TYPE", "4", 1, 10},
+        {"mavelotte/article_list.json", "TYPE", "2", 1, 8},
+        {"mavelotte/article_list.json", "TYPE", "11", 1, 5},
+        {"mavelotte/article_list.json", "TYPE", "13", 1, 6},
         {"mavelotte/studyContentList.json", "STUDY_ID", "1", 2, 20},
         {"mavelotte/studyContentList.json", "STUDY_ID", "7", 1, 6},
         {"mavelotte/studyContentList.json", "STUDY_ID", "9", 1, 10},
@@ -116,9 +120,10 @@ TEST_F(DemoContentTest, ChannelAndStudyPagesChainByCursorToAnEmptyPage) {
         std::string cursor = "0";
         int pages = 0;
         for (; pages < 10; ++pages) {
-            const ns::Value reply = api(c.path, std::string("{\"") + c.listField + "\":\"" + c.id +
-                                                    "\",\"PAGE_SIZE\":\"20\",\"USER_ID\":\"0\",\"CURSOR\":\"" +
-                                                    cursor + "\",\"FROM\":\"1.0\"}");
+            const ns::Value reply =
+                api(c.path, std::string("{\"") + c.listField + "\":\"" + c.id +
+                                "\",\"PAGE_SIZE\":\"20\",\"USER_ID\":\"0\",\"CURSOR\":\"" + cursor +
+                                "\",\"FROM\":\"1.0\"}");
             EXPECT_EQ(reply["RESULT"].intValue(), 0);
             const ns::Value& list = reply["LIST"];
             ASSERT_TRUE(list.isArray());
@@ -149,7 +154,8 @@ TEST_F(DemoContentTest, EveryApiPathAnswersInTheShapeTheAppReads) {
     const Case cases[] = {
         {"mavelotte/studyDatalist.json", R"({"USER_ID":"0"})", 0, "LIST"},
         {"mavelotte/dialogueList.json", R"({"CONTENT_ID":"9010","PAGE_SIZE":"100","CURSOR":"0"})", 0, "LIST"},
-        {"mavelotte/dialogueList.json", R"({"CONTENT_ID":"12345","PAGE_SIZE":"100","CURSOR":"0"})", 0, "LIST"},
+        {"mavelotte/dialogueList.json", R"({"CONTENT_ID":"12345","PAGE_SIZE":"100","CURSOR":"0"})", 0,
+         "LIST"},
         {"mavelotte/login.json", R"({"NAME":"demo","PASSWORD":"x"})", 0, "user"},
         {"mavelotte/login.json", R"({"NAME":"nobody","PASSWORD":"x"})", 1, "ERROR"},
         {"mavelotte/login3.json", R"({"OPENID":"ext-1","TOKEN":"t","THIRDTYPE":"3"})", 0, "user"},

@@ -1,8 +1,8 @@
 // demo-media OUTPUT_DIR
-// Writes the demo server's binary sample files (pictures and audio) below OUTPUT_DIR/media, the names the content's
-// JSON and pages point at. They are made at build time rather than committed: small, deterministic, and free of
-// anyone's rights. Pictures are drawn with Cairo (PNG) and saved through gdk-pixbuf (JPEG); audio is short tone
-// sequences encoded to MP3 with FFmpeg's libraries.
+// Writes the demo server's binary sample files (pictures and audio) below OUTPUT_DIR/media, the names the
+// content's JSON and pages point at. They are made at build time rather than committed: small, deterministic,
+// and free of anyone's rights. Pictures are drawn with Cairo (PNG) and saved through gdk-pixbuf (JPEG); audio
+// is short tone sequences encoded to MP3 with FFmpeg's libraries.
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -35,8 +35,8 @@ const Rgb kPalette[] = {
 };
 constexpr int kPaletteSize = sizeof kPalette / sizeof kPalette[0];
 
-// A landscape-like picture: sky gradient, a sun, hills, and the picture's number in a corner so that pictures are
-// told apart at a glance on the screens.
+// A landscape-like picture: sky gradient, a sun, hills, and the picture's number in a corner so that pictures
+// are told apart at a glance on the screens.
 cairo_surface_t* drawPicture(int width, int height, int seed, const std::string& label) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
@@ -50,7 +50,8 @@ cairo_surface_t* drawPicture(int width, int height, int seed, const std::string&
     cairo_pattern_destroy(sky);
 
     cairo_set_source_rgba(cr, 1.0, 0.95, 0.8, 0.85);
-    cairo_arc(cr, width * (0.2 + 0.6 * ((seed * 37) % 100) / 100.0), height * 0.3, height * 0.12, 0, 2 * M_PI);
+    cairo_arc(cr, width * (0.2 + 0.6 * ((seed * 37) % 100) / 100.0), height * 0.3, height * 0.12, 0,
+              2 * M_PI);
     cairo_fill(cr);
 
     for (int layer = 0; layer < 2; ++layer) {
@@ -132,8 +133,8 @@ bool writeJpeg(cairo_surface_t* surface, const fs::path& file) {
     return ok;
 }
 
-// --- Audio: notes of a pentatonic scale with a soft envelope, so songs sound like short tunes and dialogue lines
-// like a voice's rise and fall.
+// --- Audio: notes of a pentatonic scale with a soft envelope, so songs sound like short tunes and dialogue
+// lines like a voice's rise and fall.
 
 constexpr int kSampleRate = 22050;
 
@@ -296,10 +297,12 @@ int main(int argc, char** argv) {
         cairo_surface_destroy(surface);
     }
     for (int i = 1; i <= 6; ++i) {
-        ok = writeMp3(render(tune(i, 8.0, 0.4)), root / "music" / ("song-" + std::to_string(i) + ".mp3")) && ok;
+        ok = writeMp3(render(tune(i, 8.0, 0.4)), root / "music" / ("song-" + std::to_string(i) + ".mp3")) &&
+             ok;
     }
     for (int i = 1; i <= 4; ++i) {
-        ok = writeMp3(render(tune(100 + i, 6.0, 0.6)), root / "essay" / ("essay-" + std::to_string(i) + ".mp3")) &&
+        ok = writeMp3(render(tune(100 + i, 6.0, 0.6)),
+                      root / "essay" / ("essay-" + std::to_string(i) + ".mp3")) &&
              ok;
     }
     for (int i = 1; i <= 12; ++i) {

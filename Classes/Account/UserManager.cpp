@@ -1,0 +1,99 @@
+#include "Account/UserManager.h"
+
+#include "Dispatch/Queue.h"
+#include "Model/AccountIdentity.h"
+#include "Model/CacheManager.h"
+
+namespace {
+
+// The data manager asks for the user id of its requests through this hook, so it never has to know the
+// account layer. Installed whenever this file is linked in, which every program that has a UserManager does.
+const bool installedUidProvider = [] {
+    AccountIdentity::setUidProvider([] { return UserManager::shareManager()->uid(); });
+    return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<UserManager> UserManager::shareManager() {
+    static std::shared_ptr<UserManager> instance = [] {
+        auto manager = std::make_shared<UserManager>();
+        manager->loadUserData();
+        return manager;
+    }();
+    return instance;
+}
+
+std::string UserManager::userArchivePath() {
+    return CacheManager::userPath() + "/" + kUserArchiveFileName;
+}
+
+void UserManager::loadUserData() {
+    auto stored =
+        CacheManager::loadObjectFromFile(std::string(kUserArchiveFileName), CacheManager::userPath())
+            .objectAs<User>();
+    setUser(stored ? stored : std::make_shared<User>());
+}
+
+void UserManager::saveUserData() {
+    const UserPtr current = user();
+    if (!current) {
+        return;
+    }
+    CacheManager::saveObject(ns::Value(current), std::string(kUserArchiveFileName), CacheManager::userPath());
+}
+
+void UserManager::clearUserData() {
+    CacheManager::deleteFile(userArchivePath());
+}
+
+void UserManager::updateUser(UserPtr user) {
+    setUser(std::move(user));
+    saveUserData();
+}
+
+void UserManager::updateUserInfo(const UserPtr& edited) {
+    const UserPtr current = user();
+    if (!current || !edited) {
+        return;
+    }
+    auto merged = std::make_shared<User>(*current);
+    merged->setUserName(edited->userName());
+    merged->setGender(edited->gender());
+    merged->setAge(edited->age());
+    merged->setCity(edited->city());
+    merged->setLastName(edited->lastName());
+    merged->setJob(edited->job());
+    merged->setEmail(edited->email());
+    merged->setSign(edited->sign());
+    setUser(std::move(merged));
+    saveUserData();
+}
+
+bool UserManager::isUserLogin() const {
+    const UserPtr current = user();
+    return current && current->userId() && !current->userId()->empty();
+}
+
+std::string UserManager::uid() const {
+    const UserPtr current = user();
+    if (current && current->userId() && !current->userId()->empty()) {
+        return *current->userId();
+    }
+    return "0";
+}
+
+void UserManager::loginOut() {
+    setUser(nullptr);
+    clearUserData();
+}
+
+UserPtr UserManager::user() const {
+    std::lock_guard lock(mutex_);
+    return user_;
+}
+
+void UserManager::setUser(UserPtr user) {
+    std::lock_guard lock(mutex_);
+    user_ = std::move(user);
+}
