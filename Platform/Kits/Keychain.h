@@ -1,0 +1,26 @@
+#pragma once
+// The keychain stand-in: generic-password items by (service, account) with UTF-8 values, kept in one file of
+// mode 0600 under the sandbox ("Library/Keychains/keychain.json"), rewritten atomically on every change. Values
+// are never logged or recorded; a write is recorded with its service and account only. Any thread.
+
+#include <optional>
+#include <string>
+
+namespace kits {
+
+class Keychain {
+public:
+    // Stores the value. A missing value is refused (NO, the item stays as it was). An existing item is replaced
+    // when updateExisting is YES, else left alone and answered NO. NO when the file cannot be written.
+    static bool store(const std::optional<std::string>& value, const std::string& account,
+                      const std::string& service, bool updateExisting);
+    // The item's value, or none.
+    static std::optional<std::string> read(const std::string& account, const std::string& service);
+    // NO for a missing item (and when the file cannot be written).
+    static bool remove(const std::string& account, const std::string& service);
+
+    // The file's path in the current sandbox.
+    static std::string path();
+};
+
+}  // namespace kits
