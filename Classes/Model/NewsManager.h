@@ -131,12 +131,12 @@ public:
     void getTempSubjectChannels();
     void getTempSubjectAbstracts(const ChannelPtr& channel);
 
+private:
     // The shared reply handling of the list pages: parse (guarded), store on news_queue before posting, then
     // one kGetAbstractsList_Notification. `parse` fills the items and answers NO when the reply is malformed.
     void handlePageReply(const ns::Value& reply, ns::Dictionary futherInfo,
                          const std::function<bool(const ns::Value&, AbstractList&)>& parse);
 
-private:
     // Sends one list page request and registers it under `requestKey`: the blocks hold the further
     // information, reach this manager without keeping it alive, and remove their key when done.
     WrapperPtr sendPageRequest(const std::string& path, ns::Dictionary fields, ns::Dictionary futherInfo,
