@@ -76,7 +76,8 @@ void write(const std::string& call, const std::string& summary, ns::Dictionary e
 
 }  // namespace
 
-void Analytics::start(const std::string& appKey, int reportPolicy, const std::optional<std::string>& channelId) {
+void Analytics::start(const std::string& appKey, int reportPolicy,
+                      const std::optional<std::string>& channelId) {
     NS_ASSERT_MAIN_THREAD();
     state().started = true;
     ns::Dictionary entry{{"hasAppKey", !appKey.empty()}, {"reportPolicy", reportPolicy}};
@@ -115,8 +116,12 @@ void Analytics::event(const std::string& eventId, const ns::Dictionary& attribut
           {{"eventId", eventId}, {"attributes", loggable(attributes)}, {"durationMs", durationMs}});
 }
 
-bool Analytics::isStarted() { return state().started; }
+bool Analytics::isStarted() {
+    return state().started;
+}
 
-std::string Analytics::logPath() { return ns::libraryDirectory() + "/Analytics/events.log"; }
+std::string Analytics::logPath() {
+    return ns::libraryDirectory() + "/Analytics/events.log";
+}
 
 }  // namespace kits

@@ -1,6 +1,7 @@
 #pragma once
 // The usage-analytics kit stand-in: start, online configuration, update check and events. Nothing leaves the
-// machine: every call is recorded (kind "analytics") and written as one JSON line to a local log in the sandbox
+// machine: every call is recorded (kind "analytics") and written as one JSON line to a local log in the
+// sandbox
 // ("Library/Analytics/events.log", the newest 1,000 lines, rewritten atomically). The app key is never
 // written or recorded. Main thread.
 
@@ -19,7 +20,8 @@ enum ReportPolicy : int {
 
 class Analytics {
 public:
-    static void start(const std::string& appKey, int reportPolicy, const std::optional<std::string>& channelId);
+    static void start(const std::string& appKey, int reportPolicy,
+                      const std::optional<std::string>& channelId);
     static void updateOnlineConfig();
     // Looks for a newer version to offer in an alert with these texts. There is no store to ask, so it finds
     // none and shows nothing.

@@ -35,7 +35,8 @@ ns::Array loadItems() {
     if (!items) return {};
     ns::Array valid;
     for (const auto& item : *items) {
-        if (item["service"].isText() && item["account"].isText() && item["value"].isText()) valid.push_back(item);
+        if (item["service"].isText() && item["account"].isText() && item["value"].isText())
+            valid.push_back(item);
     }
     return valid;
 }
@@ -77,7 +78,9 @@ void recordWrite(const std::string& operation, const std::string& account, const
 
 }  // namespace
 
-std::string Keychain::path() { return ns::libraryDirectory() + "/Keychains/keychain.json"; }
+std::string Keychain::path() {
+    return ns::libraryDirectory() + "/Keychains/keychain.json";
+}
 
 bool Keychain::store(const std::optional<std::string>& value, const std::string& account,
                      const std::string& service, bool updateExisting) {

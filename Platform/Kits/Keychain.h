@@ -1,7 +1,7 @@
 #pragma once
 // The keychain stand-in: generic-password items by (service, account) with UTF-8 values, kept in one file of
-// mode 0600 under the sandbox ("Library/Keychains/keychain.json"), rewritten atomically on every change. Values
-// are never logged or recorded; a write is recorded with its service and account only. Any thread.
+// mode 0600 under the sandbox ("Library/Keychains/keychain.json"), rewritten atomically on every change.
+// Values are never logged or recorded; a write is recorded with its service and account only. Any thread.
 
 #include <optional>
 #include <string>
@@ -10,8 +10,9 @@ namespace kits {
 
 class Keychain {
 public:
-    // Stores the value. A missing value is refused (NO, the item stays as it was). An existing item is replaced
-    // when updateExisting is YES, else left alone and answered NO. NO when the file cannot be written.
+    // Stores the value. A missing value is refused (NO, the item stays as it was). An existing item is
+    // replaced when updateExisting is YES, else left alone and answered NO. NO when the file cannot be
+    // written.
     static bool store(const std::optional<std::string>& value, const std::string& account,
                       const std::string& service, bool updateExisting);
     // The item's value, or none.

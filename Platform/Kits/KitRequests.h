@@ -1,6 +1,6 @@
 #pragma once
-// What every share kit keeps: the requests it sent and still waits an answer for, and the one way it records its
-// calls. Main thread.
+// What every share kit keeps: the requests it sent and still waits an answer for, and the one way it records
+// its calls. Main thread.
 
 #include <memory>
 #include <optional>
@@ -13,8 +13,8 @@
 namespace kits {
 
 struct PendingRequest {
-    std::string id;    // a random UUID text, so another app cannot guess its way into an answer
-    std::string kind;  // "authorize", "send", ...
+    std::string id;             // a random UUID text, so another app cannot guess its way into an answer
+    std::string kind;           // "authorize", "send", ...
     std::weak_ptr<void> owner;  // the object that asked, when the answer goes back to it (QQ login object)
 };
 

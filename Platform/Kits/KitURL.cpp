@@ -26,15 +26,21 @@ std::optional<std::string> fieldText(const ns::Value& value) {
 
 std::string_view settingsGroup(Kit kit) {
     switch (kit) {
-        case Kit::SinaWeibo: return "sinaWeibo";
-        case Kit::WeChat: return "wechat";
-        case Kit::QQ: return "qq";
-        case Kit::TencentWeibo: return "tencentWeibo";
+        case Kit::SinaWeibo:
+            return "sinaWeibo";
+        case Kit::WeChat:
+            return "wechat";
+        case Kit::QQ:
+            return "qq";
+        case Kit::TencentWeibo:
+            return "tencentWeibo";
     }
     return {};
 }
 
-ns::Value kitSettings(Kit kit) { return ns::Bundle::main().settings()["services"][settingsGroup(kit)]; }
+ns::Value kitSettings(Kit kit) {
+    return ns::Bundle::main().settings()["services"][settingsGroup(kit)];
+}
 
 std::optional<std::string> urlScheme(Kit kit) {
     auto scheme = kitSettings(kit)["urlScheme"].text();

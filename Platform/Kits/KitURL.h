@@ -1,6 +1,6 @@
 #pragma once
-// The URLs a kit and its vendor app exchange. The form is ours: "<scheme>://response?id=<request id>&..." answers
-// a request the kit sent; "<scheme>://request?..." is a request the vendor app starts. Values are
+// The URLs a kit and its vendor app exchange. The form is ours: "<scheme>://response?id=<request id>&..."
+// answers a request the kit sent; "<scheme>://request?..." is a request the vendor app starts. Values are
 // percent-escaped; the scheme of each kit comes from the settings' "services" group. Main thread.
 
 #include <optional>
@@ -31,12 +31,12 @@ struct KitURL {
     std::string host;       // "response", "request" or whatever else the URL named
     ns::Dictionary fields;  // the decoded query, in order; a field without "=" is the empty text
 };
-// The URL's parts when its scheme is the kit's (compared without regard to case); none otherwise, also for text
-// that is no URL at all.
+// The URL's parts when its scheme is the kit's (compared without regard to case); none otherwise, also for
+// text that is no URL at all.
 std::optional<KitURL> parseKitURL(Kit kit, std::string_view url);
 
-// "<scheme>://<host>?<fields>"; none when the kit has no scheme. Fields are written as texts (numbers and dates
-// by their description; other kinds are left out).
+// "<scheme>://<host>?<fields>"; none when the kit has no scheme. Fields are written as texts (numbers and
+// dates by their description; other kinds are left out).
 std::optional<std::string> makeKitURL(Kit kit, std::string_view host, const ns::Dictionary& fields);
 
 }  // namespace kits

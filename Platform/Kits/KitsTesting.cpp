@@ -9,7 +9,9 @@ namespace {
 
 constexpr Kit kAllKits[] = {Kit::SinaWeibo, Kit::WeChat, Kit::QQ, Kit::TencentWeibo};
 
-std::string sourceApplication(Kit kit) { return "kits." + std::string(settingsGroup(kit)); }
+std::string sourceApplication(Kit kit) {
+    return "kits." + std::string(settingsGroup(kit));
+}
 
 }  // namespace
 
@@ -19,7 +21,9 @@ std::vector<std::string> pendingRequestIds(Kit kit) {
     return ids;
 }
 
-std::string registeredAppId(Kit kit) { return kits::registeredAppId(kit); }
+std::string registeredAppId(Kit kit) {
+    return kits::registeredAppId(kit);
+}
 
 std::optional<std::string> responseURL(Kit kit, const std::string& requestId, const ns::Dictionary& fields) {
     ns::Dictionary all{{"id", requestId}};

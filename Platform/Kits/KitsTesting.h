@@ -19,7 +19,8 @@ std::string registeredAppId(Kit kit);
 // The URL with which the vendor app answers a request: "<scheme>://response?id=<id>&<fields>". Fields by kit:
 // Sina Weibo statusCode, accessToken, userID, expiresIn (seconds); WeChat errCode, errStr; QQ result ("done",
 // "cancelled", "failed", "noNetwork"), accessToken, openId, expiresIn. None when the kit has no scheme.
-std::optional<std::string> responseURL(Kit kit, const std::string& requestId, const ns::Dictionary& fields = {});
+std::optional<std::string> responseURL(Kit kit, const std::string& requestId,
+                                       const ns::Dictionary& fields = {});
 // A request the vendor app starts: "<scheme>://request?<fields>" (WeChat: kind "getMessage" or "showMessage"
 // with title, description, pageURL).
 std::optional<std::string> vendorRequestURL(Kit kit, const ns::Dictionary& fields);

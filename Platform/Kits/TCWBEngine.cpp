@@ -3,8 +3,8 @@
 #include "Foundation/Clock.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
-#include "Kits/KitRequests.h"
 #include "Kits/Keychain.h"
+#include "Kits/KitRequests.h"
 #include "Net/QueryString.h"
 
 namespace kits {
@@ -60,7 +60,9 @@ bool TCWBEngine::isLoggedIn() const {
     return ns::leadingDouble(*expiry) > ns::currentClock().now();
 }
 
-std::string TCWBEngine::name() const { return Keychain::read(kNameAccount, kStoreService).value_or(""); }
+std::string TCWBEngine::name() const {
+    return Keychain::read(kNameAccount, kStoreService).value_or("");
+}
 
 bool TCWBEngine::logout() {
     NS_ASSERT_MAIN_THREAD();
@@ -93,8 +95,8 @@ void TCWBEngine::tokenReport(const std::string& fragment) {
     }
     Keychain::store(*token, kTokenAccount, kStoreService, true);
     if (auto seconds = fields["expires_in"].text(); seconds && !seconds->empty())
-        Keychain::store(ns::formatDouble(ns::currentClock().now() + ns::leadingDouble(*seconds)), kExpiryAccount,
-                        kStoreService, true);
+        Keychain::store(ns::formatDouble(ns::currentClock().now() + ns::leadingDouble(*seconds)),
+                        kExpiryAccount, kStoreService, true);
     else if (Keychain::read(kExpiryAccount, kStoreService))
         Keychain::remove(kExpiryAccount, kStoreService);
     Keychain::store(fields["openid"].text().value_or(""), kOpenIdAccount, kStoreService, true);

@@ -30,8 +30,8 @@ bool TencentOAuth::authorize(const std::vector<std::string>& permissions) {
     return accepted;
 }
 
-void TencentOAuth::deliver(const std::string& result, const std::string& accessToken, const std::string& openId,
-                           std::optional<ns::Date> expirationDate) {
+void TencentOAuth::deliver(const std::string& result, const std::string& accessToken,
+                           const std::string& openId, std::optional<ns::Date> expirationDate) {
     auto receiver = sessionDelegate_.lock();
     if (result == "done") {
         accessToken_ = accessToken;
@@ -69,8 +69,12 @@ bool TencentOAuth::handleOpenURL(const std::string& url) {
     return true;
 }
 
-bool TencentOAuth::isInstalled() { return kitSettings(Kit::QQ)["installed"].boolean().value_or(false); }
+bool TencentOAuth::isInstalled() {
+    return kitSettings(Kit::QQ)["installed"].boolean().value_or(false);
+}
 
-bool TencentOAuth::supportsSSOLogin() { return kitSettings(Kit::QQ)["ssoSupported"].boolean().value_or(false); }
+bool TencentOAuth::supportsSSOLogin() {
+    return kitSettings(Kit::QQ)["ssoSupported"].boolean().value_or(false);
+}
 
 }  // namespace kits

@@ -1,8 +1,8 @@
 #pragma once
-// The QQ kit stand-in (QQ and QZone, share types 16 and 8): the login object the app makes with its app id and a
-// receiver, its authorisation through the "QQ app", and the kit-level opened-URL handling that routes a login
-// answer to the login object that asked for it. An answer is accepted only for a request still pending; a URL
-// of the kit's scheme without one is taken (YES) and delivers nothing. Main thread.
+// The QQ kit stand-in (QQ and QZone, share types 16 and 8): the login object the app makes with its app id
+// and a receiver, its authorisation through the "QQ app", and the kit-level opened-URL handling that routes a
+// login answer to the login object that asked for it. An answer is accepted only for a request still pending;
+// a URL of the kit's scheme without one is taken (YES) and delivers nothing. Main thread.
 
 #include <memory>
 #include <optional>
@@ -28,8 +28,8 @@ public:
     static std::shared_ptr<TencentOAuth> create(const std::string& appId,
                                                 std::weak_ptr<TencentSessionDelegate> sessionDelegate);
 
-    // Records the permissions and makes the login pending; the outcome comes back as an opened URL. NO without
-    // an app id.
+    // Records the permissions and makes the login pending; the outcome comes back as an opened URL. NO
+    // without an app id.
     bool authorize(const std::vector<std::string>& permissions);
 
     const std::string& appId() const { return appId_; }
@@ -38,8 +38,8 @@ public:
     const std::string& openId() const { return openId_; }
     const std::optional<ns::Date>& expirationDate() const { return expirationDate_; }
 
-    // YES for a URL of the kit's scheme (any letter case); a login answer goes to the login object that asked,
-    // and its receiver hears it before this returns.
+    // YES for a URL of the kit's scheme (any letter case); a login answer goes to the login object that
+    // asked, and its receiver hears it before this returns.
     static bool handleOpenURL(const std::string& url);
     // Settings "services.qq.installed" and "services.qq.ssoSupported" (default NO).
     static bool isInstalled();

@@ -27,9 +27,13 @@ bool WXApi::registerApp(const std::string& appId) {
     return true;
 }
 
-bool WXApi::isWXAppInstalled() { return kitSettings(Kit::WeChat)["installed"].boolean().value_or(false); }
+bool WXApi::isWXAppInstalled() {
+    return kitSettings(Kit::WeChat)["installed"].boolean().value_or(false);
+}
 
-bool WXApi::isWXAppSupportApi() { return kitSettings(Kit::WeChat)["apiSupported"].boolean().value_or(false); }
+bool WXApi::isWXAppSupportApi() {
+    return kitSettings(Kit::WeChat)["apiSupported"].boolean().value_or(false);
+}
 
 bool WXApi::sendReq(const std::shared_ptr<BaseReq>& request) {
     NS_ASSERT_MAIN_THREAD();
@@ -79,7 +83,8 @@ bool WXApi::handleOpenURL(const std::string& url, WXApiDelegate* receiver) {
         return true;
     }
     auto id = fields["id"].text();
-    auto pending = parsed->host == "response" && id ? PendingRequests::of(Kit::WeChat).take(*id) : std::nullopt;
+    auto pending =
+        parsed->host == "response" && id ? PendingRequests::of(Kit::WeChat).take(*id) : std::nullopt;
     if (!pending) {
         recordKitCall(Kit::WeChat, "handleOpenURL", {{"delivered", "nothing"}});
         return true;

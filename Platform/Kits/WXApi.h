@@ -1,8 +1,8 @@
 #pragma once
-// The WeChat kit stand-in (share types 2 and 4): registers the app id, tells whether "WeChat" is installed and
-// supports the kit, hands requests to it and takes its answers and its own requests back as opened URLs. An
-// answer is accepted only for a request still pending; a URL of the kit's scheme without one is taken (YES)
-// and delivers nothing. Main thread.
+// The WeChat kit stand-in (share types 2 and 4): registers the app id, tells whether "WeChat" is installed
+// and supports the kit, hands requests to it and takes its answers and its own requests back as opened URLs.
+// An answer is accepted only for a request still pending; a URL of the kit's scheme without one is taken
+// (YES) and delivers nothing. Main thread.
 
 #include <memory>
 #include <string>
@@ -94,7 +94,8 @@ public:
     // request, or for a thumbnail over 32,768 bytes.
     static bool sendReq(const std::shared_ptr<BaseReq>& request);
     // YES for a URL of the kit's scheme (any letter case). WeChat's own requests and the answer to a pending
-    // request go to the receiver before this returns; anything else of the scheme is taken and delivers nothing.
+    // request go to the receiver before this returns; anything else of the scheme is taken and delivers
+    // nothing.
     static bool handleOpenURL(const std::string& url, WXApiDelegate* receiver);
 };
 

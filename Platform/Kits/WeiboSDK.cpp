@@ -64,7 +64,8 @@ bool WeiboSDK::handleOpenURL(const std::string& url, WeiboSDKDelegate* receiver)
         return true;
     }
     auto id = parsed->fields["id"].text();
-    auto pending = parsed->host == "response" && id ? PendingRequests::of(Kit::SinaWeibo).take(*id) : std::nullopt;
+    auto pending =
+        parsed->host == "response" && id ? PendingRequests::of(Kit::SinaWeibo).take(*id) : std::nullopt;
     if (!pending) {
         recordKitCall(Kit::SinaWeibo, "handleOpenURL", {{"delivered", "nothing"}});
         return true;

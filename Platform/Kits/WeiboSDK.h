@@ -1,7 +1,7 @@
 #pragma once
-// The Sina Weibo kit stand-in (share type 1): registers the app key, sends requests to the "Sina Weibo app" and
-// takes its answers back as opened URLs. An answer is accepted only for a request still pending; a URL of the
-// kit's scheme without one is taken (YES) and delivers nothing. Main thread.
+// The Sina Weibo kit stand-in (share type 1): registers the app key, sends requests to the "Sina Weibo app"
+// and takes its answers back as opened URLs. An answer is accepted only for a request still pending; a URL of
+// the kit's scheme without one is taken (YES) and delivers nothing. Main thread.
 
 #include <memory>
 #include <optional>
@@ -66,8 +66,8 @@ public:
     // Records the request and makes it pending; the answer comes later as an opened URL. NO for no request or
     // before registerApp.
     static bool sendRequest(const std::shared_ptr<BaseRequest>& request);
-    // YES for a URL of the kit's scheme (any letter case). An answer to a pending request goes to the receiver
-    // before this returns; anything else of the scheme is taken and delivers nothing.
+    // YES for a URL of the kit's scheme (any letter case). An answer to a pending request goes to the
+    // receiver before this returns; anything else of the scheme is taken and delivers nothing.
     static bool handleOpenURL(const std::string& url, WeiboSDKDelegate* receiver);
     // Setting "services.sinaWeibo.installed" (default NO).
     static bool isWeiboAppInstalled();

@@ -1,6 +1,6 @@
 #pragma once
-// A clean slate for kit tests: UIKit reset, kits forgotten, a sandbox of the test's own, and the kits' settings
-// (schemes and switches) laid over the bundle's.
+// A clean slate for kit tests: UIKit reset, kits forgotten, a sandbox of the test's own, and the kits'
+// settings (schemes and switches) laid over the bundle's.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "Foundation/Sandbox.h"
 #include "Foundation/Value.h"
 #include "Kits/KitsTesting.h"
-#include "support/TempDir.h"
 #include "UIKit/UIKitTesting.h"
+#include "support/TempDir.h"
 
 namespace kits::testing {
 

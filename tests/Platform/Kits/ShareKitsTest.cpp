@@ -44,7 +44,9 @@ public:
             heard_->push_back("getMessage");
         }
     }
-    void onResp(const BaseResp& response) override { heard_->push_back("resp " + std::to_string(response.errCode)); }
+    void onResp(const BaseResp& response) override {
+        heard_->push_back("resp " + std::to_string(response.errCode));
+    }
 
 private:
     Heard* heard_;
@@ -84,10 +86,14 @@ TEST_F(ShareKitsTest, EachKitTakesOnlyAnswersToItsPendingRequests) {
     login = TencentOAuth::create("100200300", qq);
 
     std::vector<KitDriver> drivers = {
-        {"sina weibo", Kit::SinaWeibo, {{"statusCode", 0}, {"accessToken", "T"}},
+        {"sina weibo",
+         Kit::SinaWeibo,
+         {{"statusCode", 0}, {"accessToken", "T"}},
          [] { return WeiboSDK::sendRequest(AuthorizeRequest::request()); },
          [&](const std::string& url) { return WeiboSDK::handleOpenURL(url, &weibo); }},
-        {"wechat", Kit::WeChat, {{"errCode", 0}},
+        {"wechat",
+         Kit::WeChat,
+         {{"errCode", 0}},
          [] {
              auto request = std::make_shared<SendMessageToWXReq>();
              request->bText = true;
@@ -95,7 +101,9 @@ TEST_F(ShareKitsTest, EachKitTakesOnlyAnswersToItsPendingRequests) {
              return WXApi::sendReq(request);
          },
          [&](const std::string& url) { return WXApi::handleOpenURL(url, &wechat); }},
-        {"qq", Kit::QQ, {{"result", "done"}, {"accessToken", "T"}, {"openId", "O"}},
+        {"qq",
+         Kit::QQ,
+         {{"result", "done"}, {"accessToken", "T"}, {"openId", "O"}},
          [&] { return login->authorize({"get_simple_userinfo"}); },
          [](const std::string& url) { return TencentOAuth::handleOpenURL(url); }},
     };
@@ -177,8 +185,9 @@ TEST_F(ShareKitsTest, WeiboAuthorizeResponseCarriesTheAnswer) {
     EXPECT_NE(pending[0], pending[1]);
 
     double now = ns::currentClock().now();
-    auto url = responseURL(Kit::SinaWeibo, pending[0],
-                           {{"statusCode", 0}, {"accessToken", "2.00abc"}, {"userID", "17"}, {"expiresIn", 3600}});
+    auto url =
+        responseURL(Kit::SinaWeibo, pending[0],
+                    {{"statusCode", 0}, {"accessToken", "2.00abc"}, {"userID", "17"}, {"expiresIn", 3600}});
     ASSERT_TRUE(WeiboSDK::handleOpenURL(*url, &receiver));
     EXPECT_EQ(heard, Heard{"response 0"});
     EXPECT_EQ(receiver.last.accessToken, "2.00abc");
@@ -252,8 +261,9 @@ TEST_F(ShareKitsTest, QQLoginAnswersGoToTheLoginObjectThatAsked) {
     EXPECT_EQ(registeredAppId(Kit::QQ), "100200300");
 
     ASSERT_TRUE(login->authorize({"get_simple_userinfo", "add_t", "add_pic_t"}));
-    ASSERT_TRUE(TencentOAuth::handleOpenURL(*responseURL(
-        Kit::QQ, pendingRequestIds(Kit::QQ)[0], {{"result", "done"}, {"accessToken", "AT"}, {"openId", "OID"}})));
+    ASSERT_TRUE(TencentOAuth::handleOpenURL(
+        *responseURL(Kit::QQ, pendingRequestIds(Kit::QQ)[0],
+                     {{"result", "done"}, {"accessToken", "AT"}, {"openId", "OID"}})));
     EXPECT_EQ(heard, Heard{"login"});
     EXPECT_EQ(login->accessToken(), "AT");
     EXPECT_EQ(login->openId(), "OID");
@@ -271,7 +281,8 @@ TEST_F(ShareKitsTest, QQLoginAnswersGoToTheLoginObjectThatAsked) {
         ASSERT_TRUE(login->authorize({"get_simple_userinfo"}));
         ns::Dictionary fields;
         if (*c.result) fields.set("result", c.result);
-        ASSERT_TRUE(TencentOAuth::handleOpenURL(*responseURL(Kit::QQ, pendingRequestIds(Kit::QQ)[0], fields)));
+        ASSERT_TRUE(
+            TencentOAuth::handleOpenURL(*responseURL(Kit::QQ, pendingRequestIds(Kit::QQ)[0], fields)));
         EXPECT_EQ(heard, Heard{c.heard});
         EXPECT_EQ(login->accessToken(), "AT");
     }
@@ -287,7 +298,8 @@ TEST_F(ShareKitsTest, QQLoginAnswersGoToTheLoginObjectThatAsked) {
 
 TEST_F(ShareKitsTest, TheVendorAppAnswersThroughTheApplicationsOpenURLPath) {
     struct Delegate : ui::ApplicationDelegate, ui::ApplicationOpenURLDelegate {
-        bool openURL(ui::Application&, const std::string& url, const std::string& source, const ns::Value&) override {
+        bool openURL(ui::Application&, const std::string& url, const std::string& source,
+                     const ns::Value&) override {
             opened.push_back(source);
             return WeiboSDK::handleOpenURL(url, receiver);
         }

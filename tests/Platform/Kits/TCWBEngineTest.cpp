@@ -13,7 +13,8 @@ namespace {
 
 class TCWBEngineTest : public KitsTest {
 protected:
-    TCWBEngine engine{"801000000", "0123456789abcdef0123456789abcdef", "http://127.0.0.1:8765/oauth/callback"};
+    TCWBEngine engine{"801000000", "0123456789abcdef0123456789abcdef",
+                      "http://127.0.0.1:8765/oauth/callback"};
     std::shared_ptr<int> receiver = std::make_shared<int>(0);
     std::vector<std::string> heard;
 

@@ -1,0 +1,127 @@
+#include "Share/HXShareMessage.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "Foundation/KeyedArchiver.h"
+#include "Foundation/KeyedUnarchiver.h"
+#include "Foundation/URL.h"
+#include "Render/GraphicsContext.h"
+#include "Render/Image.h"
+
+NS_REGISTER_CLASS(HXShareMessage);
+NS_REGISTER_CLASS(HXFeedBackMessage);
+
+namespace {
+
+constexpr const char* kDefaultTitle = "白鹭新闻";
+constexpr const char* kDefaultIcon = "shareWeiboIcon.png";
+
+// Read on whatever thread builds a thumbnail; set once at start-up.
+std::mutex gLookupLock;
+HXShareMessage::CachedImageLookup gLookup;
+
+ns::Value optionalText(const HXShareMessage::Text& text) {
+    return text ? ns::Value(*text) : ns::Value();
+}
+
+}  // namespace
+
+std::shared_ptr<HXShareMessage> HXShareMessage::message() {
+    return std::make_shared<HXShareMessage>();
+}
+
+HXShareMessage::HXShareMessage(const Text& title, const Text& summary, const Text& imageUrl) {
+    summary_ = summary;
+    title_ = title;
+    imageUrl_ = imageUrl;
+}
+
+std::shared_ptr<HXShareMessage> HXShareMessage::messageWithTitle(const Text& title, const Text& summary,
+                                                                 const Text& imageUrl) {
+    return std::make_shared<HXShareMessage>(title, summary, imageUrl);
+}
+
+std::shared_ptr<HXShareMessage> HXShareMessage::messageWithTitle(const Text& title, const Text& summary,
+                                                                 const Text& imageUrl, const Text& linkUrl) {
+    auto message = messageWithTitle(title, summary, imageUrl);
+    message->setLinkUrl(linkUrl);
+    return message;
+}
+
+std::string HXShareMessage::sessionTitle() const {
+    return title_ ? *title_ : kDefaultTitle;
+}
+
+HXShareMessage::Text HXShareMessage::sessionSummary() const {
+    if (!articleCopyText_) return summary_;
+    if (summary_) return *summary_ + "【" + *articleCopyText_ + "】";
+    return articleCopyText_;
+}
+
+void HXShareMessage::setCachedImageLookup(CachedImageLookup lookup) {
+    std::lock_guard lock(gLookupLock);
+    gLookup = std::move(lookup);
+}
+
+ui::ImagePtr HXShareMessage::imageFittingPNGBytes(const ui::ImagePtr& image, std::size_t limit) {
+    if (!image || limit == 0) return image;
+    ui::ImagePtr current = image;
+    for (;;) {
+        auto png = current->PNGRepresentation();
+        if (!png || png->size() <= limit) return current;
+        double factor = std::sqrt(static_cast<double>(limit) / static_cast<double>(png->size()));
+        ui::Size size = current->size();
+        ui::Size smaller(std::floor(size.width * factor), std::floor(size.height * factor));
+        // A picture that cannot get smaller any more is the best there is.
+        if (smaller.width < 1 || smaller.height < 1) return current;
+        ui::GraphicsBeginImageContextWithOptions(smaller, false, 1.0);
+        current->drawInRect(ui::Rect(0, 0, smaller.width, smaller.height));
+        ui::ImagePtr next = ui::GraphicsGetImageFromCurrentImageContext();
+        ui::GraphicsEndImageContext();
+        if (!next) return current;
+        current = next;
+    }
+}
+
+ui::ImagePtr HXShareMessage::imageIcon() const {
+    ui::ImagePtr cached;
+    if (imageUrl_) {
+        auto url = ns::URL::URLWithString(*imageUrl_);
+        CachedImageLookup lookup;
+        {
+            std::lock_guard lock(gLookupLock);
+            lookup = gLookup;
+        }
+        if (url && lookup) cached = lookup(url->absoluteString());
+    }
+    if (cached) return imageFittingPNGBytes(cached, kThumbnailByteLimit);
+    return ui::Image::imageNamed(kDefaultIcon);
+}
+
+void HXShareMessage::encodeWithCoder(ns::KeyedArchiver& coder) const {
+    coder.encodeObject(optionalText(title_), HXShareMessageTitle);
+    coder.encodeObject(optionalText(summary_), HXShareMessageSummary);
+    coder.encodeObject(optionalText(content_), HXShareMessageContent);
+    coder.encodeObject(optionalText(imageUrl_), HXShareMessageImageUrl);
+    // A picture is archived as its PNG form.
+    if (image_) {
+        if (auto png = image_->PNGRepresentation()) coder.encodeObject(ns::Value(*png), HXShareMessageImage);
+    }
+    coder.encodeObject(optionalText(linkUrl_), HXShareMessageLinkUrl);
+    coder.encodeObject(optionalText(articleCopyText_), HXShareMessageArticleCopyText);
+    coder.encodeObject(optionalText(imageFinalUrl_), HXShareMessageImageFinalUrl);
+}
+
+bool HXShareMessage::initWithCoder(const ns::KeyedUnarchiver& coder) {
+    title_ = coder.decodeObjectForKey(HXShareMessageTitle).text();
+    summary_ = coder.decodeObjectForKey(HXShareMessageSummary).text();
+    content_ = coder.decodeObjectForKey(HXShareMessageContent).text();
+    imageUrl_ = coder.decodeObjectForKey(HXShareMessageImageUrl).text();
+    ns::Value picture = coder.decodeObjectForKey(HXShareMessageImage);
+    image_ = picture.data() ? ui::Image::imageWithData(*picture.data()) : nullptr;
+    linkUrl_ = coder.decodeObjectForKey(HXShareMessageLinkUrl).text();
+    articleCopyText_ = coder.decodeObjectForKey(HXShareMessageArticleCopyText).text();
+    imageFinalUrl_ = coder.decodeObjectForKey(HXShareMessageImageFinalUrl).text();
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "Share/HXShareSettings.h"
+
+#include "Foundation/Bundle.h"
+
+namespace HXShareSettings {
+
+namespace {
+
+std::string setting(const char* group, const char* key) {
+    return ns::Bundle::main().settings()["services"][group][key].text().value_or("");
+}
+
+}  // namespace
+
+std::string sinaWeiboAppKey() {
+    return setting("sinaWeibo", "appKey");
+}
+std::string sinaWeiboRedirectURI() {
+    return setting("sinaWeibo", "redirectURI");
+}
+std::string wechatAppId() {
+    return setting("wechat", "appId");
+}
+std::string qqAppId() {
+    return setting("qq", "appId");
+}
+std::string tencentWeiboAppKey() {
+    return setting("tencentWeibo", "appKey");
+}
+std::string tencentWeiboAppSecret() {
+    return setting("tencentWeibo", "appSecret");
+}
+std::string tencentWeiboRedirectURI() {
+    return setting("tencentWeibo", "redirectURI");
+}
+
+}  // namespace HXShareSettings

@@ -1,0 +1,14 @@
+#pragma once
+// WeChat friends (type 2): offered when WeChat is installed.
+
+#include "Share/HXWXShareService.h"
+
+class HXWXSessionShareService : public HXWXShareService {
+public:
+    static std::shared_ptr<HXWXSessionShareService> service() {
+        return std::make_shared<HXWXSessionShareService>();
+    }
+
+    HXShareServiceInfoPtr serviceInfo() const override;
+    bool isAvailable() const override;
+};
