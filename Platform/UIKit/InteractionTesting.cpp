@@ -7,6 +7,10 @@
 #include "Foundation/Date.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/RunLoop.h"
+#include "Foundation/TextHelpers.h"
+#include "UIKit/Keyboard.h"
+#include "UIKit/TextField.h"
+#include "UIKit/TextInput.h"
 #include "UIKit/TouchDispatcher.h"
 #include "UIKit/Window.h"
 
@@ -144,6 +148,57 @@ void swipe(const ViewPtr& view, unsigned long direction) {
     Point from{centre.x - d.x * 50, centre.y - d.y * 50};
     Point to{centre.x + d.x * 50, centre.y + d.y * 50};
     drag(from, to, 0.2, 4);
+}
+
+namespace {
+
+// A key press: an input event for the text input the keyboard serves.
+void pressKey(std::function<void(KeyInput&)> press) {
+    ns::RunLoop::main().postInputEvent([press = std::move(press)] {
+        Keyboard& keyboard = Keyboard::shared();
+        auto input = Responder::currentFirstResponder();
+        auto* keys = dynamic_cast<KeyInput*>(input.get());
+        if (!keys || !keyboard.isVisible() || keyboard.input() != input) return;
+        press(*keys);
+    });
+    ns::testing::runUntilIdle();
+}
+
+}  // namespace
+
+void typeText(const std::string& text) {
+    for (char32_t point : ns::codePoints(text)) {
+        std::string key;
+        ns::appendUTF8(key, point);
+        if (key == "\n") {
+            pressReturn();
+            continue;
+        }
+        pressKey([key](KeyInput& input) { input.insertText(key); });
+    }
+}
+
+void deleteBackward() {
+    pressKey([](KeyInput& input) { input.deleteBackward(); });
+}
+
+void pressReturn() {
+    pressKey([](KeyInput& input) {
+        if (keyboardHasReturnKey(input.keyboardType())) input.insertText("\n");
+    });
+}
+
+void tapClearButton() {
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+    tapClearButton(field);
+}
+
+void tapClearButton(const ViewPtr& view) {
+    auto field = std::dynamic_pointer_cast<TextField>(view);
+    if (!field) return;
+    // A real tap on the button, through the window and the field's tracking.
+    Rect button = field->clearButtonRectForBounds(field->bounds());
+    tap(screenPointOfView(*field, Point{button.midX(), button.midY()}));
 }
 
 void statusBarTap() {

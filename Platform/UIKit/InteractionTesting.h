@@ -45,6 +45,16 @@ void swipe(const ViewPtr& view, unsigned long direction);
 // A tap on the status bar.
 void statusBarTap();
 
+// --- The keyboard: each goes to the first responder when it is a text input and the keyboard is up.
+// typeText presses one key per character (each its own insertion); a "\n" in it is the return key.
+void typeText(const std::string& text);
+void deleteBackward();
+// Nothing on a number pad, which has no return key.
+void pressReturn();
+// The first responder's clear button, or that of `field`.
+void tapClearButton();
+void tapClearButton(const ViewPtr& field);
+
 // Lets `seconds` pass on the run loop's clock (advanced when manual, waited for when real).
 void passTime(double seconds);
 
