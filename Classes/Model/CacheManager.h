@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CoreDunMarCacheClearing.h"
 #include "Core/CoreDunMarHandler.h"
 #include "Dispatch/Queue.h"
 #include "Foundation/Object.h"
@@ -26,7 +27,7 @@ inline constexpr double kCacheExpiryInterval = 86400;  // one day
 
 // The core makes the one instance by class name ("CacheManager") and reaches it through
 // CoreDunMar::cacheManager(), which this library defines.
-class CacheManager : public ns::Object, public CoreDunMarHandler {
+class CacheManager : public ns::Object, public CoreDunMarHandler, public CoreDunMarCacheClearing {
 public:
     // Makes Caches/DQ and its article and channel-picture folders (an existing folder, or a failure, is
     // silent).
@@ -98,7 +99,7 @@ public:
     // A fresh install: empties the article and channel-picture caches. The user directory only has to exist;
     // what it holds (database, records, audio) is never removed here, so a launch wrongly taken for a fresh
     // install costs no user data.
-    void clearLastVersionCache();
+    void clearLastVersionCache() override;
     // Clears the article cache, the channel pictures when they take more than 5 MB, the read history and the
     // image cache (memory and disk).
     void clearAllCache();

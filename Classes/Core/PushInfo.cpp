@@ -1,0 +1,14 @@
+#include "Core/PushInfo.h"
+
+NS_REGISTER_CLASS(PushInfo);
+
+void PushInfo::encodeWithCoder(ns::KeyedArchiver& coder) const {
+    coder.encodeBool(isPushOpened_, kPushInfoPushOpenedKey);
+    coder.encodeBool(shouldRequest_, kPushInfoShouldRequestKey);
+}
+
+bool PushInfo::initWithCoder(const ns::KeyedUnarchiver& coder) {
+    isPushOpened_ = coder.decodeBoolForKey(kPushInfoPushOpenedKey);
+    shouldRequest_ = coder.decodeBoolForKey(kPushInfoShouldRequestKey);
+    return true;
+}
