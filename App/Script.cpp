@@ -1,0 +1,231 @@
+#include "Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace host {
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+struct Tokens {
+    std::vector<Token> items;
+    std::string error;  // set when the line could not be split
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Words and quoted texts; a '#' outside quotes ends the line.
+Tokens tokenize(std::string_view line) {
+    Tokens out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (isSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        Token token;
+        if (line[i] == '"') {
+            token.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                token.text += c;
+            }
+            if (!closed) {
+                out.error = "a text has no closing quote";
+                return out;
+            }
+            if (i < line.size() && !isSpace(line[i]) && line[i] != '#') {
+                out.error = "a closing quote must be followed by a space";
+                return out;
+            }
+        } else {
+            while (i < line.size() && !isSpace(line[i])) token.text += line[i++];
+        }
+        out.items.push_back(std::move(token));
+    }
+    return out;
+}
+
+std::optional<double> number(const Token& token) {
+    if (token.quoted || token.text.empty()) return std::nullopt;
+    double value = 0;
+    const char* begin = token.text.data();
+    const char* end = begin + token.text.size();
+    // from_chars refuses a leading '+'; scripts written by hand may carry one.
+    if (*begin == '+') ++begin;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+class LineParser {
+public:
+    LineParser(int line, std::vector<Token> tokens) : line_(line), tokens_(std::move(tokens)) {}
+
+    // The command, or the reason it cannot be read.
+    std::optional<ScriptCommand> parse(std::string& error) {
+        const std::string& verb = tokens_[0].text;
+        ScriptCommand command;
+        command.line = line_;
+        if (tokens_[0].quoted) return fail(error, "a line starts with a command, not a text");
+        if (verb == "tap") return tap(command, error);
+        if (verb == "drag") return drag(command, error);
+        if (verb == "swipe-back") return swipeBack(command, error);
+        if (verb == "wait") return wait(command, error);
+        if (verb == "wait-for") return waitFor(command, error);
+        if (verb == "snapshot" || verb == "dump") return named(command, error);
+        return fail(error, "unknown command '" + verb + "'");
+    }
+
+private:
+    std::size_t arguments() const { return tokens_.size() - 1; }
+    const Token& argument(std::size_t i) const { return tokens_[i + 1]; }
+
+    static std::optional<ScriptCommand> fail(std::string& error, std::string message) {
+        error = std::move(message);
+        return std::nullopt;
+    }
+
+    // The arguments from `first` on as numbers, or none when one is no number.
+    std::optional<std::vector<double>> numbers(std::size_t first) const {
+        std::vector<double> values;
+        for (std::size_t i = first; i < arguments(); ++i) {
+            auto value = number(argument(i));
+            if (!value) return std::nullopt;
+            values.push_back(*value);
+        }
+        return values;
+    }
+
+    std::optional<ScriptCommand> tap(ScriptCommand& command, std::string& error) {
+        if (arguments() == 1 && argument(0).quoted) {
+            if (argument(0).text.empty()) return fail(error, "tap needs a text to look for");
+            command.kind = ScriptCommand::Kind::TapText;
+            command.text = argument(0).text;
+            return command;
+        }
+        auto values = numbers(0);
+        if (!values || values->size() != 2) return fail(error, "tap takes X Y or a \"text\"");
+        command.kind = ScriptCommand::Kind::Tap;
+        command.from = ui::Point{(*values)[0], (*values)[1]};
+        return command;
+    }
+
+    std::optional<ScriptCommand> drag(ScriptCommand& command, std::string& error) {
+        auto values = numbers(0);
+        if (!values || (values->size() != 4 && values->size() != 5))
+            return fail(error, "drag takes X1 Y1 X2 Y2 and optionally SECONDS");
+        command.kind = ScriptCommand::Kind::Drag;
+        command.from = ui::Point{(*values)[0], (*values)[1]};
+        command.to = ui::Point{(*values)[2], (*values)[3]};
+        command.seconds = values->size() == 5 ? (*values)[4] : kDefaultDragSeconds;
+        if (command.seconds <= 0) return fail(error, "a drag takes some time: SECONDS must be above 0");
+        return command;
+    }
+
+    std::optional<ScriptCommand> swipeBack(ScriptCommand& command, std::string& error) {
+        auto values = numbers(0);
+        if (!values || values->size() > 1) return fail(error, "swipe-back takes at most a height Y");
+        command.kind = ScriptCommand::Kind::SwipeBack;
+        if (!values->empty()) command.y = (*values)[0];
+        return command;
+    }
+
+    std::optional<ScriptCommand> wait(ScriptCommand& command, std::string& error) {
+        auto values = numbers(0);
+        if (!values || values->size() != 1 || (*values)[0] < 0)
+            return fail(error, "wait takes SECONDS (0 or more)");
+        command.kind = ScriptCommand::Kind::Wait;
+        command.seconds = (*values)[0];
+        return command;
+    }
+
+    std::optional<ScriptCommand> waitFor(ScriptCommand& command, std::string& error) {
+        if (arguments() < 1 || arguments() > 2 || !argument(0).quoted || argument(0).text.empty())
+            return fail(error, "wait-for takes a \"text\" and optionally a timeout in SECONDS");
+        command.kind = ScriptCommand::Kind::WaitFor;
+        command.text = argument(0).text;
+        command.seconds = kDefaultWaitForSeconds;
+        if (arguments() == 2) {
+            auto timeout = number(argument(1));
+            if (!timeout || *timeout < 0) return fail(error, "the wait-for timeout must be SECONDS (0 or more)");
+            command.seconds = *timeout;
+        }
+        return command;
+    }
+
+    std::optional<ScriptCommand> named(ScriptCommand& command, std::string& error) {
+        const std::string& verb = tokens_[0].text;
+        if (arguments() != 1) return fail(error, verb + " takes one NAME");
+        if (!isPlainName(argument(0).text))
+            return fail(error, verb + " NAME must be 1 to 64 letters, digits, '_', '-' or '.', not starting with '.'");
+        command.kind = verb == "snapshot" ? ScriptCommand::Kind::Snapshot : ScriptCommand::Kind::Dump;
+        command.text = argument(0).text;
+        return command;
+    }
+
+    int line_;
+    std::vector<Token> tokens_;
+};
+
+}  // namespace
+
+std::string ScriptProblem::description() const {
+    if (line <= 0) return message;
+    return "line " + std::to_string(line) + ": " + message;
+}
+
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name.size() > 64 || name.front() == '.') return false;
+    for (char c : name) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                     c == '-' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+ParsedScript parseScript(std::string_view text) {
+    ParsedScript out;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        ++lineNumber;
+        start = end + 1;
+
+        Tokens tokens = tokenize(line);
+        if (!tokens.error.empty()) {
+            out.problems.push_back({lineNumber, tokens.error});
+            continue;
+        }
+        if (tokens.items.empty()) continue;
+        std::string error;
+        LineParser parser(lineNumber, std::move(tokens.items));
+        if (auto command = parser.parse(error))
+            out.commands.push_back(std::move(*command));
+        else
+            out.problems.push_back({lineNumber, error});
+    }
+    return out;
+}
+
+}  // namespace host

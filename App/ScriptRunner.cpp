@@ -1,0 +1,193 @@
+#include "ScriptRunner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "Foundation/Clock.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/ManualClock.h"
+#include "IndexPage.h"
+#include "UIKit/InteractionTesting.h"
+#include "UIKit/Screen.h"
+#include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewDump.h"
+#include "UIKit/ViewRenderer.h"
+#include "ViewFinder.h"
+
+namespace host {
+
+namespace {
+
+// Long enough for the app's slides and fades (0.25 - 0.4 s), short enough that a view animating for ever
+// (a spinner) costs little.
+constexpr double kSettleLimitSeconds = 2.0;
+constexpr double kStepSeconds = 0.05;
+// The swipe-back gesture wants a quick flick from the very edge.
+constexpr double kSwipeBackStartX = 6;
+constexpr double kSwipeBackSeconds = 0.25;
+constexpr int kSwipeBackSteps = 10;
+
+std::string twoDigits(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", number);
+    return text;
+}
+
+int dragSteps(double seconds) {
+    // One move per animation step, within reason.
+    return std::clamp(static_cast<int>(seconds * 60), 2, 60);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::string outputFolder, const std::atomic<bool>* stopFlag)
+    : outputFolder_(std::move(outputFolder)), externalStop_(stopFlag) {}
+
+void ScriptRunner::problem(int line, std::string message) {
+    ScriptProblem entry{line, std::move(message)};
+    if (reportsProblems_) std::fprintf(stderr, "walk: %s\n", entry.description().c_str());
+    problems_.push_back(std::move(entry));
+}
+
+bool ScriptRunner::run(const ParsedScript& script) {
+    for (const auto& entry : script.problems) problem(entry.line, entry.message);
+    for (const auto& command : script.commands) {
+        if (stopRequested()) {
+            problem(command.line, "the walk was stopped before this line");
+            break;
+        }
+        runCommand(command);
+    }
+    return problems_.empty();
+}
+
+void ScriptRunner::runCommand(const ScriptCommand& command) {
+    using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+        case Kind::Tap:
+            ui::testing::tap(command.from);
+            settle();
+            break;
+        case Kind::TapText:
+            tapText(command);
+            break;
+        case Kind::Drag:
+            ui::testing::drag(command.from, command.to, command.seconds, dragSteps(command.seconds));
+            settle();
+            break;
+        case Kind::SwipeBack:
+            swipeBack(command);
+            break;
+        case Kind::Wait:
+            pass(command.seconds);
+            break;
+        case Kind::WaitFor:
+            waitFor(command);
+            break;
+        case Kind::Snapshot:
+            snapshot(command);
+            break;
+        case Kind::Dump:
+            dump(command);
+            break;
+    }
+}
+
+void ScriptRunner::pass(double seconds) {
+    double left = seconds;
+    ns::testing::runUntilIdle();
+    while (left > 0 && !stopRequested()) {
+        double step = std::min(left, kStepSeconds * 2);
+        ui::testing::passTime(step);
+        left -= step;
+    }
+}
+
+void ScriptRunner::settle() {
+    ns::testing::runUntilIdle();
+    double waited = 0;
+    while (ui::testing::animationsRunning() && waited < kSettleLimitSeconds && !stopRequested()) {
+        ui::testing::passTime(kStepSeconds);
+        waited += kStepSeconds;
+    }
+}
+
+void ScriptRunner::tapText(const ScriptCommand& command) {
+    ns::testing::runUntilIdle();
+    auto match = findVisibleView(command.text);
+    if (!match) {
+        problem(command.line, "no visible view shows \"" + command.text + "\"");
+        return;
+    }
+    ui::testing::tap(match->screenPoint);
+    settle();
+}
+
+void ScriptRunner::swipeBack(const ScriptCommand& command) {
+    ui::Rect screen = ui::Screen::mainScreen().bounds();
+    double y = command.y.value_or(screen.midY());
+    ui::Point from{kSwipeBackStartX, y};
+    ui::Point to{screen.width() * 0.8, y};
+    ui::testing::drag(from, to, kSwipeBackSeconds, kSwipeBackSteps);
+    settle();
+}
+
+void ScriptRunner::waitFor(const ScriptCommand& command) {
+    ns::Clock& clock = ns::currentClock();
+    const double deadline = clock.now() + command.seconds;
+    ns::testing::runUntilIdle();
+    while (!stopRequested()) {
+        if (findVisibleView(command.text)) {
+            settle();
+            return;
+        }
+        if (clock.now() >= deadline) break;
+        ui::testing::passTime(std::min(kStepSeconds, std::max(0.0, deadline - clock.now())));
+    }
+    if (!stopRequested()) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", command.seconds);
+        problem(command.line, "no visible view showed \"" + command.text + "\" within " + seconds + " s");
+    }
+}
+
+void ScriptRunner::snapshot(const ScriptCommand& command) {
+    settle();
+    int number = static_cast<int>(snapshots_.size()) + 1;
+    WalkSnapshot shot{number, command.text, twoDigits(number) + "-" + command.text + ".png", {}};
+    std::error_code error;
+    std::filesystem::create_directories(outputFolder_, error);
+    ui::Bitmap pixels = ui::snapshotScreen();
+    if (!pixels.writePNG(outputFolder_ + "/" + shot.file)) {
+        problem(command.line, "cannot write " + outputFolder_ + "/" + shot.file);
+        return;
+    }
+    snapshots_.push_back(std::move(shot));
+}
+
+void ScriptRunner::dump(const ScriptCommand& command) {
+    settle();
+    int number = snapshots_.empty() ? 0 : snapshots_.back().number;
+    std::string file = twoDigits(number) + "-" + command.text + ".txt";
+    std::error_code error;
+    std::filesystem::create_directories(outputFolder_, error);
+    if (!ns::writeToFile(std::string_view(ui::dumpScreen()), outputFolder_ + "/" + file)) {
+        problem(command.line, "cannot write " + outputFolder_ + "/" + file);
+        return;
+    }
+    if (snapshots_.empty())
+        looseDumps_.push_back(file);
+    else
+        snapshots_.back().dumpFile = file;
+}
+
+bool ScriptRunner::writeIndex() {
+    std::error_code error;
+    std::filesystem::create_directories(outputFolder_, error);
+    std::string page = renderIndexPage(snapshots_, looseDumps_, problems_);
+    return ns::writeToFile(std::string_view(page), outputFolder_ + "/index.html");
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+#pragma once
+// Runs a walk script against the launched app through the platform's touch hooks, on whatever clock the run
+// loop reads (the real one in the host, a manual one in tests). Main thread, outside run-loop callbacks.
+//
+// A command that cannot do its work (a text no visible view shows, a wait-for that runs out, a file that
+// cannot be written) is reported with its line and the walk goes on, so a walk over screens still being built
+// writes every screen it reaches.
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Script.h"
+
+namespace host {
+
+struct WalkSnapshot {
+    int number = 0;      // 1, 2, ...
+    std::string name;    // as the script gave it
+    std::string file;    // "01-name.png", inside the output folder
+    std::string dumpFile;  // "01-name.txt" once a dump follows it, else empty
+};
+
+class ScriptRunner {
+public:
+    // `stopFlag`, when given, ends the walk as requestStop does once it turns true (the host's signals).
+    explicit ScriptRunner(std::string outputFolder, const std::atomic<bool>* stopFlag = nullptr);
+
+    // Runs the commands in order and records the script's own problems first. Answers whether nothing went
+    // wrong.
+    bool run(const ParsedScript& script);
+    void runCommand(const ScriptCommand& command);
+
+    // Ends the walk after the current command (any thread: the host's signal handling).
+    void requestStop() { stopRequested_ = true; }
+    bool stopRequested() const { return stopRequested_ || (externalStop_ && *externalStop_); }
+
+    // index.html: the snapshots in order with their names and dumps, then the problems.
+    bool writeIndex();
+
+    const std::vector<WalkSnapshot>& snapshots() const { return snapshots_; }
+    const std::vector<ScriptProblem>& problems() const { return problems_; }
+    const std::string& outputFolder() const { return outputFolder_; }
+
+    // Reported on standard error as they happen, unless turned off (tests).
+    void setReportsProblems(bool reports) { reportsProblems_ = reports; }
+
+private:
+    void problem(int line, std::string message);
+    // Lets started animations (a pushed screen sliding in) finish, for at most a few seconds.
+    void settle();
+    // Runs the app for `seconds`, in short steps so a stop request is heard.
+    void pass(double seconds);
+    void tapText(const ScriptCommand& command);
+    void swipeBack(const ScriptCommand& command);
+    void waitFor(const ScriptCommand& command);
+    void snapshot(const ScriptCommand& command);
+    void dump(const ScriptCommand& command);
+
+    std::string outputFolder_;
+    const std::atomic<bool>* externalStop_ = nullptr;
+    std::vector<WalkSnapshot> snapshots_;
+    std::vector<std::string> looseDumps_;  // dumps taken before the first snapshot
+    std::vector<ScriptProblem> problems_;
+    std::atomic<bool> stopRequested_{false};
+    bool reportsProblems_ = true;
+};
+
+}  // namespace host

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "App/ScriptRunner.h"
+#include "Foundation/Clock.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/RunLoop.h"
+#include "Render/Image.h"
+#include "UIKit/Button.h"
+#include "UIKit/Label.h"
+#include "UIKit/PanGestureRecognizer.h"
+#include "UIKit/UIKitTesting.h"
+#include "UIKit/Window.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using ui::Rect;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A small screen: a start button that, once tapped, shows a second page a second later.
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        walk.setReportsProblems(false);
+        window = ui::Window::create(Rect{0, 0, 320, 568});
+        window->setBackgroundColor(ui::Color::whiteColor());
+        start = ui::Button::buttonWithType(ui::UIButtonTypeCustom);
+        start->setFrame(Rect{100, 400, 120, 44});
+        start->setTitle("开始", ui::UIControlStateNormal);
+        start->setBackgroundColor(ui::Color(0.2, 0.5, 0.8));
+        start->addTarget({}, "start", [this](ui::Control&, ui::Event*) { startTapped(); },
+                         ui::UIControlEventTouchUpInside);
+        window->addSubview(start);
+        window->makeKeyAndVisible();
+    }
+
+    void startTapped() {
+        ++taps;
+        ns::RunLoop::main().schedule(ns::currentClock().now() + 1.0, [this] {
+            auto page = std::make_shared<ui::Label>(Rect{20, 100, 280, 40});
+            page->setText("第二页");
+            window->addSubview(page);
+        });
+    }
+
+    ui::testing::UIKitTestScope uikit;
+    testing_support::TempDir out;
+    host::ScriptRunner walk{out.path()};
+    ui::WindowPtr window;
+    std::shared_ptr<ui::Button> start;
+    int taps = 0;
+};
+
+TEST_F(ScriptRunnerTest, WalksTheScreenAndWritesNumberedSnapshotsDumpsAndTheIndex) {
+    bool clean = walk.run(host::parseScript("dump before\n"
+                                            "snapshot first\n"
+                                            "tap \"开始\"\n"
+                                            "wait-for \"第二页\" 5\n"
+                                            "snapshot second\n"
+                                            "dump second\n"));
+    EXPECT_TRUE(clean);
+    EXPECT_EQ(taps, 1);
+    ASSERT_EQ(walk.snapshots().size(), 2u);
+    EXPECT_EQ(walk.snapshots()[0].file, "01-first.png");
+    EXPECT_EQ(walk.snapshots()[1].file, "02-second.png");
+    EXPECT_EQ(walk.snapshots()[1].dumpFile, "02-second.txt");
+
+    // The screen at its scale, as the screen shows it: the start button's blue at its centre.
+    auto shot = ui::Image::imageWithContentsOfFile(out.file("02-second.png"));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->bitmap().width(), 640);
+    EXPECT_EQ(shot->bitmap().height(), 1136);
+    ui::RGBA blue = shot->bitmap().pixelAt(160 * 2, 405 * 2);
+    EXPECT_EQ(blue.b, 204);
+    EXPECT_EQ(blue.r, 51);
+
+    EXPECT_NE(readFile(out.file("02-second.txt")).find("text=\"第二页\""), std::string::npos);
+    EXPECT_EQ(readFile(out.file("00-before.txt")).find("第二页"), std::string::npos);
+
+    ASSERT_TRUE(walk.writeIndex());
+    std::string index = readFile(out.file("index.html"));
+    auto first = index.find("<img src=\"01-first.png\"");
+    auto second = index.find("<img src=\"02-second.png\"");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_NE(index.find("02 second"), std::string::npos);
+    EXPECT_NE(index.find("href=\"02-second.txt\""), std::string::npos);
+    EXPECT_NE(index.find("href=\"00-before.txt\""), std::string::npos);
+    EXPECT_EQ(index.find("Problems"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, ProblemsNameTheirLineAndTheWalkGoesOn) {
+    const double started = ns::currentClock().now();
+    bool clean = walk.run(host::parseScript("tap \"没有<b>\"\n"
+                                            "jump\n"
+                                            "wait-for \"第二页\" 3\n"
+                                            "snapshot still_first\n"));
+    EXPECT_FALSE(clean);
+    ASSERT_EQ(walk.problems().size(), 3u);
+    // The script's own problems come first, then those of the run in line order.
+    EXPECT_EQ(walk.problems()[0].description(), "line 2: unknown command 'jump'");
+    EXPECT_EQ(walk.problems()[1].description(), "line 1: no visible view shows \"没有<b>\"");
+    EXPECT_EQ(walk.problems()[2].description(), "line 3: no visible view showed \"第二页\" within 3 s");
+    // The wait-for gave the app its whole timeout on the run loop's clock.
+    EXPECT_GE(ns::currentClock().now() - started, 3.0);
+    ASSERT_EQ(walk.snapshots().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(out.file("01-still_first.png")));
+
+    ASSERT_TRUE(walk.writeIndex());
+    std::string index = readFile(out.file("index.html"));
+    EXPECT_NE(index.find("line 1: no visible view shows &quot;没有&lt;b&gt;&quot;"), std::string::npos);
+    EXPECT_EQ(index.find("<b>"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, WaitLetsTheAppRunThatLong) {
+    walk.run(host::parseScript("tap 160 422\nwait 0.5\n"));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(window->subviews().size(), 1u);
+    walk.run(host::parseScript("wait 0.6\n"));
+    EXPECT_EQ(window->subviews().size(), 2u);
+    EXPECT_TRUE(walk.problems().empty());
+}
+
+TEST_F(ScriptRunnerTest, SwipeBackDragsRightwardsFromTheLeftEdge) {
+    ui::Point began, ended;
+    auto pan = std::make_shared<ui::PanGestureRecognizer>();
+    pan->addTarget({}, "pan", [&](ui::GestureRecognizer& g) {
+        auto& recogniser = static_cast<ui::PanGestureRecognizer&>(g);
+        if (g.state() == ui::UIGestureRecognizerStateBegan)
+            began = ui::Point{g.locationInView(window.get()).x - recogniser.translationInView(window.get()).x,
+                              g.locationInView(window.get()).y};
+        if (g.state() == ui::UIGestureRecognizerStateEnded) ended = g.locationInView(window.get());
+    });
+    window->addGestureRecognizer(pan);
+
+    walk.run(host::parseScript("swipe-back 300\n"));
+    EXPECT_LT(began.x, 20);
+    EXPECT_EQ(began.y, 300);
+    EXPECT_GT(ended.x, 200);
+    EXPECT_EQ(ended.y, 300);
+}
+
+TEST_F(ScriptRunnerTest, AStopRequestEndsTheWalkBeforeTheNextLine) {
+    std::atomic<bool> stop{false};
+    host::ScriptRunner stoppable(out.path(), &stop);
+    stoppable.setReportsProblems(false);
+    stoppable.runCommand(host::parseScript("snapshot one").commands[0]);
+    stop = true;
+    stoppable.run(host::parseScript("snapshot two\nsnapshot three\n"));
+    EXPECT_EQ(stoppable.snapshots().size(), 1u);
+    ASSERT_EQ(stoppable.problems().size(), 1u);
+    EXPECT_EQ(stoppable.problems()[0].line, 1);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "App/Script.h"
+
+namespace {
+
+using Kind = host::ScriptCommand::Kind;
+
+TEST(Script, ReadsEveryCommandWithItsArguments) {
+    auto script = host::parseScript(
+        "# the walk\n"
+        "tap 160 300\n"
+        "tap \"学习\"   # a label\n"
+        "\n"
+        "drag 300 400 40 400\n"
+        "drag 1 2 3 4 0.8\n"
+        "swipe-back\n"
+        "swipe-back 200\n"
+        "wait 1.5\n"
+        "wait-for \"今日推荐\"\n"
+        "wait-for \"x\" 3\n"
+        "snapshot 01_intro\n"
+        "dump intro.tree\n");
+    ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
+    ASSERT_EQ(script.commands.size(), 11u);
+    const auto& c = script.commands;
+
+    EXPECT_EQ(c[0].kind, Kind::Tap);
+    EXPECT_EQ(c[0].line, 2);
+    EXPECT_EQ(c[0].from, (ui::Point{160, 300}));
+    EXPECT_EQ(c[1].kind, Kind::TapText);
+    EXPECT_EQ(c[1].text, "学习");
+    EXPECT_EQ(c[1].line, 3);
+    EXPECT_EQ(c[2].kind, Kind::Drag);
+    EXPECT_EQ(c[2].to, (ui::Point{40, 400}));
+    EXPECT_DOUBLE_EQ(c[2].seconds, host::kDefaultDragSeconds);
+    EXPECT_DOUBLE_EQ(c[3].seconds, 0.8);
+    EXPECT_EQ(c[4].kind, Kind::SwipeBack);
+    EXPECT_FALSE(c[4].y.has_value());
+    EXPECT_EQ(c[5].y, 200);
+    EXPECT_EQ(c[6].kind, Kind::Wait);
+    EXPECT_DOUBLE_EQ(c[6].seconds, 1.5);
+    EXPECT_EQ(c[7].kind, Kind::WaitFor);
+    EXPECT_DOUBLE_EQ(c[7].seconds, host::kDefaultWaitForSeconds);
+    EXPECT_DOUBLE_EQ(c[8].seconds, 3);
+    EXPECT_EQ(c[9].kind, Kind::Snapshot);
+    EXPECT_EQ(c[9].text, "01_intro");
+    EXPECT_EQ(c[10].kind, Kind::Dump);
+    EXPECT_EQ(c[10].text, "intro.tree");
+    EXPECT_EQ(c[10].line, 13);
+}
+
+TEST(Script, QuotedTextsKeepBlanksHashesAndEscapedQuotes) {
+    auto script = host::parseScript(R"(tap "  喜欢 # not a comment \"x\" \\ ")");
+    ASSERT_TRUE(script.problems.empty());
+    ASSERT_EQ(script.commands.size(), 1u);
+    EXPECT_EQ(script.commands[0].text, R"(  喜欢 # not a comment "x" \ )");
+}
+
+TEST(Script, BadLinesAreReportedWithTheirNumberAndTheRestStillRuns) {
+    struct Case {
+        const char* line;
+        const char* message;  // part of the expected message
+    };
+    const Case cases[] = {
+        {"jump 1 2", "unknown command 'jump'"},
+        {"tap", "tap takes X Y"},
+        {"tap 1", "tap takes X Y"},
+        {"tap 1 two", "tap takes X Y"},
+        {"tap \"\"", "needs a text"},
+        {"tap \"open", "no closing quote"},
+        {"tap \"a\"b", "followed by a space"},
+        {"\"tap\" 1 2", "starts with a command"},
+        {"drag 1 2 3", "drag takes"},
+        {"drag 1 2 3 4 0", "above 0"},
+        {"swipe-back 1 2", "at most a height"},
+        {"wait", "wait takes SECONDS"},
+        {"wait -1", "wait takes SECONDS"},
+        {"wait nan", "wait takes SECONDS"},
+        {"wait-for text", "wait-for takes"},
+        {"wait-for \"a\" soon", "timeout"},
+        {"snapshot", "takes one NAME"},
+        {"snapshot a b", "takes one NAME"},
+        {"snapshot ../../etc/passwd", "NAME must be"},
+        {"dump .hidden", "NAME must be"},
+        {"snapshot \"two words\"", "NAME must be"},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("wait 1\n") + c.line + "\nsnapshot after";
+        auto script = host::parseScript(text);
+        ASSERT_EQ(script.problems.size(), 1u) << c.line;
+        EXPECT_EQ(script.problems[0].line, 2) << c.line;
+        EXPECT_NE(script.problems[0].message.find(c.message), std::string::npos)
+            << c.line << " -> " << script.problems[0].message;
+        EXPECT_EQ(script.problems[0].description().rfind("line 2: ", 0), 0u);
+        ASSERT_EQ(script.commands.size(), 2u) << c.line;
+        EXPECT_EQ(script.commands[1].kind, Kind::Snapshot);
+    }
+}
+
+TEST(Script, PlainNames) {
+    EXPECT_TRUE(host::isPlainName("03-study_list.v2"));
+    EXPECT_FALSE(host::isPlainName(""));
+    EXPECT_FALSE(host::isPlainName(".."));
+    EXPECT_FALSE(host::isPlainName("a/b"));
+    EXPECT_FALSE(host::isPlainName("页面"));
+    EXPECT_FALSE(host::isPlainName(std::string(65, 'a')));
+    EXPECT_TRUE(host::isPlainName(std::string(64, 'a')));
+}
+
+}  // namespace
