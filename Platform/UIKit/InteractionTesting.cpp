@@ -8,6 +8,9 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/TextHelpers.h"
+#include "UIKit/ActionSheet.h"
+#include "UIKit/AlertView.h"
+#include "UIKit/ImagePickerController.h"
 #include "UIKit/Keyboard.h"
 #include "UIKit/TextField.h"
 #include "UIKit/TextInput.h"
@@ -199,6 +202,44 @@ void tapClearButton(const ViewPtr& view) {
     // A real tap on the button, through the window and the field's tracking.
     Rect button = field->clearButtonRectForBounds(field->bounds());
     tap(screenPointOfView(*field, Point{button.midX(), button.midY()}));
+}
+
+void tapAlertButton(long index) {
+    if (auto alert = AlertView::visibleAlert())
+        if (auto button = alert->buttonAtIndex(index)) tap(button);
+}
+
+void tapAlertButton(const std::string& title) {
+    auto alert = AlertView::visibleAlert();
+    if (!alert) return;
+    for (long i = 0; i < alert->numberOfButtons(); ++i)
+        if (alert->buttonTitleAtIndex(i) == title) return tapAlertButton(i);
+}
+
+void chooseActionSheetButton(long index) {
+    if (auto sheet = ActionSheet::visibleSheet())
+        if (auto button = sheet->buttonAtIndex(index)) tap(button);
+}
+
+void chooseActionSheetButton(const std::string& title) {
+    auto sheet = ActionSheet::visibleSheet();
+    if (!sheet) return;
+    for (long i = 0; i < sheet->numberOfButtons(); ++i)
+        if (sheet->buttonTitleAtIndex(i) == title) return chooseActionSheetButton(i);
+}
+
+void pickImage(ImagePtr image) {
+    ns::RunLoop::main().postInputEvent([image] {
+        if (auto picker = ImagePickerController::visiblePicker()) picker->pick(image);
+    });
+    ns::testing::runUntilIdle();
+}
+
+void cancelPicker() {
+    ns::RunLoop::main().postInputEvent([] {
+        if (auto picker = ImagePickerController::visiblePicker()) picker->cancel();
+    });
+    ns::testing::runUntilIdle();
 }
 
 void statusBarTap() {

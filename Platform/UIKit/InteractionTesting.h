@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Render/Geometry.h"
+#include "Render/Image.h"
 #include "UIKit/View.h"
 
 namespace ui::testing {
@@ -54,6 +55,15 @@ void pressReturn();
 // The first responder's clear button, or that of `field`.
 void tapClearButton();
 void tapClearButton(const ViewPtr& field);
+
+// --- Dialogs, through taps on their buttons. Nothing happens when none is up or no button matches.
+void tapAlertButton(long index);
+void tapAlertButton(const std::string& title);
+void chooseActionSheetButton(long index);
+void chooseActionSheetButton(const std::string& title);
+// The picker on screen: a pick (none: the settings' sample picture) or a cancel.
+void pickImage(ImagePtr image = nullptr);
+void cancelPicker();
 
 // Lets `seconds` pass on the run loop's clock (advanced when manual, waited for when real).
 void passTime(double seconds);
