@@ -4,12 +4,15 @@ namespace ui {
 
 void NavigationItem::setLeftBarButtonItem(BarButtonItemPtr item, bool /*animated*/) {
     leftItem_ = std::move(item);
+    changed();
 }
 void NavigationItem::setRightBarButtonItem(BarButtonItemPtr item, bool /*animated*/) {
     rightItem_ = std::move(item);
+    changed();
 }
 void NavigationItem::setHidesBackButton(bool hides, bool /*animated*/) {
     hidesBackButton_ = hides;
+    changed();
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 // What a screen shows in a navigation bar: its title, a title view and the bar button items. Plain data here;
 // the navigation bar reads it when it lays out.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,12 +20,21 @@ public:
     explicit NavigationItem(std::string title) : title_(std::move(title)) {}
     std::string className() const override { return "UINavigationItem"; }
 
+    // A navigation bar registers this to hear that an item changed, so a bar showing it lays out again.
+    static inline std::function<void(NavigationItem&)> onChange;
+
     const std::string& title() const { return title_; }
-    virtual void setTitle(std::string title) { title_ = std::move(title); }
+    virtual void setTitle(std::string title) {
+        title_ = std::move(title);
+        changed();
+    }
     const std::string& prompt() const { return prompt_; }
     void setPrompt(std::string prompt) { prompt_ = std::move(prompt); }
     const std::shared_ptr<View>& titleView() const { return titleView_; }
-    virtual void setTitleView(std::shared_ptr<View> view) { titleView_ = std::move(view); }
+    virtual void setTitleView(std::shared_ptr<View> view) {
+        titleView_ = std::move(view);
+        changed();
+    }
     const BarButtonItemPtr& leftBarButtonItem() const { return leftItem_; }
     virtual void setLeftBarButtonItem(BarButtonItemPtr item, bool animated = false);
     const BarButtonItemPtr& rightBarButtonItem() const { return rightItem_; }
@@ -33,6 +43,11 @@ public:
     void setBackBarButtonItem(BarButtonItemPtr item) { backItem_ = std::move(item); }
     bool hidesBackButton() const { return hidesBackButton_; }
     virtual void setHidesBackButton(bool hides, bool animated = false);
+
+protected:
+    void changed() {
+        if (onChange) onChange(*this);
+    }
 
 private:
     std::string title_;
