@@ -1,0 +1,30 @@
+#include "ArtSpec.h"
+
+namespace art {
+
+namespace {
+
+// The 4-inch screen's height: the introduction's "-568h" pictures fill it.
+constexpr double kTallHeight = 568;
+
+std::string withoutPNG(const std::string& name) {
+    const std::string extension = ".png";
+    if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        return name.substr(0, name.size() - extension.size());
+    return name;
+}
+
+}  // namespace
+
+std::vector<ArtFile> filesOf(const ArtSpec& spec) {
+    const std::string base = withoutPNG(spec.name);
+    if (spec.files == Files::Exact2x) return {{base + ".png", 2, spec.height}};
+    std::vector<ArtFile> files = {{base + ".png", 1, spec.height}, {base + "@2x.png", 2, spec.height}};
+    if (spec.files == Files::WithTall) {
+        files.push_back({base + "-568h.png", 1, kTallHeight});
+        files.push_back({base + "-568h@2x.png", 2, kTallHeight});
+    }
+    return files;
+}
+
+}  // namespace art
