@@ -8,6 +8,7 @@
 #include "UIKit/Application.h"
 #include "UIKit/Event.h"
 #include "UIKit/GestureRecognizerAccess.h"
+#include "UIKit/ScrollView.h"
 #include "UIKit/View.h"
 #include "UIKit/Window.h"
 
@@ -42,7 +43,10 @@ void setStatusBarTapHandler(std::function<void()> handler) {
 
 void handleStatusBarTap() {
     NS_ASSERT_MAIN_THREAD();
-    if (auto handler = statusBarTapHandler()) handler();
+    if (auto handler = statusBarTapHandler())
+        handler();
+    else
+        ScrollView::scrollToTopForStatusBarTap();
 }
 
 namespace detail {

@@ -31,7 +31,8 @@ struct FingerInput {
 // Delivers one touch event now: every finger change in it carries the same time stamp.
 void sendTouchEvent(const std::vector<FingerInput>& fingers, double timestamp);
 
-// What a tap on the status bar does: the scroll views install their scroll-to-top here.
+// What a tap on the status bar does: by default the scroll-to-top of the one scroll view that takes it
+// (ScrollView::scrollToTopForStatusBarTap); a handler set here replaces that.
 void setStatusBarTapHandler(std::function<void()> handler);
 void handleStatusBarTap();
 
