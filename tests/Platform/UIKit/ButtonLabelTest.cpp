@@ -141,6 +141,24 @@ TEST_F(ButtonLabelTest, StatesFallBackToNormalAndShowInTheDump) {
     EXPECT_EQ(button->titleLabel()->superview(), nullptr);
 }
 
+TEST_F(ButtonLabelTest, PressedButtonDarkensItsPictureAndADisabledOneFadesIt) {
+    auto button = Button::buttonWithType(UIButtonTypeCustom);
+    button->setFrame(Rect(0, 0, 20, 20));
+    button->setImage(picture(20, 20), UIControlStateNormal);
+    button->layoutIfNeeded();
+    auto centre = [&] { return snapshotView(*button, 1).pixelAt(10, 10); };
+    EXPECT_EQ(centre(), (RGBA{255, 0, 0, 255}));
+    button->setHighlighted(true);
+    RGBA pressed = centre();
+    EXPECT_LT(pressed.r, 200);
+    EXPECT_GT(pressed.r, 120);
+    EXPECT_EQ(pressed.a, 255);
+    button->setHighlighted(false);
+    button->setEnabled(false);
+    RGBA disabled = centre();
+    EXPECT_NEAR(disabled.a, 128, 2);
+}
+
 TEST_F(ButtonLabelTest, LabelMeasuresAndWrapsAsTextIsMeasured) {
     auto font = Font::systemFontOfSize(17);
     auto label = std::make_shared<Label>(Rect(0, 0, 100, 30));

@@ -153,6 +153,24 @@ TEST_F(GestureTest, RecognisedTapCancelsTheViewsTouchesAndDoubleTapHoldsTheLiftB
     EXPECT_EQ(log, (Log{"inner.began", "inner.ended"}));
 }
 
+TEST_F(GestureTest, DelayedTouchDownReachesTheViewOnlyIfTheRecogniserFails) {
+    auto pan = recognizer<PanGestureRecognizer>("pan", &log);
+    pan->setDelaysTouchesBegan(true);
+    inner->addGestureRecognizer(pan);
+    testing::touchDown(Point{100, 100});
+    EXPECT_TRUE(log.empty()) << "held while the pan is undecided";
+    testing::touchUp(Point{100, 100});
+    EXPECT_EQ(log, (Log{"inner.began", "inner.ended"})) << "the pan failed at the lift, so both arrive";
+
+    log.clear();
+    testing::drag(Point{100, 100}, Point{100, 160}, 0.2, 4);
+    EXPECT_EQ(log.front(), "pan:began");
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("inner.", 0) == 0; }),
+        0)
+        << "the view never heard of a touch the pan took";
+}
+
 TEST_F(GestureTest, DeepestRecogniserWinsAndTouchesTravelUpTheChain) {
     auto innerTap = recognizer<TapGestureRecognizer>("innerTap", &log);
     auto outerTap = recognizer<TapGestureRecognizer>("outerTap", &log);
