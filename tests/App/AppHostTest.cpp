@@ -5,7 +5,14 @@
 
 #include "App/AppHost.h"
 #include "App/HostOptions.h"
+#include "Foundation/Bundle.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/Object.h"
+#include "Foundation/Sandbox.h"
+#include "UIKit/Button.h"
+#include "UIKit/Label.h"
+#include "UIKit/UIKitTesting.h"
+#include "UIKit/Window.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -15,6 +22,28 @@ class NotADelegate : public ns::Object {};
 
 NS_REGISTER_CLASS(HostTestDelegate);
 NS_REGISTER_CLASS(NotADelegate);
+
+// A one-screen app: a button that shows the API address of the settings it was launched with.
+class WalkTestDelegate : public ui::ApplicationDelegate {
+public:
+    bool didFinishLaunchingWithOptions(ui::Application&, const ns::Dictionary&) override {
+        auto screen = window();
+        screen->setBackgroundColor(ui::Color::whiteColor());
+        auto button = ui::Button::buttonWithType(ui::UIButtonTypeCustom);
+        button->setFrame(ui::Rect{60, 300, 200, 44});
+        button->setTitle("显示地址", ui::UIControlStateNormal);
+        std::weak_ptr<ui::Window> weak = screen;
+        button->addTarget({}, "show", [weak](ui::Control&, ui::Event*) {
+            auto label = std::make_shared<ui::Label>(ui::Rect{10, 100, 300, 30});
+            label->setText(ns::Bundle::main().settings()["api"]["baseURL"].text().value_or("none"));
+            if (auto w = weak.lock()) w->addSubview(label);
+        }, ui::UIControlEventTouchUpInside);
+        screen->addSubview(button);
+        screen->makeKeyAndVisible();
+        return true;
+    }
+};
+NS_REGISTER_CLASS(WalkTestDelegate);
 
 host::ParsedHostOptions parse(std::vector<std::string> arguments) {
     return host::parseHostOptions(arguments);
@@ -103,6 +132,84 @@ TEST(AppHost, FindsTheBuildsBundleAboveTheBinary) {
         ::setenv("DQ_BUNDLE", savedValue.c_str(), 1);
     else
         ::unsetenv("DQ_BUNDLE");
+}
+
+// The sandbox, bundle and settings the host sets are process-wide: put them back for the next test.
+class HostRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedBundle = ns::Bundle::main().bundlePath();
+        savedHome = ns::homeDirectory();
+        std::filesystem::create_directories(bundle.path());
+        std::filesystem::copy_file(std::string(DQ_SOURCE_DIR) + "/Resources/settings.json",
+                                   bundle.file("settings.json"));
+        ns::writeToFile(std::string_view(R"({"api": {"baseURL": "http://127.0.0.1:1/"}})"), files.file("over.json"));
+        options.bundle = bundle.path();
+        options.home = files.file("home");
+        options.settings = files.file("over.json");
+        options.script = files.file("walk.script");
+        options.outputFolder = files.file("out");
+        options.delegateClass = "WalkTestDelegate";
+    }
+    void TearDown() override {
+        ns::Bundle::setSettingsPath(std::nullopt);
+        ns::Bundle::setMainBundlePath(savedBundle);
+        ns::setHomeDirectory(savedHome);
+    }
+
+    int run(const std::string& script) {
+        ns::writeToFile(std::string_view(script), *options.script);
+        char name[] = "mavelotte";
+        char* argv[] = {name, nullptr};
+        return host::runHost(options, 1, argv);
+    }
+
+    ui::testing::UIKitTestScope uikit;
+    testing_support::TempDir bundle, files;
+    host::HostOptions options;
+    std::string savedBundle, savedHome;
+};
+
+TEST_F(HostRunTest, RunsTheWalkAgainstTheAppLaunchedWithTheGivenSandboxAndSettings) {
+    int status = run("tap \"显示地址\"\n"
+                     "wait-for \"http://127.0.0.1:1/\" 2\n"
+                     "snapshot shown\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ns::homeDirectory(), files.file("home"));
+    EXPECT_TRUE(std::filesystem::is_directory(files.file("home/Documents")));
+    EXPECT_TRUE(std::filesystem::exists(files.file("out/01-shown.png")));
+    EXPECT_TRUE(std::filesystem::exists(files.file("out/index.html")));
+}
+
+TEST_F(HostRunTest, AWalkWithProblemsStillWritesItsIndexAndFails) {
+    int status = run("tap \"没有这个\"\nsnapshot anyway\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(std::filesystem::exists(files.file("out/01-anyway.png")));
+    auto index = ns::stringWithContentsOfFile(files.file("out/index.html"));
+    ASSERT_TRUE(index);
+    EXPECT_NE(index->find("line 1: no visible view shows"), std::string::npos);
+}
+
+TEST_F(HostRunTest, RefusesToStartWithoutItsPieces) {
+    struct Case {
+        std::function<void(host::HostOptions&)> change;
+        int status;
+    };
+    const Case cases[] = {
+        {[](host::HostOptions& o) { o.delegateClass = "NoSuchDelegate"; }, host::kExitNoDelegate},
+        {[](host::HostOptions& o) { o.bundle = "/nonexistent/bundle"; }, host::kExitUsage},
+        {[this](host::HostOptions& o) { o.settings = files.file("missing.json"); }, host::kExitUsage},
+        {[this](host::HostOptions& o) { o.script = files.file("missing.script"); }, host::kExitUsage},
+    };
+    for (const auto& c : cases) {
+        host::HostOptions saved = options;
+        c.change(options);
+        char name[] = "mavelotte";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(host::runHost(options, 1, argv), c.status);
+        EXPECT_FALSE(std::filesystem::exists(files.file("out/index.html")));
+        options = saved;
+    }
 }
 
 }  // namespace
