@@ -8,6 +8,7 @@
 #include "UIKit/Application.h"
 #include "UIKit/Device.h"
 #include "UIKit/Layer.h"
+#include "UIKit/NavigationBar.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/View.h"
 
@@ -197,9 +198,9 @@ void HXSlideNavigationController::sendWillPop(const HXViewControllerPtr& screen)
 }
 
 bool HXSlideNavigationController::sendsMovingScreenAppearance() {
-    // The platform's navigation bar does not take the appearance-proxy protocol (so the platform never sends
-    // a moving screen its calls); the stack sends them itself. Asked once, as the answer cannot change.
-    static const bool sends = true;
+    // Where the navigation bar takes the appearance-proxy protocol, the platform sends a moving screen its
+    // calls; elsewhere the stack sends them itself. Asked once, as the answer cannot change.
+    static const bool sends = !ui::NavigationBar::conformsToAppearanceProtocol();
     return sends;
 }
 

@@ -8,6 +8,7 @@
 #include "UIKit/KeyValueObserving.h"
 #include "UIKit/NavigationController.h"
 #include "UIKit/PanGestureRecognizer.h"
+#include "UIKit/Slider.h"
 #include "UIKit/Touch.h"
 #include "UIKit/View.h"
 
@@ -23,7 +24,7 @@ constexpr double kMaximumSlope = 0.5;
 
 bool isSlider(const ui::ViewPtr& view) {
     // The slider's thumb moves sideways; its drags are never a swipe back.
-    return view && view->className() == "UISlider";
+    return std::dynamic_pointer_cast<ui::Slider>(view) != nullptr;
 }
 
 

@@ -1,22 +1,15 @@
 // The parts of the base screen that deal with its own navigation bar and toolbar.
 #include "Shell/HXViewController.h"
 
-#if __has_include("UIKit/NavigationBar.h")
-#define HX_HAVE_BARS 1
 #include "Shell/HXNavigationBar.h"
 #include "Shell/HXOldNavigationBar.h"
 #include "UIKit/BarButtonItem.h"
 #include "UIKit/NavigationBar.h"
-#include "UIKit/Toolbar.h"
-#else
-#define HX_HAVE_BARS 0
-#endif
-
 #include "UIKit/Device.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/Screen.h"
-
-#if HX_HAVE_BARS
+#include "UIKit/Toolbar.h"
+#include "Utility/UIToolbarBackground.h"
 
 ui::ViewPtr HXViewController::navigationBarView() const { return navigationBar_; }
 ui::ViewPtr HXViewController::toolbarView() const { return toolbar_; }
@@ -62,7 +55,9 @@ void HXViewController::setupToolbar() {
     }
 }
 
-void HXViewController::applyDefaultToolbarStyle() {}
+void HXViewController::applyDefaultToolbarStyle() {
+    if (toolbar_) UIToolbarBackground::useCustomBackgroundImage(*toolbar_);
+}
 
 void HXViewController::dropBarsWithView() {
     if (hasNavigationBar_ && navigationBar_) {
@@ -106,28 +101,3 @@ void HXViewController::setToolbarBackgroundImage(ui::ImagePtr image) {
     if (toolbar_)
         toolbar_->setBackgroundImage(std::move(image), ui::UIToolbarPositionAny, ui::UIBarMetricsDefault);
 }
-
-#else  // until the platform's bars are in: screens without bars
-
-ui::ViewPtr HXViewController::navigationBarView() const { return nullptr; }
-ui::ViewPtr HXViewController::toolbarView() const { return nullptr; }
-std::shared_ptr<ui::NavigationItem> HXViewController::navigationItem() {
-    return ui::ViewController::navigationItem();
-}
-void HXViewController::setupNavigationBar() {}
-void HXViewController::applyDefaultNavigationBarStyle() {}
-void HXViewController::setupToolbar() {}
-void HXViewController::applyDefaultToolbarStyle() {}
-void HXViewController::dropBarsWithView() {}
-void HXViewController::setToolbarItems(std::vector<std::shared_ptr<ui::BarButtonItem>> items) {
-    toolbarItems_ = std::move(items);
-}
-void HXViewController::setToolbarItems(std::vector<std::shared_ptr<ui::BarButtonItem>> items, bool) {
-    toolbarItems_ = std::move(items);
-}
-void HXViewController::setNavigationBarTintColor(std::optional<ui::Color>) {}
-void HXViewController::setNavigationBarBackgroundImage(ui::ImagePtr) {}
-void HXViewController::setToolbarTintColor(std::optional<ui::Color>) {}
-void HXViewController::setToolbarBackgroundImage(ui::ImagePtr) {}
-
-#endif
