@@ -165,8 +165,16 @@ int runHost(const HostOptions& options, int argc, char** argv) {
 
     ui::ApplicationDelegateFactory factory = delegateFactoryForClass(options.delegateClass);
     if (!factory) {
-        fail("no app delegate: the class " + options.delegateClass +
-             " is not registered in this build (the app shell is not linked in yet)");
+        std::string message = "no app delegate: the class " + options.delegateClass +
+                              " is not registered in this build (the app shell is not linked in yet)";
+        fail(message);
+        // A walk still leaves its index page, so whoever opens it learns why it is empty.
+        if (options.script) {
+            ScriptRunner runner(absolute(options.outputFolder));
+            runner.setReportsProblems(false);
+            runner.run(ParsedScript{{}, {ScriptProblem{0, message}}});
+            runner.writeIndex();
+        }
         return kExitNoDelegate;
     }
 

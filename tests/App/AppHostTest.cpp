@@ -201,15 +201,20 @@ TEST_F(HostRunTest, RefusesToStartWithoutItsPieces) {
         {[this](host::HostOptions& o) { o.settings = files.file("missing.json"); }, host::kExitUsage},
         {[this](host::HostOptions& o) { o.script = files.file("missing.script"); }, host::kExitUsage},
     };
+    ns::writeToFile(std::string_view("snapshot x\n"), *options.script);
     for (const auto& c : cases) {
         host::HostOptions saved = options;
         c.change(options);
         char name[] = "mavelotte";
         char* argv[] = {name, nullptr};
         EXPECT_EQ(host::runHost(options, 1, argv), c.status);
-        EXPECT_FALSE(std::filesystem::exists(files.file("out/index.html")));
+        EXPECT_FALSE(std::filesystem::exists(files.file("out/01-x.png")));
         options = saved;
     }
+    // Without the app, the walk's index page says why it is empty.
+    auto index = ns::stringWithContentsOfFile(files.file("out/index.html"));
+    ASSERT_TRUE(index);
+    EXPECT_NE(index->find("no app delegate: the class NoSuchDelegate is not registered"), std::string::npos);
 }
 
 }  // namespace
