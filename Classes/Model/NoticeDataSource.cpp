@@ -1,0 +1,5 @@
+#include "Model/NoticeDataSource.h"
+
+std::string NoticeDataSource::cellClassForAbstract(const AbstractPtr& /*abstract*/) const {
+    return "NoticeCell";
+}
