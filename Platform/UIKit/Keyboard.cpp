@@ -27,11 +27,23 @@ Keyboard& Keyboard::shared() {
     return keyboard;
 }
 
-std::shared_ptr<Window> Keyboard::window() const {
+bool Keyboard::isVisible() {
+    forgetStaleState();
+    return visible_;
+}
+
+std::shared_ptr<Responder> Keyboard::input() {
+    forgetStaleState();
+    return input_.lock();
+}
+
+std::shared_ptr<Window> Keyboard::window() {
+    forgetStaleState();
     return visible_ ? window_ : nullptr;
 }
 
-Rect Keyboard::frame() const {
+Rect Keyboard::frame() {
+    forgetStaleState();
     if (visible_) return frame_;
     return hiddenFrame(kHeight);
 }

@@ -37,13 +37,14 @@ public:
 
     static Keyboard& shared();
 
-    bool isVisible() const { return visible_; }
+    // Each answer first drops what a replaced application left behind.
+    bool isVisible();
     // In window (screen) coordinates; below the screen while hidden.
-    Rect frame() const;
+    Rect frame();
     // The input it types into, while visible.
-    std::shared_ptr<Responder> input() const { return input_.lock(); }
+    std::shared_ptr<Responder> input();
     // Its window, while visible.
-    std::shared_ptr<Window> window() const;
+    std::shared_ptr<Window> window();
 
     // --- The text inputs' side. A text input about to become first responder announces it first, so the old
     // input's resignation does not hide the keyboard in between.

@@ -114,6 +114,14 @@ TEST_F(TextInputTest, KeyboardNoticesFollowTheFirstResponder) {
     EXPECT_FALSE(Keyboard::shared().isVisible());
 }
 
+TEST_F(TextInputTest, AResetApplicationStartsWithoutTheOldKeyboard) {
+    ASSERT_TRUE(first->becomeFirstResponder());
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    testing::resetUIKit();
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(Keyboard::shared().window(), nullptr);
+}
+
 TEST_F(TextInputTest, AccessoryViewRaisesTheKeyboardAndAFieldOutsideAWindowStillShowsIt) {
     auto accessory = View::create(Rect(0, 0, 100, 44));
     auto loose = std::make_shared<TextField>(Rect(0, 0, 100, 30));
