@@ -40,8 +40,8 @@ void drag(Point from, Point to, double duration = 0.3, int steps = 10,
           std::optional<double> liftVelocity = {});
 // `touches` fingers (2 points apart) down, held for `seconds`, then up.
 void longPress(Point point, double seconds = 1.0, int touches = 1);
-// 100 points through the view's centre in one of the swipe directions (right 1, left 2, up 4, down 8), in 0.2
-// s.
+// A quick 100-point stroke through the view's centre (0.2 seconds) in one of the swipe directions: right 1,
+// left 2, up 4, down 8.
 void swipe(const ViewPtr& view, unsigned long direction);
 // A tap on the status bar.
 void statusBarTap();
