@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "Shell/HXViewController.h"
@@ -12,6 +13,7 @@
 #include "UIKit/Screen.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
+#include "Utility/UIDeviceHelpers.h"
 
 namespace shell_testing {
 
@@ -76,5 +78,33 @@ struct StackInWindow {
         if (log) log->clear();
     }
 };
+
+// The phone the test runs on, as the settings describe it, with nothing kept from an earlier test; undone at
+// the end of the scope.
+class PhoneScope {
+public:
+    explicit PhoneScope(const std::string& systemVersion, const std::string& machine = "iPhone6,1") {
+        UIDeviceHelpers::testing::forgetKeptFacts();
+        ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{
+            {"platform", ns::Dictionary{{"systemVersion", systemVersion}, {"machine", machine}}}}));
+    }
+    ~PhoneScope() {
+        ns::Bundle::setSettingsOverride(std::nullopt);
+        UIDeviceHelpers::testing::forgetKeptFacts();
+    }
+    PhoneScope(const PhoneScope&) = delete;
+    PhoneScope& operator=(const PhoneScope&) = delete;
+};
+
+// A visible window whose root screen's view holds `view`, so touches reach it.
+inline std::shared_ptr<ui::Window> windowShowing(const ui::ViewPtr& view) {
+    auto window = ui::Window::create(ui::Screen::mainScreen().bounds());
+    auto holder = std::make_shared<ui::ViewController>();
+    window->setRootViewController(holder);
+    holder->view()->addSubview(view);
+    window->makeKeyAndVisible();
+    ns::testing::runUntilIdle();
+    return window;
+}
 
 }  // namespace shell_testing
