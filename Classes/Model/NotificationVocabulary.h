@@ -15,6 +15,12 @@ inline constexpr const char* GetMusicAbstractsData_Notification = "GetMusicAbstr
 inline constexpr const char* GetAbstractsListFromDownLoad_Notification =
     "GetAbstractsListFromDownLoad_Notification";
 inline constexpr const char* DeleteFavoriteData_Notification = "DeleteFavoriteData_Notification";
+// Posted directly (the list travels as the object): the downloaded songs, and a read mark looked up or set.
+inline constexpr const char* kGetAllMusicAbstractsFromDB = "kGetAllMusicAbstractsFromDB";
+inline constexpr const char* CheckReadState = "CheckReadState";
+// A short message for the user (a toast), posted on main with object none and the text under
+// futherKey_TipMessage. The data manager has no screen of its own; the toast widget listens for this.
+inline constexpr const char* kNewsManagerTip_Notification = "kNewsManagerTip_Notification";
 inline constexpr const char* ShareWeibo_Notification = "ShareWeibo_Notification";
 inline constexpr const char* WindowRootViewControllerDidChangeNotification =
     "WindowRootViewControllerDidChangeNotification";
@@ -33,6 +39,10 @@ inline constexpr const char* futherKey_MusicAbstracts = "futherKey_MusicAbstract
 inline constexpr const char* furtherKey_UserData = "furtherKey_UserData";
 inline constexpr const char* furtherKey_UserTel = "furtherKey_UserTel";
 inline constexpr const char* furtherKey_UserVerifyCode = "furtherKey_UserVerifyCode";
+inline constexpr const char* futherKey_TipMessage = "futherKey_TipMessage";
+// CheckReadState's userInfo: the article id and "1" (read) or "0".
+inline constexpr const char* kCheckReadStateArticleIdKey = "articleId";
+inline constexpr const char* kCheckReadStateIsHaveReadKey = "isHaveRead";
 inline constexpr const char* receive_result = "receive_result";
 inline constexpr const char* http_responsecode = "http_responsecode";
 // The page number and the reply's byte count travel under these plain words.

@@ -1,0 +1,99 @@
+// Likes: the register of liked items (DQ_Likes) and the like sent to the server. A like is recorded and sent
+// once: the look-up and the insert run as one task on news_queue, so two quick taps on the like button store
+// one row and send one request.
+
+#include "Core/CoreDunMar.h"
+#include "Core/ServerAPI.h"
+#include "Dispatch/Queue.h"
+#include "Foundation/Log.h"
+#include "Model/AccountIdentity.h"
+#include "Model/NewsManager.h"
+#include "Model/NewsManagerTables.h"
+#include "Model/NotificationVocabulary.h"
+
+using NewsManagerTables::bound;
+
+namespace {
+
+NewsManager::Text idOf(const AbstractPtr& item) {
+    return item ? item->abstractId() : std::nullopt;
+}
+
+}  // namespace
+
+bool NewsManager::isLikedWithAbstractIdFromDB(const Text& abstractId) {
+    return NewsManagerTables::countAboveZero("select count(*) from DQ_Likes where articleId = ?",
+                                             {bound(abstractId)});
+}
+
+bool NewsManager::setLikeWithAbstractToDB(const AbstractPtr& item) {
+    return NewsManagerTables::insertItem(kLikesTableName, item);
+}
+
+bool NewsManager::deleteLikeWithAbstractFromDB(const AbstractPtr& item) {
+    if (!item) {
+        return false;
+    }
+    return NewsManagerTables::update("delete from DQ_Likes where articleId = ?", {bound(idOf(item))});
+}
+
+void NewsManager::checkLikedStateWithAbstractId(const Text& abstractId,
+                                                NewsManagerLikedStateBlock completion) {
+    auto self = sharedSelf();
+    news_queue()->async([self, abstractId, completion = std::move(completion)] {
+        const bool liked = self->isLikedWithAbstractIdFromDB(abstractId);
+        if (completion) {
+            dispatch::Queue::main()->async(
+                [completion, abstractId, liked] { completion(abstractId, liked); });
+        }
+    });
+}
+
+bool NewsManager::setLikeWithAbstract(const AbstractPtr& item) {
+    if (!item) {
+        return false;
+    }
+    return news_queue()->sync([this, &item] {
+        if (isLikedWithAbstractIdFromDB(item->abstractId())) {
+            return true;
+        }
+        const bool stored = setLikeWithAbstractToDB(item);
+        // The server counts the like whether or not the local row could be written.
+        addLikeWithAbstractFromNet(item, 0);
+        return stored;
+    });
+}
+
+bool NewsManager::isLikedWithAbstract(const AbstractPtr& item) {
+    return news_queue()->sync([this, &item] { return isLikedWithAbstractIdFromDB(idOf(item)); });
+}
+
+bool NewsManager::deleteLikeWithAbstract(const AbstractPtr& item) {
+    return news_queue()->sync([this, &item] { return deleteLikeWithAbstractFromDB(item); });
+}
+
+NewsManager::WrapperPtr NewsManager::addLikeWithAbstractFromNet(const AbstractPtr& item,
+                                                                long requestPriority) {
+    if (!item) {
+        return nullptr;
+    }
+    ns::Dictionary fields{{ServerAPI::kFieldUserId, AccountIdentity::uid()}};
+    if (auto id = item->abstractId()) {
+        fields.set(ServerAPI::kFieldArticleId, *id);
+    }
+    const std::string key = likeRequestKey(item);
+    auto success = [key](const WrapperPtr&, const ns::Value& reply) {
+        ns::log("like 结果 " + reply.description());
+        CoreDunMar::sharedCore()->removeRequestForKey(key);
+    };
+    // A like the server did not take stays liked here: nothing to undo, nothing to tell.
+    auto failure = [key](const WrapperPtr&, const ns::Error&) {
+        CoreDunMar::sharedCore()->removeRequestForKey(key);
+    };
+    return sendRequest(ServerAPI::kAddLikePath, std::move(fields), requestPriority, key, std::move(success),
+                       std::move(failure), false);
+}
+
+std::string NewsManager::likeRequestKey(const AbstractPtr& item) const {
+    return kRequestKeyAddLikePrefix + idOf(item).value_or("");
+}

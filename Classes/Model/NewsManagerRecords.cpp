@@ -1,0 +1,189 @@
+// The user's own recordings: the sound file the recorder writes (DQ_Record/<MD5 of the item's play URL>) and
+// its row in DQ_Record, named by the type's prefix ("my_" own, "net_" from the net) and the same MD5. The
+// recorder looks a row up, deletes it and saves a new one; news_queue keeps the three steps in that order.
+
+#include "Core/CoreDunMar.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/Path.h"
+#include "Model/CacheManager.h"
+#include "Model/NewsManager.h"
+#include "Model/NewsManagerTables.h"
+#include "Model/NotificationVocabulary.h"
+#include "Utility/NSStringExtension.h"
+
+using NewsManagerTables::bound;
+
+namespace {
+
+NewsManager::Text playURLOf(const AbstractPtr& item) {
+    auto record = std::dynamic_pointer_cast<RecordAbstract>(item);
+    if (!record || !record->playURL() || record->playURL()->empty()) {
+        return std::nullopt;
+    }
+    return record->playURL();
+}
+
+}  // namespace
+
+std::string NewsManager::recordDireroty() {
+    const std::string path =
+        ns::stringByAppendingPathComponent(CacheManager::userPath(), kRecordDirectoryName);
+    ns::FileManager::defaultManager().createDirectoryAtPath(path, true);
+    return path;
+}
+
+NewsManager::Text NewsManager::recordPathForKey(const Text& key) {
+    if (!key || key->empty()) {
+        return std::nullopt;
+    }
+    return ns::stringByAppendingPathComponent(recordDireroty(), NSStringExtension::md5(*key));
+}
+
+bool NewsManager::isRecordFileExist(const Text& key) {
+    const Text path = recordPathForKey(key);
+    return path && ns::FileManager::defaultManager().fileExistsAtPath(*path);
+}
+
+bool NewsManager::deleteRecordFile(const Text& key) {
+    const Text path = recordPathForKey(key);
+    return path && ns::FileManager::defaultManager().removeItemAtPath(*path);
+}
+
+NewsManager::Text NewsManager::fileNamePrefixForType(int type) {
+    switch (type) {
+        case kRecordTypeMine:
+            return "my_";
+        case kRecordTypeNet:
+            return "net_";
+        default:
+            return std::nullopt;
+    }
+}
+
+NewsManager::Text NewsManager::recordFileNameForAbstract(const AbstractPtr& item, int type) {
+    const Text prefix = fileNamePrefixForType(type);
+    const Text playURL = playURLOf(item);
+    if (!prefix || !playURL) {
+        return std::nullopt;
+    }
+    return *prefix + NSStringExtension::md5(*playURL);
+}
+
+bool NewsManager::saveRecordAbstractToDB(const AbstractPtr& item, int type) {
+    const Text name = recordFileNameForAbstract(item, type);
+    return name && NewsManagerTables::insertItem(kRecordTableName, item, name);
+}
+
+bool NewsManager::isRecordAbstractSavedFromDB(const AbstractPtr& item, int type) {
+    const Text name = recordFileNameForAbstract(item, type);
+    if (!name) {
+        return false;
+    }
+    return NewsManagerTables::countAboveZero(
+        "select count(*) from DQ_Record where articleId = ? and fileName = ?",
+        {bound(item->abstractId()), *name});
+}
+
+bool NewsManager::deleteRecordAbstractFromDB(const AbstractPtr& item, int type) {
+    const Text name = recordFileNameForAbstract(item, type);
+    if (!name) {
+        return false;
+    }
+    return NewsManagerTables::update("delete from DQ_Record where articleId = ? and fileName = ?",
+                                     {bound(item->abstractId()), *name});
+}
+
+void NewsManager::deleteRecordAbstractsWithTypeFromDB(int type) {
+    if (const Text prefix = fileNamePrefixForType(type)) {
+        // instr, not like: "_" would be a wildcard there.
+        NewsManagerTables::update("delete from DQ_Record where instr(fileName, ?) > 0", {*prefix});
+    }
+}
+
+void NewsManager::deleteAllRecordAbstractsFromDB() {
+    NewsManagerTables::update("delete from DQ_Record");
+}
+
+std::optional<NewsManager::DataBaseList> NewsManager::getRecordAbstractsWithTypeFromDB(int type) {
+    if (type == kRecordTypeAll) {
+        return getAllRecordAbstractsFromDB();
+    }
+    const Text prefix = fileNamePrefixForType(type);
+    if (!prefix) {
+        return DataBaseList{};
+    }
+    return executeRecordAbstractQuery(
+        "select * from (select * from DQ_Record where instr(fileName, ?) > 0) order by ZTimeStamp DESC",
+        {*prefix});
+}
+
+std::optional<NewsManager::DataBaseList> NewsManager::getAllRecordAbstractsFromDB() {
+    return executeRecordAbstractQuery("select * from DQ_Record order by ZTimeStamp DESC");
+}
+
+std::optional<NewsManager::DataBaseList> NewsManager::executeRecordAbstractQuery(const std::string& sql,
+                                                                                 const ns::Array& values) {
+    return NewsManagerTables::dataBaseRows(sql, values, [](const SqliteResultSet&, DataBaseAbstract& row) {
+        row.setFilePath(recordPathForKey(playURLOf(row.abstract())));
+    });
+}
+
+bool NewsManager::isRecordAbstractSaved(const AbstractPtr& item, int type) {
+    return news_queue()->sync([this, &item, type] { return isRecordAbstractSavedFromDB(item, type); });
+}
+
+bool NewsManager::saveRecordAbstract(const AbstractPtr& item, int type) {
+    if (!recordFileNameForAbstract(item, type)) {
+        return false;
+    }
+    auto self = sharedSelf();
+    news_queue()->async([self, item, type] { self->saveRecordAbstractToDB(item, type); });
+    return true;
+}
+
+bool NewsManager::deleteRecordAbstract(const AbstractPtr& item, int type) {
+    return news_queue()->sync([this, &item, type] { return deleteRecordAbstractFromDB(item, type); });
+}
+
+void NewsManager::getRecordAbstractsWithType(int type) {
+    auto self = sharedSelf();
+    news_queue()->async([self, type] {
+        self->receiveRecordsFromDB(ns::Value(), ns::Dictionary{{futherKey_RecordAbstractDataType, type}});
+    });
+}
+
+void NewsManager::getAllRecordAbstracts() {
+    getRecordAbstractsWithType(kRecordTypeAll);
+}
+
+void NewsManager::deleteRecordAbstractsWithType(int type) {
+    auto self = sharedSelf();
+    news_queue()->async([self, type] { self->deleteRecordAbstractsWithTypeFromDB(type); });
+}
+
+void NewsManager::deleteAllRecordAbstracts() {
+    auto self = sharedSelf();
+    news_queue()->async([self] { self->deleteAllRecordAbstractsFromDB(); });
+}
+
+void NewsManager::receiveRecordsFromDB(const ns::Value&, const std::optional<ns::Dictionary>& futherInfo) {
+    if (!futherInfo) {
+        return;
+    }
+    const auto rows =
+        getRecordAbstractsWithTypeFromDB((*futherInfo)[futherKey_RecordAbstractDataType].intValue());
+    ns::Dictionary userInfo = *futherInfo;
+    if (rows) {
+        ns::Array list;
+        list.reserve(rows->size());
+        for (const auto& row : *rows) {
+            list.push_back(ns::Value(row));
+        }
+        userInfo.set(futherKey_MyAbstracts, ns::Value(std::move(list)));
+        userInfo.set(receive_result, data_correct);
+    } else {
+        userInfo.set(receive_result, data_error);
+    }
+    CoreDunMar::sharedCore()->notifyUIWithNotifyName(GetRecordAbstractsData_Notification, 200,
+                                                     ns::Value(userInfo));
+}
