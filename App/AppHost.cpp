@@ -163,10 +163,17 @@ int runHost(const HostOptions& options, int argc, char** argv) {
         ns::Bundle::setSettingsPath(settings);
     }
 
-    ui::ApplicationDelegateFactory factory = delegateFactoryForClass(options.delegateClass);
+    std::vector<std::string> candidates =
+        options.delegateClass ? std::vector<std::string>{*options.delegateClass} : kDefaultDelegateClasses;
+    ui::ApplicationDelegateFactory factory;
+    for (const auto& name : candidates) {
+        if ((factory = delegateFactoryForClass(name))) break;
+    }
     if (!factory) {
-        std::string message = "no app delegate: the class " + options.delegateClass +
-                              " is not registered in this build (the app shell is not linked in yet)";
+        std::string names;
+        for (const auto& name : candidates) names += (names.empty() ? "" : " or ") + name;
+        std::string message = "no app delegate: no class " + names +
+                              " is registered in this build (the app shell is not linked in yet)";
         fail(message);
         // A walk still leaves its index page, so whoever opens it learns why it is empty.
         if (options.script) {

@@ -28,7 +28,7 @@ std::string hostUsage() {
            "  --home DIR           the app's sandbox home (default $DQ_HOME, else ~/.local/share/mavelotte)\n"
            "  --settings FILE      settings laid over the bundle's settings.json\n"
            "  --bundle DIR         the app bundle (default $DQ_BUNDLE, else the build's bundle)\n"
-           "  --delegate CLASS     the registered app delegate class (default AppDelegate)\n"
+           "  --delegate CLASS     the registered app delegate class (default ProjectAppDelegate, else AppDelegate)\n"
            "  --script FILE        run a walk script against the app, then quit\n"
            "  --out DIR            where the walk writes its snapshots and index.html (default out/demo)\n"
            "  --exit-after-first-frame  quit once the first frame is drawn (start-up timing)\n"
@@ -58,11 +58,7 @@ ParsedHostOptions parseHostOptions(const std::vector<std::string>& arguments) {
              options.outputFolder = value;
              return !value.empty();
          }},
-        {"--delegate",
-         [&](const std::string& value) {
-             options.delegateClass = value;
-             return !value.empty();
-         }},
+        {"--delegate", text(options.delegateClass)},
         {"--first-frame-timeout",
          [&](const std::string& value) {
              auto parsed = seconds(value);

@@ -13,13 +13,18 @@
 
 namespace host {
 
+// The app delegate's class names, in the order they are looked for.
+inline const std::vector<std::string> kDefaultDelegateClasses = {"ProjectAppDelegate", "AppDelegate"};
+
 struct HostOptions {
     std::optional<std::string> home;      // the sandbox home; else $DQ_HOME, else the platform's default
     std::optional<std::string> settings;  // a settings file laid over the bundle's
     std::optional<std::string> bundle;    // else $DQ_BUNDLE, else the build's bundle beside the binary
     std::optional<std::string> script;    // a walk script to run instead of waiting for a signal
     std::string outputFolder = "out/demo";
-    std::string delegateClass = "AppDelegate";  // the registered class the app delegate is made from
+    // The registered class the app delegate is made from; none: the first of kDefaultDelegateClasses that is
+    // registered.
+    std::optional<std::string> delegateClass;
     // For start-up timing: exit once a frame has been drawn (showing the text, when one is given).
     bool exitAfterFirstFrame = false;
     std::optional<std::string> firstFrameText;

@@ -65,7 +65,7 @@ TEST(HostOptions, ReadsTheCommandLine) {
     auto defaults = parse({});
     EXPECT_EQ(defaults.error, "");
     EXPECT_EQ(defaults.options.outputFolder, "out/demo");
-    EXPECT_EQ(defaults.options.delegateClass, "AppDelegate");
+    EXPECT_FALSE(defaults.options.delegateClass);
     EXPECT_FALSE(defaults.options.home);
 
     auto timing = parse({"--exit-after-first-frame", "--first-frame-shows", "日常会话", "--first-frame-timeout",
@@ -214,7 +214,16 @@ TEST_F(HostRunTest, RefusesToStartWithoutItsPieces) {
     // Without the app, the walk's index page says why it is empty.
     auto index = ns::stringWithContentsOfFile(files.file("out/index.html"));
     ASSERT_TRUE(index);
-    EXPECT_NE(index->find("no app delegate: the class NoSuchDelegate is not registered"), std::string::npos);
+    EXPECT_NE(index->find("no app delegate: no class NoSuchDelegate is registered"), std::string::npos);
+
+    // Unless told otherwise, the host looks for the app delegate under its names.
+    options.delegateClass.reset();
+    char name[] = "mavelotte";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(host::runHost(options, 1, argv), host::kExitNoDelegate);
+    index = ns::stringWithContentsOfFile(files.file("out/index.html"));
+    ASSERT_TRUE(index);
+    EXPECT_NE(index->find("no class ProjectAppDelegate or AppDelegate is registered"), std::string::npos);
 }
 
 }  // namespace
