@@ -21,7 +21,9 @@ std::vector<ArtFile> filesOf(const ArtSpec& spec) {
     if (spec.files == Files::Exact2x) return {{base + ".png", 2, spec.height}};
     std::vector<ArtFile> files = {{base + ".png", 1, spec.height}, {base + "@2x.png", 2, spec.height}};
     if (spec.files == Files::WithTall) {
-        files.push_back({base + "-568h.png", 1, kTallHeight});
+        // Every 4-inch screen is a retina screen, and the introduction reads the "-568h" file by its path,
+        // where no "@2x" is looked for: that file carries retina pixels too.
+        files.push_back({base + "-568h.png", 2, kTallHeight});
         files.push_back({base + "-568h@2x.png", 2, kTallHeight});
     }
     return files;

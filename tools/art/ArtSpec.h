@@ -36,7 +36,7 @@ enum class Style {
 enum class Files {
     Both,        // name.png and name@2x.png
     Exact2x,     // exactly the name (it carries "@2x" itself), at scale 2
-    WithTall,    // Both, plus the 4-inch name-568h.png and name-568h@2x.png, 568 points high
+    WithTall,    // Both, plus the 4-inch name-568h.png and name-568h@2x.png, 568 points high, both at scale 2
 };
 
 struct ArtSpec {

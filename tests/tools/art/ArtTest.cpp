@@ -43,7 +43,9 @@ TEST(Art, FileNamesFollowTheNamesTheAppAsksFor) {
         EXPECT_EQ(names, c.files) << c.spec.name;
     }
     auto tall = art::filesOf(with("introduce_1.png", art::Files::WithTall));
+    EXPECT_EQ(tall[0].scale, 1);
     EXPECT_EQ(tall[1].scale, 2);
+    EXPECT_EQ(tall[2].scale, 2);  // 4-inch screens are all retina screens
     EXPECT_EQ(tall[3].height, 568);
     EXPECT_EQ(art::filesOf(with("introduce_start@2x.png", art::Files::Exact2x))[0].scale, 2);
 }
