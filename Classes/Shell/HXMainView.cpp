@@ -21,9 +21,13 @@ constexpr long kSelectedTitleColor = 0xF84C4B;
 
 }  // namespace
 
-void setTabScreensFactory(TabScreensFactory factory) { factorySlot() = std::move(factory); }
+void setTabScreensFactory(TabScreensFactory factory) {
+    factorySlot() = std::move(factory);
+}
 
-bool hasTabScreensFactory() { return static_cast<bool>(factorySlot()); }
+bool hasTabScreensFactory() {
+    return static_cast<bool>(factorySlot());
+}
 
 HXViewControllerPtr createTabBarItemForViewController(const HXViewControllerPtr& controller,
                                                       const std::string& selectedImage,
@@ -48,15 +52,16 @@ HXSlideNavigationControllerPtr initSlideNaviController(const std::vector<HXViewC
     for (std::size_t i = 0; i < tabScreens.size(); ++i) {
         if (!tabScreens[i]) continue;
         if (i < std::size(kTabIcons))
-            createTabBarItemForViewController(tabScreens[i], kTabIcons[i].selectedIconName, kTabIcons[i].iconName,
-                                              std::nullopt);
+            createTabBarItemForViewController(tabScreens[i], kTabIcons[i].selectedIconName,
+                                              kTabIcons[i].iconName, std::nullopt);
         screens.push_back(tabScreens[i]);
     }
     auto tabs = std::make_shared<HXTabViewController>();
     tabs->setViewControllers(screens);
     auto stack = HXSlideNavigationController::initWithRootViewController(tabs);
     // From 6.0 the bars take a shadow image; an empty one hides the hairline under every bar.
-    if (ui::systemVersionAtLeast("6.0")) ui::NavigationBar::appearance().setShadowImage(std::make_shared<ui::Image>());
+    if (ui::systemVersionAtLeast("6.0"))
+        ui::NavigationBar::appearance().setShadowImage(std::make_shared<ui::Image>());
     return stack;
 }
 

@@ -27,8 +27,9 @@ void HXNavigationBar::useTranslucentBackgroundImage() {
 }
 
 void HXNavigationBar::useBlackTranslucentBackgroundImage() {
-    setBackgroundImage(UIImageColor::createImageWithColor(ui::Color::blackColor().colorWithAlphaComponent(0.8)),
-                       ui::UIBarMetricsDefault);
+    setBackgroundImage(
+        UIImageColor::createImageWithColor(ui::Color::blackColor().colorWithAlphaComponent(0.8)),
+        ui::UIBarMetricsDefault);
 }
 
 void HXNavigationBar::useCustomBackgroundImage() {}

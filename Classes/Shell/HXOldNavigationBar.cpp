@@ -10,11 +10,16 @@ namespace {
 
 std::optional<ui::Color> styleColor(long tag) {
     switch (tag) {
-        case kHXOldNavigationBarCustomTag: return ui::Color(249 / 255.0, 248 / 255.0, 249 / 255.0, 1);
-        case kHXOldNavigationBarBlackTranslucentTag: return ui::Color::blackColor().colorWithAlphaComponent(0.8);
-        case kHXOldNavigationBarTranslucentTag: return ui::Color::clearColor();
-        case kHXOldNavigationBarDefaultBlackTag: return UIColorHelper::colorWithHexString("0x222120");
-        default: return std::nullopt;
+        case kHXOldNavigationBarCustomTag:
+            return ui::Color(249 / 255.0, 248 / 255.0, 249 / 255.0, 1);
+        case kHXOldNavigationBarBlackTranslucentTag:
+            return ui::Color::blackColor().colorWithAlphaComponent(0.8);
+        case kHXOldNavigationBarTranslucentTag:
+            return ui::Color::clearColor();
+        case kHXOldNavigationBarDefaultBlackTag:
+            return UIColorHelper::colorWithHexString("0x222120");
+        default:
+            return std::nullopt;
     }
 }
 
@@ -38,7 +43,8 @@ void HXOldNavigationBar::drawRect(const ui::Rect& /*rect*/) {
     auto color = styleColor(tag());
     if (!color) return;
     ui::Rect frame = this->frame();
-    UIImageColor::createImageWithColor(*color)->drawInRect(ui::Rect{0, 0, frame.size.width, frame.size.height});
+    UIImageColor::createImageWithColor(*color)->drawInRect(
+        ui::Rect{0, 0, frame.size.width, frame.size.height});
 }
 
 void HXOldNavigationBar::applyStyle(long barStyle, bool translucent, long tag) {

@@ -43,7 +43,8 @@ void HXSecondLevelController::initTableView() {
 void HXSecondLevelController::initCoverView() {
     coverView_ = ShellWidgets::activityIndicatorCoverViewWithFrame(view()->bounds());
     if (!coverView_) return;
-    coverView_->setAutoresizingMask(ui::UIViewAutoresizingFlexibleWidth | ui::UIViewAutoresizingFlexibleHeight);
+    coverView_->setAutoresizingMask(ui::UIViewAutoresizingFlexibleWidth |
+                                    ui::UIViewAutoresizingFlexibleHeight);
     view()->addSubview(coverView_);
 }
 
@@ -70,7 +71,8 @@ void HXSecondLevelController::getMyAbstractsList_Notification(const ns::Notifica
         return;
     }
     dataArray_ = *rows;
-    if (auto cover = std::dynamic_pointer_cast<HXActivityIndicatorCovering>(coverView_)) cover->stopAnimating();
+    if (auto cover = std::dynamic_pointer_cast<HXActivityIndicatorCovering>(coverView_))
+        cover->stopAnimating();
     if (contentTableView_) contentTableView_->reloadData();
 }
 

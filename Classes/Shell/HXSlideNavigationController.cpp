@@ -23,8 +23,6 @@ constexpr double kBounceOvershoot = -10;
 // A popped screen ends this far beyond the right edge, so its shadow is out of sight too.
 constexpr double kOffRightMargin = 5;
 
-
-
 }  // namespace
 
 HXSlideNavigationController::HXSlideNavigationController() {
@@ -34,7 +32,9 @@ HXSlideNavigationController::HXSlideNavigationController() {
     panGestureRecognizer_->setDelaysTouchesEnded(false);
 }
 
-HXSlideNavigationController::~HXSlideNavigationController() { removeAllObservers(); }
+HXSlideNavigationController::~HXSlideNavigationController() {
+    removeAllObservers();
+}
 
 std::shared_ptr<HXSlideNavigationController> HXSlideNavigationController::create() {
     return std::make_shared<HXSlideNavigationController>();
@@ -269,7 +269,8 @@ HXViewControllerPtr HXSlideNavigationController::popStep(bool animated) {
 void HXSlideNavigationController::removeViewOfLeavingScreen(const HXViewControllerPtr& screen) {
     // A screen pushed again while it was sliding out keeps its view: the stack is taking it back.
     if (contains(viewControllers_, screen) || contains(incoming_, screen)) return;
-    if (screen->isViewLoaded() && screen->view()->superview() == view()) screen->view()->removeFromSuperview();
+    if (screen->isViewLoaded() && screen->view()->superview() == view())
+        screen->view()->removeFromSuperview();
 }
 
 void HXSlideNavigationController::uncover(const HXViewControllerPtr& screen) {
@@ -279,7 +280,7 @@ void HXSlideNavigationController::uncover(const HXViewControllerPtr& screen) {
 }
 
 std::vector<HXViewControllerPtr> HXSlideNavigationController::popToViewControllerAtIndex(unsigned long index,
-                                                                                       bool animated) {
+                                                                                         bool animated) {
     if (index >= viewControllers_.size() || viewControllers_.size() < index + 2) return {};
     cancelDrag();
     std::vector<HXViewControllerPtr> above(viewControllers_.begin() + 1, viewControllers_.end());
@@ -318,10 +319,17 @@ void HXSlideNavigationController::postMessageToParentViewController(const ns::Va
     if (!drawer) return;
     HXViewControllerPtr target;
     switch (drawer->topControllerStatus()) {
-        case 2: target = drawer->leftController(); break;
-        case 1: target = drawer->rightController(); break;
-        case 0: target = drawer->topController(); break;
-        default: break;
+        case 2:
+            target = drawer->leftController();
+            break;
+        case 1:
+            target = drawer->rightController();
+            break;
+        case 0:
+            target = drawer->topController();
+            break;
+        default:
+            break;
     }
     if (target) target->handleMessage(message, controller);
 }
@@ -363,7 +371,8 @@ void HXSlideNavigationController::pushViewControllerAnimation(const HXViewContro
         });
 }
 
-HXViewControllerPtr HXSlideNavigationController::popViewControllerWithAnimation(const std::string& animation) {
+HXViewControllerPtr HXSlideNavigationController::popViewControllerWithAnimation(
+    const std::string& animation) {
     if (animation == kPNT_SLIP_DOWN) {
         if (viewControllers_.size() < 2) return popViewControllerAnimated(false);
         cancelDrag();
@@ -394,7 +403,8 @@ HXViewControllerPtr HXSlideNavigationController::popViewControllerWithAnimation(
     if (animation == kPNT_EXPAND) {
         auto transition = ui::Transition::animation();
         transition->setDuration(0.5);
-        transition->setTimingFunction(ui::MediaTimingFunction::functionWithName(ui::kCAMediaTimingFunctionEaseInEaseOut));
+        transition->setTimingFunction(
+            ui::MediaTimingFunction::functionWithName(ui::kCAMediaTimingFunctionEaseInEaseOut));
         transition->setType(ui::kCATransitionFade);
         transition->setSubtype(ui::kCATransitionFromBottom);
         view()->layer()->addAnimation(transition, {});

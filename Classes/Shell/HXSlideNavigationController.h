@@ -1,8 +1,8 @@
 #pragma once
 // HXSlideNavigationController: the app's navigation stack. It keeps its screens' views in its own view (the
 // covered ones stay beneath the top one), slides a pushed screen in from the right over the one below in
-// 0.25 s, slides a popped one out to the right, and lets the user drag the top screen to the right to go back.
-// It does not use the platform's containment: it sends the appearance calls of the screens it moves and
+// 0.25 s, slides a popped one out to the right, and lets the user drag the top screen to the right to go
+// back. It does not use the platform's containment: it sends the appearance calls of the screens it moves and
 // uncovers itself, always with animated NO. Main thread.
 //
 // A push or pop that comes while the user is dragging the top screen first ends the drag: the screen goes
@@ -62,7 +62,8 @@ public:
     ~HXSlideNavigationController() override;
     static std::shared_ptr<HXSlideNavigationController> create();
     // The stack holding the root alone, the root's slideNavigationController pointing back to it.
-    static std::shared_ptr<HXSlideNavigationController> initWithRootViewController(const HXViewControllerPtr& root);
+    static std::shared_ptr<HXSlideNavigationController> initWithRootViewController(
+        const HXViewControllerPtr& root);
     std::string className() const override { return "HXSlideNavigationController"; }
 
     // --- The stack, bottom first.
@@ -123,7 +124,9 @@ public:
     unsigned long supportedInterfaceOrientations() override;
 
     // --- Swipe-back
-    const std::shared_ptr<ui::PanGestureRecognizer>& panGestureRecognizer() const { return panGestureRecognizer_; }
+    const std::shared_ptr<ui::PanGestureRecognizer>& panGestureRecognizer() const {
+        return panGestureRecognizer_;
+    }
     // A drag of a screen is under way.
     bool isPanValid() const { return panValid_; }
     const HXViewControllerPtr& selectedController() const { return selectedController_; }
@@ -139,7 +142,8 @@ public:
     bool removeObserverForController(const HXViewControllerPtr& controller);
     void removeAllObservers();
     // The decision when the finger lifts: by distance (50 points) and speed (1300 points per second).
-    void layoutSelectedController(const HXViewControllerPtr& controller, ui::PanGestureRecognizer& recognizer);
+    void layoutSelectedController(const HXViewControllerPtr& controller,
+                                  ui::PanGestureRecognizer& recognizer);
     // Finishes a drag of the top screen: 4 pops it, 0 puts it back.
     void layoutCurrentSelectedController(const HXViewControllerPtr& controller, long status, bool bounce);
     // Finishes a drag of a right-hand screen (no screen offers one).

@@ -21,12 +21,10 @@ constexpr double kPopDistance = 50;
 // A pan steeper than this (|ty| / |tx|, about 26.6 degrees) is left to the scroll views.
 constexpr double kMaximumSlope = 0.5;
 
-
 bool isSlider(const ui::ViewPtr& view) {
     // The slider's thumb moves sideways; its drags are never a swipe back.
     return std::dynamic_pointer_cast<ui::Slider>(view) != nullptr;
 }
-
 
 }  // namespace
 
@@ -234,7 +232,8 @@ void HXSlideNavigationController::layoutSelectedController(const HXViewControlle
                 dragged, distance > kPopDistance ? kHXSlideStatusOffRight : kHXSlideStatusShown, false);
             return;
         }
-        double edge = (dragged->view()->frame().size.width + view()->bounds().size.width) / 2 - std::fabs(distance);
+        double edge =
+            (dragged->view()->frame().size.width + view()->bounds().size.width) / 2 - std::fabs(distance);
         finishRightHand(edge < kPopDistance ? kHXSlideStatusOffRight : kHXSlideStatusShown, false);
     } else if (velocity > kFlickVelocity) {
         if (!rightHand)
@@ -249,8 +248,8 @@ void HXSlideNavigationController::layoutSelectedController(const HXViewControlle
     }
 }
 
-void HXSlideNavigationController::layoutCurrentSelectedController(const HXViewControllerPtr& dragged, long status,
-                                                                  bool bounce) {
+void HXSlideNavigationController::layoutCurrentSelectedController(const HXViewControllerPtr& dragged,
+                                                                  long status, bool bounce) {
     auto self = sharedAs<HXSlideNavigationController>();
     HXViewControllerPtr below = belowViewController();
     if (status == kHXSlideStatusOffRight) {

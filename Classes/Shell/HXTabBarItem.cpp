@@ -7,13 +7,17 @@
 
 namespace {
 
-ui::FontPtr titleFont() { return ui::Font::fontWithName("HelveticaNeue-Bold", 9); }
+ui::FontPtr titleFont() {
+    return ui::Font::fontWithName("HelveticaNeue-Bold", 9);
+}
 
 }  // namespace
 
 HXTabBarItem::HXTabBarItem() : HXTabBarItem(ui::Rect{}) {}
 
-HXTabBarItem::HXTabBarItem(const ui::Rect& frame) : ui::Button(frame, ui::UIButtonTypeCustom) { setUp(); }
+HXTabBarItem::HXTabBarItem(const ui::Rect& frame) : ui::Button(frame, ui::UIButtonTypeCustom) {
+    setUp();
+}
 
 void HXTabBarItem::setUp() {
     showTitle_ = true;
@@ -26,7 +30,8 @@ void HXTabBarItem::setUp() {
 void HXTabBarItem::setSelected(bool selected) {
     ui::Button::setSelected(selected);
     const ui::ImagePtr& shown = selected ? selectedImage_ : image_;
-    for (unsigned long state : {ui::UIControlStateNormal, ui::UIControlStateHighlighted, ui::UIControlStateSelected})
+    for (unsigned long state :
+         {ui::UIControlStateNormal, ui::UIControlStateHighlighted, ui::UIControlStateSelected})
         ui::Button::setImage(shown, state);
     ui::Button::setTitleColor(selected ? selectedTitleColor_ : titleColor_, ui::UIControlStateNormal);
 }
@@ -52,7 +57,9 @@ void HXTabBarItem::setShowTitle(bool showTitle) {
     setNeedsLayout();
 }
 
-ui::Size HXTabBarItem::customSize() const { return image_ ? image_->size() : ui::Size{}; }
+ui::Size HXTabBarItem::customSize() const {
+    return image_ ? image_->size() : ui::Size{};
+}
 
 ui::Rect HXTabBarItem::titleRectForContentRect(const ui::Rect& contentRect) const {
     if (!showTitle_) return ui::Rect{};

@@ -35,7 +35,9 @@ public:
     const ui::ImagePtr& selectedImage() const { return selectedImage_; }
     void setSelectedImage(ui::ImagePtr image) { selectedImage_ = std::move(image); }
     const std::optional<ui::Color>& highlightedTitleColor() const { return highlightedTitleColor_; }
-    void setHighlightedTitleColor(std::optional<ui::Color> color) { highlightedTitleColor_ = std::move(color); }
+    void setHighlightedTitleColor(std::optional<ui::Color> color) {
+        highlightedTitleColor_ = std::move(color);
+    }
     const std::optional<ui::Color>& selectedTitleColor() const { return selectedTitleColor_; }
     void setSelectedTitleColor(std::optional<ui::Color> color) { selectedTitleColor_ = std::move(color); }
 

@@ -49,7 +49,8 @@ void HXTabViewController::viewDidLoad() {
         ui::Rect{0, bounds.size.height - tabBarHeight_, bounds.size.width, tabBarHeight_});
     customTabBar_->setAnimateSelection(false);
     customTabBar_->setDelegate(sharedAs<HXTabViewController>());
-    customTabBar_->setAutoresizingMask(ui::UIViewAutoresizingFlexibleWidth | ui::UIViewAutoresizingFlexibleHeight);
+    customTabBar_->setAutoresizingMask(ui::UIViewAutoresizingFlexibleWidth |
+                                       ui::UIViewAutoresizingFlexibleHeight);
     view()->addSubview(customTabBar_);
 }
 
@@ -67,7 +68,8 @@ void HXTabViewController::setViewControllers(const std::vector<ui::ViewControlle
         Containment::hx_addChildViewController(*this, screen);
         screen->didMoveToParentViewController(self);
         // Only base screens have a tab item, so a list with others no longer lines up with the items.
-        if (auto base = std::dynamic_pointer_cast<HXViewController>(screen)) items.push_back(base->customTabBarItem());
+        if (auto base = std::dynamic_pointer_cast<HXViewController>(screen))
+            items.push_back(base->customTabBarItem());
     }
     customTabBar_->setItems(items, false);
     setSelectedIndex(kInitialTab);
@@ -98,10 +100,12 @@ void HXTabViewController::setSelectedIndex(unsigned long index) {
     container->setNeedsLayout();
 }
 
-void HXTabViewController::setSlideNavigationController(const std::shared_ptr<HXSlideNavigationController>& container) {
+void HXTabViewController::setSlideNavigationController(
+    const std::shared_ptr<HXSlideNavigationController>& container) {
     HXViewController::setSlideNavigationController(container);
     for (const auto& screen : viewControllers_)
-        if (auto base = std::dynamic_pointer_cast<HXViewController>(screen)) base->setSlideNavigationController(container);
+        if (auto base = std::dynamic_pointer_cast<HXViewController>(screen))
+            base->setSlideNavigationController(container);
 }
 
 // --- Appearance forwarding

@@ -14,7 +14,8 @@ class HXTabViewController;
 
 // Posted on the main thread, object the container, no user information, each time the user touches a tab
 // other than the selected one.
-inline constexpr const char* HXTabViewControllerDidChangeNotification = "HXTabViewControllerDidChangeNotification";
+inline constexpr const char* HXTabViewControllerDidChangeNotification =
+    "HXTabViewControllerDidChangeNotification";
 
 // tabViewControllerSingleTap: — the tab of the shown screen was touched again.
 class HXTabViewControllerSingleTap {

@@ -84,16 +84,20 @@ void HXViewController::didReceiveMemoryWarning() {
     ui::ViewController::didReceiveMemoryWarning();
 }
 
-void HXViewController::handleMemoryWarning() { cleanupViews(shouldReleaseView()); }
+void HXViewController::handleMemoryWarning() {
+    cleanupViews(shouldReleaseView());
+}
 
 bool HXViewController::shouldReleaseView() {
-    return releaseViewWhileMemoryWarning_ && isViewLoaded() && !view()->window() && !presentedViewController();
+    return releaseViewWhileMemoryWarning_ && isViewLoaded() && !view()->window() &&
+           !presentedViewController();
 }
 
 void HXViewController::setupMaskView() {
     auto bounds = view()->bounds();
     maskView_ = ui::View::create(ui::RectInset(bounds, -5, -5));
-    maskView_->setAutoresizingMask(ui::UIViewAutoresizingFlexibleWidth | ui::UIViewAutoresizingFlexibleHeight);
+    maskView_->setAutoresizingMask(ui::UIViewAutoresizingFlexibleWidth |
+                                   ui::UIViewAutoresizingFlexibleHeight);
     maskView_->setUserInteractionEnabled(false);
     maskView_->setBackgroundColor(ui::Color::blackColor());
     maskView_->setAlpha(0.0);
@@ -120,7 +124,8 @@ bool isSubviewOf(const ui::ViewPtr& view, const ui::ViewPtr& parent) {
 
 void HXViewController::bringOwnViewsToFront() {
     auto root = view();
-    if (hasNavigationBar_ && isSubviewOf(navigationBarView(), root)) root->bringSubviewToFront(navigationBarView());
+    if (hasNavigationBar_ && isSubviewOf(navigationBarView(), root))
+        root->bringSubviewToFront(navigationBarView());
     if (hasToolbar_ && isSubviewOf(toolbarView(), root)) root->bringSubviewToFront(toolbarView());
     if (isSubviewOf(maskView_, root)) root->bringSubviewToFront(maskView_);
 }

@@ -4,15 +4,19 @@
 #include "Shell/HXNavigationBar.h"
 #include "Shell/HXOldNavigationBar.h"
 #include "UIKit/BarButtonItem.h"
-#include "UIKit/NavigationBar.h"
 #include "UIKit/Device.h"
+#include "UIKit/NavigationBar.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/Screen.h"
 #include "UIKit/Toolbar.h"
 #include "Utility/UIToolbarBackground.h"
 
-ui::ViewPtr HXViewController::navigationBarView() const { return navigationBar_; }
-ui::ViewPtr HXViewController::toolbarView() const { return toolbar_; }
+ui::ViewPtr HXViewController::navigationBarView() const {
+    return navigationBar_;
+}
+ui::ViewPtr HXViewController::toolbarView() const {
+    return toolbar_;
+}
 
 std::shared_ptr<ui::NavigationItem> HXViewController::navigationItem() {
     auto item = ui::ViewController::navigationItem();
@@ -45,12 +49,15 @@ void HXViewController::setupToolbar() {
     if (!toolbar_) {
         double screenHeight = ui::Screen::mainScreen().bounds().size.height;
         // 20: the status bar the screen starts under before system 7.
-        toolbar_ = std::make_shared<ui::Toolbar>(ui::Rect{0, screenHeight - 20 - toolbarHeight(), 320, toolbarHeight()});
-        toolbar_->setAutoresizingMask(ui::UIViewAutoresizingFlexibleWidth | ui::UIViewAutoresizingFlexibleTopMargin);
+        toolbar_ = std::make_shared<ui::Toolbar>(
+            ui::Rect{0, screenHeight - 20 - toolbarHeight(), 320, toolbarHeight()});
+        toolbar_->setAutoresizingMask(ui::UIViewAutoresizingFlexibleWidth |
+                                      ui::UIViewAutoresizingFlexibleTopMargin);
     }
     if (!toolbar_->superview() && isViewLoaded()) {
         auto bounds = view()->bounds();
-        toolbar_->setFrame(ui::Rect{0, bounds.size.height - toolbarHeight(), bounds.size.width, toolbarHeight()});
+        toolbar_->setFrame(
+            ui::Rect{0, bounds.size.height - toolbarHeight(), bounds.size.width, toolbarHeight()});
         addOwnSubview(toolbar_);
     }
 }

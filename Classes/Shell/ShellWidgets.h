@@ -37,7 +37,8 @@ public:
     // Stops the spinner and hides the cover.
     virtual void stopAnimating() = 0;
     // Shows the retry state; the retry button acts only when both an action and a live target are given.
-    virtual void stopAnimationWithRetryAction(std::function<void()> action, std::weak_ptr<const void> target) = 0;
+    virtual void stopAnimationWithRetryAction(std::function<void()> action,
+                                              std::weak_ptr<const void> target) = 0;
 };
 
 // TipHandler::showDataErrorTextOnly, the service-error toast.

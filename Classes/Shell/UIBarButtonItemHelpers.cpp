@@ -20,7 +20,9 @@ constexpr long kTitleColor = 0xF84C4B;
 constexpr double kMinimumImageItemWidth = 44;
 constexpr double kButtonItemWidth = 46;
 
-double barHeight() { return ui::systemVersionAtLeast("7.0") ? 64 : 44; }
+double barHeight() {
+    return ui::systemVersionAtLeast("7.0") ? 64 : 44;
+}
 
 void addAction(ui::Button& button, const Target& target) {
     if (!target.action) return;
@@ -129,15 +131,19 @@ ui::BarButtonItemPtr refreshBarButtonItemWithTarget(const Target& target) {
 }
 
 ui::BarButtonItemPtr leftBarButtonItemWithImageName(const std::string& imageName,
-                                                    const std::string& highlightedImageName, const Target& target) {
-    return buttonItem(kHXNavigationLeftItemTag, target,
-                      {{imageName, ui::UIControlStateNormal}, {highlightedImageName, ui::UIControlStateHighlighted}});
+                                                    const std::string& highlightedImageName,
+                                                    const Target& target) {
+    return buttonItem(
+        kHXNavigationLeftItemTag, target,
+        {{imageName, ui::UIControlStateNormal}, {highlightedImageName, ui::UIControlStateHighlighted}});
 }
 
 ui::BarButtonItemPtr rightBarButtonItemWithImageName(const std::string& imageName,
-                                                     const std::string& highlightedImageName, const Target& target) {
-    return buttonItem(kHXNavigationRightItemTag, target,
-                      {{imageName, ui::UIControlStateNormal}, {highlightedImageName, ui::UIControlStateHighlighted}});
+                                                     const std::string& highlightedImageName,
+                                                     const Target& target) {
+    return buttonItem(
+        kHXNavigationRightItemTag, target,
+        {{imageName, ui::UIControlStateNormal}, {highlightedImageName, ui::UIControlStateHighlighted}});
 }
 
 ui::BarButtonItemPtr leftBarButtonItemWithImageName(const std::string& imageName, const Target& target,
@@ -148,8 +154,9 @@ ui::BarButtonItemPtr leftBarButtonItemWithImageName(const std::string& imageName
 ui::BarButtonItemPtr rightBarButtonItemWithImageNameSelectedImageName(const std::string& imageName,
                                                                       const std::string& selectedImageName,
                                                                       const Target& target) {
-    return buttonItem(kHXNavigationRightItemTag, target,
-                      {{imageName, ui::UIControlStateNormal}, {selectedImageName, ui::UIControlStateSelected}});
+    return buttonItem(
+        kHXNavigationRightItemTag, target,
+        {{imageName, ui::UIControlStateNormal}, {selectedImageName, ui::UIControlStateSelected}});
 }
 
 ui::ButtonPtr customButton(const ui::BarButtonItem& item) {

@@ -53,9 +53,11 @@ ui::BarButtonItemPtr userBarButtonItemWithTarget(const Target& target);
 ui::BarButtonItemPtr pictureShareBarButtonItemWithTarget(const Target& target);
 ui::BarButtonItemPtr refreshBarButtonItemWithTarget(const Target& target);
 ui::BarButtonItemPtr leftBarButtonItemWithImageName(const std::string& imageName,
-                                                    const std::string& highlightedImageName, const Target& target);
+                                                    const std::string& highlightedImageName,
+                                                    const Target& target);
 ui::BarButtonItemPtr rightBarButtonItemWithImageName(const std::string& imageName,
-                                                     const std::string& highlightedImageName, const Target& target);
+                                                     const std::string& highlightedImageName,
+                                                     const Target& target);
 // The skin flag makes no difference.
 ui::BarButtonItemPtr leftBarButtonItemWithImageName(const std::string& imageName, const Target& target,
                                                     bool applySkin);

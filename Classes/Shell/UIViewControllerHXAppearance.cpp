@@ -6,7 +6,8 @@
 
 namespace UIViewControllerHXAppearance {
 
-void addShadowForController(ui::ViewController& /*receiver*/, const std::shared_ptr<ui::ViewController>& controller) {
+void addShadowForController(ui::ViewController& /*receiver*/,
+                            const std::shared_ptr<ui::ViewController>& controller) {
     if (!controller) return;
     auto view = controller->view();
     auto& layer = view->layer();

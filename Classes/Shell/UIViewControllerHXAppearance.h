@@ -12,6 +12,7 @@ class ViewController;
 namespace UIViewControllerHXAppearance {
 
 // Shadow black, opacity 0.2, radius 5, offset (0, 0), on every side; masks-to-bounds off.
-void addShadowForController(ui::ViewController& receiver, const std::shared_ptr<ui::ViewController>& controller);
+void addShadowForController(ui::ViewController& receiver,
+                            const std::shared_ptr<ui::ViewController>& controller);
 
 }  // namespace UIViewControllerHXAppearance

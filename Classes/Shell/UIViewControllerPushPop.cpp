@@ -40,7 +40,8 @@ void pushViewController(ui::ViewController& sender, const std::shared_ptr<ui::Vi
 
 std::shared_ptr<ui::ViewController> popViewControllerAnimated(ui::ViewController& sender, bool animated) {
     if (auto stack = stackFor(sender)) return stack->popViewControllerAnimated(animated);
-    if (auto navigation = sender.navigationController()) return navigation->popViewControllerAnimated(animated);
+    if (auto navigation = sender.navigationController())
+        return navigation->popViewControllerAnimated(animated);
     return nullptr;
 }
 

@@ -4,7 +4,8 @@
 
 namespace UIViewControllerViewControllerContainerment {
 
-void hx_addChildViewController(ui::ViewController& receiver, const std::shared_ptr<ui::ViewController>& child) {
+void hx_addChildViewController(ui::ViewController& receiver,
+                               const std::shared_ptr<ui::ViewController>& child) {
     if (!child) return;
     try {
         if (child->parentViewController().get() != &receiver) receiver.addChildViewController(child);

@@ -12,7 +12,8 @@ class ViewController;
 namespace UIViewControllerViewControllerContainerment {
 
 // Adds the child unless the receiver already is its parent.
-void hx_addChildViewController(ui::ViewController& receiver, const std::shared_ptr<ui::ViewController>& child);
+void hx_addChildViewController(ui::ViewController& receiver,
+                               const std::shared_ptr<ui::ViewController>& child);
 // Removes the receiver from its parent when it has one.
 void hx_removeFromParentViewController(ui::ViewController& receiver);
 

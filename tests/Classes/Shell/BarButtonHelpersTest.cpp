@@ -11,12 +11,12 @@
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/UIBarButtonItemHelpers.h"
 #include "ShellTestSupport.h"
-#include "support/TempDir.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/UIKitTesting.h"
 #include "Utility/UIColorHelper.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -68,8 +68,9 @@ TEST_F(BarButtons, ImageItemsAreAtLeast44WideAndAsHighAsTheBar) {
         double height;
     };
     const Case cases[] = {
-        {"7.0", "hx_test_narrow", 44, 64}, {"7.0", "hx_test_wide", 60, 64}, {"7.0", "hx_test_missing", 44, 64},
-        {"6.1", "hx_test_wide", 60, 44},   {"10.0", "hx_test_narrow", 44, 64},
+        {"7.0", "hx_test_narrow", 44, 64},  {"7.0", "hx_test_wide", 60, 64},
+        {"7.0", "hx_test_missing", 44, 64}, {"6.1", "hx_test_wide", 60, 44},
+        {"10.0", "hx_test_narrow", 44, 64},
     };
     for (const Case& c : cases) {
         PhoneScope phone(c.version);
@@ -96,7 +97,8 @@ TEST_F(BarButtons, TitleItemsAre54By44OnEverySystem) {
             EXPECT_EQ(item->customView()->frame(), (ui::Rect{0, 0, 54, 44})) << version;
             auto button = Helpers::customButton(*item);
             ASSERT_TRUE(button);
-            EXPECT_EQ(button->titleColorForState(ui::UIControlStateNormal), UIColorHelper::colorWithHex(0xF84C4B));
+            EXPECT_EQ(button->titleColorForState(ui::UIControlStateNormal),
+                      UIColorHelper::colorWithHex(0xF84C4B));
             EXPECT_EQ(button->titleLabel()->font()->pointSize(), 16);
         }
     }
@@ -112,10 +114,12 @@ TEST_F(BarButtons, ButtonItemsAreTheButtonItself) {
         {"refresh", Helpers::refreshBarButtonItemWithTarget({}), kHXNavigationRightItemTag},
         {"highlighted pair", Helpers::leftBarButtonItemWithImageName("hx_test_wide", "hx_test_narrow", {}),
          kHXNavigationLeftItemTag},
-        {"selected pair", Helpers::rightBarButtonItemWithImageNameSelectedImageName("hx_test_wide", "hx_test_narrow", {}),
+        {"selected pair",
+         Helpers::rightBarButtonItemWithImageNameSelectedImageName("hx_test_wide", "hx_test_narrow", {}),
          kHXNavigationRightItemTag},
         {"skin", Helpers::leftBarButtonItemWithImageName("hx_test_wide", {}, true), kHXNavigationLeftItemTag},
-        {"no skin", Helpers::leftBarButtonItemWithImageName("hx_test_wide", {}, false), kHXNavigationLeftItemTag},
+        {"no skin", Helpers::leftBarButtonItemWithImageName("hx_test_wide", {}, false),
+         kHXNavigationLeftItemTag},
         {"share picture", Helpers::pictureShareBarButtonItemWithTarget({}), 0},
     };
     for (const Case& c : cases) {
@@ -178,7 +182,8 @@ TEST_F(BarButtons, ActionsComeOnTouchUpInsideOnly) {
 
     auto back = Helpers::customButton(*screen->navigationItem()->leftBarButtonItem());
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->superview()->frame(), (ui::Rect{0, 10, 44, 64})) << "no picture: 44 wide, as high as the bar";
+    EXPECT_EQ(back->superview()->frame(), (ui::Rect{0, 10, 44, 64}))
+        << "no picture: 44 wide, as high as the bar";
     ui::testing::tap(back);
     EXPECT_EQ(shown.stack->currentViewController(), root) << "the back arrow pops, picture or not";
 }

@@ -45,8 +45,8 @@ TEST(BaseScreen, BarClassAndHeightFollowTheSystemVersionNumerically) {
         const char* barClass;
         double height;
     };
-    const Case cases[] = {{"6.1.3", "HXOldNavigationBar", 44}, {"7.0", "HXNavigationBar", 64},
-                          {"10.0", "HXNavigationBar", 64}};
+    const Case cases[] = {
+        {"6.1.3", "HXOldNavigationBar", 44}, {"7.0", "HXNavigationBar", 64}, {"10.0", "HXNavigationBar", 64}};
     for (const Case& c : cases) {
         PhoneScope phone(c.version);
         auto screen = std::make_shared<HXViewController>();
@@ -202,8 +202,8 @@ TEST(BaseScreen, TabItemIsMadeOnFirstRead) {
 
 TEST(BaseScreen, ToolbarItemsGoToTheOwnToolbarOnlyWithOne) {
     ui::testing::UIKitTestScope uikit;
-    auto items = std::vector<ui::BarButtonItemPtr>{std::make_shared<ui::BarButtonItem>(
-        ui::UIBarButtonSystemItemFlexibleSpace)};
+    auto items = std::vector<ui::BarButtonItemPtr>{
+        std::make_shared<ui::BarButtonItem>(ui::UIBarButtonSystemItemFlexibleSpace)};
     auto without = std::make_shared<HXViewController>();
     without->setToolbarItems(items);
     EXPECT_FALSE(without->toolbar());
@@ -258,7 +258,8 @@ TEST(NavigationBars, WithoutTaggedViewsTheyLayOutAsThePlatformBar) {
     auto plain = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, 320, 64});
     for (const auto& bar : {std::static_pointer_cast<ui::NavigationBar>(ours), plain}) {
         auto item = std::make_shared<ui::NavigationItem>("标题");
-        item->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(ui::View::create(ui::Rect{0, 0, 30, 30})));
+        item->setRightBarButtonItem(
+            std::make_shared<ui::BarButtonItem>(ui::View::create(ui::Rect{0, 0, 30, 30})));
         bar->pushNavigationItem(item, false);
         bar->layoutIfNeeded();
     }

@@ -29,7 +29,8 @@ protected:
     std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen().bounds());
 
     void SetUp() override {
-        HXMainView::setTabScreensFactory([this] { return std::vector<HXViewControllerPtr>(tabs.begin(), tabs.end()); });
+        HXMainView::setTabScreensFactory(
+            [this] { return std::vector<HXViewControllerPtr>(tabs.begin(), tabs.end()); });
     }
     void TearDown() override {
         HXMainView::setTabScreensFactory({});
@@ -78,15 +79,15 @@ TEST_F(MainView, NavigatingFromATabAndSwipingBack) {
     UIViewControllerPushPop::pushViewController(*tabs[1], article, true);
     advance(0.3);
     EXPECT_EQ(stack->currentViewController(), article);
-    EXPECT_EQ(log, (Log{"article.willAppear", "dunmar.willDisappear", "article.didAppear", "dunmar.didDisappear",
-                        "article.didPush"}));
+    EXPECT_EQ(log, (Log{"article.willAppear", "dunmar.willDisappear", "article.didAppear",
+                        "dunmar.didDisappear", "article.didPush"}));
 
     log.clear();
     ui::testing::drag(ui::Point{20, 300}, ui::Point{240, 300}, 0.3, 10, 0.0);
     advance(0.3);
     EXPECT_EQ(stack->currentViewController(), HXMainView::tabViewController(stack));
-    EXPECT_EQ(log, (Log{"article.willDisappear", "dunmar.willAppear", "article.didDisappear", "dunmar.didAppear",
-                        "article.didPop"}));
+    EXPECT_EQ(log, (Log{"article.willDisappear", "dunmar.willAppear", "article.didDisappear",
+                        "dunmar.didAppear", "article.didPop"}));
 
     // The tab bar takes touches again once the tabs are uncovered.
     ui::testing::tap(tabs[2]->customTabBarItem());

@@ -11,8 +11,8 @@
 #include "Shell/HXSecondLevelController.h"
 #include "Shell/ShellWidgets.h"
 #include "ShellTestSupport.h"
-#include "UIKit/InteractionTesting.h"
 #include "UIKit/BarButtonItem.h"
+#include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/TableViewCell.h"
@@ -27,7 +27,8 @@ public:
         setHidden(true);
         calls.push_back("stop");
     }
-    void stopAnimationWithRetryAction(std::function<void()> action, std::weak_ptr<const void> target) override {
+    void stopAnimationWithRetryAction(std::function<void()> action,
+                                      std::weak_ptr<const void> target) override {
         setHidden(false);
         calls.push_back(action || !target.expired() ? "retry with action" : "retry");
     }
@@ -65,7 +66,9 @@ public:
     ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
         return ui::TableViewCell::create(ui::UITableViewCellStyleDefault, "row");
     }
-    std::shared_ptr<FakeCoverView> cover() const { return std::dynamic_pointer_cast<FakeCoverView>(coverView()); }
+    std::shared_ptr<FakeCoverView> cover() const {
+        return std::dynamic_pointer_cast<FakeCoverView>(coverView());
+    }
 };
 
 void post(const ns::Dictionary& userInfo) {
@@ -140,10 +143,13 @@ TEST_F(SecondLevel, LayoutUnderTheBarWithTheCoverAboveTheTable) {
     EXPECT_EQ(table->separatorStyle(), ui::UITableViewCellSeparatorStyleNone);
     EXPECT_EQ(screen->coverView()->frame(), view->bounds());
     const auto& subviews = view->subviews();
-    auto at = [&](const ui::ViewPtr& v) { return std::find(subviews.begin(), subviews.end(), v) - subviews.begin(); };
+    auto at = [&](const ui::ViewPtr& v) {
+        return std::find(subviews.begin(), subviews.end(), v) - subviews.begin();
+    };
     EXPECT_GT(at(screen->coverView()), at(table));
     EXPECT_GT(at(screen->navigationBar()), at(screen->coverView()));
-    auto title = std::dynamic_pointer_cast<ui::Label>(screen->navigationItem()->titleView()->subviews().at(0));
+    auto title =
+        std::dynamic_pointer_cast<ui::Label>(screen->navigationItem()->titleView()->subviews().at(0));
     EXPECT_EQ(title->text(), "我的录音");
 }
 
@@ -160,7 +166,8 @@ TEST_F(SecondLevel, TheBackArrowPops) {
 TEST(SecondLevelLayout, OnAShortScreenTheTableTakesWhatTheBarLeaves) {
     ui::testing::UIKitTestScope uikit;
     ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{
-        {"platform", ns::Dictionary{{"screen", ns::Dictionary{{"width", 320}, {"height", 480}, {"scale", 2}}}}}}));
+        {"platform",
+         ns::Dictionary{{"screen", ns::Dictionary{{"width", 320}, {"height", 480}, {"scale", 2}}}}}}));
     auto screen = std::make_shared<RecordingsScreen>();
     screen->view();
     EXPECT_EQ(screen->contentTableView()->frame(), (ui::Rect{0, 64, 320, 416}));

@@ -1,5 +1,6 @@
 #pragma once
-// Small real screens for the shell's tests and a window holding a slide navigation stack, on the manual clock.
+// Small real screens for the shell's tests and a window holding a slide navigation stack, on the manual
+// clock.
 
 #include <memory>
 #include <string>
@@ -39,10 +40,12 @@ public:
         HXViewController::viewDidDisappear(animated);
         note("didDisappear");
     }
-    void slideNavigationControllerDidPushViewController(HXSlideNavigationController&, HXViewController&) override {
+    void slideNavigationControllerDidPushViewController(HXSlideNavigationController&,
+                                                        HXViewController&) override {
         note("didPush");
     }
-    void slideNavigationControllerDidPopViewController(HXSlideNavigationController&, HXViewController&) override {
+    void slideNavigationControllerDidPopViewController(HXSlideNavigationController&,
+                                                       HXViewController&) override {
         note("didPop");
     }
     const std::string& name() const { return name_; }
@@ -62,7 +65,9 @@ inline std::shared_ptr<LoggedScreen> makeScreen(const std::string& name, Log* lo
 }
 
 // What is on screen now (the presentation), not the value an animation is heading for.
-inline ui::Rect shownFrame(const ui::ViewPtr& view) { return view->layer()->presentationLayer()->frame(); }
+inline ui::Rect shownFrame(const ui::ViewPtr& view) {
+    return view->layer()->presentationLayer()->frame();
+}
 
 // A visible key window whose root is a stack holding `root`; the launch's own calls are run and forgotten.
 struct StackInWindow {

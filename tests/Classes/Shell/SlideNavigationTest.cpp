@@ -26,7 +26,9 @@ protected:
     StackInWindow shown{root, &log};
     HXSlideNavigationControllerPtr& stack = shown.stack;
 
-    std::vector<HXViewControllerPtr> stackOf(std::initializer_list<HXViewControllerPtr> screens) { return screens; }
+    std::vector<HXViewControllerPtr> stackOf(std::initializer_list<HXViewControllerPtr> screens) {
+        return screens;
+    }
     bool inStackView(const HXViewControllerPtr& screen) {
         return screen->isViewLoaded() && screen->view()->superview() == stack->view();
     }
@@ -211,7 +213,8 @@ TEST_F(SlideNavigation, AScreenPushedAgainWhileSlidingOutKeepsItsView) {
 class NoticedScreen : public LoggedScreen, public HXSlideNavigationControllerWillPop {
 public:
     using LoggedScreen::LoggedScreen;
-    void slideNavigationControllerWillPopViewController(HXSlideNavigationController&, HXViewController&) override {
+    void slideNavigationControllerWillPopViewController(HXSlideNavigationController&,
+                                                        HXViewController&) override {
         note("willPop");
     }
 };

@@ -43,8 +43,8 @@ protected:
         return screen;
     }
 
-    // Drags right by `distance` and lifts at `speed` points per second (0: after holding still). Answers where
-    // the top screen stood just before the lift.
+    // Drags right by `distance` and lifts at `speed` points per second (0: after holding still). Answers
+    // where the top screen stood just before the lift.
     double dragAndLift(double distance, double speed) {
         double flick = speed * kFlickTime;
         touchDown(Point{kStartX, kY});

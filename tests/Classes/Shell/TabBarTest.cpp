@@ -148,7 +148,8 @@ TEST(TabBarLook, BackgroundPlainOrBlurredByDevice) {
         const char* machine;
         bool blurred;
     };
-    const Case cases[] = {{"6.1", "iPhone5,2", false}, {"7.0", "iPhone3,1", false}, {"7.0", "iPhone6,1", true}};
+    const Case cases[] = {
+        {"6.1", "iPhone5,2", false}, {"7.0", "iPhone3,1", false}, {"7.0", "iPhone6,1", true}};
     for (const Case& c : cases) {
         PhoneScope phone(c.version, c.machine);
         auto bar = std::make_shared<HXTabBar>(ui::Rect{0, 519, 320, 49});
@@ -180,12 +181,14 @@ TEST(TabBarItem, SelectionSwapsPicturesAndTitleColour) {
     EXPECT_FALSE(item->adjustsImageWhenHighlighted());
 
     item->setSelected(true);
-    for (unsigned long state : {ui::UIControlStateNormal, ui::UIControlStateHighlighted, ui::UIControlStateSelected})
+    for (unsigned long state :
+         {ui::UIControlStateNormal, ui::UIControlStateHighlighted, ui::UIControlStateSelected})
         EXPECT_EQ(item->imageForState(state), selected) << state;
     EXPECT_EQ(item->titleColorForState(ui::UIControlStateNormal), UIColorHelper::colorWithHex(0xF84C4B));
 
     item->setSelected(false);
-    EXPECT_EQ(item->imageForState(ui::UIControlStateHighlighted), normal) << "the highlighted picture never shows";
+    EXPECT_EQ(item->imageForState(ui::UIControlStateHighlighted), normal)
+        << "the highlighted picture never shows";
     EXPECT_EQ(item->titleColorForState(ui::UIControlStateNormal), UIColorHelper::colorWithHex(0x555555));
     EXPECT_EQ(item->customSize(), (ui::Size{30, 30}));
 }
@@ -195,7 +198,8 @@ TEST(TabBarItem, TitlePlace) {
     auto item = std::make_shared<HXTabBarItem>(ui::Rect{0, 0, 107, 49});
     const ui::Rect content{3, 2, 100, 45};
     item->setTitle(std::string("我"));
-    EXPECT_EQ(item->titleRectForContentRect(content), content) << "without a picture the title takes the content";
+    EXPECT_EQ(item->titleRectForContentRect(content), content)
+        << "without a picture the title takes the content";
 
     item->setImage(picture(40, 30));
     ui::Rect placed = item->titleRectForContentRect(content);

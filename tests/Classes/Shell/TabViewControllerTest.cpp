@@ -20,7 +20,9 @@ using ns::testing::advance;
 using ns::testing::runUntilIdle;
 
 // A tab screen that answers both tab messages, as the list tabs do.
-class TabScreen : public LoggedScreen, public HXTabViewControllerSingleTap, public HXTabViewControllerChangeSelectTap {
+class TabScreen : public LoggedScreen,
+                  public HXTabViewControllerSingleTap,
+                  public HXTabViewControllerChangeSelectTap {
 public:
     using LoggedScreen::LoggedScreen;
     void tabViewControllerSingleTap(HXTabViewController&) override { note("singleTap"); }
@@ -131,8 +133,8 @@ TEST_F(TabContainer, TouchingTabs) {
 
     log.clear();
     ui::testing::tap(a->customTabBarItem());
-    EXPECT_EQ(log, (Log{"a.willAppear", "c.willDisappear", "a.didAppear", "c.didDisappear", "a.changeSelectTap",
-                        "posted"}));
+    EXPECT_EQ(log, (Log{"a.willAppear", "c.willDisappear", "a.didAppear", "c.didDisappear",
+                        "a.changeSelectTap", "posted"}));
     EXPECT_EQ(changes.size(), 2u);
 }
 
@@ -171,7 +173,8 @@ TEST_F(TabContainer, APushOverTheTabsAndThePopBackReachTheShownTabWithBothHalves
     auto next = makeScreen("next", &log);
     shown->stack->pushViewController(next, true);
     advance(0.3);
-    EXPECT_EQ(log, (Log{"next.willAppear", "b.willDisappear", "next.didAppear", "b.didDisappear", "next.didPush"}));
+    EXPECT_EQ(
+        log, (Log{"next.willAppear", "b.willDisappear", "next.didAppear", "b.didDisappear", "next.didPush"}));
 
     // While covered, the container's own calls stay with it.
     log.clear();
@@ -181,7 +184,8 @@ TEST_F(TabContainer, APushOverTheTabsAndThePopBackReachTheShownTabWithBothHalves
 
     shown->stack->popViewControllerAnimated(true);
     advance(0.3);
-    EXPECT_EQ(log, (Log{"next.willDisappear", "b.willAppear", "next.didDisappear", "b.didAppear", "next.didPop"}));
+    EXPECT_EQ(log,
+              (Log{"next.willDisappear", "b.willAppear", "next.didDisappear", "b.didAppear", "next.didPop"}));
 }
 
 TEST_F(TabContainer, SelectedScreenIsReadFromTheIndexOnly) {
@@ -196,7 +200,8 @@ TEST_F(TabContainer, SelectedScreenIsReadFromTheIndexOnly) {
 TEST_F(TabContainer, OnlyBaseScreensBringATabItem) {
     auto plain = std::make_shared<ui::ViewController>();
     tabs->setViewControllers({a, plain, c});
-    EXPECT_EQ(tabs->customTabBar()->items(), (std::vector<HXTabBarItemPtr>{a->customTabBarItem(), c->customTabBarItem()}));
+    EXPECT_EQ(tabs->customTabBar()->items(),
+              (std::vector<HXTabBarItemPtr>{a->customTabBarItem(), c->customTabBarItem()}));
     EXPECT_EQ(tabs->selectedViewController(), plain);
 }
 
