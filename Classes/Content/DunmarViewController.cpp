@@ -1,0 +1,5 @@
+#include "Content/DunmarViewController.h"
+
+void DunmarViewController::tabViewControllerSingleTap(HXTabViewController& /*tabViewController*/) {
+    loadFirstPage(true);
+}

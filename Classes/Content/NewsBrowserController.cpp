@@ -1,0 +1,24 @@
+#include "Content/NewsBrowserController.h"
+
+#include "Content/NewsPageParts.h"
+#include "Foundation/Object.h"
+#include "Shell/HXSetNavigationTitle.h"
+
+NS_REGISTER_CLASS(NewsBrowserController);
+
+void NewsBrowserController::viewDidLoad() {
+    HXViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    NewsPageParts::addBackButton(*this);
+    const std::string title = currentAbstract_ ? currentAbstract_->title().value_or("") : "";
+    HXSetNavigationTitle(title, *this);
+    std::string body = title;
+    if (mainPageUrl_) body += (body.empty() ? "" : "\n\n") + *mainPageUrl_;
+    pageLabel_ = NewsPageParts::addBodyLabel(*this, body);
+}
+
+void NewsBrowserController::slideNavigationControllerWillPopViewController(
+    HXSlideNavigationController& /*container*/, HXViewController& /*screen*/) {
+    if (coverView_) coverView_->removeFromSuperview();
+    coverView_ = nullptr;
+}

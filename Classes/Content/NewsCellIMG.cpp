@@ -1,0 +1,6 @@
+#include "Content/NewsCellIMG.h"
+
+CellDisplayInfoPtr NewsCellIMG::cellDisplayInfo(const AbstractPtr& abstract) {
+    if (!abstract) return nullptr;
+    return textRowDisplayInfo("NewsCellIMG", abstract->title(), abstract->content());
+}

@@ -1,0 +1,39 @@
+#include "Content/NewsPageParts.h"
+
+#include "Render/Font.h"
+#include "Shell/UIBarButtonItemHelpers.h"
+#include "Shell/UIViewControllerPushPop.h"
+#include "UIKit/NavigationItem.h"
+#include "Utility/UIColorHelper.h"
+
+namespace NewsPageParts {
+
+namespace {
+
+constexpr double kMargin = 15;
+
+}  // namespace
+
+void addBackButton(HXViewController& screen) {
+    std::weak_ptr<ui::ViewController> weak =
+        std::static_pointer_cast<ui::ViewController>(screen.shared_from_this());
+    UIBarButtonItemHelpers::Target back(weak, "backToPre", [weak](ui::Control&, ui::Event*) {
+        if (auto self = weak.lock()) UIViewControllerPushPop::popViewControllerAnimated(*self, true);
+    });
+    screen.navigationItem()->setLeftBarButtonItem(UIBarButtonItemHelpers::backBarButtonItemWithTarget(back));
+}
+
+std::shared_ptr<ui::Label> addBodyLabel(HXViewController& screen, const std::string& text) {
+    const ui::Rect area = screen.subviewFrame();
+    auto label = std::make_shared<ui::Label>(ui::Rect{
+        kMargin, area.origin.y + kMargin, area.size.width - 2 * kMargin, area.size.height - 2 * kMargin});
+    label->setNumberOfLines(0);
+    label->setFont(ui::Font::systemFontOfSize(16));
+    label->setTextColor(UIColorHelper::colorWithHex(0x333333));
+    label->setText(text);
+    label->setAutoresizingMask(18);
+    screen.view()->addSubview(label);
+    return label;
+}
+
+}  // namespace NewsPageParts

@@ -1,0 +1,18 @@
+#pragma once
+// The parts the simple content screens share while their full pages are not built: a back arrow in the
+// screen's own bar that pops it, the title in that bar, and a text body under the bar. Main thread.
+
+#include <memory>
+#include <string>
+
+#include "Shell/HXViewController.h"
+#include "UIKit/Label.h"
+
+namespace NewsPageParts {
+
+// The back arrow, popping the screen from its stack. Call once the screen is held by a shared pointer.
+void addBackButton(HXViewController& screen);
+// A wrapping text under the bar, 15 points in from the sides.
+std::shared_ptr<ui::Label> addBodyLabel(HXViewController& screen, const std::string& text);
+
+}  // namespace NewsPageParts

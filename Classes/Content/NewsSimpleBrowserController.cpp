@@ -1,0 +1,21 @@
+#include "Content/NewsSimpleBrowserController.h"
+
+#include "Content/NewsPageParts.h"
+#include "Foundation/Object.h"
+#include "Shell/HXSetNavigationTitle.h"
+
+NS_REGISTER_CLASS(NewsSimpleBrowserController);
+
+void NewsSimpleBrowserController::viewDidLoad() {
+    HXViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    NewsPageParts::addBackButton(*this);
+    HXSetNavigationTitle(navTitle_.value_or(""), *this);
+    pageLabel_ = NewsPageParts::addBodyLabel(*this, mainPageUrl_.value_or(""));
+}
+
+void NewsSimpleBrowserController::slideNavigationControllerWillPopViewController(
+    HXSlideNavigationController& /*container*/, HXViewController& /*screen*/) {
+    if (coverView_) coverView_->removeFromSuperview();
+    coverView_ = nullptr;
+}

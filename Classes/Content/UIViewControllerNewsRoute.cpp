@@ -1,0 +1,16 @@
+#include "Content/UIViewControllerNewsRoute.h"
+
+#include "Model/AbstractScreens.h"
+#include "Shell/UIViewControllerPushPop.h"
+#include "UIKit/ViewController.h"
+
+namespace UIViewControllerNewsRoute {
+
+void install() {
+    AbstractScreens::setPushRoute(
+        [](ui::ViewController& sender, const std::shared_ptr<ui::ViewController>& screen, bool animated) {
+            UIViewControllerPushPop::pushViewController(sender, screen, animated);
+        });
+}
+
+}  // namespace UIViewControllerNewsRoute
