@@ -269,7 +269,8 @@ void HXSlideNavigationController::layoutCurrentSelectedController(const HXViewCo
     }
     setStatus(kHXSlideStatusShown, dragged, true, bounce, [self, dragged, below] {
         // Back in place: nothing changed for either screen, so neither hears an appearance call.
-        if (dragged != self->currentViewController()) return;
+        // A screen pushed over it meanwhile keeps it covered and without touches.
+        if (dragged != self->currentViewController() || !self->incoming_.empty()) return;
         if (below) below->view()->setUserInteractionEnabled(false);
         dragged->view()->setUserInteractionEnabled(true);
     });

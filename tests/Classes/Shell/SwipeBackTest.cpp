@@ -288,4 +288,27 @@ TEST_F(SwipeBack, APopDuringADragPopsOnce) {
     EXPECT_TRUE(top->view()->isUserInteractionEnabled());
 }
 
+TEST_F(SwipeBack, APushWhileTheScreenSlidesBackLeavesItCovered) {
+    dragAndLift(30, 0);
+    auto next = makeScreen("next", &log);
+    stack->pushViewController(next, true);
+    advance(0.4);
+    EXPECT_EQ(stack->viewControllers(), (std::vector<HXViewControllerPtr>{root, top, next}));
+    EXPECT_FALSE(top->view()->isUserInteractionEnabled());
+    EXPECT_TRUE(next->view()->isUserInteractionEnabled());
+    EXPECT_EQ(topX(), 0);
+}
+
+TEST_F(SwipeBack, APopWhileTheScreenBouncesBackTakesItAway) {
+    dragAndLift(100, -1400);
+    advance(0.1);
+    EXPECT_EQ(stack->popViewControllerAnimated(true), top);
+    advance(0.5);
+    EXPECT_EQ(stack->viewControllers(), (std::vector<HXViewControllerPtr>{root}));
+    EXPECT_EQ(top->view()->superview(), nullptr);
+    EXPECT_EQ(topX(), 325) << "the interrupted bounce does not pull the popped screen back";
+    EXPECT_TRUE(root->view()->isUserInteractionEnabled());
+    EXPECT_FALSE(stack->isLayouting());
+}
+
 }  // namespace
