@@ -151,7 +151,9 @@ struct Transfer {
         } else if (line.empty()) {
             // The end of a header block: interim replies and followed redirects are not the response.
             const long status = self->pendingStatus;
-            if (status >= 200 && !(isRedirectStatus(status) && self->pendingHeaders.contains("Location"))) {
+            const bool followed = self->request.followRedirects && isRedirectStatus(status) &&
+                                  self->pendingHeaders.contains("Location");
+            if (status >= 200 && !followed) {
                 self->deliverResponse();
             } else if (status >= 300) {
                 self->skippingBody = true;
@@ -327,7 +329,7 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.request.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_POSTREDIR, 0L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.timeout * 1000));

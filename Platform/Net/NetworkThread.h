@@ -22,6 +22,8 @@ struct TransferRequest {
     HeaderList headers;  // sent as given, in order; nothing else is added but Host, Content-Length, Content-Type
     ns::Data body;
     double timeout = 60;  // seconds without any progress before the transfer fails with "timed out"
+    // NO: a redirect is the response (status and Location as sent), for callers that decide on each hop.
+    bool followRedirects = true;
 };
 
 // Hears a transfer on the network thread. Calls come in this order: response (once, when the final reply's
