@@ -14,7 +14,9 @@ namespace ui {
 
 namespace {
 
-ns::FileManager& files() { return ns::FileManager::defaultManager(); }
+ns::FileManager& files() {
+    return ns::FileManager::defaultManager();
+}
 
 }  // namespace
 
@@ -50,9 +52,10 @@ void ImageCache::observeApplication() {
     const void* me = observerToken_.get();
     center.addObserver(me, UIApplicationDidReceiveMemoryWarningNotification, nullptr,
                        [this](const ns::Notification&) { clearMemory(); });
-    center.addObserver(me, UIApplicationDidEnterBackgroundNotification, nullptr, [this](const ns::Notification&) {
-        if (Device::currentDevice().isMultitaskingSupported()) clearMemory();
-    });
+    center.addObserver(me, UIApplicationDidEnterBackgroundNotification, nullptr,
+                       [this](const ns::Notification&) {
+                           if (Device::currentDevice().isMultitaskingSupported()) clearMemory();
+                       });
     // The process ends after this notice, so the clean-up finishes before the observer returns.
     center.addObserver(me, UIApplicationWillTerminateNotification, nullptr,
                        [this](const ns::Notification&) { cleanDiskSync(); });
@@ -89,7 +92,8 @@ void ImageCache::storeImage(const ImagePtr& image, const std::string& key, bool 
     storeImage(image, ns::Data(), key, toDisk);
 }
 
-void ImageCache::storeImage(const ImagePtr& image, const ns::Data& data, const std::string& key, bool toDisk) {
+void ImageCache::storeImage(const ImagePtr& image, const ns::Data& data, const std::string& key,
+                            bool toDisk) {
     if (!image || key.empty()) return;
     {
         std::lock_guard lock(mutex_);
@@ -221,7 +225,8 @@ unsigned long long ImageCache::diskSize() const {
     if (!names) return 0;
     for (const std::string& name : *names)
         if (auto attributes = files().attributesOfItemAtPath(folder + "/" + name))
-            total += static_cast<unsigned long long>(std::max<long long>(0, (*attributes)[ns::NSFileSize].longLongValue()));
+            total += static_cast<unsigned long long>(
+                std::max<long long>(0, (*attributes)[ns::NSFileSize].longLongValue()));
     return total;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// ui::ImageCache: pictures by text key (a URL's absolute text) in memory and in a disk folder, one file per key
-// named by the lower-case hexadecimal MD5 of the key. Memory and the synchronous look-ups work on any thread; disk
-// writes and the asynchronous query run on the cache's own serial queue, their results on main. The memory is
-// emptied on a memory warning and, with multitasking, on entering the background; files older than the
-// maximum age are deleted when the application terminates.
+// ui::ImageCache: pictures by text key (a URL's absolute text) in memory and in a disk folder, one file per
+// key named by the lower-case hexadecimal MD5 of the key. Memory and the synchronous look-ups work on any
+// thread; disk writes and the asynchronous query run on the cache's own serial queue, their results on main.
+// The memory is emptied on a memory warning and, with multitasking, on entering the background; files older
+// than the maximum age are deleted when the application terminates.
 
 #include <functional>
 #include <map>
@@ -43,14 +43,15 @@ public:
     double maxCacheAge() const { return maxCacheAge_; }
     void setMaxCacheAge(double seconds) { maxCacheAge_ = seconds; }
 
-    // --- Storing. The data, when given, is what goes to disk (a GIF keeps its frames); else the picture as PNG.
-    // The disk write is queued; memory is updated at once.
+    // --- Storing. The data, when given, is what goes to disk (a GIF keeps its frames); else the picture as
+    // PNG. The disk write is queued; memory is updated at once.
     void storeImage(const ImagePtr& image, const std::string& key, bool toDisk = true);
     void storeImage(const ImagePtr& image, const ns::Data& data, const std::string& key, bool toDisk = true);
 
     // --- Looking up
     ImagePtr imageFromMemoryCacheForKey(const std::string& key) const;
-    // Memory, then the folder (synchronously, on the calling thread); a picture read from disk is kept in memory.
+    // Memory, then the folder (synchronously, on the calling thread); a picture read from disk is kept in
+    // memory.
     ImagePtr imageFromKey(const std::string& key);
     // Memory at once; else the folder on the cache's queue, the answer on main (a hit is kept in memory). The
     // callback always runs, on main, with none for a miss.

@@ -46,7 +46,9 @@ ImageDownloader& ImageDownloader::sharedDownloader() {
 
 ImageDownloader::ImageDownloader(ImageCache& cache) : cache_(cache) {}
 
-ImageDownloader::~ImageDownloader() { reset(); }
+ImageDownloader::~ImageDownloader() {
+    reset();
+}
 
 void ImageDownloader::reset() {
     auto downloads = std::move(downloads_);
@@ -72,8 +74,8 @@ bool ImageDownloader::isFailedURL(const std::string& url) const {
 // --- Requests
 
 void ImageDownloader::downloadWithURL(const std::string& url, std::weak_ptr<ImageDownloaderDelegate> delegate,
-                                      unsigned long options, ns::Dictionary userInfo, ImageDownloadSuccess success,
-                                      ImageDownloadFailure failure) {
+                                      unsigned long options, ns::Dictionary userInfo,
+                                      ImageDownloadSuccess success, ImageDownloadFailure failure) {
     Request request;
     auto locked = delegate.lock();
     request.identity = locked.get();
@@ -89,8 +91,9 @@ void ImageDownloader::downloadWithURL(const std::string& url, std::weak_ptr<Imag
     }
 }
 
-void ImageDownloader::loadImage(const std::string& url, std::weak_ptr<const void> owner, unsigned long options,
-                                ns::Dictionary userInfo, ImageDownloadSuccess success, ImageDownloadFailure failure) {
+void ImageDownloader::loadImage(const std::string& url, std::weak_ptr<const void> owner,
+                                unsigned long options, ns::Dictionary userInfo, ImageDownloadSuccess success,
+                                ImageDownloadFailure failure) {
     Request request;
     auto locked = owner.lock();
     request.identity = locked.get();

@@ -1,10 +1,10 @@
 #pragma once
-// ui::ImageDownloader: pictures by URL for many requesters. A request looks in the image cache's memory (a hit
-// is reported at once, inside the call), then its disk folder, then asks the app's miss handler, and only then
-// downloads; every request waiting for one URL shares that URL's single download. Arrived pictures go to the
-// cache's memory and, unless asked otherwise, its folder. Data that is no picture puts the URL on a failed list:
-// with options 0 it is not fetched again while the process runs, and a request for it fails at once. Results and
-// failures reach each request on main, its delegate first, then its callbacks. Main thread.
+// ui::ImageDownloader: pictures by URL for many requesters. A request looks in the image cache's memory (a
+// hit is reported at once, inside the call), then its disk folder, then asks the app's miss handler, and only
+// then downloads; every request waiting for one URL shares that URL's single download. Arrived pictures go to
+// the cache's memory and, unless asked otherwise, its folder. Data that is no picture puts the URL on a
+// failed list: with options 0 it is not fetched again while the process runs, and a request for it fails at
+// once. Results and failures reach each request on main, its delegate first, then its callbacks. Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -25,10 +25,10 @@ class ImageCache;
 class ImageDownloader;
 
 enum ImageDownloaderOptions : unsigned long {
-    ImageDownloaderRetryFailed = 1,         // fetch again a URL whose data was no picture
-    ImageDownloaderLowPriority = 2,         // accepted; downloads run in request order
-    ImageDownloaderCacheMemoryOnly = 4,     // keep the arrival in memory only
-    ImageDownloaderProgressiveDownload = 8, // accepted; a picture is shown only once it has fully arrived
+    ImageDownloaderRetryFailed = 1,          // fetch again a URL whose data was no picture
+    ImageDownloaderLowPriority = 2,          // accepted; downloads run in request order
+    ImageDownloaderCacheMemoryOnly = 4,      // keep the arrival in memory only
+    ImageDownloaderProgressiveDownload = 8,  // accepted; a picture is shown only once it has fully arrived
 };
 
 // What a request's delegate hears. Both optional; the URL is the key (the URL's absolute text).
@@ -36,11 +36,13 @@ class ImageDownloaderDelegate {
 public:
     virtual ~ImageDownloaderDelegate() = default;
     virtual void imageDownloaderDidFinishWithImage(ImageDownloader& /*downloader*/, const ImagePtr& /*image*/,
-                                                   const std::string& /*url*/, const ns::Dictionary& /*userInfo*/) {}
+                                                   const std::string& /*url*/,
+                                                   const ns::Dictionary& /*userInfo*/) {}
     // No error: the data was no picture (now or in an earlier download of this run).
     virtual void imageDownloaderDidFailWithError(ImageDownloader& /*downloader*/,
                                                  const std::optional<ns::Error>& /*error*/,
-                                                 const std::string& /*url*/, const ns::Dictionary& /*userInfo*/) {}
+                                                 const std::string& /*url*/,
+                                                 const ns::Dictionary& /*userInfo*/) {}
 };
 
 // cached: the picture came from a cache (memory, the folder or the miss handler), not from the network.
@@ -61,11 +63,11 @@ public:
 
     ImageCache& imageCache() const { return cache_; }
 
-    // A request for the delegate (held weakly: once it is gone the request is dropped unheard). A URL text that
-    // is empty or no URL does nothing.
+    // A request for the delegate (held weakly: once it is gone the request is dropped unheard). A URL text
+    // that is empty or no URL does nothing.
     void downloadWithURL(const std::string& url, std::weak_ptr<ImageDownloaderDelegate> delegate,
-                         unsigned long options = 0, ns::Dictionary userInfo = {}, ImageDownloadSuccess success = {},
-                         ImageDownloadFailure failure = {});
+                         unsigned long options = 0, ns::Dictionary userInfo = {},
+                         ImageDownloadSuccess success = {}, ImageDownloadFailure failure = {});
     // A request heard through its callbacks only, on behalf of `owner` (held weakly, the identity cancels go
     // by; an empty owner never goes away).
     void loadImage(const std::string& url, std::weak_ptr<const void> owner, unsigned long options,

@@ -14,7 +14,9 @@ struct IndexPath {
     friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
     friend bool operator==(const IndexPath&, const IndexPath&) = default;
     // "{section, row}", for messages and dumps.
-    std::string description() const { return "{" + std::to_string(section) + ", " + std::to_string(row) + "}"; }
+    std::string description() const {
+        return "{" + std::to_string(section) + ", " + std::to_string(row) + "}";
+    }
 };
 
 }  // namespace ui

@@ -16,31 +16,41 @@ namespace ui {
 
 namespace {
 
-double now() { return ns::currentClock().now(); }
+double now() {
+    return ns::currentClock().now();
+}
 
-double clampTo(double value, double minimum, double maximum) { return std::max(minimum, std::min(value, maximum)); }
+double clampTo(double value, double minimum, double maximum) {
+    return std::max(minimum, std::min(value, maximum));
+}
 
 const MediaTimingFunction& easeInOut() {
-    static const MediaTimingFunction function = MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut);
+    static const MediaTimingFunction function =
+        MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut);
     return function;
 }
 
 const MediaTimingFunction& easeOut() {
-    static const MediaTimingFunction function = MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut);
+    static const MediaTimingFunction function =
+        MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut);
     return function;
 }
 
-// Past an edge the content loses speed much faster than in range, so a fling into the edge overshoots a little
-// and then comes back.
+// Past an edge the content loses speed much faster than in range, so a fling into the edge overshoots a
+// little and then comes back.
 constexpr double kOvershootHalfLife = 0.03;
 
 }  // namespace
 
 ScrollView::ScrollView() : ScrollView(Rect()) {}
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+    setClipsToBounds(true);
+}
 
-std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) { return std::make_shared<ScrollView>(frame); }
+std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) {
+    return std::make_shared<ScrollView>(frame);
+}
 
 ScrollView::~ScrollView() {
     cancelFrame();
@@ -96,7 +106,9 @@ void ScrollView::setContentInset(const EdgeInsets& inset) {
     if (clamped != contentOffset()) setContentOffset(clamped);
 }
 
-Point ScrollView::minimumContentOffset() const { return Point{-contentInset_.left, -contentInset_.top}; }
+Point ScrollView::minimumContentOffset() const {
+    return Point{-contentInset_.left, -contentInset_.top};
+}
 
 Point ScrollView::maximumContentOffset() const {
     Size visible = bounds().size;
@@ -123,8 +135,10 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     Rect visible = EdgeInsetsInsetRect(bounds(), contentInset_);
     Point offset = contentOffset();
     auto axis = [](double& value, double targetMin, double targetMax, double visibleMin, double visibleMax) {
-        if (targetMin < visibleMin) value -= visibleMin - targetMin;
-        else if (targetMax > visibleMax) value += std::min(targetMax - visibleMax, targetMin - visibleMin);
+        if (targetMin < visibleMin)
+            value -= visibleMin - targetMin;
+        else if (targetMax > visibleMax)
+            value += std::min(targetMax - visibleMax, targetMin - visibleMin);
     };
     axis(offset.x, target.minX(), target.maxX(), visible.minX(), visible.maxX());
     axis(offset.y, target.minY(), target.maxY(), visible.minY(), visible.maxY());
@@ -213,7 +227,8 @@ void ScrollView::dragEnded(const Point& velocity) {
     dragging_ = false;
     tracking_ = false;
     startMotion(velocity);
-    bool willDecelerate = motionX_.phase != AxisMotion::Phase::Idle || motionY_.phase != AxisMotion::Phase::Idle;
+    bool willDecelerate =
+        motionX_.phase != AxisMotion::Phase::Idle || motionY_.phase != AxisMotion::Phase::Idle;
     decelerating_ = willDecelerate;
     if (auto delegate = scrollDelegate()) delegate->scrollViewDidEndDragging(*this, willDecelerate);
     if (!willDecelerate) {
@@ -225,7 +240,9 @@ void ScrollView::dragEnded(const Point& velocity) {
     if (decelerating_) scheduleFrame();
 }
 
-void ScrollView::dragCancelled() { dragEnded(Point{}); }
+void ScrollView::dragCancelled() {
+    dragEnded(Point{});
+}
 
 // --- Motion after a lift
 
@@ -233,9 +250,12 @@ double ScrollView::pagingTarget(double offset, double velocity, double pageSize,
                                 double maximum) const {
     if (pageSize <= 0) return clampTo(offset, minimum, maximum);
     double page = offset / pageSize;
-    if (velocity >= kMinimumDecelerationSpeed) page = std::ceil(page);
-    else if (velocity <= -kMinimumDecelerationSpeed) page = std::floor(page);
-    else page = std::round(page);
+    if (velocity >= kMinimumDecelerationSpeed)
+        page = std::ceil(page);
+    else if (velocity <= -kMinimumDecelerationSpeed)
+        page = std::floor(page);
+    else
+        page = std::round(page);
     return clampTo(page * pageSize, minimum, maximum);
 }
 
@@ -247,8 +267,8 @@ void ScrollView::startMotion(const Point& liftVelocity) {
     Point offset = contentOffset();
     Point minimum = minimumContentOffset(), maximum = maximumContentOffset();
     Size pageSize = bounds().size;
-    auto plan = [&](AxisMotion& motion, bool scrolls, double value, double fingerVelocity, double low, double high,
-                    double page) {
+    auto plan = [&](AxisMotion& motion, bool scrolls, double value, double fingerVelocity, double low,
+                    double high, double page) {
         if (!scrolls) return;
         // The content moves against the finger's direction in offset terms.
         double velocity = -fingerVelocity;
@@ -291,7 +311,8 @@ bool ScrollView::stepAxis(AxisMotion& motion, double& offset, double minimum, do
                     return false;
                 }
                 motion.velocity *= std::pow(0.5, dt / kOvershootHalfLife);
-                bool turning = (offset < minimum && motion.velocity > 0) || (offset > maximum && motion.velocity < 0);
+                bool turning =
+                    (offset < minimum && motion.velocity > 0) || (offset > maximum && motion.velocity < 0);
                 if (std::fabs(motion.velocity) < kMinimumDecelerationSpeed || turning) {
                     motion.phase = Phase::Bouncing;
                     motion.from = offset;
@@ -359,8 +380,10 @@ void ScrollView::step() {
         }
         animatedScroll_.reset();
         if (auto delegate = scrollDelegate()) {
-            if (scroll.scrollToTop) delegate->scrollViewDidScrollToTop(*this);
-            else delegate->scrollViewDidEndScrollingAnimation(*this);
+            if (scroll.scrollToTop)
+                delegate->scrollViewDidScrollToTop(*this);
+            else
+                delegate->scrollViewDidEndScrollingAnimation(*this);
         }
         return;
     }
@@ -372,8 +395,10 @@ void ScrollView::step() {
     bool movingY = stepAxis(motionY_, offset.y, minimum.y, maximum.y, t, dt);
     setContentOffset(offset);
     if (!decelerating_) return;  // stopped from a report
-    if (movingX || movingY) scheduleFrame();
-    else finishDeceleration(true);
+    if (movingX || movingY)
+        scheduleFrame();
+    else
+        finishDeceleration(true);
 }
 
 void ScrollView::finishDeceleration(bool notify) {
@@ -426,7 +451,8 @@ namespace {
 
 void collectScrollsToTop(const ViewPtr& view, std::vector<std::shared_ptr<ScrollView>>& found) {
     if (!view || view->isHidden() || view->alpha() < 0.01) return;
-    if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(view); scrollView && scrollView->scrollsToTop())
+    if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(view);
+        scrollView && scrollView->scrollsToTop())
         found.push_back(scrollView);
     for (const auto& sub : view->subviews()) collectScrollsToTop(sub, found);
 }
@@ -441,7 +467,8 @@ bool ScrollView::scrollToTopForStatusBarTap() {
     collectScrollsToTop(window, found);
     if (found.size() != 1) return false;
     auto scrollView = found.front();
-    if (auto delegate = scrollView->scrollDelegate(); delegate && !delegate->scrollViewShouldScrollToTop(*scrollView))
+    if (auto delegate = scrollView->scrollDelegate();
+        delegate && !delegate->scrollViewShouldScrollToTop(*scrollView))
         return false;
     Point target{scrollView->contentOffset().x, -scrollView->contentInset().top};
     scrollView->stopMotion();

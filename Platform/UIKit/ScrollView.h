@@ -1,8 +1,9 @@
 #pragma once
-// ui::ScrollView: a view whose bounds origin is the content offset. Drags move the offset with the finger, a lift
-// hands over to deceleration, a bounce back to the edge or a paging snap, each stepped at 60 Hz on the run
-// loop's clock. Every change of "contentOffset", "contentSize" and "contentInset" is reported to observers before
-// the setter returns, whoever made it (the app, a drag, a bounce, an animated scroll, a clamp). Main thread.
+// ui::ScrollView: a view whose bounds origin is the content offset. Drags move the offset with the finger, a
+// lift hands over to deceleration, a bounce back to the edge or a paging snap, each stepped at 60 Hz on the
+// run loop's clock. Every change of "contentOffset", "contentSize" and "contentInset" is reported to
+// observers before the setter returns, whoever made it (the app, a drag, a bounce, an animated scroll, a
+// clamp). Main thread.
 
 #include <cstdint>
 #include <memory>
@@ -53,8 +54,8 @@ public:
     Point contentOffset() const { return bounds().origin; }
     // Moves the content at once; a running deceleration or animated scroll carries on from there.
     void setContentOffset(const Point& offset);
-    // NO: stops any motion, then moves at once. YES: 0.3 s ease-in-out, a report and did-scroll per frame, then
-    // did-end-scrolling-animation.
+    // NO: stops any motion, then moves at once. YES: 0.3 s ease-in-out, a report and did-scroll per frame,
+    // then did-end-scrolling-animation.
     virtual void setContentOffset(const Point& offset, bool animated);
     Size contentSize() const { return contentSize_; }
     // Never moves the offset.
@@ -67,7 +68,8 @@ public:
     // The smallest scroll that shows the rectangle (content coordinates), within range.
     void scrollRectToVisible(const Rect& rect, bool animated);
 
-    // The range the offset rests in: from -inset (top, left) to max(that, content - bounds + inset bottom/right).
+    // The range the offset rests in: from -inset (top, left) to max(that, content - bounds + inset
+    // bottom/right).
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
     Point clampedContentOffset(const Point& offset) const;
@@ -128,8 +130,8 @@ public:
     void dragCancelled();
 
     // The status-bar tap: when exactly one visible scroll view of the key window has scrollsToTop YES and its
-    // delegate agrees, it scrolls animated to -inset.top and then hears did-scroll-to-top. Answers whether one
-    // scrolled.
+    // delegate agrees, it scrolls animated to -inset.top and then hears did-scroll-to-top. Answers whether
+    // one scrolled.
     static bool scrollToTopForStatusBarTap();
 
     void setBounds(const Rect& bounds) override;
@@ -173,7 +175,8 @@ private:
     void stopMotion();
     void enterTracking();
     void leaveTracking();
-    double pagingTarget(double offset, double velocity, double pageSize, double minimum, double maximum) const;
+    double pagingTarget(double offset, double velocity, double pageSize, double minimum,
+                        double maximum) const;
 
     Size contentSize_;
     EdgeInsets contentInset_;

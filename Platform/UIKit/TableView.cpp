@@ -17,10 +17,14 @@ namespace ui {
 namespace {
 
 // A height from outside: negative or not a number counts as 0.
-double sane(double height) { return std::isfinite(height) && height > 0 ? height : 0; }
+double sane(double height) {
+    return std::isfinite(height) && height > 0 ? height : 0;
+}
 
 // The phone's separator grey.
-Color defaultSeparatorColor() { return Color::colorWithRed(200 / 255.0, 199 / 255.0, 204 / 255.0, 1); }
+Color defaultSeparatorColor() {
+    return Color::colorWithRed(200 / 255.0, 199 / 255.0, 204 / 255.0, 1);
+}
 
 // From system 7 the line starts 15 points in.
 EdgeInsets defaultSeparatorInset() {
@@ -29,11 +33,14 @@ EdgeInsets defaultSeparatorInset() {
 
 // The position of `oldRow` after the rows in `deleted` left and those in `inserted` came in.
 long mappedRow(long oldRow, const std::set<long>& deleted, const std::set<long>& inserted) {
-    long survivorIndex = oldRow - static_cast<long>(std::distance(deleted.begin(), deleted.lower_bound(oldRow)));
+    long survivorIndex =
+        oldRow - static_cast<long>(std::distance(deleted.begin(), deleted.lower_bound(oldRow)));
     long row = survivorIndex;
     for (long insertedRow : inserted) {
-        if (insertedRow <= row) ++row;
-        else break;
+        if (insertedRow <= row)
+            ++row;
+        else
+            break;
     }
     return row;
 }
@@ -71,11 +78,14 @@ TableView::TableView(const Rect& frame, long style)
       separatorColor_(defaultSeparatorColor()),
       separatorInset_(defaultSeparatorInset()) {
     setAlwaysBounceVertical(true);
-    setBackgroundColor(style == UITableViewStyleGrouped ? Color::colorWithRed(239 / 255.0, 239 / 255.0, 244 / 255.0, 1)
-                                                        : Color::whiteColor());
+    setBackgroundColor(style == UITableViewStyleGrouped
+                           ? Color::colorWithRed(239 / 255.0, 239 / 255.0, 244 / 255.0, 1)
+                           : Color::whiteColor());
 }
 
-TableView::~TableView() { cancelHighlightTimer(); }
+TableView::~TableView() {
+    cancelHighlightTimer();
+}
 
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
     tableDelegate_ = delegate;
@@ -105,7 +115,8 @@ void TableView::configureSeparator(TableViewCell& cell) const {
 
 void TableView::setTableHeaderView(ViewPtr view) {
     if (view == tableHeaderView_) return;
-    if (tableHeaderView_ && tableHeaderView_->superview().get() == this) tableHeaderView_->removeFromSuperview();
+    if (tableHeaderView_ && tableHeaderView_->superview().get() == this)
+        tableHeaderView_->removeFromSuperview();
     tableHeaderView_ = std::move(view);
     if (tableHeaderView_) addSubview(tableHeaderView_);
     needsCellLayout_ = true;
@@ -116,7 +127,8 @@ void TableView::setTableHeaderView(ViewPtr view) {
 
 void TableView::setTableFooterView(ViewPtr view) {
     if (view == tableFooterView_) return;
-    if (tableFooterView_ && tableFooterView_->superview().get() == this) tableFooterView_->removeFromSuperview();
+    if (tableFooterView_ && tableFooterView_->superview().get() == this)
+        tableFooterView_->removeFromSuperview();
     tableFooterView_ = std::move(view);
     if (tableFooterView_) addSubview(tableFooterView_);
     needsCellLayout_ = true;
@@ -152,13 +164,15 @@ std::vector<long> TableView::askRowCounts() {
 }
 
 double TableView::askHeaderHeight(long section) {
-    if (auto delegate = this->delegate()) return sane(delegate->tableViewHeightForHeaderInSection(*this, section));
+    if (auto delegate = this->delegate())
+        return sane(delegate->tableViewHeightForHeaderInSection(*this, section));
     TableViewDelegate defaults;
     return sane(defaults.tableViewHeightForHeaderInSection(*this, section));
 }
 
 double TableView::askFooterHeight(long section) {
-    if (auto delegate = this->delegate()) return sane(delegate->tableViewHeightForFooterInSection(*this, section));
+    if (auto delegate = this->delegate())
+        return sane(delegate->tableViewHeightForFooterInSection(*this, section));
     TableViewDelegate defaults;
     return sane(defaults.tableViewHeightForFooterInSection(*this, section));
 }
@@ -176,8 +190,9 @@ void TableView::askHeights(std::vector<long> rowCounts) {
         section.rowTops.reserve(static_cast<std::size_t>(section.rows));
         double y = 0;
         for (long row = 0; row < section.rows; ++row) {
-            double height = heights ? sane(heights->tableViewHeightForRowAtIndexPath(*this, IndexPath{index, row}))
-                                    : sane(rowHeight_);
+            double height =
+                heights ? sane(heights->tableViewHeightForRowAtIndexPath(*this, IndexPath{index, row}))
+                        : sane(rowHeight_);
             section.rowTops.push_back(y);
             section.rowHeights.push_back(height);
             y += height;
@@ -239,9 +254,13 @@ void TableView::reloadData() {
     for (auto& [path, cell] : visibleCells_) cell->layoutIfNeeded();
 }
 
-void TableView::reloadSections(const std::vector<long>& /*sections*/, long /*rowAnimation*/) { reloadData(); }
+void TableView::reloadSections(const std::vector<long>& /*sections*/, long /*rowAnimation*/) {
+    reloadData();
+}
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
 
 void TableView::endUpdates() {
     if (updateDepth_ == 0) return;
@@ -283,8 +302,9 @@ void TableView::applyUpdate(const PendingUpdate& update) {
         if (counts[s] != expected) {
 #ifdef DQ_DEBUG_CHECKS
             ns::abortWithMessage("NSInternalInconsistencyException: invalid update of section " +
-                                 std::to_string(section) + ": the data source answers " + std::to_string(counts[s]) +
-                                 " rows, the update leaves " + std::to_string(expected));
+                                 std::to_string(section) + ": the data source answers " +
+                                 std::to_string(counts[s]) + " rows, the update leaves " +
+                                 std::to_string(expected));
 #endif
             consistent = false;
         }
@@ -296,7 +316,8 @@ void TableView::applyUpdate(const PendingUpdate& update) {
     }
 
     auto isGone = [&](const IndexPath& path) {
-        return setFor(update.deleted, path.section).count(path.row) || setFor(update.reloaded, path.section).count(path.row);
+        return setFor(update.deleted, path.section).count(path.row) ||
+               setFor(update.reloaded, path.section).count(path.row);
     };
     auto mapped = [&](const IndexPath& path) {
         return IndexPath{path.section, mappedRow(path.row, setFor(update.deleted, path.section),
@@ -313,12 +334,16 @@ void TableView::applyUpdate(const PendingUpdate& update) {
     auto visible = std::move(visibleCells_);
     visibleCells_.clear();
     for (auto& [path, cell] : visible) {
-        if (isGone(path)) recycle(path, cell, true);
-        else moved[mapped(path)] = cell;
+        if (isGone(path))
+            recycle(path, cell, true);
+        else
+            moved[mapped(path)] = cell;
     }
     if (selectedRow_) {
-        if (setFor(update.deleted, selectedRow_->section).count(selectedRow_->row)) selectedRow_.reset();
-        else selectedRow_ = mapped(*selectedRow_);
+        if (setFor(update.deleted, selectedRow_->section).count(selectedRow_->row))
+            selectedRow_.reset();
+        else
+            selectedRow_ = mapped(*selectedRow_);
     }
     if (touchedRow_) rowTouchCancelled();
 
@@ -343,13 +368,15 @@ TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const std::string&
 void TableView::recycle(const IndexPath& indexPath, const TableViewCellPtr& cell, bool notify) {
     if (cell->superview().get() == this) cell->removeFromSuperview();
     if (notify)
-        if (auto delegate = this->delegate()) delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, cell, indexPath);
+        if (auto delegate = this->delegate())
+            delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, cell, indexPath);
     if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
 }
 
 TableViewCellPtr TableView::makeCell(const IndexPath& indexPath) {
     TableViewCellPtr cell;
-    if (auto dataSource = this->dataSource()) cell = dataSource->tableViewCellForRowAtIndexPath(*this, indexPath);
+    if (auto dataSource = this->dataSource())
+        cell = dataSource->tableViewCellForRowAtIndexPath(*this, indexPath);
     if (!cell) {
         // The phone throws here; an empty row keeps the list usable.
         ns::log("UITableView: the data source gave no cell for row " + indexPath.description());
@@ -357,7 +384,8 @@ TableViewCellPtr TableView::makeCell(const IndexPath& indexPath) {
     }
     cell->ensureSubviews();
     configureSeparator(*cell);
-    if (cell->isSelected() != (selectedRow_ == indexPath)) cell->setSelected(selectedRow_ == indexPath, false);
+    if (cell->isSelected() != (selectedRow_ == indexPath))
+        cell->setSelected(selectedRow_ == indexPath, false);
     if (cell->isEditing() != editing_) cell->setEditing(editing_, false);
     return cell;
 }
@@ -507,7 +535,9 @@ void TableView::contentOffsetDidChange() {
     setNeedsLayout();
 }
 
-void TableView::willBeginDragging() { hideDeleteConfirmation(true); }
+void TableView::willBeginDragging() {
+    hideDeleteConfirmation(true);
+}
 
 void TableView::layoutSubviews() {
     ScrollView::layoutSubviews();
@@ -534,11 +564,13 @@ void TableView::layoutTableView() {
     if (tableHeaderView_) tableHeaderView_->setFrame(Rect(0, 0, width, tableHeaderHeight()));
 
     const double visibleTop = b.origin.y, visibleBottom = b.origin.y + b.size.height;
-    std::vector<IndexPath> needed =
-        b.size.height > 0 ? indexPathsForRowsInRect(Rect(0, visibleTop, width, b.size.height)) : std::vector<IndexPath>{};
+    std::vector<IndexPath> needed = b.size.height > 0
+                                        ? indexPathsForRowsInRect(Rect(0, visibleTop, width, b.size.height))
+                                        : std::vector<IndexPath>{};
     std::set<IndexPath> wanted(needed.begin(), needed.end());
 
-    // Cells that left the bounds go back to their pools first, so the data source can have them again at once.
+    // Cells that left the bounds go back to their pools first, so the data source can have them again at
+    // once.
     for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
         if (wanted.count(it->first)) {
             ++it;
@@ -560,7 +592,8 @@ void TableView::layoutTableView() {
         visibleCells_[path] = cell;
         if (cell->superview().get() != this)
             insertSubview(cell, backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0);
-        if (auto delegate = this->delegate()) delegate->tableViewWillDisplayCellForRowAtIndexPath(*this, cell, path);
+        if (auto delegate = this->delegate())
+            delegate->tableViewWillDisplayCellForRowAtIndexPath(*this, cell, path);
     }
 
     layoutSectionViews(visibleTop, visibleBottom);
@@ -574,7 +607,8 @@ void TableView::layoutTableView() {
 
 void TableView::layoutSectionViews(double visibleTop, double visibleBottom) {
     const double width = bounds().size.width;
-    // A plain table keeps a section's header at the top of the area the insets leave, while its rows pass under.
+    // A plain table keeps a section's header at the top of the area the insets leave, while its rows pass
+    // under.
     const double pinTop = visibleTop + contentInset().top;
     for (std::size_t s = 0; s < sections_.size(); ++s) {
         const Section& section = sections_[s];
@@ -594,8 +628,10 @@ void TableView::layoutSectionViews(double visibleTop, double visibleBottom) {
                 continue;
             }
             view->setFrame(Rect(0, y, width, height));
-            if (view->superview().get() != this) addSubview(view);
-            else bringSubviewToFront(view);
+            if (view->superview().get() != this)
+                addSubview(view);
+            else
+                bringSubviewToFront(view);
         }
     }
 }
@@ -604,13 +640,16 @@ void TableView::layoutSectionViews(double visibleTop, double visibleBottom) {
 
 void TableView::setSelectedRow(const std::optional<IndexPath>& indexPath, bool animated) {
     if (selectedRow_ && selectedRow_ != indexPath)
-        if (auto it = visibleCells_.find(*selectedRow_); it != visibleCells_.end()) it->second->setSelected(false, animated);
+        if (auto it = visibleCells_.find(*selectedRow_); it != visibleCells_.end())
+            it->second->setSelected(false, animated);
     selectedRow_ = indexPath;
     if (selectedRow_)
-        if (auto it = visibleCells_.find(*selectedRow_); it != visibleCells_.end()) it->second->setSelected(true, animated);
+        if (auto it = visibleCells_.find(*selectedRow_); it != visibleCells_.end())
+            it->second->setSelected(true, animated);
 }
 
-void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, long scrollPosition) {
+void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
+                                     long scrollPosition) {
     NS_ASSERT_MAIN_THREAD();
     if (indexPath && !isValid(*indexPath)) return;
     setSelectedRow(indexPath, animated);
@@ -620,7 +659,8 @@ void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, 
 
 void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated) {
     if (selectedRow_ == indexPath) selectedRow_.reset();
-    if (auto it = visibleCells_.find(indexPath); it != visibleCells_.end()) it->second->setSelected(false, animated);
+    if (auto it = visibleCells_.find(indexPath); it != visibleCells_.end())
+        it->second->setSelected(false, animated);
 }
 
 Point TableView::offsetShowingRow(const Rect& rowRect, long scrollPosition) const {
@@ -639,7 +679,8 @@ Point TableView::offsetShowingRow(const Rect& rowRect, long scrollPosition) cons
             offset.y = rowRect.maxY() - b.size.height + inset.bottom;
             break;
         default:
-            if (rowRect.minY() < offset.y + inset.top) offset.y = rowRect.minY() - inset.top;
+            if (rowRect.minY() < offset.y + inset.top)
+                offset.y = rowRect.minY() - inset.top;
             else if (rowRect.maxY() > offset.y + b.size.height - inset.bottom)
                 offset.y = rowRect.maxY() - b.size.height + inset.bottom;
             break;
@@ -727,7 +768,8 @@ void TableView::rowTouchCancelled() {
 
 void TableView::selectRowFromTouch(const IndexPath& indexPath) {
     auto delegate = this->delegate();
-    std::optional<IndexPath> target = delegate ? delegate->tableViewWillSelectRowAtIndexPath(*this, indexPath) : indexPath;
+    std::optional<IndexPath> target =
+        delegate ? delegate->tableViewWillSelectRowAtIndexPath(*this, indexPath) : indexPath;
     if (!target || !isValid(*target)) return;
     std::optional<IndexPath> previous = selectedRow_;
     if (previous == target) previous.reset();
@@ -736,9 +778,11 @@ void TableView::selectRowFromTouch(const IndexPath& indexPath) {
         if (!answer) previous.reset();
     }
     if (previous)
-        if (auto it = visibleCells_.find(*previous); it != visibleCells_.end()) it->second->setSelected(false, false);
+        if (auto it = visibleCells_.find(*previous); it != visibleCells_.end())
+            it->second->setSelected(false, false);
     selectedRow_ = target;
-    if (auto it = visibleCells_.find(*target); it != visibleCells_.end()) it->second->setSelected(true, false);
+    if (auto it = visibleCells_.find(*target); it != visibleCells_.end())
+        it->second->setSelected(true, false);
     if (previous && delegate) delegate->tableViewDidDeselectRowAtIndexPath(*this, *previous);
     if (delegate) delegate->tableViewDidSelectRowAtIndexPath(*this, *target);
 }
@@ -755,7 +799,9 @@ void TableView::touchesEnded(const TouchSet& touches, Event* /*event*/) {
     rowTouchEnded((*touches.begin())->locationInView(this));
 }
 
-void TableView::touchesCancelled(const TouchSet& /*touches*/, Event* /*event*/) { rowTouchCancelled(); }
+void TableView::touchesCancelled(const TouchSet& /*touches*/, Event* /*event*/) {
+    rowTouchCancelled();
+}
 
 // --- Swipe-to-delete
 
@@ -786,7 +832,8 @@ bool TableView::showDeleteConfirmationForRowAtIndexPath(const IndexPath& indexPa
     if (!cell) return false;
     rowTouchCancelled();
     std::optional<std::string> title =
-        delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath) : std::nullopt;
+        delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath)
+                 : std::nullopt;
     deleteConfirmationRow_ = indexPath;
     if (delegate) delegate->tableViewWillBeginEditingRowAtIndexPath(*this, indexPath);
     cell->setDeleteConfirmationView(makeDeleteConfirmationButton(title.value_or(deleteButtonTitle())));

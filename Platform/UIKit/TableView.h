@@ -1,8 +1,8 @@
 #pragma once
-// ui::TableView: rows of cells in sections on a vertical scroll view. reloadData asks the counts, then every row's
-// height in order from row 0, then cells for the visible rows only, all before it returns; scrolling hands the
-// cells that leave the bounds back to their identifier's pool and asks cells for the rows that come in. Main
-// thread.
+// ui::TableView: rows of cells in sections on a vertical scroll view. reloadData asks the counts, then every
+// row's height in order from row 0, then cells for the visible rows only, all before it returns; scrolling
+// hands the cells that leave the bounds back to their identifier's pool and asks cells for the rows that come
+// in. Main thread.
 
 #include <cstdint>
 #include <map>
@@ -50,20 +50,23 @@ public:
     virtual ~TableViewDataSource() = default;
     virtual long numberOfSectionsInTableView(TableView& /*tableView*/) { return 1; }
     virtual long tableViewNumberOfRowsInSection(TableView& tableView, long section) = 0;
-    virtual TableViewCellPtr tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
+    virtual TableViewCellPtr tableViewCellForRowAtIndexPath(TableView& tableView,
+                                                            const IndexPath& indexPath) = 0;
     virtual bool tableViewCanEditRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {
         return true;
     }
-    virtual std::optional<std::string> tableViewTitleForHeaderInSection(TableView& /*tableView*/, long /*section*/) {
+    virtual std::optional<std::string> tableViewTitleForHeaderInSection(TableView& /*tableView*/,
+                                                                        long /*section*/) {
         return std::nullopt;
     }
-    virtual std::optional<std::string> tableViewTitleForFooterInSection(TableView& /*tableView*/, long /*section*/) {
+    virtual std::optional<std::string> tableViewTitleForFooterInSection(TableView& /*tableView*/,
+                                                                        long /*section*/) {
         return std::nullopt;
     }
 };
 
-// tableView:commitEditingStyle:forRowAtIndexPath: (presence matters: a data source that has it gets swipe-to-delete
-// on its editable rows).
+// tableView:commitEditingStyle:forRowAtIndexPath: (presence matters: a data source that has it gets
+// swipe-to-delete on its editable rows).
 class TableViewEditingDataSource {
 public:
     virtual ~TableViewEditingDataSource() = default;
@@ -84,8 +87,10 @@ public:
                                                                          const IndexPath& indexPath) {
         return indexPath;
     }
-    virtual void tableViewDidDeselectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
-    virtual long tableViewEditingStyleForRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {
+    virtual void tableViewDidDeselectRowAtIndexPath(TableView& /*tableView*/,
+                                                    const IndexPath& /*indexPath*/) {}
+    virtual long tableViewEditingStyleForRowAtIndexPath(TableView& /*tableView*/,
+                                                        const IndexPath& /*indexPath*/) {
         return UITableViewCellEditingStyleDelete;
     }
     // None: the locale's word ("删除").
@@ -93,15 +98,22 @@ public:
         TableView& /*tableView*/, const IndexPath& /*indexPath*/) {
         return std::nullopt;
     }
-    virtual void tableViewWillBeginEditingRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
-    virtual void tableViewDidEndEditingRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
-    virtual ViewPtr tableViewViewForHeaderInSection(TableView& /*tableView*/, long /*section*/) { return nullptr; }
-    virtual ViewPtr tableViewViewForFooterInSection(TableView& /*tableView*/, long /*section*/) { return nullptr; }
+    virtual void tableViewWillBeginEditingRowAtIndexPath(TableView& /*tableView*/,
+                                                         const IndexPath& /*indexPath*/) {}
+    virtual void tableViewDidEndEditingRowAtIndexPath(TableView& /*tableView*/,
+                                                      const IndexPath& /*indexPath*/) {}
+    virtual ViewPtr tableViewViewForHeaderInSection(TableView& /*tableView*/, long /*section*/) {
+        return nullptr;
+    }
+    virtual ViewPtr tableViewViewForFooterInSection(TableView& /*tableView*/, long /*section*/) {
+        return nullptr;
+    }
     // The defaults: the table's section header (footer) height when the section has a header view or title,
     // else 0.
     virtual double tableViewHeightForHeaderInSection(TableView& tableView, long section);
     virtual double tableViewHeightForFooterInSection(TableView& tableView, long section);
-    virtual void tableViewWillDisplayCellForRowAtIndexPath(TableView& /*tableView*/, const TableViewCellPtr& /*cell*/,
+    virtual void tableViewWillDisplayCellForRowAtIndexPath(TableView& /*tableView*/,
+                                                           const TableViewCellPtr& /*cell*/,
                                                            const IndexPath& /*indexPath*/) {}
     virtual void tableViewDidEndDisplayingCellForRowAtIndexPath(TableView& /*tableView*/,
                                                                 const TableViewCellPtr& /*cell*/,
@@ -149,8 +161,8 @@ public:
     void setSeparatorColor(const Color& color);
     EdgeInsets separatorInset() const { return separatorInset_; }
     void setSeparatorInset(const EdgeInsets& inset);
-    // Above the first section and below the last; each keeps its own height and takes the table's width. Their
-    // superview is the table.
+    // Above the first section and below the last; each keeps its own height and takes the table's width.
+    // Their superview is the table.
     const ViewPtr& tableHeaderView() const { return tableHeaderView_; }
     void setTableHeaderView(ViewPtr view);
     const ViewPtr& tableFooterView() const { return tableFooterView_; }
@@ -211,8 +223,8 @@ public:
     void rowTouchCancelled();
 
     // --- Swipe-to-delete
-    // Shows the delete button on the row (as a leftward swipe does), when the data source commits editing and the
-    // row can be edited with the delete style. Answers whether it shows.
+    // Shows the delete button on the row (as a leftward swipe does), when the data source commits editing and
+    // the row can be edited with the delete style. Answers whether it shows.
     bool showDeleteConfirmationForRowAtIndexPath(const IndexPath& indexPath);
     void hideDeleteConfirmation(bool animated = true);
     std::optional<IndexPath> indexPathForDeleteConfirmation() const { return deleteConfirmationRow_; }

@@ -22,14 +22,17 @@ void withoutActions(Fn fn) {
 }
 
 // The light gray the system shows behind a touched or selected row.
-Color selectionGray() { return Color::colorWithWhite(0.85, 1); }
+Color selectionGray() {
+    return Color::colorWithWhite(0.85, 1);
+}
 
 }  // namespace
 
 TableViewCell::TableViewCell(long style, std::string reuseIdentifier)
     : View(kDefaultCellFrame), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
     setBackgroundColor(Color::whiteColor());
-    contentView_ = std::make_shared<View>(Rect(0, 0, kDefaultCellFrame.size.width, kDefaultCellFrame.size.height));
+    contentView_ =
+        std::make_shared<View>(Rect(0, 0, kDefaultCellFrame.size.width, kDefaultCellFrame.size.height));
     contentView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     separatorLayer_ = Layer::layer();
     // Above the content: the line belongs to the row's bottom edge whatever the content draws.
@@ -49,7 +52,8 @@ void TableViewCell::ensureSubviews() {
     if (backgroundView_ && backgroundView_->superview().get() != this) insertSubview(backgroundView_, 0);
     addSubview(contentView_);
     if (separatorLayer_->superlayer().get() != layer().get()) layer()->addSublayer(separatorLayer_);
-    if (deleteConfirmationView_ && deleteConfirmationView_->superview().get() != this) addSubview(deleteConfirmationView_);
+    if (deleteConfirmationView_ && deleteConfirmationView_->superview().get() != this)
+        addSubview(deleteConfirmationView_);
     updateSelectionLook();
     setNeedsLayout();
 }
@@ -59,7 +63,9 @@ const ViewPtr& TableViewCell::contentView() {
     return contentView_;
 }
 
-void TableViewCell::didMoveToSuperview() { ensureSubviews(); }
+void TableViewCell::didMoveToSuperview() {
+    ensureSubviews();
+}
 
 void TableViewCell::setBackgroundView(ViewPtr view) {
     if (view == backgroundView_) return;
@@ -103,7 +109,8 @@ void TableViewCell::setDeleteConfirmationView(ViewPtr button) {
         deleteConfirmationView_->removeFromSuperview();
     deleteConfirmationView_ = std::move(button);
     showingDeleteConfirmation_ = deleteConfirmationView_ != nullptr;
-    if (deleteConfirmationView_ && contentView_->superview().get() == this) addSubview(deleteConfirmationView_);
+    if (deleteConfirmationView_ && contentView_->superview().get() == this)
+        addSubview(deleteConfirmationView_);
     setNeedsLayout();
     layoutIfNeeded();
 }
@@ -132,7 +139,8 @@ void TableViewCell::updateSelectionLook() {
         }
     }
     for (const ViewPtr& candidate : {selectedBackgroundView_, defaultSelectedBackground_}) {
-        if (candidate && candidate != wanted && candidate->superview().get() == this) candidate->removeFromSuperview();
+        if (candidate && candidate != wanted && candidate->superview().get() == this)
+            candidate->removeFromSuperview();
     }
     if (!wanted || !attached) return;
     if (wanted->superview().get() != this) {
@@ -165,7 +173,8 @@ void TableViewCell::layoutSubviews() {
     for (const ViewPtr& selectedView : {selectedBackgroundView_, defaultSelectedBackground_})
         if (selectedView && selectedView->superview().get() == this) selectedView->setFrame(b);
     if (deleteConfirmationView_)
-        deleteConfirmationView_->setFrame(Rect(b.size.width - kDeleteButtonWidth, 0, kDeleteButtonWidth, contentHeight));
+        deleteConfirmationView_->setFrame(
+            Rect(b.size.width - kDeleteButtonWidth, 0, kDeleteButtonWidth, contentHeight));
     double left = std::max(0.0, separatorInset_.left);
     double width = std::max(0.0, b.size.width - left - std::max(0.0, separatorInset_.right));
     withoutActions([&] { separatorLayer_->setFrame(Rect(left, b.size.height - hairline, width, hairline)); });

@@ -43,8 +43,8 @@ public:
         urls.push_back(url);
         infos.push_back(userInfo);
     }
-    void imageDownloaderDidFailWithError(ImageDownloader&, const std::optional<ns::Error>& error, const std::string&,
-                                         const ns::Dictionary&) override {
+    void imageDownloaderDidFailWithError(ImageDownloader&, const std::optional<ns::Error>& error,
+                                         const std::string&, const ns::Dictionary&) override {
         failures.push_back(error);
     }
     std::vector<ImagePtr> images;
@@ -115,7 +115,8 @@ TEST_F(ImageDownloaderTest, OneDownloadServesEveryWaitingRequest) {
 
     // Now in memory: reported inside the call, cached, nothing requested.
     auto third = std::make_shared<Recorder>();
-    downloader->downloadWithURL(url, third, 0, {}, [&](const ImagePtr&, bool cached) { cachedFlags.push_back(cached); });
+    downloader->downloadWithURL(url, third, 0, {},
+                                [&](const ImagePtr&, bool cached) { cachedFlags.push_back(cached); });
     EXPECT_EQ(third->images.size(), 1u);
     EXPECT_EQ(cachedFlags, (std::vector<bool>{false, true}));
 
@@ -148,9 +149,8 @@ TEST_F(ImageDownloaderTest, DataThatIsNoPictureIsNotFetchedAgainThisRun) {
 
     // Options 0: failure at once, inside the call, and nothing leaves the device.
     bool failed = false;
-    downloader->downloadWithURL(url, recorder, 0, {}, {}, [&](const std::optional<ns::Error>& error) {
-        failed = !error.has_value();
-    });
+    downloader->downloadWithURL(url, recorder, 0, {}, {},
+                                [&](const std::optional<ns::Error>& error) { failed = !error.has_value(); });
     EXPECT_TRUE(failed);
     EXPECT_EQ(recorder->failures.size(), 2u);
     EXPECT_EQ(server->requestCount(), 1u);

@@ -33,7 +33,9 @@ public:
     }
     void scrollViewWillBeginDecelerating(ScrollView&) override { calls.push_back("willBeginDecelerating"); }
     void scrollViewDidEndDecelerating(ScrollView&) override { calls.push_back("didEndDecelerating"); }
-    void scrollViewDidEndScrollingAnimation(ScrollView&) override { calls.push_back("didEndScrollingAnimation"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override {
+        calls.push_back("didEndScrollingAnimation");
+    }
     bool scrollViewShouldScrollToTop(ScrollView&) override { return allowScrollToTop; }
     void scrollViewDidScrollToTop(ScrollView&) override { calls.push_back("didScrollToTop"); }
 };
@@ -174,7 +176,12 @@ TEST_F(ScrollViewTest, ShrinkingInsetClampsTheOffsetUnlessSomethingHoldsIt) {
     reports.clear();
     int scrolls = delegate->didScrollCount;
     bool finished = false;
-    View::animate(0.3, [&] { scrollView->setContentInset(EdgeInsets{64, 0, 0, 0}); }, [&](bool done) { finished = done; });
+    View::animate(
+        0.3,
+        [&] {
+            scrollView->setContentInset(EdgeInsets{64, 0, 0, 0});
+        },
+        [&](bool done) { finished = done; });
     // Inside a view animation: one report with the target, the visible bounds follow the block.
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].offset, (Point{0, -64}));
@@ -204,7 +211,8 @@ TEST_F(ScrollViewTest, PagingSnapsToThePageOfPositionAndLiftDirection) {
         {150, 0, 0},      // before the first page: bounce to it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("translation " + std::to_string(c.translation) + ", velocity " + std::to_string(c.velocity));
+        SCOPED_TRACE("translation " + std::to_string(c.translation) + ", velocity " +
+                     std::to_string(c.velocity));
         auto pager = ScrollView::create(Rect(0, 0, 320, 200));
         pager->setPagingEnabled(true);
         pager->setContentSize(Size{960, 200});

@@ -16,12 +16,15 @@ namespace {
 using ns::testing::advance;
 using Log = std::vector<std::string>;
 
-std::string path(const IndexPath& p) { return std::to_string(p.section) + "." + std::to_string(p.row); }
+std::string path(const IndexPath& p) {
+    return std::to_string(p.section) + "." + std::to_string(p.row);
+}
 
 // A cell that writes its state changes into the shared log, named by the row it was last made for.
 class RecordingCell : public TableViewCell {
 public:
-    RecordingCell(std::string identifier, Log* log) : TableViewCell(UITableViewCellStyleDefault, std::move(identifier)), log_(log) {}
+    RecordingCell(std::string identifier, Log* log)
+        : TableViewCell(UITableViewCellStyleDefault, std::move(identifier)), log_(log) {}
     void setSelected(bool selected, bool animated) override {
         log_->push_back("cell " + std::to_string(tag()) + " selected:" + (selected ? "YES" : "NO"));
         TableViewCell::setSelected(selected, animated);
@@ -75,7 +78,8 @@ public:
 class EditableSource : public Source, public TableViewEditingDataSource {
 public:
     using Source::Source;
-    void tableViewCommitEditingStyleForRowAtIndexPath(TableView& table, long style, const IndexPath& p) override {
+    void tableViewCommitEditingStyleForRowAtIndexPath(TableView& table, long style,
+                                                      const IndexPath& p) override {
         log->push_back("commit " + std::to_string(style) + " " + path(p));
         if (!deleteOnCommit) return;
         --rows[static_cast<std::size_t>(p.section)];
@@ -102,7 +106,8 @@ public:
     void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& p) override {
         log->push_back("didDeselect " + path(p));
     }
-    void tableViewDidEndDisplayingCellForRowAtIndexPath(TableView&, const TableViewCellPtr&, const IndexPath& p) override {
+    void tableViewDidEndDisplayingCellForRowAtIndexPath(TableView&, const TableViewCellPtr&,
+                                                        const IndexPath& p) override {
         ended.push_back(p.row);
     }
     ViewPtr tableViewViewForHeaderInSection(TableView&, long section) override {
@@ -211,8 +216,9 @@ TEST_F(TableViewTest, TouchHighlightsAfterTheDelayAndSelectsOnLift) {
     table->rowTouchBegan(Point{100, 100});  // row 2
     advance(0.05);
     table->rowTouchEnded(Point{100, 100});
-    EXPECT_EQ(since(mark), (Log{"cell 2 highlighted:YES", "cell 2 highlighted:NO", "willSelect 0.2",
-                                "cell 1 selected:NO", "cell 2 selected:YES", "didDeselect 0.1", "didSelect 0.2"}));
+    EXPECT_EQ(since(mark),
+              (Log{"cell 2 highlighted:YES", "cell 2 highlighted:NO", "willSelect 0.2", "cell 1 selected:NO",
+                   "cell 2 selected:YES", "didDeselect 0.1", "didSelect 0.2"}));
 
     // A drag takes the touch: no highlight comes later and nothing is selected.
     mark = log.size();
@@ -261,7 +267,8 @@ TEST_F(TableViewTest, DeletingRowsMovesTheRowsBelowUpAndShrinksTheContent) {
 TEST_F(TableViewTest, DeletionTheDataSourceDoesNotReflectAbortsInDebugBuilds) {
     source->rows = {10};
     table->reloadData();
-    EXPECT_DEATH(table->deleteRowsAtIndexPaths({{0, 2}}, UITableViewRowAnimationNone), "NSInternalInconsistencyException");
+    EXPECT_DEATH(table->deleteRowsAtIndexPaths({{0, 2}}, UITableViewRowAnimationNone),
+                 "NSInternalInconsistencyException");
 }
 #endif
 
@@ -278,9 +285,9 @@ TEST_F(TableViewTest, ScrollPositionsPlaceTheRowWithinRange) {
         {10, UITableViewScrollPositionMiddle, 352},  // centred in the 180 points the inset leaves
         {0, UITableViewScrollPositionMiddle, -20},   // clamped to the top
         {49, UITableViewScrollPositionBottom, 2000},
-        {49, UITableViewScrollPositionTop, 2000},    // clamped to the bottom
-        {3, UITableViewScrollPositionNone, 112},     // out of view above: the least scroll that shows it
-        {4, UITableViewScrollPositionNone, 112},     // in view: nothing moves
+        {49, UITableViewScrollPositionTop, 2000},  // clamped to the bottom
+        {3, UITableViewScrollPositionNone, 112},   // out of view above: the least scroll that shows it
+        {4, UITableViewScrollPositionNone, 112},   // in view: nothing moves
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row) + " position " + std::to_string(c.position));
