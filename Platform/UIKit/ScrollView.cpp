@@ -10,6 +10,7 @@
 #include "Foundation/Thread.h"
 #include "UIKit/Animation.h"
 #include "UIKit/Application.h"
+#include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Window.h"
 
 namespace ui {
@@ -35,6 +36,46 @@ const MediaTimingFunction& easeOut() {
         MediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut);
     return function;
 }
+
+// The scroll view's pan: it marks the finger on the content and starts only along an axis the content
+// scrolls.
+class ScrollViewPanGestureRecognizer : public PanGestureRecognizer {
+public:
+    explicit ScrollViewPanGestureRecognizer(std::weak_ptr<ScrollView> scrollView)
+        : scrollView_(std::move(scrollView)) {}
+    std::string className() const override { return "UIScrollViewPanGestureRecognizer"; }
+
+    void touchesBegan(const TouchSet& touches, Event* event) override {
+        if (auto scrollView = scrollView_.lock()) scrollView->beginTracking();
+        PanGestureRecognizer::touchesBegan(touches, event);
+    }
+    void touchesEnded(const TouchSet& touches, Event* event) override {
+        PanGestureRecognizer::touchesEnded(touches, event);
+        liftIfDone();
+    }
+    void touchesCancelled(const TouchSet& touches, Event* event) override {
+        PanGestureRecognizer::touchesCancelled(touches, event);
+        liftIfDone();
+    }
+
+protected:
+    bool shouldBeginWithTranslation(Point translation) const override {
+        auto scrollView = scrollView_.lock();
+        if (!scrollView) return false;
+        return (scrollView->scrollsHorizontally() && std::fabs(translation.x) > kSlop) ||
+               (scrollView->scrollsVertically() && std::fabs(translation.y) > kSlop);
+    }
+
+private:
+    static constexpr double kSlop = 10;
+
+    void liftIfDone() {
+        if (!activeTouches().empty()) return;
+        if (auto scrollView = scrollView_.lock()) scrollView->endTracking();
+    }
+
+    std::weak_ptr<ScrollView> scrollView_;
+};
 
 // Past an edge the content loses speed much faster than in range, so a fling into the edge overshoots a
 // little and then comes back.
@@ -147,6 +188,7 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
 
 void ScrollView::setScrollEnabled(bool enabled) {
     scrollEnabled_ = enabled;
+    if (pan_) pan_->setEnabled(enabled);
     if (!enabled && dragging_) dragCancelled();
 }
 
@@ -155,6 +197,64 @@ bool ScrollView::touchesShouldCancelInContentView(const ViewPtr& view) {
     const std::string name = view->className();
     return !(name == "UIControl" || name == "UIButton" || name == "UISlider" || name == "UITextField" ||
              name == "UISwitch" || name == "UISegmentedControl" || name == "UIPageControl");
+}
+
+// --- The pan
+
+std::shared_ptr<PanGestureRecognizer> ScrollView::panGestureRecognizer() {
+    ensurePanGestureRecognizer();
+    return pan_;
+}
+
+void ScrollView::ensurePanGestureRecognizer() {
+    if (panAttached_ || weak_from_this().expired()) return;
+    std::weak_ptr<ScrollView> weak = sharedAs<ScrollView>();
+    if (!pan_) {
+        pan_ = std::make_shared<ScrollViewPanGestureRecognizer>(weak);
+        pan_->addTarget(weak, "handlePan:", [weak](GestureRecognizer& recognizer) {
+            if (auto self = weak.lock()) self->handlePan(static_cast<PanGestureRecognizer&>(recognizer));
+        });
+        pan_->setEnabled(scrollEnabled_);
+    }
+    panAttached_ = true;
+    // Built-in recognisers come first: those added meanwhile go back in after it, in their order.
+    auto added = gestureRecognizers();
+    for (const auto& recognizer : added) removeGestureRecognizer(recognizer);
+    addGestureRecognizer(pan_);
+    for (const auto& recognizer : added) addGestureRecognizer(recognizer);
+}
+
+void ScrollView::didMoveToSuperview() {
+    ensurePanGestureRecognizer();
+}
+
+void ScrollView::didMoveToWindow() {
+    ensurePanGestureRecognizer();
+}
+
+ViewPtr ScrollView::hitTest(const Point& point, Event* event) {
+    ensurePanGestureRecognizer();
+    return View::hitTest(point, event);
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+    // The finger's movement on the screen; the content's own offset must not feed back into it.
+    switch (pan.state()) {
+        case UIGestureRecognizerStateBegan:
+            dragBegan(pan.translationInView(nullptr));
+            break;
+        case UIGestureRecognizerStateChanged:
+            dragChanged(pan.translationInView(nullptr));
+            break;
+        case UIGestureRecognizerStateEnded:
+            dragEnded(pan.velocityInView(nullptr));
+            break;
+        case UIGestureRecognizerStateCancelled:
+            dragCancelled();
+            break;
+        default:
+            break;
+    }
 }
 
 // --- Tracking mode

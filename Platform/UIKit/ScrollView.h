@@ -116,6 +116,10 @@ public:
     bool isDragging() const { return dragging_; }          // its pan began and has not ended
     bool isDecelerating() const { return decelerating_; }  // moving after a lift (deceleration, bounce, snap)
     bool isScrollAnimating() const { return animatedScroll_.has_value(); }
+    // The scroll view's own pan, first among its recognisers. It begins once the finger has moved past the
+    // slop along an axis the view scrolls, then asks gestureRecognizerShouldBegin (which subclasses may
+    // answer).
+    std::shared_ptr<PanGestureRecognizer> panGestureRecognizer();
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -136,6 +140,9 @@ public:
 
     void setBounds(const Rect& bounds) override;
     void dumpAttributes(ViewDumpAttributes& attributes) const override;
+    void didMoveToSuperview() override;
+    void didMoveToWindow() override;
+    ViewPtr hitTest(const Point& point, Event* event) override;
 
 protected:
     bool isObservableKeyPath(const std::string& keyPath) const override;
@@ -164,7 +171,9 @@ private:
         bool scrollToTop = false;
     };
 
-    void setOffsetFromMotion(const Point& offset);
+    // Attaches the pan ahead of recognisers added before; a constructor cannot hand the view out yet.
+    void ensurePanGestureRecognizer();
+    void handlePan(PanGestureRecognizer& pan);
     void startMotion(const Point& liftVelocity);
     void scheduleFrame();
     void cancelFrame();
@@ -205,6 +214,8 @@ private:
     std::optional<AnimatedScroll> animatedScroll_;
     std::uint64_t frameItem_ = 0;
     double lastFrameTime_ = 0;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    bool panAttached_ = false;
 };
 
 using ScrollViewPtr = std::shared_ptr<ScrollView>;

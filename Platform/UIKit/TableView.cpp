@@ -9,7 +9,9 @@
 #include "Foundation/Log.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
+#include "UIKit/Button.h"
 #include "UIKit/Device.h"
+#include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Touch.h"
 
 namespace ui {
@@ -44,6 +46,21 @@ long mappedRow(long oldRow, const std::set<long>& deleted, const std::set<long>&
     }
     return row;
 }
+
+// A mostly leftward move of 10 points on a deletable row. On the cell, so it is asked before the table's own
+// pan and outside the table's begin rule.
+class DeleteSwipeGestureRecognizer : public PanGestureRecognizer {
+public:
+    std::string className() const override { return "UISwipeToDeleteGestureRecognizer"; }
+
+protected:
+    bool shouldBeginWithTranslation(Point translation) const override {
+        return translation.x < -kSlop && std::fabs(translation.x) > std::fabs(translation.y);
+    }
+
+private:
+    static constexpr double kSlop = 10;
+};
 
 template <class T>
 const std::set<T>& setFor(const std::map<long, std::set<T>>& sets, long section) {
@@ -387,7 +404,41 @@ TableViewCellPtr TableView::makeCell(const IndexPath& indexPath) {
     if (cell->isSelected() != (selectedRow_ == indexPath))
         cell->setSelected(selectedRow_ == indexPath, false);
     if (cell->isEditing() != editing_) cell->setEditing(editing_, false);
+    configureDeleteSwipe(cell, indexPath);
     return cell;
+}
+
+bool TableView::canSwipeToDelete(const IndexPath& indexPath) {
+    auto dataSource = this->dataSource();
+    if (!dynamic_cast<TableViewEditingDataSource*>(dataSource.get())) return false;
+    if (!dataSource->tableViewCanEditRowAtIndexPath(*this, indexPath)) return false;
+    auto delegate = this->delegate();
+    long style = delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, indexPath)
+                          : UITableViewCellEditingStyleDelete;
+    return style == UITableViewCellEditingStyleDelete;
+}
+
+void TableView::configureDeleteSwipe(const TableViewCellPtr& cell, const IndexPath& indexPath) {
+    const bool deletable = canSwipeToDelete(indexPath);
+    if (!deletable) {
+        if (cell->deleteSwipeRecognizer()) cell->deleteSwipeRecognizer()->setEnabled(false);
+        return;
+    }
+    if (!cell->deleteSwipeRecognizer()) {
+        auto swipe = std::make_shared<DeleteSwipeGestureRecognizer>();
+        std::weak_ptr<TableViewCell> weakCell = cell;
+        swipe->addTarget(weakCell, "swipeToDelete:", [weakCell](GestureRecognizer& recognizer) {
+            if (recognizer.state() != UIGestureRecognizerStateBegan) return;
+            auto row = weakCell.lock();
+            auto table = row ? std::dynamic_pointer_cast<TableView>(row->superview()) : nullptr;
+            if (!table) return;
+            if (auto path = table->indexPathForCell(*row))
+                table->showDeleteConfirmationForRowAtIndexPath(*path);
+        });
+        cell->setDeleteSwipeRecognizer(swipe);
+        cell->addGestureRecognizer(swipe);
+    }
+    cell->deleteSwipeRecognizer()->setEnabled(true);
 }
 
 void TableView::updateVisibleCellsIfNeeded() {
@@ -806,26 +857,32 @@ void TableView::touchesCancelled(const TouchSet& /*touches*/, Event* /*event*/) 
 // --- Swipe-to-delete
 
 std::string TableView::deleteButtonTitle() {
+    // The POSIX locale is the one of no settings at all; the app's own language is Chinese.
     const std::string& locale = ns::Locale::currentLocale().localeIdentifier();
-    return locale.rfind("en", 0) == 0 ? "Delete" : "删除";
+    return locale.rfind("en", 0) == 0 && locale != "en_US_POSIX" ? "Delete" : "删除";
 }
 
-ViewPtr TableView::makeDeleteConfirmationButton(const std::string& /*title*/) {
-    auto button = std::make_shared<View>(Rect(0, 0, TableViewCell::kDeleteButtonWidth, kDefaultRowHeight));
+ViewPtr TableView::makeDeleteConfirmationButton(const std::string& title) {
+    auto button = Button::buttonWithType(UIButtonTypeCustom);
+    button->setFrame(Rect(0, 0, TableViewCell::kDeleteButtonWidth, kDefaultRowHeight));
     button->setBackgroundColor(Color::redColor());
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(Color::whiteColor(), UIControlStateNormal);
+    std::weak_ptr<TableView> weak = sharedAs<TableView>();
+    button->addTarget(
+        weak, "commitDelete:",
+        [weak](Control&, Event*) {
+            if (auto table = weak.lock()) table->commitDeleteConfirmation();
+        },
+        UIControlEventTouchUpInside);
     return button;
 }
 
 bool TableView::showDeleteConfirmationForRowAtIndexPath(const IndexPath& indexPath) {
     NS_ASSERT_MAIN_THREAD();
     if (!isValid(indexPath)) return false;
-    auto dataSource = this->dataSource();
-    if (!dynamic_cast<TableViewEditingDataSource*>(dataSource.get())) return false;
-    if (!dataSource->tableViewCanEditRowAtIndexPath(*this, indexPath)) return false;
+    if (!canSwipeToDelete(indexPath)) return false;
     auto delegate = this->delegate();
-    long style = delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, indexPath)
-                          : UITableViewCellEditingStyleDelete;
-    if (style != UITableViewCellEditingStyleDelete) return false;
     if (deleteConfirmationRow_ == indexPath) return true;
     hideDeleteConfirmation(true);
     auto cell = cellForRowAtIndexPath(indexPath);

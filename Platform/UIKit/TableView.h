@@ -244,7 +244,7 @@ protected:
     void willBeginDragging() override;
     // The row's delete button; its action calls commitDeleteConfirmation.
     virtual ViewPtr makeDeleteConfirmationButton(const std::string& title);
-    // The locale's word for the button: "Delete" in English, else "删除".
+    // The locale's word for the button: "Delete" in an English locale, else "删除".
     static std::string deleteButtonTitle();
 
 private:
@@ -282,6 +282,8 @@ private:
     TableViewCellPtr makeCell(const IndexPath& indexPath);
     void recycle(const IndexPath& indexPath, const TableViewCellPtr& cell, bool notify);
     void configureSeparator(TableViewCell& cell) const;
+    bool canSwipeToDelete(const IndexPath& indexPath);
+    void configureDeleteSwipe(const TableViewCellPtr& cell, const IndexPath& indexPath);
     void layoutSectionViews(double visibleTop, double visibleBottom);
     ViewPtr headerView(long section, bool footer);
     void dropSectionViews();

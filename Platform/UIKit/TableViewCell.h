@@ -106,6 +106,11 @@ public:
     void ensureSubviews();
     void setSeparator(long style, const Color& color, const EdgeInsets& inset);
     void setDeleteConfirmationView(ViewPtr button);
+    // The row's swipe-to-delete recogniser, made by the table the first time the cell shows a deletable row.
+    const GestureRecognizerPtr& deleteSwipeRecognizer() const { return deleteSwipeRecognizer_; }
+    void setDeleteSwipeRecognizer(GestureRecognizerPtr recognizer) {
+        deleteSwipeRecognizer_ = std::move(recognizer);
+    }
     // The content view's shift while the delete button shows.
     static constexpr double kDeleteButtonWidth = 82;
 
@@ -120,6 +125,7 @@ private:
     ViewPtr defaultSelectedBackground_;
     ViewPtr accessoryView_;
     ViewPtr deleteConfirmationView_;
+    GestureRecognizerPtr deleteSwipeRecognizer_;
     LayerPtr separatorLayer_;
     long separatorStyle_ = UITableViewCellSeparatorStyleNone;
     EdgeInsets separatorInset_;

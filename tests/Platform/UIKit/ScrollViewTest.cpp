@@ -8,6 +8,9 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Timer.h"
+#include "UIKit/GestureRecognizer.h"
+#include "UIKit/InteractionTesting.h"
+#include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/ScrollView.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
@@ -296,6 +299,77 @@ TEST_F(ScrollViewTest, StatusBarTapScrollsTheOnlyScrollsToTopViewOfTheKeyWindow)
     EXPECT_TRUE(ScrollView::scrollToTopForStatusBarTap());
     advance(0.5);
     EXPECT_EQ(scrollView->contentOffset(), (Point{0, -64}));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"didScrollToTop"}));
+}
+
+TEST_F(ScrollViewTest, FingerOnTheScreenDragsTheContentThroughItsPan) {
+    auto window = Window::create(Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    window->addSubview(scrollView);
+    observeOffsets();
+    int fired = 0;
+    auto timer = ns::Timer::scheduledTimer(0.05, false, [&](ns::Timer&) { ++fired; });
+
+    testing::touchDown(Point{160, 400});
+    EXPECT_TRUE(scrollView->isTracking());
+    EXPECT_FALSE(scrollView->isDragging());
+    testing::touchMove(Point{160, 395});  // within the slop: nothing moves yet
+    EXPECT_TRUE(reports.empty());
+    testing::touchMove(Point{160, 370});
+    EXPECT_TRUE(scrollView->isDragging());
+    EXPECT_EQ(ns::RunLoop::main().currentMode(), ns::UITrackingRunLoopMode);
+    testing::passTime(0.3);
+    EXPECT_EQ(fired, 0);
+    testing::touchMove(Point{160, 200});
+    EXPECT_EQ(scrollView->contentOffset(), (Point{0, 200}));
+    testing::passTime(0.2);
+    testing::touchUp(Point{160, 200});
+    EXPECT_FALSE(scrollView->isTracking());
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willBeginDragging", "didEndDragging:NO"}));
+    for (const auto& report : reports) EXPECT_TRUE(report.dragging);
+    testing::passTime(0.01);
+    EXPECT_EQ(fired, 1);
+
+    // A fling keeps going after the lift; a touch on the moving content stops it where it is.
+    testing::drag(Point{160, 400}, Point{160, 300}, 0.1, 5);
+    EXPECT_TRUE(scrollView->isDecelerating());
+    testing::passTime(0.1);
+    testing::touchDown(Point{160, 300});
+    EXPECT_FALSE(scrollView->isDecelerating());
+    Point held = scrollView->contentOffset();
+    testing::passTime(0.5);
+    testing::touchUp(Point{160, 300});
+    EXPECT_EQ(scrollView->contentOffset(), held);
+    EXPECT_EQ(ns::RunLoop::main().currentMode(), ns::NSDefaultRunLoopMode);
+}
+
+TEST_F(ScrollViewTest, ThePanComesFirstAndStartsOnlyAlongAScrollingAxis) {
+    auto window = Window::create(Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    auto tap = std::make_shared<GestureRecognizer>();
+    scrollView->addGestureRecognizer(tap);
+    window->addSubview(scrollView);
+    ASSERT_EQ(scrollView->gestureRecognizers().size(), 2u);
+    EXPECT_EQ(scrollView->gestureRecognizers()[0], scrollView->panGestureRecognizer());
+    EXPECT_EQ(scrollView->gestureRecognizers()[1], tap);
+
+    // Sideways on content that only scrolls vertically: the pan never begins.
+    testing::drag(Point{50, 300}, Point{250, 305});
+    EXPECT_EQ(scrollView->contentOffset(), (Point{0, 0}));
+    EXPECT_TRUE(delegate->calls.empty());
+    scrollView->setScrollEnabled(false);
+    testing::drag(Point{160, 400}, Point{160, 200});
+    EXPECT_EQ(scrollView->contentOffset(), (Point{0, 0}));
+}
+
+TEST_F(ScrollViewTest, StatusBarTapGoesThroughTheTouchMachinery) {
+    auto window = Window::create(Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    window->addSubview(scrollView);
+    scrollView->setContentOffset(Point{0, 700});
+    testing::statusBarTap();
+    testing::passTime(0.4);
+    EXPECT_EQ(scrollView->contentOffset(), (Point{0, 0}));
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"didScrollToTop"}));
 }
 

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "Foundation/ManualClock.h"
+#include "UIKit/Button.h"
+#include "UIKit/InteractionTesting.h"
+#include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/TableView.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/Window.h"
 
 namespace ui {
 namespace {
@@ -364,6 +368,103 @@ TEST_F(TableViewTest, SwipeToDeleteNeedsTheCommitCallAndCommitsTheRow) {
     EXPECT_EQ(since(mark).front(), "commit 1 0.1");
     EXPECT_EQ(table->contentSize().height, 4 * 44);
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), std::nullopt);
+}
+
+// The app's list table: it refuses to start its pan for mostly sideways moves, so an outer pan gets them.
+class SidewaysRefusingTable : public TableView {
+public:
+    using TableView::TableView;
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override {
+        if (&recognizer == panGestureRecognizer().get()) {
+            Point t = panGestureRecognizer()->translationInView(this);
+            double ratio = std::fabs(t.y) / std::max(std::fabs(t.x), 0.0001);
+            if (ratio > 0.0001 && ratio < 0.5) return false;
+        }
+        return TableView::gestureRecognizerShouldBegin(recognizer);
+    }
+};
+
+class TableTouchTest : public TableViewTest {
+protected:
+    void SetUp() override {
+        TableViewTest::SetUp();
+        window = Window::create(Rect(0, 0, 320, 568));
+        window->makeKeyAndVisible();
+        window->addSubview(table);
+        table->reloadData();
+    }
+    // A row's centre on the screen.
+    Point rowPoint(long row) {
+        return testing::screenPointOfView(*table, Point{160, table->rectForRowAtIndexPath({0, row}).midY()});
+    }
+
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(TableTouchTest, TapsAndHoldsSelectDragsDoNot) {
+    auto mark = log.size();
+    testing::tap(rowPoint(1));
+    EXPECT_EQ(since(mark), (Log{"cell 1 highlighted:YES", "cell 1 highlighted:NO", "willSelect 0.1",
+                                "cell 1 selected:YES", "didSelect 0.1"}));
+
+    testing::touchDown(rowPoint(2));
+    testing::passTime(0.2);
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+    testing::touchUp(rowPoint(2));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+
+    mark = log.size();
+    testing::drag(rowPoint(3), Point{160, rowPoint(3).y - 150});
+    EXPECT_EQ(table->contentOffset().y, 150);
+    for (const std::string& call : since(mark)) EXPECT_EQ(call.find("elect"), std::string::npos) << call;
+}
+
+TEST_F(TableTouchTest, RefusedPanHandsTheTouchToAnOuterPan) {
+    for (bool refusing : {true, false}) {
+        SCOPED_TRACE(refusing ? "refusing table" : "plain table");
+        auto container = View::create(Rect(0, 0, 320, 568));
+        window->addSubview(container);
+        auto list = refusing ? std::make_shared<SidewaysRefusingTable>(Rect(0, 0, 320, 400))
+                             : std::make_shared<TableView>(Rect(0, 0, 320, 400));
+        list->setDataSource(source);
+        container->addSubview(list);
+        list->reloadData();
+        int outerBegan = 0;
+        auto outer = std::make_shared<PanGestureRecognizer>();
+        outer->addTarget(std::weak_ptr<const void>(), "swipeBack:", [&](GestureRecognizer& pan) {
+            if (pan.state() == UIGestureRecognizerStateBegan) ++outerBegan;
+        });
+        container->addGestureRecognizer(outer);
+
+        // Mostly sideways, with enough vertical movement in the first step for the table's pan to ask.
+        testing::drag(Point{60, 200}, Point{260, 260}, 0.2, 2, 0.0);
+        EXPECT_EQ(outerBegan, refusing ? 1 : 0);
+        EXPECT_EQ(list->contentOffset().y, refusing ? 0 : -60);
+        container->removeFromSuperview();
+    }
+}
+
+TEST_F(TableTouchTest, LeftwardSwipeShowsTheDeleteButtonAndItsTapCommits) {
+    source->rows = {5};
+    table->reloadData();
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    Point start = rowPoint(1);
+    testing::drag(start, Point{start.x - 120, start.y + 5}, 0.2, 6);
+    ASSERT_TRUE(cell->showingDeleteConfirmation());
+    EXPECT_TRUE(cell->isEditing());
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+
+    std::shared_ptr<Button> button;
+    for (const auto& sub : cell->subviews())
+        if (auto found = std::dynamic_pointer_cast<Button>(sub)) button = found;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->titleForState(UIControlStateNormal), "删除");
+    auto mark = log.size();
+    testing::tap(button);
+    EXPECT_EQ(since(mark).front(), "commit 1 0.1");
+    EXPECT_EQ(table->contentSize().height, 4 * 44);
+    EXPECT_FALSE(cell->showingDeleteConfirmation());
 }
 
 }  // namespace
