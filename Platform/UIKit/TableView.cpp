@@ -11,6 +11,7 @@
 #include "Foundation/Thread.h"
 #include "UIKit/Button.h"
 #include "UIKit/Device.h"
+#include "UIKit/Label.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Touch.h"
 
@@ -485,6 +486,26 @@ ViewPtr TableView::headerView(long section, bool footer) {
     if (auto delegate = this->delegate())
         view = footer ? delegate->tableViewViewForFooterInSection(*this, section)
                       : delegate->tableViewViewForHeaderInSection(*this, section);
+    if (!view) {
+        // A title alone gets the system's plain header: the text on a light band.
+        auto dataSource = this->dataSource();
+        std::optional<std::string> title;
+        if (dataSource)
+            title = footer ? dataSource->tableViewTitleForFooterInSection(*this, section)
+                           : dataSource->tableViewTitleForHeaderInSection(*this, section);
+        if (title && !title->empty()) {
+            view = View::create(
+                Rect(0, 0, bounds().size.width, footer ? sectionFooterHeight_ : sectionHeaderHeight_));
+            view->setBackgroundColor(Color::colorWithWhite(0.97, 1));
+            auto label = std::make_shared<Label>(
+                Rect(15, 0, std::max(0.0, bounds().size.width - 30), view->bounds().size.height));
+            label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+            label->setFont(Font::boldSystemFontOfSize(14));
+            label->setBackgroundColor(Color::clearColor());
+            label->setText(*title);
+            view->addSubview(label);
+        }
+    }
     cache[section] = view;
     return view;
 }

@@ -1,8 +1,11 @@
 #include "UIKit/TableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "UIKit/Animation.h"
+#include "UIKit/ImageView.h"
+#include "UIKit/Label.h"
 #include "UIKit/Screen.h"
 
 namespace ui {
@@ -65,6 +68,41 @@ const ViewPtr& TableViewCell::contentView() {
 
 void TableViewCell::didMoveToSuperview() {
     ensureSubviews();
+}
+
+std::shared_ptr<Label> TableViewCell::textLabel() {
+    if (!textLabel_) {
+        textLabel_ = std::make_shared<Label>();
+        textLabel_->setFont(Font::systemFontOfSize(18));
+        textLabel_->setBackgroundColor(Color::clearColor());
+        contentView_->addSubview(textLabel_);
+        setNeedsLayout();
+    }
+    return textLabel_;
+}
+
+std::shared_ptr<Label> TableViewCell::detailTextLabel() {
+    if (style_ == UITableViewCellStyleDefault) return nullptr;
+    if (!detailTextLabel_) {
+        detailTextLabel_ = std::make_shared<Label>();
+        const bool subtitle = style_ == UITableViewCellStyleSubtitle;
+        detailTextLabel_->setFont(Font::systemFontOfSize(subtitle ? 12 : 17));
+        detailTextLabel_->setTextColor(subtitle ? Color::blackColor() : Color::grayColor());
+        detailTextLabel_->setBackgroundColor(Color::clearColor());
+        if (!subtitle) detailTextLabel_->setTextAlignment(NSTextAlignmentRight);
+        contentView_->addSubview(detailTextLabel_);
+        setNeedsLayout();
+    }
+    return detailTextLabel_;
+}
+
+std::shared_ptr<ImageView> TableViewCell::imageView() {
+    if (!imageView_) {
+        imageView_ = std::make_shared<ImageView>();
+        contentView_->addSubview(imageView_);
+        setNeedsLayout();
+    }
+    return imageView_;
 }
 
 void TableViewCell::setBackgroundView(ViewPtr view) {
@@ -138,6 +176,10 @@ void TableViewCell::updateSelectionLook() {
             wanted = defaultSelectedBackground_;
         }
     }
+    // The labels and picture show their highlighted look while the row is touched or selected.
+    if (textLabel_) textLabel_->setHighlighted(show);
+    if (detailTextLabel_) detailTextLabel_->setHighlighted(show);
+    if (imageView_) imageView_->setHighlighted(show);
     for (const ViewPtr& candidate : {selectedBackgroundView_, defaultSelectedBackground_}) {
         if (candidate && candidate != wanted && candidate->superview().get() == this)
             candidate->removeFromSuperview();
@@ -169,6 +211,7 @@ void TableViewCell::layoutSubviews() {
     const double contentHeight = std::max(0.0, b.size.height - (separator ? hairline : 0));
     const double shift = showingDeleteConfirmation_ ? kDeleteButtonWidth : 0;
     contentView_->setFrame(Rect(-shift, 0, b.size.width, contentHeight));
+    layoutStyleViews(b.size.width, contentHeight);
     if (backgroundView_) backgroundView_->setFrame(b);
     for (const ViewPtr& selectedView : {selectedBackgroundView_, defaultSelectedBackground_})
         if (selectedView && selectedView->superview().get() == this) selectedView->setFrame(b);
@@ -178,6 +221,31 @@ void TableViewCell::layoutSubviews() {
     double left = std::max(0.0, separatorInset_.left);
     double width = std::max(0.0, b.size.width - left - std::max(0.0, separatorInset_.right));
     withoutActions([&] { separatorLayer_->setFrame(Rect(left, b.size.height - hairline, width, hairline)); });
+}
+
+void TableViewCell::layoutStyleViews(double width, double height) {
+    constexpr double kMargin = 15;
+    double x = kMargin;
+    if (imageView_) {
+        Size size = imageView_->image() ? imageView_->image()->size() : Size{};
+        imageView_->setFrame(Rect(kMargin, std::round((height - size.height) / 2), size.width, size.height));
+        if (size.width > 0) x = kMargin + size.width + kMargin;
+    }
+    const double available = std::max(0.0, width - x - kMargin);
+    const bool hasDetail = detailTextLabel_ && !detailTextLabel_->text().empty();
+    if (style_ == UITableViewCellStyleSubtitle && hasDetail) {
+        double titleHeight =
+            textLabel_ && textLabel_->font() ? std::ceil(textLabel_->font()->lineHeight()) : 0;
+        double detailHeight =
+            detailTextLabel_->font() ? std::ceil(detailTextLabel_->font()->lineHeight()) : 0;
+        double top = std::round((height - titleHeight - detailHeight) / 2);
+        if (textLabel_) textLabel_->setFrame(Rect(x, top, available, titleHeight));
+        detailTextLabel_->setFrame(Rect(x, top + titleHeight, available, detailHeight));
+        return;
+    }
+    if (textLabel_) textLabel_->setFrame(Rect(x, 0, available, height));
+    // Value styles: the detail on the right, over the same line.
+    if (detailTextLabel_) detailTextLabel_->setFrame(Rect(x, 0, available, hasDetail ? height : 0));
 }
 
 void TableViewCell::dumpAttributes(ViewDumpAttributes& attributes) const {

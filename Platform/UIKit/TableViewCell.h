@@ -11,6 +11,8 @@
 
 namespace ui {
 
+class ImageView;
+class Label;
 class TableView;
 
 enum TableViewCellStyle : long {
@@ -64,6 +66,12 @@ public:
 
     // Subviews go here. It fills the cell (less the separator line) and moves aside for the delete button.
     const ViewPtr& contentView();
+    // The style's labels and picture, made on first use inside the content view: the title (system 18); the
+    // detail line (subtitle: under the title, system 12, gray; value styles: on the right; none for the
+    // default style); the picture on the left.
+    std::shared_ptr<Label> textLabel();
+    std::shared_ptr<Label> detailTextLabel();
+    std::shared_ptr<ImageView> imageView();
 
     const ViewPtr& backgroundView() const { return backgroundView_; }
     virtual void setBackgroundView(ViewPtr view);
@@ -116,6 +124,7 @@ public:
 
 private:
     void updateSelectionLook();
+    void layoutStyleViews(double width, double height);
 
     long style_;
     std::string reuseIdentifier_;
@@ -126,6 +135,9 @@ private:
     ViewPtr accessoryView_;
     ViewPtr deleteConfirmationView_;
     GestureRecognizerPtr deleteSwipeRecognizer_;
+    std::shared_ptr<Label> textLabel_;
+    std::shared_ptr<Label> detailTextLabel_;
+    std::shared_ptr<ImageView> imageView_;
     LayerPtr separatorLayer_;
     long separatorStyle_ = UITableViewCellSeparatorStyleNone;
     EdgeInsets separatorInset_;

@@ -370,6 +370,47 @@ TEST_F(TableViewTest, SwipeToDeleteNeedsTheCommitCallAndCommitsTheRow) {
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), std::nullopt);
 }
 
+// Rows of the system's subtitle style, with section titles.
+class SubtitleSource : public TableViewDataSource {
+public:
+    long tableViewNumberOfRowsInSection(TableView&, long) override { return 3; }
+    TableViewCellPtr tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& p) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("MyRecordCell");
+        if (!cell) cell = TableViewCell::create(UITableViewCellStyleSubtitle, "MyRecordCell");
+        cell->textLabel()->setText("录音 " + std::to_string(p.row));
+        cell->detailTextLabel()->setText("2014-01-0" + std::to_string(p.row + 1));
+        return cell;
+    }
+    std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, long) override {
+        return "我的录音";
+    }
+};
+
+TEST_F(TableViewTest, SystemCellStylesLayOutTheirLabelsAndShowTheSelection) {
+    auto subtitles = std::make_shared<SubtitleSource>();
+    table->setDataSource(subtitles);
+    table->setDelegate(std::make_shared<TableViewDelegate>());
+    table->setRowHeight(70);
+    table->reloadData();
+    ASSERT_NE(table->headerViewForSection(0), nullptr);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).origin.y, TableView::kDefaultSectionHeaderHeight);
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    cell->layoutIfNeeded();
+    Rect title = cell->textLabel()->frame(), detail = cell->detailTextLabel()->frame();
+    EXPECT_EQ(title.origin.x, 15);
+    EXPECT_EQ(detail.origin.y, title.maxY());
+    EXPECT_NEAR(title.minY() + (detail.maxY() - title.minY()) / 2, 70.0 / 2, 1);
+    EXPECT_EQ(title.size.width, 320 - 30);
+
+    table->selectRowAtIndexPath(IndexPath{0, 1}, false, UITableViewScrollPositionNone);
+    EXPECT_TRUE(cell->textLabel()->isHighlighted());
+    EXPECT_EQ(cell->subviews().size(), 2u);  // the selection background behind the content
+    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
+    EXPECT_FALSE(cell->textLabel()->isHighlighted());
+    EXPECT_EQ(cell->subviews().size(), 1u);
+    EXPECT_EQ(TableViewCell::create(UITableViewCellStyleDefault, "")->detailTextLabel(), nullptr);
+}
+
 // The app's list table: it refuses to start its pan for mostly sideways moves, so an outer pan gets them.
 class SidewaysRefusingTable : public TableView {
 public:
