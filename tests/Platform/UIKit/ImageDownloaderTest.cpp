@@ -12,6 +12,8 @@
 #include "Render/Image.h"
 #include "UIKit/ImageCache.h"
 #include "UIKit/ImageDownloader.h"
+#include "UIKit/ImageView.h"
+#include "UIKit/ImageViewWebCache.h"
 #include "UIKit/UIKitTesting.h"
 #include "support/TempDir.h"
 #include "tools/demo-server/DemoServer.h"
@@ -267,6 +269,46 @@ TEST_F(ImageDownloaderTest, MemoryGoesOnWarningsAndInTheBackgroundOldFilesAtTerm
     bool isFolder = false;
     EXPECT_TRUE(ns::FileManager::defaultManager().fileExistsAtPath(cache->diskCachePath(), &isFolder));
     EXPECT_TRUE(isFolder);
+}
+
+TEST_F(ImageDownloaderTest, ImageViewShowsCachedPicturesAtOnceAndFadesDownloadedOnes) {
+    startServer();
+    ImageCache& shared = ImageCache::sharedImageCache();
+    shared.setDiskCachePath(folder.path() + "/shared");
+    shared.clearMemory();
+    ImageDownloader::sharedDownloader().reset();
+
+    auto placeholder = Image::solidColorImage(Color::grayColor(), Size{1, 1}, 1);
+    auto view = std::make_shared<ImageView>(Rect(0, 0, 50, 50));
+    // On disk only: shown inside the call, without a fade.
+    const std::string onDisk = server->urlFor("pictures/disk.png");
+    shared.storeImage(Image::solidColorImage(Color::redColor(), Size{5, 5}, 1), onDisk);
+    shared.waitForDiskWork();
+    shared.clearMemory();
+    ImageViewWebCache::setImageWithURL(view, onDisk, placeholder);
+    ASSERT_NE(view->image(), nullptr);
+    EXPECT_EQ(view->image()->size(), (Size{5, 5}));
+    EXPECT_EQ(view->layer()->animationForKey("opacity"), nullptr);
+
+    // A second load before the first arrived: only the second picture ends up shown.
+    server->setReply("pictures/slow.png", reply(200, "image/png", pngBytes(Size{7, 7}), "gate"));
+    server->setReply("pictures/fast.png", reply(200, "image/png", pngBytes(Size{9, 9})));
+    int slowCallbacks = 0;
+    ImageViewWebCache::setImageWithURL(view, server->urlFor("pictures/slow.png"), placeholder, 0,
+                                       [&](const ImagePtr&, bool) { ++slowCallbacks; });
+    EXPECT_EQ(view->image(), placeholder);
+    ASSERT_TRUE(spinUntil([&] { return server->heldCount("gate") == 1; }));
+    std::optional<bool> cached;
+    ImageViewWebCache::setImageWithURL(view, server->urlFor("pictures/fast.png"), placeholder, 0,
+                                       [&](const ImagePtr&, bool fromCache) { cached = fromCache; });
+    server->openGate("gate");
+    ASSERT_TRUE(spinUntil([&] { return cached.has_value(); }));
+    EXPECT_FALSE(*cached);
+    EXPECT_EQ(view->image()->size(), (Size{9, 9}));
+    EXPECT_NE(view->layer()->animationForKey("opacity"), nullptr);
+    EXPECT_EQ(ImageDownloader::sharedDownloader().activeDownloadCount(), 0u);
+    EXPECT_EQ(slowCallbacks, 0);
+    ImageDownloader::sharedDownloader().reset();
 }
 
 }  // namespace
