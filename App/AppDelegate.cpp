@@ -1,0 +1,301 @@
+#include "AppDelegate.h"
+
+#include "Account/HXRightUserCenterViewController.h"
+#include "Content/DunmarViewController.h"
+#include "Content/NewsViewController.h"
+#include "Content/RecommandViewController.h"
+#include "Content/UIViewControllerNewsRoute.h"
+#include "Core/CoreDunMar.h"
+#include "Core/PlatformManager.h"
+#include "Core/PushManager.h"
+#include "Dispatch/Queue.h"
+#include "Foundation/Bundle.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/TextHelpers.h"
+#include "Foundation/URL.h"
+#include "Kits/Analytics.h"
+#include "Model/Channel.h"
+#include "Model/NotificationVocabulary.h"
+#include "Model/SubjectChannel.h"
+#include "Net/URLCache.h"
+#include "Render/Image.h"
+#include "Share/HXShareEngine.h"
+#include "Shell/HXIntroduceView.h"
+#include "Shell/HXTabViewController.h"
+#include "UIKit/Device.h"
+#include "UIKit/NavigationBar.h"
+#include "UIKit/Window.h"
+#include "Utility/UIColorHelper.h"
+
+NS_REGISTER_CLASS(ProjectAppDelegate);
+
+namespace {
+
+// Sina Weibo, WeChat friends, WeChat Moments, QQ, QZone: the order the services register and are offered
+// opened URLs in.
+const std::vector<int> kShareServiceTypes = {1, 2, 4, 16, 8};
+
+constexpr long kTabTitleColor = 0x555555;
+constexpr long kTabSelectedTitleColor = 0xF84C4B;
+
+const char* const kUpdateAlertTitle = "检测到新版本";
+const char* const kUpdateAlertIgnore = "忽略此版本";
+const char* const kUpdateAlertUpgrade = "升级";
+
+// The report policy the app starts the analytics kit with: send at launch.
+constexpr int kAnalyticsReportPolicy = 1;
+
+std::string serviceSetting(std::string_view group, std::string_view key) {
+    return ns::Bundle::main().settings()["services"][std::string(group)][std::string(key)].text().value_or(
+        "");
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
+    // Items opened from any screen are pushed through the slide navigation stacks.
+    UIViewControllerNewsRoute::install();
+}
+
+ProjectAppDelegate::~ProjectAppDelegate() = default;
+
+std::weak_ptr<ProjectAppDelegate> ProjectAppDelegate::weakSelf() {
+    return std::static_pointer_cast<ProjectAppDelegate>(shared_from_this());
+}
+
+// --- Class operations
+
+std::shared_ptr<ProjectAppDelegate> ProjectAppDelegate::applicationDelegate() {
+    return std::dynamic_pointer_cast<ProjectAppDelegate>(ui::Application::sharedApplication().delegate());
+}
+
+HXSlideNavigationControllerPtr ProjectAppDelegate::sharedSlideNaviController() {
+    auto delegate = applicationDelegate();
+    return delegate ? delegate->slideNaviController() : nullptr;
+}
+
+ui::ViewControllerPtr ProjectAppDelegate::rootViewController() {
+    auto delegate = ui::Application::sharedApplication().delegate();
+    auto window = delegate ? delegate->window() : nullptr;
+    return window ? window->rootViewController() : nullptr;
+}
+
+void ProjectAppDelegate::setRootViewController(const ui::ViewControllerPtr& controller) {
+    auto delegate = ui::Application::sharedApplication().delegate();
+    auto window = delegate ? delegate->window() : nullptr;
+    if (!window) return;
+    window->setRootViewController(controller);
+    ns::NotificationCenter::defaultCenter().post(WindowRootViewControllerDidChangeNotification, controller);
+}
+
+void ProjectAppDelegate::handleForPushView() {
+    auto stack = sharedSlideNaviController();
+    auto tabs =
+        std::dynamic_pointer_cast<HXTabViewController>(stack ? stack->currentViewController() : nullptr);
+    if (!tabs) return;
+    if (auto list = std::dynamic_pointer_cast<NewsViewController>(tabs->selectedViewController()))
+        list->handleForPushView();
+}
+
+// --- Launch
+
+bool ProjectAppDelegate::didFinishLaunchingWithOptions(ui::Application& /*application*/,
+                                                       const ns::Dictionary& /*options*/) {
+    HXShareEngine::defaultEngine().registerApplicationWithServicesType(kShareServiceTypes);
+    startUsageAnalytics();
+    registerForRemoteNotification();
+    // The first view depends on what the platform record says about this install, so the core loads first.
+    core_->load();
+    core_->updateAfterLoad();
+    launchFirstView();
+    if (auto platform = core_->platformManager()) platform->sychronizeVersion();
+    return true;
+}
+
+void ProjectAppDelegate::launchFirstView() {
+    auto platform = core_->platformManager();
+    if (platform && platform->isNewInstall())
+        launchIntroduceView();
+    else
+        launchMainView();
+}
+
+void ProjectAppDelegate::launchIntroduceView() {
+    auto weak = weakSelf();
+    HXIntroduceView::showWithComplete([weak] {
+        if (auto self = weak.lock()) self->launchMainView();
+    });
+}
+
+void ProjectAppDelegate::launchMainView() {
+    launchMainView(true);
+}
+
+void ProjectAppDelegate::launchMainView(bool showWindow) {
+    // Before 7.0 the status bar may have been hidden while something covered the screen.
+    if (!ui::systemVersionAtLeast("7.0")) ui::Application::sharedApplication().setStatusBarHidden(false);
+    showSlideNaviController();
+    if (auto mainWindow = window()) mainWindow->setBackgroundColor(ui::Color::blackColor());
+    if (showWindow) showMainWindow();
+    actionBeforeMainViewAppear();
+}
+
+void ProjectAppDelegate::showSlideNaviController() {
+    if (!slideNaviController_) initSlideNaviController();
+    if (auto mainWindow = window()) mainWindow->setRootViewController(slideNaviController_);
+}
+
+void ProjectAppDelegate::initSlideNaviController() {
+    std::vector<ui::ViewControllerPtr> screens;
+    screens.reserve(5);
+    screens.push_back(createTabBarItemForViewController(
+        std::make_shared<RecommandViewController>(Channel::recommandChannel()), "tabbar_recommand_hl",
+        "tabbar_recommand", std::nullopt));
+    screens.push_back(createTabBarItemForViewController(
+        std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()), "tabbar_dunmar_hl",
+        "tabbar_dunmar", std::nullopt));
+    screens.push_back(createTabBarItemForViewController(std::make_shared<HXRightUserCenterViewController>(),
+                                                        "tabbar_setting_hl", "tabbar_setting", std::nullopt));
+    auto tabs = std::make_shared<HXTabViewController>();
+    // Shows the study-material list, the second tab, at once.
+    tabs->setViewControllers(screens);
+    slideNaviController_ = HXSlideNavigationController::initWithRootViewController(tabs);
+    // No bar draws its bottom hairline.
+    if (ui::systemVersionAtLeast("6.0"))
+        ui::NavigationBar::appearance().setShadowImage(std::make_shared<ui::Image>());
+}
+
+void ProjectAppDelegate::showMainWindow() {
+    if (auto mainWindow = window()) mainWindow->makeKeyAndVisible();
+}
+
+void ProjectAppDelegate::actionBeforeMainViewAppear() {
+    // The place to fetch a logged-in user's profile again (UserManager's getUserInfoFromNet, whose outcome
+    // only the account manager's notifications report). The account manager cannot fetch profiles yet, so
+    // nothing is sent.
+}
+
+HXViewControllerPtr ProjectAppDelegate::createTabBarItemForViewController(
+    const HXViewControllerPtr& viewController, const std::string& selectedImage,
+    const std::string& tabIconName, const std::optional<std::string>& tabTitle) {
+    if (!viewController) return nullptr;
+    auto item = viewController->customTabBarItem();
+    item->setImage(ui::Image::imageNamed(tabIconName));
+    item->setHighlightedImage(ui::Image::imageNamed(selectedImage));
+    item->setSelectedImage(ui::Image::imageNamed(selectedImage));
+    item->setTitle(tabTitle);
+    item->setTitleColor(UIColorHelper::colorWithHex(kTabTitleColor));
+    item->setHighlightedTitleColor(UIColorHelper::colorWithHex(kTabSelectedTitleColor));
+    item->setSelectedTitleColor(UIColorHelper::colorWithHex(kTabSelectedTitleColor));
+    return viewController;
+}
+
+// --- Usage analytics
+
+void ProjectAppDelegate::startUsageAnalytics() {
+    kits::Analytics::start(serviceSetting("analytics", "appKey"), kAnalyticsReportPolicy, std::nullopt);
+    kits::Analytics::updateOnlineConfig();
+}
+
+void ProjectAppDelegate::checkAppUpdate() {
+    kits::Analytics::checkUpdate(kUpdateAlertTitle, kUpdateAlertIgnore, kUpdateAlertUpgrade);
+}
+
+void ProjectAppDelegate::actionAfterMainViewAppear() {
+    auto weak = weakSelf();
+    dispatch::Queue::main()->after(kUpdateCheckDelay, [weak] {
+        if (auto self = weak.lock()) self->checkAppUpdate();
+    });
+}
+
+// --- Push
+
+void ProjectAppDelegate::registerForRemoteNotification() {
+    if (endsWith(ui::Device::currentDevice().name(), "Simulator")) {
+        setDefaultToken();
+        return;
+    }
+    ui::Application::sharedApplication().registerForRemoteNotificationTypes(kRemoteNotificationTypes);
+}
+
+void ProjectAppDelegate::setDefaultToken() {
+    // Held for this run only: nothing is stored and nothing is uploaded.
+    if (auto push = core_->pushManager()) push->setDeviceToken(serviceSetting("push", "testToken"));
+}
+
+void ProjectAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& /*application*/,
+                                                                          const ns::Data& deviceToken) {
+    // The push manager compares the token with the one the server last confirmed and uploads it when it
+    // differs; it remembers a token only once the server has it.
+    if (auto push = core_->pushManager())
+        push->registerDeviceToken(PushManager::tokenTextFromData(deviceToken));
+}
+
+void ProjectAppDelegate::didReceiveRemoteNotification(ui::Application& application,
+                                                      const ns::Dictionary& /*userInfo*/) {
+    if (application.applicationState() != ui::UIApplicationStateActive) showPushView();
+}
+
+void ProjectAppDelegate::didReceiveLocalNotification(ui::Application& application,
+                                                     const ui::LocalNotificationPtr& /*notification*/) {
+    application.setApplicationIconBadgeNumber(0);
+}
+
+void ProjectAppDelegate::alertViewClickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
+    if (buttonIndex != alertView.cancelButtonIndex()) showPushView();
+}
+
+// --- Background, foreground, active
+
+void ProjectAppDelegate::applicationDidEnterBackground(ui::Application& application) {
+    if (ui::Device::currentDevice().isMultitaskingSupported()) {
+        auto weak = weakSelf();
+        auto end = [weak] {
+            if (auto self = weak.lock()) self->endBackgroundTask();
+        };
+        bgTask_ = application.beginBackgroundTask(end);
+        dispatch::Queue::main()->after(kBackgroundTaskSeconds, end);
+    }
+    core_->save();
+    core_->clear();
+}
+
+void ProjectAppDelegate::endBackgroundTask() {
+    // Whichever comes first of the timer, the expiry and the return to the foreground ends the task.
+    if (bgTask_ == ui::UIBackgroundTaskInvalid) return;
+    ui::Application::sharedApplication().endBackgroundTask(bgTask_);
+    bgTask_ = ui::UIBackgroundTaskInvalid;
+}
+
+void ProjectAppDelegate::applicationWillEnterForeground(ui::Application& /*application*/) {
+    if (ui::Device::currentDevice().isMultitaskingSupported()) endBackgroundTask();
+}
+
+void ProjectAppDelegate::applicationDidBecomeActive(ui::Application& /*application*/) {
+    if (auto push = core_->pushManager()) push->clear();
+}
+
+void ProjectAppDelegate::applicationDidReceiveMemoryWarning(ui::Application& /*application*/) {
+    net::URLCache::sharedURLCache().removeAllCachedResponses();
+}
+
+// --- Opened URLs
+
+bool ProjectAppDelegate::openURL(ui::Application& /*application*/, const std::string& url,
+                                 const std::string& /*sourceApplication*/, const ns::Value& /*annotation*/) {
+    return openSchemeString(url);
+}
+
+bool ProjectAppDelegate::openSchemeString(const std::optional<std::string>& url) {
+    if (!url || url->empty()) return false;
+    auto parsed = ns::URL::URLWithString(*url);
+    if (parsed && parsed->scheme() && ns::lowercaseString(*parsed->scheme()) == kProjectAppURLScheme) {
+        showSchemeView();
+        return false;
+    }
+    return HXShareEngine::defaultEngine().handleOpenURL(*url);
+}

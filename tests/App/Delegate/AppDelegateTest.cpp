@@ -1,0 +1,413 @@
+// The app delegate in a real launch on the manual clock, against the demo server: the start-up order on a
+// fresh install, after an upgrade and on a plain launch; the main view; push registration; opened URLs; the
+// background task; the badge; the update check.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Account/HXRightUserCenterViewController.h"
+#include "App/AppDelegate.h"
+#include "Content/DunmarViewController.h"
+#include "Content/RecommandViewController.h"
+#include "Core/CoreDunMar.h"
+#include "Core/HXNewsNetworkClientWithBaseURL.h"
+#include "Core/Platform.h"
+#include "Core/PlatformManager.h"
+#include "Core/PushManager.h"
+#include "Foundation/Bundle.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/JSONSerialization.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/Sandbox.h"
+#include "Foundation/UserDefaults.h"
+#include "Model/CacheManager.h"
+#include "Model/NewsManager.h"
+#include "Model/NotificationVocabulary.h"
+#include "Shell/HXIntroduceView.h"
+#include "Shell/HXTabViewController.h"
+#include "UIKit/Application.h"
+#include "UIKit/Recorder.h"
+#include "UIKit/UIKitTesting.h"
+#include "UIKit/Window.h"
+#include "Utility/DataBase/HXDataBase.h"
+#include "support/TempDir.h"
+#include "tools/demo-server/DemoServer.h"
+
+namespace {
+
+using ns::testing::advance;
+using ns::testing::runUntilIdle;
+using ns::testing::spinUntil;
+using Steps = std::vector<std::string>;
+
+// The real delegate, writing its own start-up steps into the platform's record of side effects, so that they
+// line up with what the kits and the application record.
+class RecordingDelegate : public ProjectAppDelegate {
+public:
+    void startUsageAnalytics() override {
+        ui::record("step", "startUsageAnalytics");
+        ProjectAppDelegate::startUsageAnalytics();
+    }
+    void registerForRemoteNotification() override {
+        ui::record("step", "registerForRemoteNotification");
+        ProjectAppDelegate::registerForRemoteNotification();
+    }
+    void launchFirstView() override {
+        auto platform = core()->platformManager();
+        auto record = platform ? platform->platform() : nullptr;
+        ui::record("step", std::string("launchFirstView new=") +
+                               (platform && platform->isNewInstall() ? "YES" : "NO") +
+                               " upgrade=" + (platform && platform->isCoverInstall() ? "YES" : "NO") +
+                               " recorded=" + std::to_string(record ? record->oldVersion() : -1));
+        ProjectAppDelegate::launchFirstView();
+    }
+};
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        demo::DemoServer::Options options;
+        options.contentDir = DQ_DEMO_CONTENT_DIR;
+        options.mediaDir = DQ_DEMO_MEDIA_DIR;
+        options.cipherKey = "12345678";
+        server = std::make_unique<demo::DemoServer>(options);
+        ASSERT_TRUE(server->start());
+        ns::setHomeDirectory(home.path());
+        ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
+        useSettings("1.0", "iPhone", true);
+        freshProcess();
+    }
+    void TearDown() override {
+        endProcess();
+        server->stop();
+        ns::Bundle::setSettingsOverride(std::nullopt);
+    }
+
+    void useSettings(const std::string& version, const std::string& deviceName, bool multitasking) {
+        ns::Bundle::setSettingsOverride(ns::JSONSerialization::JSONObjectWithData(
+            R"({"api": {"baseURL": ")" + server->baseURL() +
+            R"("}, "info": {"CFBundleShortVersionString": ")" + version + R"("}, "platform": {"name": ")" +
+            deviceName + R"(", "multitasking": )" + (multitasking ? "true" : "false") + "}}"));
+    }
+    // What a new process starts with: no core, no database, no application, an empty record of effects.
+    void freshProcess() {
+        CoreDunMar::cleanUp();
+        HXDataBase::cleanUp();
+        ui::testing::resetUIKit();
+        ns::UserDefaults::resetStandardUserDefaults();
+        HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
+    }
+    void endProcess() {
+        // An introduction still up goes without its completion.
+        if (auto window = HXIntroduceView::introductionWindow(); window && !window->subviews().empty()) {
+            if (auto view = std::dynamic_pointer_cast<HXIntroduceView>(window->subviews()[0])) {
+                view->setComplete(nullptr);
+                view->hide();
+            }
+        }
+        advance(1);
+        if (auto core = CoreDunMar::sharedCore()) {
+            if (auto manager = core->newsManager()) manager->news_queue()->sync([] {});
+        }
+        CacheManager::cacheIOQueue()->sync([] {});
+        HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
+        delegate = nullptr;
+        ui::testing::resetUIKit();
+        CoreDunMar::cleanUp();
+        HXDataBase::cleanUp();
+    }
+    void launch() {
+        ui::testing::clearRecorded();
+        ui::launchApplication([this] {
+            delegate = std::make_shared<RecordingDelegate>();
+            return delegate;
+        });
+        runUntilIdle();
+    }
+    // The start-up as recorded: the delegate's steps, the share kits' registrations, the analytics calls and
+    // the push registration, in order.
+    static Steps startUpSteps() {
+        Steps steps;
+        for (const auto& effect : ui::testing::recorded()) {
+            const bool kitRegistration =
+                effect.kind == "kit" && (effect.summary.find("registerApp") != std::string::npos ||
+                                         effect.summary.find("loginObject") != std::string::npos);
+            if (!kitRegistration && effect.kind != "step" && effect.kind != "analytics" &&
+                effect.kind != "registerForRemoteNotifications")
+                continue;
+            // The share engine outlives the launches a test makes in one process and registers every service
+            // it holds again each time; a real process registers each once.
+            const std::string line = effect.kind + ": " + effect.summary;
+            if (kitRegistration && std::find(steps.begin(), steps.end(), line) != steps.end()) continue;
+            steps.push_back(line);
+        }
+        return steps;
+    }
+    static Steps withFirstView(Steps kitAndPush, const std::string& firstView) {
+        kitAndPush.push_back(firstView);
+        return kitAndPush;
+    }
+    std::shared_ptr<HXTabViewController> tabs() const {
+        auto stack = delegate ? delegate->slideNaviController() : nullptr;
+        return std::dynamic_pointer_cast<HXTabViewController>(stack ? stack->rootViewController() : nullptr);
+    }
+    std::size_t requestsTo(const std::string& path) const {
+        auto all = server->requests();
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [&](const auto& request) { return request.path == path; }));
+    }
+    static std::string recordPath() { return PlatformManager::recordPath(); }
+
+    testing_support::TempDir home;
+    std::unique_ptr<demo::DemoServer> server;
+    std::shared_ptr<RecordingDelegate> delegate;
+};
+
+const Steps kBeforeFirstView = {"kit: sinaWeibo registerApp",
+                                "kit: wechat registerApp",
+                                "kit: qq loginObject",
+                                "step: startUsageAnalytics",
+                                "analytics: start",
+                                "analytics: updateOnlineConfig",
+                                "step: registerForRemoteNotification",
+                                "registerForRemoteNotifications: 7"};
+
+TEST_F(AppDelegateTest, FreshInstallShowsTheIntroductionAndBuildsTheMainViewOnlyWhenItIsLeft) {
+    launch();
+    EXPECT_EQ(startUpSteps(),
+              withFirstView(kBeforeFirstView, "step: launchFirstView new=YES upgrade=NO recorded=10000"));
+
+    // The introduction covers everything; nothing of the main view exists yet.
+    auto introduction = HXIntroduceView::introductionWindow();
+    ASSERT_TRUE(introduction);
+    EXPECT_FALSE(delegate->slideNaviController());
+    EXPECT_FALSE(delegate->window()->isKeyWindow());
+    EXPECT_FALSE(delegate->window()->rootViewController());
+    // The running version was recorded after the first view was chosen.
+    EXPECT_TRUE(ns::FileManager::defaultManager().fileExistsAtPath(recordPath()));
+    EXPECT_EQ(delegate->core()->platformManager()->platform()->oldVersion(), 10000);
+
+    auto view = std::dynamic_pointer_cast<HXIntroduceView>(introduction->subviews().at(0));
+    ASSERT_TRUE(view);
+    view->startMainView();
+    // The main view is up under the introduction while it slides away.
+    EXPECT_TRUE(delegate->window()->isKeyWindow());
+    ASSERT_TRUE(tabs());
+    EXPECT_EQ(tabs()->selectedIndex(), 1u);
+    EXPECT_TRUE(HXIntroduceView::introductionWindow());
+    advance(HXIntroduceView::kHideDuration + 0.1);
+    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+}
+
+TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
+    useSettings("0.9", "iPhone", true);
+    launch();
+    endProcess();
+
+    freshProcess();
+    useSettings("1.0", "iPhone", true);
+    launch();
+    // The record loaded before the first view still holds the old version; the new one is taken after it.
+    EXPECT_EQ(startUpSteps(),
+              withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=YES recorded=900"));
+    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_TRUE(tabs());
+    EXPECT_EQ(delegate->core()->platformManager()->platform()->oldVersion(), 10000);
+    endProcess();
+
+    freshProcess();
+    launch();
+    EXPECT_EQ(startUpSteps(),
+              withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=NO recorded=10000"));
+    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_TRUE(tabs());
+}
+
+TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
+    useSettings("0.9", "iPhone", true);
+    launch();
+    endProcess();
+    freshProcess();
+    launch();
+
+    auto window = delegate->window();
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->backgroundColor(), ui::Color::blackColor());
+    EXPECT_EQ(window->rootViewController(), delegate->slideNaviController());
+    EXPECT_EQ(ProjectAppDelegate::rootViewController(), delegate->slideNaviController());
+    EXPECT_EQ(ProjectAppDelegate::sharedSlideNaviController(), delegate->slideNaviController());
+    auto container = tabs();
+    ASSERT_TRUE(container);
+    auto screens = container->viewControllers();
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<RecommandViewController>(screens[0]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<DunmarViewController>(screens[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<HXRightUserCenterViewController>(screens[2]));
+    EXPECT_EQ(container->selectedIndex(), 1u);
+    EXPECT_EQ(container->selectedViewController(), screens[1]);
+    EXPECT_EQ(std::dynamic_pointer_cast<RecommandViewController>(screens[0])->currentChannel()->cId(), "4");
+    EXPECT_EQ(std::dynamic_pointer_cast<DunmarViewController>(screens[1])->currentChannel()->cId(), "1");
+    for (const auto& screen : screens) {
+        auto item = std::dynamic_pointer_cast<HXViewController>(screen)->customTabBarItem();
+        EXPECT_TRUE(item->image()) << screen->className();
+        EXPECT_TRUE(item->selectedImage()) << screen->className();
+        EXPECT_FALSE(item->title());
+        EXPECT_EQ(item->titleColor(), ui::Color::colorWithRed(0x55 / 255.0, 0x55 / 255.0, 0x55 / 255.0, 1));
+        EXPECT_EQ(item->selectedTitleColor(),
+                  ui::Color::colorWithRed(0xF8 / 255.0, 0x4C / 255.0, 0x4B / 255.0, 1));
+    }
+    ASSERT_TRUE(container->customTabBar());
+    EXPECT_TRUE(container->customTabBar()->items().at(1)->isSelected());
+
+    // The study list shows the server's items.
+    auto study = std::dynamic_pointer_cast<DunmarViewController>(screens[1]);
+    ASSERT_TRUE(
+        spinUntil([&] { return study->tableView() && study->tableView()->numberOfRowsInSection(0) > 0; }));
+
+    // Launching the main view again builds no second stack.
+    auto stack = delegate->slideNaviController();
+    delegate->launchMainView();
+    EXPECT_EQ(delegate->slideNaviController(), stack);
+    EXPECT_EQ(window->rootViewController(), stack);
+}
+
+TEST_F(AppDelegateTest, PushTokenIsUploadedOnceAndTheSimulatorKeepsTheTestToken) {
+    const std::string testToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    launch();
+    EXPECT_EQ(ui::testing::recordedSummaries("registerForRemoteNotifications"),
+              std::vector<std::string>{"7"});
+    // The first token ever is uploaded; once the server has it, it is remembered.
+    ASSERT_TRUE(spinUntil(
+        [&] { return ns::UserDefaults::standard().stringForKey(kDeviceTokenDefaultsKey).has_value(); }));
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(kDeviceTokenDefaultsKey), testToken);
+    EXPECT_EQ(requestsTo("mavelotte/addToken.json"), 1u);
+    EXPECT_EQ(delegate->core()->pushManager()->deviceToken(), testToken);
+
+    // A new token is uploaded; handed over again once the server has it, it is not uploaded again.
+    std::string ones;
+    for (int i = 0; i < 32; ++i) ones += "01";
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(ui::Application::sharedApplication(),
+                                                               ns::Data(32, 0x01));
+    ASSERT_TRUE(spinUntil(
+        [&] { return ns::UserDefaults::standard().stringForKey(kDeviceTokenDefaultsKey) == ones; }));
+    EXPECT_EQ(requestsTo("mavelotte/addToken.json"), 2u);
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(ui::Application::sharedApplication(),
+                                                               ns::Data(32, 0x01));
+    advance(1);
+    EXPECT_EQ(requestsTo("mavelotte/addToken.json"), 2u);
+    EXPECT_EQ(delegate->core()->pushManager()->deviceToken(), ones);
+    endProcess();
+
+    // On a simulator nothing registers: the push manager holds the test token, and nothing is stored.
+    freshProcess();
+    ns::UserDefaults::standard().removeObjectForKey(kDeviceTokenDefaultsKey);
+    useSettings("1.0", "iPhone Simulator", true);
+    launch();
+    runUntilIdle();
+    EXPECT_TRUE(ui::testing::recordedSummaries("registerForRemoteNotifications").empty());
+    EXPECT_EQ(delegate->core()->pushManager()->deviceToken(), testToken);
+    EXPECT_FALSE(ns::UserDefaults::standard().stringForKey(kDeviceTokenDefaultsKey));
+}
+
+TEST_F(AppDelegateTest, OwnSchemeAnswersNoAndOtherURLsGoToTheShareEngine) {
+    launch();
+    struct Case {
+        std::string url;
+        bool answer;
+    } cases[] = {
+        {"mavelotte://item/1", false},  {"MAVELOTTE://item/1", false},
+        {"MaveLotte:item", false},      {"wx0000000000000000://request?kind=getMessage", true},
+        {"http://example.com/", false},
+    };
+    for (const Case& c : cases) {
+        ui::testing::clearRecorded();
+        ui::testing::openURL(c.url);
+        runUntilIdle();
+        auto handled = ui::testing::recorded("handledURL");
+        ASSERT_EQ(handled.size(), 1u) << c.url;
+        EXPECT_EQ(handled[0].details["answer"].boolValue(), c.answer) << c.url;
+        // The app's own links never reach the share kits.
+        const bool reachedWeChat = !ui::testing::recordedSummaries("kit").empty();
+        EXPECT_EQ(reachedWeChat, c.answer) << c.url;
+    }
+    EXPECT_FALSE(delegate->openSchemeString(std::nullopt));
+    EXPECT_FALSE(delegate->openSchemeString(std::string()));
+}
+
+TEST_F(AppDelegateTest, BackgroundTaskLastsAtMostTwoSecondsAndTheRecordIsSaved) {
+    launch();
+    ASSERT_TRUE(ns::FileManager::defaultManager().removeItemAtPath(recordPath()));
+    ui::testing::enterBackground();
+    EXPECT_NE(delegate->bgTask(), ui::UIBackgroundTaskInvalid);
+    EXPECT_TRUE(ns::FileManager::defaultManager().fileExistsAtPath(recordPath())) << "saved on the way out";
+    advance(1.9);
+    EXPECT_NE(delegate->bgTask(), ui::UIBackgroundTaskInvalid);
+    advance(0.2);
+    EXPECT_EQ(delegate->bgTask(), ui::UIBackgroundTaskInvalid);
+
+    // Back within two seconds: the task ends at once, and the timer later finds nothing to end.
+    ui::testing::enterForeground();
+    ui::testing::enterBackground();
+    EXPECT_NE(delegate->bgTask(), ui::UIBackgroundTaskInvalid);
+    advance(0.5);
+    ui::testing::enterForeground();
+    EXPECT_EQ(delegate->bgTask(), ui::UIBackgroundTaskInvalid);
+    advance(2);
+    EXPECT_EQ(delegate->bgTask(), ui::UIBackgroundTaskInvalid);
+}
+
+TEST_F(AppDelegateTest, WithoutMultitaskingNoTaskStartsButTheRecordIsStillSaved) {
+    useSettings("1.0", "iPhone", false);
+    launch();
+    ASSERT_TRUE(ns::FileManager::defaultManager().removeItemAtPath(recordPath()));
+    ui::testing::enterBackground();
+    EXPECT_EQ(delegate->bgTask(), ui::UIBackgroundTaskInvalid);
+    EXPECT_TRUE(ns::FileManager::defaultManager().fileExistsAtPath(recordPath()));
+}
+
+TEST_F(AppDelegateTest, BadgeIsMinusOneWhenActiveAndZeroForALocalNotification) {
+    launch();
+    EXPECT_EQ(ui::testing::recordedSummaries("badge"), std::vector<std::string>{"-1"});
+    ui::Application::sharedApplication().receiveLocalNotification(nullptr);
+    EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(AppDelegateTest, EachCallAfterTheMainViewAppearsChecksForUpdatesTwoSecondsLater) {
+    launch();
+    advance(3);  // the first list screen's own call
+    ui::testing::clearRecorded();
+    delegate->actionAfterMainViewAppear();
+    advance(1);
+    delegate->actionAfterMainViewAppear();
+    advance(0.9);
+    EXPECT_TRUE(ui::testing::recordedSummaries("analytics").empty());
+    advance(0.2);
+    EXPECT_EQ(ui::testing::recordedSummaries("analytics"), std::vector<std::string>{"checkUpdate"});
+    advance(1);
+    EXPECT_EQ(ui::testing::recordedSummaries("analytics"),
+              (std::vector<std::string>{"checkUpdate", "checkUpdate"}));
+    auto check = ui::testing::recorded("analytics").at(0).details;
+    EXPECT_EQ(check["title"].text(), "检测到新版本");
+    EXPECT_EQ(check["cancelButtonTitle"].text(), "忽略此版本");
+    EXPECT_EQ(check["otherButtonTitle"].text(), "升级");
+}
+
+TEST_F(AppDelegateTest, NewRootIsAnnounced) {
+    launch();
+    ns::NotificationObject announced;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        WindowRootViewControllerDidChangeNotification, nullptr, nullptr,
+        [&](const ns::Notification& n) { announced = n.object; });
+    auto root = std::make_shared<HXViewController>();
+    ProjectAppDelegate::setRootViewController(root);
+    ns::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(delegate->window()->rootViewController(), root);
+    EXPECT_EQ(announced.identity(), root.get());
+}
+
+}  // namespace
