@@ -10,7 +10,9 @@
 #include "Foundation/Thread.h"
 #include "UIKit/Animation.h"
 #include "UIKit/Application.h"
+#include "UIKit/Control.h"
 #include "UIKit/PanGestureRecognizer.h"
+#include "UIKit/Touch.h"
 #include "UIKit/Window.h"
 
 namespace ui {
@@ -62,8 +64,12 @@ protected:
     bool shouldBeginWithTranslation(Point translation) const override {
         auto scrollView = scrollView_.lock();
         if (!scrollView) return false;
-        return (scrollView->scrollsHorizontally() && std::fabs(translation.x) > kSlop) ||
-               (scrollView->scrollsVertically() && std::fabs(translation.y) > kSlop);
+        bool alongAxis = (scrollView->scrollsHorizontally() && std::fabs(translation.x) > kSlop) ||
+                         (scrollView->scrollsVertically() && std::fabs(translation.y) > kSlop);
+        if (!alongAxis) return false;
+        for (const auto& touch : touches())
+            if (!scrollView->mayTakeTouchFromContent(touch->view())) return false;
+        return true;
     }
 
 private:
@@ -193,10 +199,16 @@ void ScrollView::setScrollEnabled(bool enabled) {
 }
 
 bool ScrollView::touchesShouldCancelInContentView(const ViewPtr& view) {
-    if (!view) return true;
-    const std::string name = view->className();
-    return !(name == "UIControl" || name == "UIButton" || name == "UISlider" || name == "UITextField" ||
-             name == "UISwitch" || name == "UISegmentedControl" || name == "UIPageControl");
+    return dynamic_cast<Control*>(view.get()) == nullptr;
+}
+
+bool ScrollView::mayTakeTouchFromContent(const ViewPtr& view) {
+    if (!view || view.get() == this) return true;
+    if (!canCancelContentTouches_) return false;
+    // Touches reach the content at once; the phone holds them back while delaysContentTouches is on, so a
+    // drag started on a control still scrolls there. Only without that delay does the content view get its
+    // say.
+    return delaysContentTouches_ || touchesShouldCancelInContentView(view);
 }
 
 // --- The pan

@@ -108,8 +108,12 @@ public:
     void setDelaysContentTouches(bool delays) { delaysContentTouches_ = delays; }
     bool canCancelContentTouches() const { return canCancelContentTouches_; }
     void setCanCancelContentTouches(bool can) { canCancelContentTouches_ = can; }
-    // Whether a drag may take a touch away from a view of the content: YES except for controls.
+    // Whether a drag may take a touch away from a view of the content: YES except for controls. Asked only
+    // with delaysContentTouches NO (touches are not held back here, so with the delay on a drag always
+    // scrolls).
     virtual bool touchesShouldCancelInContentView(const ViewPtr& view);
+    // Whether the pan may begin over a touch that went down on `view`.
+    bool mayTakeTouchFromContent(const ViewPtr& view);
 
     // --- State
     bool isTracking() const { return tracking_; }          // a finger is on it

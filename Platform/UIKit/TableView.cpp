@@ -11,6 +11,7 @@
 #include "Foundation/Thread.h"
 #include "UIKit/Button.h"
 #include "UIKit/Device.h"
+#include "UIKit/InteractionTesting.h"
 #include "UIKit/Label.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Touch.h"
@@ -941,4 +942,15 @@ void TableView::commitDeleteConfirmation() {
     if (deleteConfirmationRow_ == row) hideDeleteConfirmation(true);
 }
 
+namespace testing {
+
+bool swipeToDelete(TableView& table, const IndexPath& indexPath) {
+    Rect row = table.rectForRowAtIndexPath(indexPath);
+    if (RectIsEmpty(row)) return false;
+    Point start = screenPointOfView(table, Point{row.minX() + row.size.width * 0.75, row.midY()});
+    drag(start, Point{start.x - 100, start.y}, 0.2, 5);
+    return table.indexPathForDeleteConfirmation() == indexPath;
+}
+
+}  // namespace testing
 }  // namespace ui

@@ -330,4 +330,10 @@ private:
 
 using TableViewPtr = std::shared_ptr<TableView>;
 
+namespace testing {
+// A leftward drag across the row, through the touch machinery (the table must be on screen). Answers whether
+// the row then shows its delete button.
+bool swipeToDelete(TableView& table, const IndexPath& indexPath);
+}  // namespace testing
+
 }  // namespace ui

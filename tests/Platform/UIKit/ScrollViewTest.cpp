@@ -8,6 +8,7 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Timer.h"
+#include "UIKit/Button.h"
 #include "UIKit/GestureRecognizer.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/PanGestureRecognizer.h"
@@ -359,6 +360,29 @@ TEST_F(ScrollViewTest, ThePanComesFirstAndStartsOnlyAlongAScrollingAxis) {
     EXPECT_TRUE(delegate->calls.empty());
     scrollView->setScrollEnabled(false);
     testing::drag(Point{160, 400}, Point{160, 200});
+    EXPECT_EQ(scrollView->contentOffset(), (Point{0, 0}));
+}
+
+TEST_F(ScrollViewTest, DragStartedOnAControlScrollsUnlessTouchesGoStraightToTheContent) {
+    auto window = Window::create(Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    window->addSubview(scrollView);
+    auto button = Button::buttonWithType(UIButtonTypeCustom);
+    button->setFrame(Rect(0, 300, 320, 100));
+    int taps = 0;
+    button->addTarget(
+        std::weak_ptr<const void>(), "tapped:", [&](Control&, Event*) { ++taps; },
+        UIControlEventTouchUpInside);
+    scrollView->addSubview(button);
+
+    testing::drag(Point{160, 380}, Point{160, 250}, 0.3, 10, 0.0);
+    EXPECT_EQ(scrollView->contentOffset(), (Point{0, 130}));
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(taps, 0);
+
+    scrollView->setContentOffset(Point{});
+    scrollView->setDelaysContentTouches(false);
+    testing::drag(Point{160, 380}, Point{160, 250}, 0.3, 10, 0.0);
     EXPECT_EQ(scrollView->contentOffset(), (Point{0, 0}));
 }
 

@@ -489,8 +489,7 @@ TEST_F(TableTouchTest, LeftwardSwipeShowsTheDeleteButtonAndItsTapCommits) {
     source->rows = {5};
     table->reloadData();
     auto cell = table->cellForRowAtIndexPath({0, 1});
-    Point start = rowPoint(1);
-    testing::drag(start, Point{start.x - 120, start.y + 5}, 0.2, 6);
+    ASSERT_TRUE(testing::swipeToDelete(*table, {0, 1}));
     ASSERT_TRUE(cell->showingDeleteConfirmation());
     EXPECT_TRUE(cell->isEditing());
     EXPECT_EQ(table->contentOffset().y, 0);
