@@ -142,11 +142,13 @@ void ImageCache::queryDiskCacheForKey(const std::string& key, std::function<void
         return;
     }
     std::string path = cachePathForKey(key);
-    diskQueue_->async([this, key, path, done = std::move(done)] {
+    std::weak_ptr<int> alive = observerToken_;
+    diskQueue_->async([this, alive, key, path, done = std::move(done)] {
         ImagePtr image;
         if (auto data = ns::dataWithContentsOfFile(path)) image = decode(*data, key);
-        dispatch::Queue::main()->async([this, key, image, done] {
-            if (image) {
+        dispatch::Queue::main()->async([this, alive, key, image, done] {
+            // A cache dropped meanwhile keeps nothing; the caller still hears the answer.
+            if (image && !alive.expired()) {
                 std::lock_guard lock(mutex_);
                 memory_[key] = image;
             }

@@ -85,7 +85,8 @@ private:
     std::string diskCachePath_;
     double maxCacheAge_ = kDefaultMaxCacheAge;
     std::shared_ptr<dispatch::Queue> diskQueue_;
-    std::shared_ptr<int> observerToken_;  // identity for the notification centre
+    // Identity for the notification centre; answers on main check it is still there.
+    std::shared_ptr<int> observerToken_;
 };
 
 // The scale of a picture downloaded from a URL: 2 when the file's base name ends in "@2x", else 1.
