@@ -54,5 +54,5 @@ void DialogueViewController::showLines() {
         text += line->title().value_or("");
         if (line->content() && !line->content()->empty()) text += "  " + *line->content();
     }
-    linesLabel_->setText(text);
+    NewsPageParts::setBodyText(*this, *linesLabel_, text);
 }

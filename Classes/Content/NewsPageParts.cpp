@@ -1,6 +1,10 @@
 #include "Content/NewsPageParts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Render/Font.h"
+#include "Render/StringDrawing.h"
 #include "Shell/UIBarButtonItemHelpers.h"
 #include "Shell/UIViewControllerPushPop.h"
 #include "UIKit/NavigationItem.h"
@@ -30,10 +34,19 @@ std::shared_ptr<ui::Label> addBodyLabel(HXViewController& screen, const std::str
     label->setNumberOfLines(0);
     label->setFont(ui::Font::systemFontOfSize(16));
     label->setTextColor(UIColorHelper::colorWithHex(0x333333));
-    label->setText(text);
-    label->setAutoresizingMask(18);
+    label->setAutoresizingMask(2);  // flexible width
     screen.view()->addSubview(label);
+    setBodyText(screen, *label, text);
     return label;
+}
+
+void setBodyText(HXViewController& screen, ui::Label& label, const std::string& text) {
+    label.setText(text);
+    const ui::Rect area = screen.subviewFrame();
+    const double width = area.size.width - 2 * kMargin;
+    const double room = area.size.height - 2 * kMargin;
+    const ui::Size fit = ui::sizeWithFont(text, label.font(), ui::Size{width, room});
+    label.setFrame({kMargin, area.origin.y + kMargin, width, std::min(room, std::ceil(fit.height))});
 }
 
 }  // namespace NewsPageParts

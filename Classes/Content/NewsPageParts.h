@@ -12,7 +12,9 @@ namespace NewsPageParts {
 
 // The back arrow, popping the screen from its stack. Call once the screen is held by a shared pointer.
 void addBackButton(HXViewController& screen);
-// A wrapping text under the bar, 15 points in from the sides.
+// A wrapping text under the bar, 15 points in from the sides, starting at the top.
 std::shared_ptr<ui::Label> addBodyLabel(HXViewController& screen, const std::string& text);
+// Replaces the text, keeping it at the top: the label is as high as the text, at most as the screen allows.
+void setBodyText(HXViewController& screen, ui::Label& label, const std::string& text);
 
 }  // namespace NewsPageParts

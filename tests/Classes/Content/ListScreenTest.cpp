@@ -84,7 +84,9 @@ TEST_F(ListScreenTest, StudyListComesFromTheServerMeasuredOffMainAndShownOnMain)
             (ns::isMainThread() ? counts->onMain : counts->offMain)++;
             return NewsCellIMG::cellDisplayInfo(item);
         },
-        [](long style, const std::string& identifier) { return std::make_shared<NewsCellIMG>(style, identifier); });
+        [](long style, const std::string& identifier) {
+            return std::make_shared<NewsCellIMG>(style, identifier);
+        });
 
     auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
     show(screen);
@@ -172,14 +174,14 @@ TEST_F(ListScreenTest, TablePansOnlyForMostlyVerticalMoves) {
     window->addSubview(table);
     window->makeKeyAndVisible();
     int began = 0;
-    auto pan = std::make_shared<ui::PanGestureRecognizer>();
-    pan->addTarget({}, "pan", [&](ui::GestureRecognizer& r) {
+    table->panGestureRecognizer()->addTarget({}, "pan", [&](ui::GestureRecognizer& r) {
         if (r.state() == ui::UIGestureRecognizerStateBegan) ++began;
     });
-    table->addGestureRecognizer(pan);
 
-    ui::testing::drag({50, 300}, {250, 320});
+    // Mostly sideways, with enough downward movement that the table could have scrolled.
+    ui::testing::drag({50, 300}, {250, 330});
     EXPECT_EQ(began, 0) << "sideways: left to the swipe-back";
+    EXPECT_FALSE(table->isDragging());
     ui::testing::drag({160, 400}, {170, 150});
     EXPECT_EQ(began, 1);
 }
