@@ -333,14 +333,19 @@ public:
 
     // --- Song downloads (NewsManagerDownloads.cpp, NewsManagerDownloadTables.cpp). The rows of DQ_Music
     // keep the song file's name (the MD5 of the play URL); its path is built when read.
-    // Tips and starts the download of a song on the default global queue (see the file for the rules).
+    // A tap on a song's download button (main). Tips "正在后台下载" while its play URL downloads,
+    // "您已经下载过了" when its file and row are there; else marks the URL, tips "添加下载成功" and fetches
+    // it on the default global queue. Only a complete audio reply is kept: file, then row, then "下载完毕". A
+    // failure keeps and shows nothing; the mark goes either way.
     void downloadMusicAbstract(const AbstractPtr& item);
     // A DQ_Music row has the item's id and the name of its song file.
     bool isMusicAbstractExis(const AbstractPtr& item);
     // One task on news_queue (waited for): inserts a row naming the file (its last path component) unless
     // the item's row is there. YES when the row is there afterwards.
     bool saveMusicAbstract(const AbstractPtr& item, const std::string& andFileName);
-    // Posts kGetAllMusicAbstractsFromDB (see the file).
+    // Posts kGetAllMusicAbstractsFromDB on main: object the downloaded songs, newest first, as a shared
+    // AbstractList (empty when there are none); userInfo receive_result. A failed read: no object,
+    // "data_error".
     void getMusicAbstractsFromDB();
     std::optional<DataBaseList> executeMusicAbstractQuery(const std::string& sql,
                                                           const ns::Array& values = {});
@@ -358,10 +363,14 @@ public:
     static void deleteRemoteRecordFile(const Text& key);
     static Text dialogueFileNameForAbstract(const AbstractPtr& item);
     bool isRemoteRecordAbstractExis(const AbstractPtr& item);
+    // As downloadMusicAbstract for a line's audio, without the "添加下载成功" tip; a good download replaces
+    // an older file of the line.
     void downLoadDialogue(const AbstractPtr& item);
     // One task on news_queue (waited for): inserts unless the row is there. YES when it is there afterwards.
     bool saveDialogueToDownLoad(const AbstractPtr& item);
-    // Posts GetAbstractsListFromDownLoad_Notification (see the file).
+    // Posts GetAbstractsListFromDownLoad_Notification on main: object the downloaded lines, newest first, as
+    // a shared AbstractList, none when there is no row; userInfo receive_result ("data_error": the read
+    // failed).
     void getAllDialogueFromDownLoad();
     void deleteDialogue(const AbstractPtr& item);
     std::optional<DataBaseList> executeRecordAbstractQuery2(const std::string& sql,
@@ -370,7 +379,8 @@ public:
     // Stores the line as a dialogue favourite, or tips "您已经收藏过了" when it is one; one task on
     // news_queue.
     void saveDialogueToCollect(const AbstractPtr& item);
-    // Posts kGetAbstractsList_Notification with the lines as object.
+    // Posts kGetAbstractsList_Notification on main, shaped as getAllDialogueFromDownLoad's (it names no
+    // channel, so the list screens pass it by).
     void getAllDialogueFromCollect();
 
     // --- The earlier song operations: nothing in the app calls them.
@@ -419,8 +429,9 @@ private:
                            bool callbackRunInGlobalQueue);
     // Shows a toast through kNewsManagerTip_Notification (posted on main).
     static void postTip(const std::string& message);
-    // A table's item rows read newest first, posted directly: the object is the items (a shared
-    // AbstractList; none as the spec of each list says), the userInfo carries receive_result.
+    // A table's item rows read newest first, posted directly: the object is the items (a shared AbstractList;
+    // none when the read failed, and when it found no row and nilWhenEmpty), the userInfo carries
+    // receive_result.
     void postItemRows(const char* notificationName, const std::string& table, bool nilWhenEmpty);
     // The download block shared by songs and dialogue lines.
     void runDownload(const std::shared_ptr<RecordAbstract>& item, bool song);

@@ -38,6 +38,8 @@ long long numberOf(const NewsManager::Text& id) {
     return id ? ns::leadingInteger(*id) : 0;
 }
 
+// LastNoticeId is compared and replaced as one step: reply handlers run on the global queue, and a late one
+// must not put back an older id than a newer one stored.
 std::mutex& lastNoticeLock() {
     static std::mutex lock;
     return lock;
