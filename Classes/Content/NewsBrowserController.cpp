@@ -12,9 +12,7 @@ void NewsBrowserController::viewDidLoad() {
     NewsPageParts::addBackButton(*this);
     const std::string title = currentAbstract_ ? currentAbstract_->title().value_or("") : "";
     HXSetNavigationTitle(title, *this);
-    std::string body = title;
-    if (mainPageUrl_) body += (body.empty() ? "" : "\n\n") + *mainPageUrl_;
-    pageLabel_ = NewsPageParts::addBodyLabel(*this, body);
+    webView_ = NewsPageParts::addWebView(*this, mainPageUrl_);
 }
 
 void NewsBrowserController::slideNavigationControllerWillPopViewController(

@@ -1,7 +1,7 @@
 #pragma once
-// NewsBrowserController: the article browser. It shows the item's title in its bar and the page it was made
-// for. The platform has no web view yet, so the page shows as its address under the item's title; likes,
-// favourites and sharing come with the full browser. Main thread.
+// NewsBrowserController: the article browser. It shows the item's title in its bar and loads the page it was
+// made for into a web view under the bar when its view loads. Likes, favourites, sharing and the browser's
+// menu come with the full browser. Main thread.
 
 #include <memory>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "Model/AbstractScreens.h"
 #include "Shell/HXSlideNavigationControllerDelegate.h"
 #include "Shell/HXViewController.h"
-#include "UIKit/Label.h"
+#include "UIKit/WebView.h"
 
 class NewsBrowserController : public HXViewController,
                               public NewsBrowserControllerSetup,
@@ -32,12 +32,13 @@ public:
     void slideNavigationControllerWillPopViewController(HXSlideNavigationController& container,
                                                         HXViewController& screen) override;
 
-    const std::shared_ptr<ui::Label>& pageLabel() const { return pageLabel_; }
+    // Made when the view loads.
+    const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
 
 private:
     std::optional<std::string> mainPageUrl_;
     AbstractPtr currentAbstract_;
     bool isFromMyCollect_ = false;
-    std::shared_ptr<ui::Label> pageLabel_;
+    std::shared_ptr<ui::WebView> webView_;
     std::shared_ptr<ui::View> coverView_;
 };

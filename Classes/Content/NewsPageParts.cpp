@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Net/URLRequest.h"
 #include "Render/Font.h"
 #include "Render/StringDrawing.h"
 #include "Shell/UIBarButtonItemHelpers.h"
@@ -47,6 +48,15 @@ void setBodyText(HXViewController& screen, ui::Label& label, const std::string& 
     const double room = area.size.height - 2 * kMargin;
     const ui::Size fit = ui::sizeWithFont(text, label.font(), ui::Size{width, room});
     label.setFrame({kMargin, area.origin.y + kMargin, width, std::min(room, std::ceil(fit.height))});
+}
+
+std::shared_ptr<ui::WebView> addWebView(HXViewController& screen, const std::optional<std::string>& url) {
+    auto webView = ui::WebView::create(screen.subviewFrame());
+    webView->setAutoresizingMask(18);  // flexible width and height
+    webView->setBackgroundColor(ui::Color::whiteColor());
+    screen.view()->addSubview(webView);
+    if (url && !url->empty()) webView->loadRequest(net::URLRequest(*url));
+    return webView;
 }
 
 }  // namespace NewsPageParts

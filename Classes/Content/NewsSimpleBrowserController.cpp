@@ -11,7 +11,7 @@ void NewsSimpleBrowserController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     NewsPageParts::addBackButton(*this);
     HXSetNavigationTitle(navTitle_.value_or(""), *this);
-    pageLabel_ = NewsPageParts::addBodyLabel(*this, mainPageUrl_.value_or(""));
+    webView_ = NewsPageParts::addWebView(*this, mainPageUrl_);
 }
 
 void NewsSimpleBrowserController::slideNavigationControllerWillPopViewController(

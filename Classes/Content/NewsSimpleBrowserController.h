@@ -1,6 +1,6 @@
 #pragma once
-// NewsSimpleBrowserController: the plain page browser a notice opens, with the notice's title in its bar. The
-// platform has no web view yet, so the page shows as its address. Main thread.
+// NewsSimpleBrowserController: the plain page browser a notice opens, with the notice's title in its bar and
+// the page in a web view under it. Main thread.
 
 #include <memory>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "Model/AbstractScreens.h"
 #include "Shell/HXSlideNavigationControllerDelegate.h"
 #include "Shell/HXViewController.h"
-#include "UIKit/Label.h"
+#include "UIKit/WebView.h"
 
 class NewsSimpleBrowserController : public HXViewController,
                                     public NewsSimpleBrowserControllerSetup,
@@ -27,11 +27,12 @@ public:
     void slideNavigationControllerWillPopViewController(HXSlideNavigationController& container,
                                                         HXViewController& screen) override;
 
-    const std::shared_ptr<ui::Label>& pageLabel() const { return pageLabel_; }
+    // Made when the view loads.
+    const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
 
 private:
     std::optional<std::string> mainPageUrl_;
     std::optional<std::string> navTitle_;
-    std::shared_ptr<ui::Label> pageLabel_;
+    std::shared_ptr<ui::WebView> webView_;
     std::shared_ptr<ui::View> coverView_;
 };

@@ -129,7 +129,8 @@ TEST_F(ListScreenTest, ArticleRowOpensTheBrowserOnItsPage) {
     ASSERT_TRUE(waitForRows(screen));
     auto article = std::make_shared<NewsAbstract>();
     article->setTitle("一篇文章");
-    article->setLink("http://demo/page.html");
+    const std::string page = server->urlFor("pages/article/1.html");
+    article->setLink(page);
     bool reloaded = false;
     screen->dataSource()->updateDataArray({article}, [&] {
         screen->tableView()->reloadData();
@@ -141,10 +142,14 @@ TEST_F(ListScreenTest, ArticleRowOpensTheBrowserOnItsPage) {
     auto browser = std::dynamic_pointer_cast<NewsBrowserController>(stack->currentViewController());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->currentAbstract(), article);
-    EXPECT_EQ(browser->mainPageUrl(), "http://demo/page.html");
+    EXPECT_EQ(browser->mainPageUrl(), page);
     EXPECT_FALSE(browser->isFromMyCollect());
-    ASSERT_TRUE(browser->pageLabel());
-    EXPECT_NE(browser->pageLabel()->text().find("http://demo/page.html"), std::string::npos);
+    ASSERT_TRUE(browser->webView());
+    ASSERT_TRUE(browser->webView()->request());
+    EXPECT_EQ(browser->webView()->request()->URL(), page);
+    // The page is fetched from the server and shown as its text.
+    EXPECT_TRUE(spinUntil(
+        [&] { return !browser->webView()->isLoading() && !browser->webView()->pageText().empty(); }));
 }
 
 TEST_F(ListScreenTest, FailedFirstPageOffersARetryOnTheCover) {
