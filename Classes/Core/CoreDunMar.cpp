@@ -184,7 +184,11 @@ void CoreDunMar::setRequest(const RequestPtr& request, const std::optional<std::
     cancelRequestForKey(key);
     if (!request) return;
     const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
-    registryQueue_->async([self, request, key = *key] { self->registry_[key] = request; });
+    registryQueue_->async([self, request, key = *key] {
+        // A reply faster than this registration has already run its block, and with it the removal.
+        if (request->hasDeliveredResult()) return;
+        self->registry_[key] = request;
+    });
 }
 
 void CoreDunMar::cancelRequestForKey(const std::optional<std::string>& key) {

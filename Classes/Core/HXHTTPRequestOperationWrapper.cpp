@@ -70,6 +70,10 @@ void HXHTTPRequestOperationWrapper::drop() {
 
 void HXHTTPRequestOperationWrapper::resendWithProperties(const ns::Dictionary& properties) {
     cancel();
+    {
+        std::lock_guard lock(mutex_);
+        delivered_ = false;  // a new result is on its way
+    }
     const auto client = std::dynamic_pointer_cast<HXNetworkClient>(this->client());
     if (client) client->resendOperationWithWrapper(self(), properties);
 }
@@ -137,6 +141,7 @@ void HXHTTPRequestOperationWrapper::callbackSuccessBlockWithResponseObject(const
     {
         std::lock_guard lock(mutex_);
         blockResponseObject_ = responseObject;
+        delivered_ = true;
         block = successBlock_;
     }
     if (!block) return;
@@ -150,6 +155,7 @@ void HXHTTPRequestOperationWrapper::callbackFailureBlockWithError(const ns::Erro
     {
         std::lock_guard lock(mutex_);
         blockResponseObject_ = error;
+        delivered_ = true;
         block = failureBlock_;
     }
     if (!block) return;
@@ -162,6 +168,7 @@ void HXHTTPRequestOperationWrapper::callbackSuccessBlockInSuccessQueueWithRespon
     {
         std::lock_guard lock(mutex_);
         blockResponseObject_ = responseObject;
+        delivered_ = true;
         if (!successBlock_) return;
     }
     const auto operation = this->operation();
@@ -179,6 +186,7 @@ void HXHTTPRequestOperationWrapper::callbackFailureBlockInFailureQueueWithError(
     {
         std::lock_guard lock(mutex_);
         blockResponseObject_ = error;
+        delivered_ = true;
         if (!failureBlock_) return;
     }
     const auto operation = this->operation();
@@ -190,6 +198,11 @@ void HXHTTPRequestOperationWrapper::callbackFailureBlockInFailureQueueWithError(
         DeliveringScope delivering(me);
         block(me, error);
     });
+}
+
+bool HXHTTPRequestOperationWrapper::hasDeliveredResult() const {
+    std::lock_guard lock(mutex_);
+    return delivered_;
 }
 
 HXHTTPRequestOperationWrapper::Ptr HXHTTPRequestOperationWrapper::deliveringWrapper() {

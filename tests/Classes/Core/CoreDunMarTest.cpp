@@ -338,17 +338,18 @@ TEST_F(RegistryTest, RemovalOutsideAResultBlockIsByKeyAndDoesNotCancel) {
     ASSERT_TRUE(spinUntil([&] { return *running.results == 1; }));
 }
 
-TEST_F(RegistryTest, RequestThatFailedBeforeItWasRegisteredIsReplacedByTheNext) {
+TEST_F(RegistryTest, AReplyFasterThanItsRegistrationLeavesNoEntryBehind) {
     demo::ScriptedReply drop;
     drop.drop = true;
     server->setReply("mavelotte/dropped.json", drop);
     auto failed = send("mavelotte/dropped.json", "addLike_9");
-    ASSERT_TRUE(spinUntil([&] { return *failed.results == 1; }));  // its removal found nothing
+    ASSERT_TRUE(spinUntil([&] { return *failed.results == 1; }));  // its removal found nothing yet
     core->setRequest(failed.wrapper, "addLike_9");
-    EXPECT_EQ(core->requestForKey("addLike_9"), failed.wrapper);
+    EXPECT_EQ(core->requestForKey("addLike_9"), nullptr);
 
     auto next = send("mavelotte/article_list.json", "addLike_9");
     core->setRequest(next.wrapper, "addLike_9");
+    EXPECT_EQ(core->requestForKey("addLike_9"), next.wrapper);
     ASSERT_TRUE(spinUntil([&] { return *next.results == 1; }));
     settle();
     EXPECT_EQ(*failed.results, 1);
