@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "Crypto/Digest.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/URL.h"
 #include "Net/HardwareAddress.h"
+#include "Render/StringDrawing.h"
+#include "UIKit/Device.h"
 #include "Utility/NSStringurlEncoding.h"
 #include "Utility/TextUnits.h"
 
@@ -119,6 +122,18 @@ std::string subStringToCharacterNumber(std::string_view text, int limit) {
             return width;
         },
         [](char16_t) {});
+}
+
+ns::Size stringSizeWithFont(std::string_view text, const ui::FontPtr& font, int width) {
+    if (!font) return ns::Size{};
+    if (ui::systemVersionAtLeast("6.0")) {
+        return ui::boundingRect(text, ns::Size{static_cast<double>(width), 0},
+                                ui::NSStringDrawingUsesLineFragmentOrigin, font)
+            .size;
+    }
+    return ui::sizeWithFont(text, font,
+                            ns::Size{static_cast<double>(width), std::numeric_limits<float>::max()},
+                            ui::NSLineBreakByWordWrapping);
 }
 
 std::string htmlEntityDecoding(std::string_view text) {

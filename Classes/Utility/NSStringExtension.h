@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Foundation/Geometry.h"
 #include "Foundation/Value.h"
+#include "Render/Font.h"
 
 namespace NSStringExtension {
 
@@ -27,6 +29,12 @@ std::optional<std::string> subStringToTextNumber(std::string_view text, int limi
 int characterNumber(std::string_view text);
 // The longest prefix whose byte-rule width stays within `limit` (the QQ share's title and description cuts).
 std::string subStringToCharacterNumber(std::string_view text, int limit);
+
+// The size of the text wrapped at `width` in the font, fractions kept (callers round); the cell layout measures
+// with it on its data source's queue. From system 6.0 it is the bounding rectangle of the text with the font as
+// its only attribute, laid out in lines within (width, unbounded); below 6.0 the older sizing call within
+// (width, the largest float). Both wrap alike. No font: the zero size.
+ns::Size stringSizeWithFont(std::string_view text, const ui::FontPtr& font, int width);
 
 // Replaces "&lt;", "&gt;", "&quot;", "&nbsp;" (by a plain space) and "&amp;", and nothing else. "&amp;" goes last,
 // so an escaped entity such as "&amp;lt;" comes out as the text "&lt;" the server meant.

@@ -2,6 +2,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/TextHelpers.h"
+#include "Render/RenderSettings.h"
 #include "Utility/NSStringExtension.h"
 #include "Utility/NSStringSpecialCharacterCalculate.h"
 
@@ -78,6 +79,49 @@ TEST(NSStringExtension, CapitalRule) {
     }
     EXPECT_EQ(spc_stringToCharacterNumber("aBc", 3), "aB");
     EXPECT_EQ(spc_stringToCharacterNumber(zhong + "a", 2), zhong);
+}
+
+// The cell layout's measure: the text wrapped at the width, on either side of system 6.0.
+class StringSize : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ui::render::setFontConfigPath(DQ_SOURCE_DIR "/Resources/fonts.conf"); }
+    void TearDown() override { ns::Bundle::setSettingsOverride(std::nullopt); }
+    static void useSystem(const char* version) {
+        ns::Bundle::setSettingsOverride(
+            ns::Value(ns::Dictionary{{"platform", ns::Value(ns::Dictionary{{"systemVersion", version}})}}));
+    }
+    ui::FontPtr font = ui::Font::systemFontOfSize(15);
+};
+
+TEST_F(StringSize, WrapsAtTheWidthOnBothSidesOfSystemSix) {
+    // Ten ideographs, each one em wide: four to a 60-point line, so three lines.
+    std::string ten;
+    for (int i = 0; i < 5; ++i) ten += zhong + wen;
+    for (const char* version : {"7.0", "6.0", "5.1.1"}) {
+        SCOPED_TRACE(version);
+        useSystem(version);
+        const ns::Size wrapped = stringSizeWithFont(ten, font, 60);
+        EXPECT_DOUBLE_EQ(wrapped.height, 3 * font->lineHeight());
+        EXPECT_LE(wrapped.width, 60);
+        EXPECT_GT(wrapped.width, 45) << "a full line holds four ideographs";
+
+        const ns::Size shortText = stringSizeWithFont(zhong + wen, font, 300);
+        EXPECT_DOUBLE_EQ(shortText.height, font->lineHeight());
+        EXPECT_NEAR(shortText.width, wrapped.width / 2, 0.01) << "fractions kept, no padding to the width";
+
+        EXPECT_EQ(stringSizeWithFont(ten, nullptr, 60), ns::Size{});
+    }
+}
+
+TEST_F(StringSize, BothMeasuresAgreeOnLatinWords) {
+    const std::string text = "Traditional festivals and their customs, with a dialogue to practise";
+    useSystem("7.0");
+    const ns::Size attributed = stringSizeWithFont(text, font, 120);
+    useSystem("5.0");
+    const ns::Size older = stringSizeWithFont(text, font, 120);
+    EXPECT_EQ(attributed, older);
+    EXPECT_GT(attributed.height, 2 * font->lineHeight());
+    EXPECT_LE(attributed.width, 120);
 }
 
 TEST(NSStringExtension, HtmlEntityDecodingKnowsFiveEntities) {
