@@ -5,42 +5,21 @@
 #include "Core/CoreSettings.h"
 #include "Core/NStringExtension.h"
 #include "Crypto/Digest.h"
-#include "Foundation/Bundle.h"
 #include "Foundation/DateFormatter.h"
 #include "Foundation/TextHelpers.h"
-#include "Foundation/UUID.h"
-#include "Foundation/UserDefaults.h"
-#include "Foundation/Value.h"
+#include "UIKit/Device.h"
 
 namespace {
 
-ns::Value platformSetting(std::string_view key) { return ns::Bundle::main().settings()["platform"][key]; }
-
-std::string systemVersion() { return platformSetting("systemVersion").text().value_or(""); }
-
-// The device's identifiers come from the settings' platform group. Where a machine's settings give none, one is
-// made once and kept in the user defaults, so the server keeps seeing the same device across launches.
-std::string deviceIdentifier(std::string_view settingKey, const std::string& defaultsKey) {
-    if (auto text = platformSetting(settingKey).text(); text && !text->empty()) return *text;
-    static std::mutex lock;
-    std::lock_guard guard(lock);
-    ns::UserDefaults& defaults = ns::UserDefaults::standard();
-    if (auto kept = defaults.stringForKey(defaultsKey); kept && !kept->empty()) return *kept;
-    const std::string made = ns::UUID().UUIDString();
-    defaults.setObject(ns::Value(made), defaultsKey);
-    defaults.synchronize();
-    return made;
-}
+// The device's own facts: the same system version and identifiers every other part of the app sees.
+std::string systemVersion() { return ui::Device::currentDevice().systemVersion(); }
 
 }  // namespace
 
-std::string getddidsdk::getUniqueStrByUUID() {
-    return deviceIdentifier("advertisingIdentifier", "DQPlatformAdvertisingIdentifier");
-}
+std::string getddidsdk::getUniqueStrByUUID() { return ui::Device::currentDevice().advertisingIdentifier(); }
 
-std::string getddidsdk::getUniqueStrBySharedId() {
-    return deviceIdentifier("sharedIdentifier", "DQPlatformSharedIdentifier");
-}
+// The vendor identifier is the device's identifier shared between apps.
+std::string getddidsdk::getUniqueStrBySharedId() { return ui::Device::currentDevice().identifierForVendor(); }
 
 std::string getddidsdk::md5(std::string_view text) { return crypto::md5Hex(text.substr(0, text.find('\0'))); }
 

@@ -4,7 +4,8 @@
 //
 // From system version 7 the id is Did (MD5 of the advertising identifier) followed by the last 8 digits of
 // Checkid = MD5(Did + today as "YYYYMMdd" + the check text of the settings), so its tail changes every day.
-// Below 7 the UUID field is the shared device identifier as it stands.
+// Below 7 the UUID field is the shared device identifier as it stands. The system version and both identifiers
+// are the device's own facts (ui::Device), the ones every other part of the app reads.
 
 #include <string>
 #include <string_view>

@@ -60,7 +60,8 @@ protected:
             R"({"api": {"requestCipherKey": "12345678", "baseURL": ")" + server->baseURL() + R"("},
                 "platform": {"systemVersion": "7.0",
                              "advertisingIdentifier": "1E2DFA89-496A-47FD-9941-DF1FC4E6484A",
-                             "sharedIdentifier": "shared-device-0001", "timeZone": "Asia/Shanghai",
+                             "identifierForVendor": "0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9",
+                             "timeZone": "Asia/Shanghai",
                              "locale": "zh_CN", "firstWeekday": 2, "minimumDaysInFirstWeek": 4},
                 "info": {"CFBundleShortVersionString": "1.3"}})");
         relaunch();

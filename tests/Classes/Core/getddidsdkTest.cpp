@@ -4,7 +4,10 @@
 
 #include "Core/getddidsdk.h"
 #include "Foundation/ManualClock.h"
+#include "Foundation/Sandbox.h"
 #include "SettingsScope.h"
+#include "UIKit/Device.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -64,12 +67,34 @@ TEST_F(DeviceIdTest, DatePartUsesTheWeekBasedYear) {
 
 TEST_F(DeviceIdTest, BelowSystemSevenTheFieldIsTheSharedIdentifier) {
     SettingsScope old(R"({"api": {"requestCipherKey": "12345678", "deviceIdCheckText": "abcdefgh"},
-                          "platform": {"systemVersion": "6.1.4", "sharedIdentifier": "shared-device-0001",
+                          "platform": {"systemVersion": "6.1.4",
+                                       "identifierForVendor": "0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9",
                                        "advertisingIdentifier": "1E2DFA89-496A-47FD-9941-DF1FC4E6484A"}})");
     EXPECT_TRUE(getddidsdk::CanUseSharedId());
-    EXPECT_EQ(getddidsdk::oldDeviceId(), "shared-device-0001");
-    EXPECT_EQ(getddidsdk::Did(), getddidsdk::md5("shared-device-0001"));
+    EXPECT_EQ(getddidsdk::oldDeviceId(), "0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9");
+    EXPECT_EQ(getddidsdk::Did(), getddidsdk::md5("0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9"));
     EXPECT_EQ(getddidsdk::DeviceId().size(), 40u);
+}
+
+// The id is made from the device's own facts, which every other part of the app reads too; a device whose
+// settings name no identifier gets one made once and kept.
+TEST_F(DeviceIdTest, ReadsTheDeviceFacts) {
+    testing_support::TempDir home;
+    ns::setHomeDirectory(home.path());
+    SettingsScope bare(R"({"api": {"requestCipherKey": "12345678", "deviceIdCheckText": "abcdefgh"},
+                           "platform": {"systemVersion": "6.0"}})");
+    const ui::Device& device = ui::Device::currentDevice();
+    EXPECT_EQ(getddidsdk::getUniqueStrBySharedId(), device.identifierForVendor());
+    EXPECT_EQ(getddidsdk::getUniqueStrByUUID(), device.advertisingIdentifier());
+    EXPECT_EQ(getddidsdk::oldDeviceId(), device.identifierForVendor());
+    EXPECT_EQ(getddidsdk::oldDeviceId().size(), 36u);
+    EXPECT_EQ(getddidsdk::Did(), getddidsdk::md5(device.identifierForVendor()));
+
+    SettingsScope seven(R"({"api": {"requestCipherKey": "12345678", "deviceIdCheckText": "abcdefgh"},
+                            "platform": {"systemVersion": "7.1"}})");
+    const std::string first = getddidsdk::oldDeviceId();
+    EXPECT_EQ(first.substr(0, 32), getddidsdk::md5(device.advertisingIdentifier()));
+    EXPECT_EQ(getddidsdk::oldDeviceId(), first) << "the made identifier is kept";
 }
 
 TEST_F(DeviceIdTest, VersionTestReadsTheLeadingNumber) {
