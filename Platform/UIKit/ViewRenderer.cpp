@@ -235,12 +235,13 @@ Bitmap snapshotScreen() {
     cairo_paint(cr);
     double time = ns::currentClock().now();
     Application& application = Application::sharedApplication();
-    for (const auto& window : application.windows()) {
-        window->layoutIfNeeded();
-        drawLayer(cr, *window->layer(), time);
-    }
+    // The status bar sits at its own level: windows below it are covered by it, windows above it (the app's
+    // start-up pages, alerts) cover it.
     Rect bar = application.statusBarFrame();
-    if (bar.size.height > 0) {
+    bool barDrawn = false;
+    auto drawStatusBar = [&] {
+        barDrawn = true;
+        if (bar.size.height <= 0) return;
         // A plain bar: light over the content for the default style, dark for light content.
         bool light = application.statusBarStyle() != UIStatusBarStyleDefault;
         cairo_rectangle(cr, bar.origin.x, bar.origin.y, bar.size.width, bar.size.height);
@@ -249,7 +250,13 @@ Bitmap snapshotScreen() {
         else
             cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
         cairo_fill(cr);
+    };
+    for (const auto& window : application.windows()) {  // by level, back to front
+        if (!barDrawn && window->windowLevel() > UIWindowLevelStatusBar) drawStatusBar();
+        window->layoutIfNeeded();
+        drawLayer(cr, *window->layer(), time);
     }
+    if (!barDrawn) drawStatusBar();
     finish(cr, bitmap);
     return bitmap;
 }

@@ -163,6 +163,13 @@ TEST_F(RenderTest, ScreenCompositesWindowsByLevelUnderTheStatusBar) {
     RGBA bar = at(screen, 10, 10);
     EXPECT_GT(bar.r, 100) << "a light bar over the content";
     EXPECT_EQ(bar.a, 255);
+    // A window above the status bar's level covers the bar.
+    auto cover = Window::create(Rect(0, 0, 320, 568));
+    cover->setBackgroundColor(Color::greenColor());
+    cover->setWindowLevel(UIWindowLevelStatusBar + 1);
+    cover->setHidden(false);
+    EXPECT_EQ(at(snapshotScreen(), 10, 10), at(snapshot(*cover), 10, 10));
+    cover->setHidden(true);
     Application::sharedApplication().setStatusBarHidden(true);
     EXPECT_EQ(at(snapshotScreen(), 10, 10), blue);
 }
