@@ -5,25 +5,31 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Foundation/Value.h"
 
 namespace ns {
 
+namespace detail {
+class BinaryPropertyList;
+class DictionaryIndex;
+}  // namespace detail
+
 class KeyedUnarchiver {
 public:
     // An object value: text, number, date, data, array, dictionary or a made-again ns::Object; missing when
     // the key is absent or its value cannot be decoded.
-    Value decodeObjectForKey(const std::string& key) const;
-    bool decodeBoolForKey(const std::string& key) const;           // bool or any number (non-zero)
-    std::int32_t decodeInt32ForKey(const std::string& key) const;  // numbers, clamped to 32 bits
-    long decodeIntegerForKey(const std::string& key) const;
-    std::int64_t decodeInt64ForKey(const std::string& key) const;
-    double decodeDoubleForKey(const std::string& key) const;
-    float decodeFloatForKey(const std::string& key) const {
+    Value decodeObjectForKey(std::string_view key) const;
+    bool decodeBoolForKey(std::string_view key) const;           // bool or any number (non-zero)
+    std::int32_t decodeInt32ForKey(std::string_view key) const;  // numbers, clamped to 32 bits
+    long decodeIntegerForKey(std::string_view key) const;
+    std::int64_t decodeInt64ForKey(std::string_view key) const;
+    double decodeDoubleForKey(std::string_view key) const;
+    float decodeFloatForKey(std::string_view key) const {
         return static_cast<float>(decodeDoubleForKey(key));
     }
-    bool containsValueForKey(const std::string& key) const;
+    bool containsValueForKey(std::string_view key) const;
 
     // The root of an archive; missing for none.
     static Value unarchiveObjectWithData(const Data& data);
@@ -34,8 +40,13 @@ public:
 
 private:
     KeyedUnarchiver(const Dictionary* values, int depth) : values_(values), depth_(depth) {}
+    // An object's values read in place from a binary archive: only the keys its class asks for are made.
+    KeyedUnarchiver(const detail::BinaryPropertyList* list, const detail::DictionaryIndex* values, int depth)
+        : list_(list), listValues_(values), depth_(depth) {}
     friend struct UnarchiverAccess;
-    const Dictionary* values_;
+    const Dictionary* values_ = nullptr;
+    const detail::BinaryPropertyList* list_ = nullptr;
+    const detail::DictionaryIndex* listValues_ = nullptr;  // the values dictionary in list_
     int depth_;
 };
 

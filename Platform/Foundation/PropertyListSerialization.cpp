@@ -188,207 +188,476 @@ plist_t toPlist(const Value& value, int depth, std::string& why) {
     }
 }
 
+}  // namespace
+
 // Binary property lists are read by our own code: libplist asserts (aborts) on some damaged files, e.g. a key
 // holding a zero byte, and archives read back from disk or the database may be damaged.
-class BinaryReader {
-public:
-    explicit BinaryReader(const Data& data) : d_(data) {}
+namespace detail {
 
-    std::optional<Value> read() {
-        if (d_.size() < 8 + 32) return std::nullopt;
-        std::size_t trailer = d_.size() - 32;
-        offsetSize_ = d_[trailer + 6];
-        refSize_ = d_[trailer + 7];
-        std::uint64_t count = be(trailer + 8, 8);
-        std::uint64_t top = be(trailer + 16, 8);
-        std::uint64_t table = be(trailer + 24, 8);
-        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) return std::nullopt;
-        if (count == 0 || top >= count || table < 8 || table >= trailer) return std::nullopt;
-        if (count > (trailer - table) / offsetSize_) return std::nullopt;
-        objectCount_ = count;
-        tableStart_ = table;
-        tableEnd_ = table;  // objects lie before the offset table
-        active_.assign(count, false);
-        return object(top, 0);
+namespace {
+
+// Shared references may make a small file name a huge tree; stop well before memory runs out.
+constexpr std::uint64_t kMaxValues = 4'000'000;
+
+// UTF-16 (big-endian) to UTF-8; a lone surrogate becomes U+FFFD. Written straight into the text's buffer:
+// this runs for every non-ASCII text of every archive read.
+std::string utf8FromUTF16BE(const std::uint8_t* p, std::size_t units) {
+    std::string out(units * 3, '\0');
+    char* o = out.data();
+    auto put3 = [&o](char32_t c) {
+        o[0] = static_cast<char>(0xE0 | (c >> 12));
+        o[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        o[2] = static_cast<char>(0x80 | (c & 0x3F));
+        o += 3;
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t unit = static_cast<char32_t>(p[2 * i] << 8 | p[2 * i + 1]);
+        if (unit < 0x80) {
+            *o++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            o[0] = static_cast<char>(0xC0 | (unit >> 6));
+            o[1] = static_cast<char>(0x80 | (unit & 0x3F));
+            o += 2;
+        } else if (unit < 0xD800 || unit > 0xDFFF) {
+            put3(unit);
+        } else {
+            char32_t low = i + 1 < units ? static_cast<char32_t>(p[2 * i + 2] << 8 | p[2 * i + 3]) : 0;
+            if (unit <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+                char32_t c = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                o[0] = static_cast<char>(0xF0 | (c >> 18));
+                o[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                o[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                o[3] = static_cast<char>(0x80 | (c & 0x3F));
+                o += 4;
+                ++i;
+            } else {
+                put3(0xFFFD);
+            }
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+bool isASCII(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i) any |= p[i];
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
+
+// The walk open() makes: the same checks as reading the whole list into values, without making any.
+struct BinaryPropertyList::Checker {
+    const BinaryPropertyList& list;
+    // Containers on the path being walked: one met again holds itself. Bits of the small lists most archives
+    // are live on the stack.
+    std::uint64_t few[4] = {};
+    std::vector<std::uint64_t> many;
+    std::uint64_t* active = few;
+    std::uint64_t produced = 0;
+
+    explicit Checker(const BinaryPropertyList& list) : list(list) {
+        if (list.objectCount_ > 256) {
+            many.assign(static_cast<std::size_t>((list.objectCount_ + 63) / 64), 0);
+            active = many.data();
+        }
+    }
+    bool isActive(Ref ref) const { return active[ref / 64] >> (ref % 64) & 1; }
+    void setActive(Ref ref, bool on) {
+        if (on)
+            active[ref / 64] |= std::uint64_t{1} << (ref % 64);
+        else
+            active[ref / 64] &= ~(std::uint64_t{1} << (ref % 64));
     }
 
-private:
-    std::uint64_t be(std::size_t at, std::size_t width) const {
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < width; ++i) v = (v << 8) | d_[at + i];
-        return v;
-    }
-
-    bool has(std::size_t at, std::uint64_t n) const { return at <= tableEnd_ && n <= tableEnd_ - at; }
-
-    std::optional<std::size_t> offsetOf(std::uint64_t ref) const {
-        if (ref >= objectCount_) return std::nullopt;
-        std::uint64_t at = be(tableStart_ + ref * offsetSize_, offsetSize_);
-        if (at < 8 || at >= tableEnd_) return std::nullopt;
-        return static_cast<std::size_t>(at);
-    }
-
-    // The element count of a container or text: the marker's low nibble, or an integer object after it.
-    std::optional<std::uint64_t> length(std::size_t& at, std::uint8_t info) const {
-        if (info != 0xF) return info;
-        if (!has(at, 1)) return std::nullopt;
-        std::uint8_t marker = d_[at++];
-        if ((marker & 0xF0) != 0x10 || (marker & 0x0F) > 3) return std::nullopt;
-        std::size_t width = std::size_t{1} << (marker & 0x0F);
-        if (!has(at, width)) return std::nullopt;
-        std::uint64_t n = be(at, width);
-        at += width;
-        return n;
-    }
-
-    std::optional<Value> object(std::uint64_t ref, int depth) {
-        if (depth > kMaxDepth || ++produced_ > kMaxValues) return std::nullopt;
-        auto start = offsetOf(ref);
-        if (!start || active_[ref]) return std::nullopt;  // a container that holds itself
+    bool check(Ref ref, int depth) {
+        if (depth > kMaxDepth || ++produced > kMaxValues) return false;
+        auto start = list.offsetOf(ref);
+        if (!start || isActive(ref)) return false;
         std::size_t at = *start;
-        std::uint8_t marker = d_[at++];
+        std::uint8_t marker = list.d_[at++];
         std::uint8_t type = marker >> 4, info = marker & 0x0F;
         switch (type) {
             case 0x0:
-                if (info == 0x8) return Value(false);
-                if (info == 0x9) return Value(true);
-                return std::nullopt;
+                return info == 0x8 || info == 0x9;
             case 0x1: {
-                if (info > 4) return std::nullopt;
+                if (info > 4) return false;
                 std::size_t width = std::size_t{1} << info;
-                if (!has(at, width)) return std::nullopt;
-                if (width == 16) {
-                    // 128-bit integers only hold values beyond int64 when the high half is used.
-                    if (be(at, 8) != 0) return std::nullopt;
-                    return Value(static_cast<std::int64_t>(be(at + 8, 8)));
-                }
-                return Value(static_cast<std::int64_t>(be(at, width)));
+                if (!list.has(at, width)) return false;
+                // 128-bit integers only hold values beyond int64 when the high half is used.
+                return width != 16 || list.be(at, 8) == 0;
             }
-            case 0x2: {
-                if (info == 2 && has(at, 4)) {
-                    auto bits = static_cast<std::uint32_t>(be(at, 4));
-                    float f;
-                    std::memcpy(&f, &bits, 4);
-                    return Value(static_cast<double>(f));
-                }
-                if (info == 3 && has(at, 8)) return Value(realAt(at));
-                return std::nullopt;
-            }
+            case 0x2:
+                return (info == 2 && list.has(at, 4)) || (info == 3 && list.has(at, 8));
             case 0x3:
-                if (info != 3 || !has(at, 8)) return std::nullopt;
-                return Value(Date(kReferenceDateOffset + realAt(at)));
+                return info == 3 && list.has(at, 8);
             case 0x4: {
-                auto n = length(at, info);
-                if (!n || !has(at, *n)) return std::nullopt;
-                return Value(
-                    Data(d_.begin() + static_cast<long>(at), d_.begin() + static_cast<long>(at + *n)));
+                std::uint64_t n = 0;
+                return list.length(at, info, n) && list.has(at, n);
             }
             case 0x5:
             case 0x6:
-            case 0x7: {
-                auto text = string(at, type, info);
-                if (!text) return std::nullopt;
-                return Value(std::move(*text));
-            }
-            case 0x8: {
-                std::size_t width = std::size_t{info} + 1;
-                if (width > 8 || !has(at, width)) return std::nullopt;
-                return Value(Dictionary{{"CF$UID", static_cast<std::int64_t>(be(at, width))}});
-            }
+            case 0x7:
+                return list.checkText(at, type, info);
+            case 0x8:
+                return std::size_t{info} + 1 <= 8 && list.has(at, std::size_t{info} + 1);
             case 0xA:
             case 0xC: {
-                auto n = length(at, info);
-                if (!n || *n > (tableEnd_ - at) / refSize_) return std::nullopt;
-                active_[ref] = true;
-                Array out;
-                out.reserve(static_cast<std::size_t>(*n));
-                for (std::uint64_t i = 0; i < *n; ++i) {
-                    auto item = object(be(at + i * refSize_, refSize_), depth + 1);
-                    if (!item) return std::nullopt;
-                    out.push_back(std::move(*item));
-                }
-                active_[ref] = false;
-                return Value(std::move(out));
+                std::uint64_t n = 0;
+                if (!list.length(at, info, n) || n > (list.tableEnd_ - at) / list.refSize_) return false;
+                setActive(ref, true);
+                for (std::uint64_t i = 0; i < n; ++i)
+                    if (!check(list.be(at + i * list.refSize_, list.refSize_), depth + 1)) return false;
+                setActive(ref, false);
+                return true;
             }
             case 0xD: {
-                auto n = length(at, info);
-                if (!n || *n > (tableEnd_ - at) / refSize_ / 2) return std::nullopt;
-                active_[ref] = true;
-                Dictionary out;
-                for (std::uint64_t i = 0; i < *n; ++i) {
-                    auto keyStart = offsetOf(be(at + i * refSize_, refSize_));
-                    if (!keyStart) return std::nullopt;
+                std::uint64_t n = 0;
+                if (!list.length(at, info, n) || n > (list.tableEnd_ - at) / list.refSize_ / 2) return false;
+                setActive(ref, true);
+                for (std::uint64_t i = 0; i < n; ++i) {
+                    auto keyStart = list.offsetOf(list.be(at + i * list.refSize_, list.refSize_));
+                    if (!keyStart) return false;
                     std::size_t keyAt = *keyStart;
-                    std::uint8_t keyMarker = d_[keyAt++];
-                    if ((keyMarker >> 4) < 0x5 || (keyMarker >> 4) > 0x7) return std::nullopt;
-                    auto key = string(keyAt, keyMarker >> 4, keyMarker & 0x0F);
-                    auto value = object(be(at + (*n + i) * refSize_, refSize_), depth + 1);
-                    if (!key || !value) return std::nullopt;
-                    out.set(std::move(*key), std::move(*value));
+                    std::uint8_t keyMarker = list.d_[keyAt++];
+                    if ((keyMarker >> 4) < 0x5 || (keyMarker >> 4) > 0x7) return false;
+                    if (!list.checkText(keyAt, keyMarker >> 4, keyMarker & 0x0F)) return false;
+                    if (!check(list.be(at + (n + i) * list.refSize_, list.refSize_), depth + 1)) return false;
                 }
-                active_[ref] = false;
-                return Value(std::move(out));
+                setActive(ref, false);
+                return true;
             }
             default:
-                return std::nullopt;
+                return false;
         }
     }
-
-    double realAt(std::size_t at) const {
-        std::uint64_t bits = be(at, 8);
-        double v;
-        std::memcpy(&v, &bits, 8);
-        return v;
-    }
-
-    std::optional<std::string> string(std::size_t at, std::uint8_t type, std::uint8_t info) const {
-        auto n = length(at, info);
-        if (!n) return std::nullopt;
-        std::string out;
-        if (type == 0x5 || type == 0x7) {
-            if (!has(at, *n)) return std::nullopt;
-            if (type == 0x7) {
-                std::string raw(d_.begin() + static_cast<long>(at), d_.begin() + static_cast<long>(at + *n));
-                if (!isValidUTF8(raw)) return std::nullopt;
-                return raw;
-            }
-            const auto* begin = d_.data() + at;
-            const auto* end = begin + *n;
-            // Keys and most texts are plain ASCII: take them in one piece; bytes past 0x7F read as Latin-1.
-            if (std::all_of(begin, end, [](std::uint8_t b) { return b < 0x80; }))
-                return std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(*n));
-            out.reserve(static_cast<std::size_t>(*n) * 2);
-            for (const auto* p = begin; p != end; ++p) appendUTF8(out, *p);
-            return out;
-        }
-        if (*n > std::numeric_limits<std::uint64_t>::max() / 2 || !has(at, *n * 2)) return std::nullopt;
-        for (std::uint64_t i = 0; i < *n; ++i) {
-            char32_t unit = static_cast<char32_t>(be(at + i * 2, 2));
-            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < *n) {
-                char32_t low = static_cast<char32_t>(be(at + (i + 1) * 2, 2));
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    appendUTF8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                    ++i;
-                    continue;
-                }
-            }
-            appendUTF8(out, unit);  // a lone surrogate becomes U+FFFD
-        }
-        return out;
-    }
-
-    // Shared references may make a small file name a huge tree; stop well before memory runs out.
-    static constexpr std::uint64_t kMaxValues = 4'000'000;
-
-    const Data& d_;
-    std::size_t offsetSize_ = 0, refSize_ = 0;
-    std::uint64_t objectCount_ = 0;
-    std::size_t tableStart_ = 0, tableEnd_ = 0;
-    std::uint64_t produced_ = 0;
-    std::vector<bool> active_;
 };
 
-}  // namespace
+std::optional<BinaryPropertyList> BinaryPropertyList::open(const Data& data) {
+    if (data.size() < 8 + 32) return std::nullopt;
+    BinaryPropertyList list(data);
+    std::size_t trailer = data.size() - 32;
+    list.offsetSize_ = data[trailer + 6];
+    list.refSize_ = data[trailer + 7];
+    std::uint64_t count = list.be(trailer + 8, 8);
+    std::uint64_t top = list.be(trailer + 16, 8);
+    std::uint64_t table = list.be(trailer + 24, 8);
+    if (list.offsetSize_ < 1 || list.offsetSize_ > 8 || list.refSize_ < 1 || list.refSize_ > 8)
+        return std::nullopt;
+    if (count == 0 || top >= count || table < 8 || table >= trailer) return std::nullopt;
+    if (count > (trailer - table) / list.offsetSize_) return std::nullopt;
+    list.objectCount_ = count;
+    list.tableStart_ = table;
+    list.tableEnd_ = table;  // objects lie before the offset table
+    list.top_ = top;
+    Checker checker(list);
+    if (!checker.check(top, 0)) return std::nullopt;
+    return list;
+}
+
+bool BinaryPropertyList::container(Ref ref, std::size_t& at, std::uint64_t& n) const {
+    auto start = offsetOf(ref);
+    if (!start) return false;
+    at = *start;
+    std::uint8_t type = d_[at] >> 4;
+    if (type != 0xA && type != 0xC && type != 0xD) return false;
+    std::uint8_t info = d_[at++] & 0x0F;
+    return length(at, info, n);
+}
+
+bool BinaryPropertyList::checkText(std::size_t at, std::uint8_t type, std::uint8_t info) const {
+    std::uint64_t n = 0;
+    if (!length(at, info, n)) return false;
+    if (type == 0x6) return n <= std::numeric_limits<std::uint64_t>::max() / 2 && has(at, n * 2);
+    if (!has(at, n)) return false;
+    return type != 0x7 ||
+           isValidUTF8(std::string_view(reinterpret_cast<const char*>(d_ + at), static_cast<std::size_t>(n)));
+}
+
+// Only reads objects open() checked, so a UTF-8 text is known to be valid here.
+std::optional<std::string> BinaryPropertyList::text(std::size_t at, std::uint8_t type,
+                                                    std::uint8_t info) const {
+    std::uint64_t n = 0;
+    if (!length(at, info, n)) return std::nullopt;
+    const std::uint8_t* begin = d_ + at;
+    const auto count = static_cast<std::size_t>(n);
+    if (type == 0x6) {
+        if (n > std::numeric_limits<std::uint64_t>::max() / 2 || !has(at, n * 2)) return std::nullopt;
+        return utf8FromUTF16BE(begin, count);
+    }
+    if (!has(at, n)) return std::nullopt;
+    // UTF-8, or ASCII taken in one piece, where bytes past 0x7F read as Latin-1.
+    if (type == 0x7 || isASCII(begin, count)) return std::string(reinterpret_cast<const char*>(begin), count);
+    std::string out;
+    out.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) appendUTF8(out, begin[i]);
+    return out;
+}
+
+double BinaryPropertyList::realAt(std::size_t at) const {
+    std::uint64_t bits = be(at, 8);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+BinaryPropertyList::Kind BinaryPropertyList::kind(Ref ref) const {
+    auto start = offsetOf(ref);
+    if (!start) return Kind::UID;  // never: open() checked every reachable reference
+    switch (d_[*start] >> 4) {
+        case 0x0:
+            return Kind::Bool;
+        case 0x1:
+            return Kind::Integer;
+        case 0x2:
+            return Kind::Real;
+        case 0x3:
+            return Kind::Date;
+        case 0x4:
+            return Kind::Data;
+        case 0x5:
+        case 0x6:
+        case 0x7:
+            return Kind::Text;
+        case 0xA:
+        case 0xC:
+            return Kind::Array;
+        case 0xD:
+            return Kind::Dictionary;
+        default:
+            return Kind::UID;
+    }
+}
+
+Value BinaryPropertyList::value(Ref ref) const {
+    return build(ref, 0);
+}
+
+// Reads what open() checked; a failed check here cannot happen and gives a missing value, never a crash.
+Value BinaryPropertyList::build(Ref ref, int depth) const {
+    if (depth > kMaxDepth) return Value();
+    auto start = offsetOf(ref);
+    if (!start) return Value();
+    std::size_t at = *start;
+    std::uint8_t marker = d_[at++];
+    std::uint8_t type = marker >> 4, info = marker & 0x0F;
+    switch (type) {
+        case 0x0:
+            return Value(info == 0x9);
+        case 0x1:
+        case 0x2:
+            return type == 0x1 ? Value(integer(ref).value_or(0)) : Value(number(ref).value_or(0));
+        case 0x3:
+            return Value(Date(kReferenceDateOffset + realAt(at)));
+        case 0x4: {
+            std::uint64_t n = 0;
+            if (!length(at, info, n) || !has(at, n)) return Value();
+            return Value(Data(d_ + at, d_ + at + n));
+        }
+        case 0x5:
+        case 0x6:
+        case 0x7: {
+            auto text = this->text(at, type, info);
+            return text ? Value(std::move(*text)) : Value();
+        }
+        case 0x8:
+            return Value(Dictionary{{"CF$UID", static_cast<std::int64_t>(be(at, std::size_t{info} + 1))}});
+        case 0xA:
+        case 0xC: {
+            std::uint64_t n = 0;
+            if (!length(at, info, n) || n > (tableEnd_ - at) / refSize_) return Value();
+            Array out;
+            out.reserve(static_cast<std::size_t>(n));
+            for (std::uint64_t i = 0; i < n; ++i)
+                out.push_back(build(be(at + i * refSize_, refSize_), depth + 1));
+            return Value(std::move(out));
+        }
+        case 0xD: {
+            std::uint64_t n = 0;
+            if (!length(at, info, n) || n > (tableEnd_ - at) / refSize_ / 2) return Value();
+            Dictionary out;
+            out.reserve(static_cast<std::size_t>(n));
+            for (std::uint64_t i = 0; i < n; ++i) {
+                auto keyStart = offsetOf(be(at + i * refSize_, refSize_));
+                if (!keyStart) return Value();
+                std::uint8_t keyMarker = d_[*keyStart];
+                auto key = text(*keyStart + 1, keyMarker >> 4, keyMarker & 0x0F);
+                if (!key) return Value();
+                // Set, not appended: a key the file repeats keeps its first place and its last value.
+                out.set(std::move(*key), build(be(at + (n + i) * refSize_, refSize_), depth + 1));
+            }
+            return Value(std::move(out));
+        }
+        default:
+            return Value();
+    }
+}
+
+std::optional<std::int64_t> BinaryPropertyList::integer(Ref ref) const {
+    auto start = offsetOf(ref);
+    if (!start) return std::nullopt;
+    std::size_t at = *start;
+    std::uint8_t marker = d_[at++];
+    std::uint8_t type = marker >> 4, info = marker & 0x0F;
+    if (type == 0x0) return info == 0x9 ? 1 : 0;
+    if (type != 0x1) return std::nullopt;
+    std::size_t width = std::size_t{1} << info;
+    if (width == 16) return static_cast<std::int64_t>(be(at + 8, 8));
+    return static_cast<std::int64_t>(be(at, width));
+}
+
+std::optional<double> BinaryPropertyList::number(Ref ref) const {
+    auto start = offsetOf(ref);
+    if (!start) return std::nullopt;
+    std::size_t at = *start;
+    std::uint8_t marker = d_[at++];
+    if (marker >> 4 != 0x2) {
+        auto i = integer(ref);
+        return i ? std::optional<double>(static_cast<double>(*i)) : std::nullopt;
+    }
+    if ((marker & 0x0F) == 3) return realAt(at);
+    auto bits = static_cast<std::uint32_t>(be(at, 4));
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return static_cast<double>(f);
+}
+
+bool BinaryPropertyList::textEquals(Ref ref, std::string_view wanted) const {
+    auto start = offsetOf(ref);
+    if (!start) return false;
+    std::size_t at = *start;
+    std::uint8_t marker = d_[at++];
+    std::uint8_t type = marker >> 4, info = marker & 0x0F;
+    if (type < 0x5 || type > 0x7) return false;
+    std::size_t body = at;
+    std::uint64_t n = 0;
+    if (!length(body, info, n)) return false;
+    // Texts kept as their bytes (UTF-8, or ASCII) compare in place; the others as they read. A Latin-1 byte
+    // past 0x7F grows to two, so a text of n such bytes is longer than n.
+    if (type != 0x6 && has(body, n)) {
+        const std::uint8_t* bytes = d_ + body;
+        if (n > wanted.size()) return false;
+        if (n == wanted.size()) {
+            if (std::memcmp(bytes, wanted.data(), wanted.size()) != 0) return false;
+            return type == 0x7 || isASCII(bytes, static_cast<std::size_t>(n));
+        }
+        if (type == 0x7 || isASCII(bytes, static_cast<std::size_t>(n))) return false;
+    }
+    auto text = this->text(at, type, info);
+    return text && *text == wanted;
+}
+
+std::size_t BinaryPropertyList::count(Ref container) const {
+    std::size_t at = 0;
+    std::uint64_t n = 0;
+    return this->container(container, at, n) ? static_cast<std::size_t>(n) : 0;
+}
+
+BinaryPropertyList::Ref BinaryPropertyList::element(Ref array, std::size_t index) const {
+    std::size_t at = 0;
+    std::uint64_t n = 0;
+    if (!container(array, at, n) || index >= n) return objectCount_;  // no object: every read of it fails
+    return be(at + index * refSize_, refSize_);
+}
+
+std::optional<BinaryPropertyList::Ref> BinaryPropertyList::find(Ref dictionary, std::string_view key) const {
+    std::size_t at = 0;
+    std::uint64_t n = 0;
+    if (kind(dictionary) != Kind::Dictionary || !container(dictionary, at, n)) return std::nullopt;
+    // From the end: with a repeated key the last entry is the one that counts.
+    for (std::uint64_t i = n; i-- > 0;) {
+        if (textEquals(be(at + i * refSize_, refSize_), key)) return be(at + (n + i) * refSize_, refSize_);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> BinaryPropertyList::rawText(Ref ref) const {
+    auto start = offsetOf(ref);
+    if (!start) return std::nullopt;
+    std::size_t at = *start;
+    std::uint8_t marker = d_[at++];
+    std::uint8_t type = marker >> 4;
+    std::uint64_t n = 0;
+    if ((type != 0x5 && type != 0x7) || !length(at, marker & 0x0F, n) || !has(at, n)) return std::nullopt;
+    if (type == 0x5 && !isASCII(d_ + at, static_cast<std::size_t>(n))) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(d_ + at), static_cast<std::size_t>(n));
+}
+
+bool BinaryPropertyList::sameText(Ref a, Ref b) const {
+    if (auto raw = rawText(a)) return textEquals(b, *raw);
+    if (auto raw = rawText(b)) return textEquals(a, *raw);
+    Value text = value(a);
+    return text.textPtr() && textEquals(b, *text.textPtr());
+}
+
+std::size_t BinaryPropertyList::distinctKeyCount(Ref dictionary, std::size_t limit) const {
+    std::size_t at = 0;
+    std::uint64_t n = 0;
+    if (kind(dictionary) != Kind::Dictionary || !container(dictionary, at, n)) return 0;
+    std::vector<Ref> seen;
+    for (std::uint64_t i = 0; i < n && seen.size() < limit; ++i) {
+        Ref key = be(at + i * refSize_, refSize_);
+        if (std::none_of(seen.begin(), seen.end(), [&](Ref other) { return sameText(key, other); }))
+            seen.push_back(key);
+    }
+    return seen.size();
+}
+
+DictionaryIndex::DictionaryIndex(const BinaryPropertyList& list, BinaryPropertyList::Ref dictionary)
+    : list_(list), dictionary_(dictionary) {
+    std::size_t at = 0;
+    std::uint64_t count = 0;
+    if (list.kind(dictionary) != BinaryPropertyList::Kind::Dictionary ||
+        !list.container(dictionary, at, count) || count > kCapacity)
+        return;
+    const std::size_t width = list.refSize_;
+    for (std::size_t i = 0; i < count; ++i) {
+        // A key kept as bytes (UTF-8, or ASCII and Latin-1): lookups of ASCII keys compare those in place,
+        // since only an ASCII key can equal one. Keys of other encodings leave the dictionary to find().
+        auto start = list.offsetOf(list.be(at + i * width, width));
+        if (!start) return;
+        std::size_t keyAt = *start;
+        std::uint8_t marker = list.d_[keyAt++];
+        std::uint64_t length = 0;
+        if (((marker >> 4) != 0x5 && (marker >> 4) != 0x7) || !list.length(keyAt, marker & 0x0F, length) ||
+            !list.has(keyAt, length))
+            return;
+        const char* key = reinterpret_cast<const char*>(list.d_ + keyAt);
+        for (std::size_t j = 0; j < i; ++j)
+            if (entries_[j].length == length && std::memcmp(entries_[j].key, key, length) == 0) return;
+        entries_[i] = {key, static_cast<std::size_t>(length), list.be(at + (count + i) * width, width)};
+    }
+    count_ = static_cast<std::size_t>(count);
+    indexed_ = true;
+}
+
+std::optional<BinaryPropertyList::Ref> DictionaryIndex::find(std::string_view key) const {
+    if (!indexed_ || !isASCII(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()))
+        return list_.find(dictionary_, key);
+    for (std::size_t k = 0; k < count_; ++k) {
+        std::size_t i = next_ + k < count_ ? next_ + k : next_ + k - count_;
+        const Entry& entry = entries_[i];
+        if (entry.length == key.size() && std::memcmp(entry.key, key.data(), key.size()) == 0) {
+            next_ = i + 1 < count_ ? i + 1 : 0;
+            return entry.value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t DictionaryIndex::distinctKeyCount(std::size_t limit) const {
+    if (!indexed_) return list_.distinctKeyCount(dictionary_, limit);
+    return count_ < limit ? count_ : limit;
+}
+
+}  // namespace detail
 
 std::optional<Value> PropertyListSerialization::propertyListWithData(const Data& data, Format* format,
                                                                      Error* error) {
@@ -403,7 +672,7 @@ std::optional<Value> PropertyListSerialization::propertyListWithData(const Data&
     bool binary = data.size() >= 8 && std::string_view(bytes, 8) == "bplist00";
     std::optional<Value> value;
     if (binary) {
-        value = BinaryReader(data).read();
+        if (auto list = detail::BinaryPropertyList::open(data)) value = list->value(list->top());
     } else {
         plist_t root = nullptr;
         plist_from_xml(bytes, length, &root);

@@ -41,6 +41,7 @@ public:
     void set(std::string key, Value value);
     bool remove(std::string_view key);
     void clear() { entries_.clear(); }
+    void reserve(std::size_t count) { entries_.reserve(count); }
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -55,6 +56,29 @@ public:
     }
 };
 NS_REGISTER_CLASS(ArchiveTestItem);
+
+// What a decoded value holds, objects of the test class by their fields, so two decodings can be compared.
+std::string dump(const Value& value) {
+    if (auto item = value.objectAs<ArchiveTestItem>()) {
+        std::ostringstream out;
+        out << "item{" << item->title.value_or("(none)") << ' ' << item->flag << ' ' << item->small << ' '
+            << item->count << ' ' << item->big << ' ' << item->ratio << ' ' << dump(item->extra) << ' '
+            << (item->child ? dump(Value(item->child)) : "no child") << '}';
+        return out.str();
+    }
+    if (auto object = value.object()) return "object " + object->className();
+    if (auto array = value.array()) {
+        std::string out = "[";
+        for (const auto& element : *array) out += dump(element) + ",";
+        return out + "]";
+    }
+    if (auto dictionary = value.dictionary()) {
+        std::string out = "{";
+        for (const auto& [key, element] : *dictionary) out += key + "=" + dump(element) + ",";
+        return out + "}";
+    }
+    return std::to_string(static_cast<int>(value.kind())) + ":" + value.description();
+}
 
 // Fails to decode, as a class does when its archive lacks what it needs.
 class RefusingItem : public ns::Object {
@@ -232,6 +256,46 @@ TEST(KeyedArchiver, CyclesAreCutNotFollowed) {
     EXPECT_FALSE(item->child);
 }
 
+// Binary archives are read in place, making only the values an object's class asks for. Whatever the damage,
+// that must answer exactly what decoding the whole property-list tree answers.
+TEST(KeyedArchiver, ReadingInPlaceAgreesWithDecodingTheWholeTree) {
+    auto root = std::make_shared<ArchiveTestItem>();
+    root->title = "根 ᠮᠣᠩᠭᠣᠯ title";
+    root->count = 1234567890123L;
+    root->child = std::make_shared<ArchiveTestItem>();
+    root->child->extra = Dictionary{{"k", Array{1, "x", Value::null()}}};
+    root->extra = Array{Value(std::make_shared<ArchiveTestItem>()), everyKind()};
+    Data good = ns::KeyedArchiver::archivedDataWithRootObject(root);
+
+    auto wholeTree = [](const Data& data) {
+        auto archive = PLS::propertyListWithData(data);
+        if (!archive || (*archive)["$archiver"].text() != std::optional<std::string>("DQKeyedArchiver") ||
+            (*archive)["$version"].integer() != std::optional<std::int64_t>(1) ||
+            (*archive)["$top"].isMissing())
+            return Value();
+        Value decoded = ns::KeyedUnarchiver::decodedValue((*archive)["$top"]);
+        return decoded.isNull() ? Value() : decoded;
+    };
+    ASSERT_EQ(dump(ns::KeyedUnarchiver::unarchiveObjectWithData(good)), dump(wholeTree(good)));
+
+    std::mt19937 random(11);
+    int readable = 0;
+    for (int round = 0; round < 4000; ++round) {
+        Data damaged = good;
+        int changes = 1 + static_cast<int>(random() % 3);
+        for (int k = 0; k < changes; ++k) {
+            // Small numbers as often as any byte: they make plausible references, lengths and markers.
+            auto byte = static_cast<std::uint8_t>(round % 2 ? random() : random() % 40);
+            damaged[random() % damaged.size()] = byte;
+        }
+        Value inPlace = ns::KeyedUnarchiver::unarchiveObjectWithData(damaged);
+        ASSERT_EQ(dump(inPlace), dump(wholeTree(damaged))) << "round " << round;
+        readable += !inPlace.isMissing();
+    }
+    EXPECT_GT(readable,
+              100);  // the damage left enough archives readable for the comparison to mean something
+}
+
 TEST(KeyedArchiver, FilesAreWrittenAtomicallyAndReadByPlistutil) {
     testing_support::TempDir dir;
     std::string path = dir.file("PushInfo.plist");
@@ -279,6 +343,198 @@ TEST(PropertyList, XMLAndBinaryRoundTrip) {
         EXPECT_EQ(read, format);
         EXPECT_EQ(*back, original);
         EXPECT_EQ(back->dictionary()->keys(), original.dictionary()->keys());  // order kept
+    }
+}
+
+// Writes binary property lists by hand, for layouts our writer never makes: other text encodings, repeated
+// keys, damaged structure. References and offsets are two bytes.
+class BinaryList {
+public:
+    int ascii(const std::string& text) { return add(0x5, text.size(), Data(text.begin(), text.end())); }
+    int utf8(const std::string& text) { return add(0x7, text.size(), Data(text.begin(), text.end())); }
+    int utf16(const std::vector<std::uint16_t>& units) {
+        Data bytes;
+        for (auto unit : units)
+            bytes.insert(bytes.end(), {std::uint8_t(unit >> 8), std::uint8_t(unit & 0xFF)});
+        return add(0x6, units.size(), bytes);
+    }
+    int integer(std::uint8_t value) { return add(0x1, 0, {value}); }
+    int array(const std::vector<int>& refs) {
+        Data body;
+        for (int ref : refs) append16(body, ref);
+        return add(0xA, refs.size(), body);
+    }
+    int dictionary(const std::vector<std::pair<int, int>>& entries) {
+        Data body;
+        for (const auto& entry : entries) append16(body, entry.first);
+        for (const auto& entry : entries) append16(body, entry.second);
+        return add(0xD, entries.size(), body);
+    }
+    static void append16(Data& out, int value) {
+        out.push_back(static_cast<std::uint8_t>(value >> 8));
+        out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    }
+    // A marker of its own, e.g. a reference to an object that does not exist.
+    int raw(Data bytes) {
+        objects_.push_back(std::move(bytes));
+        return static_cast<int>(objects_.size() - 1);
+    }
+
+    Data build(int top) const {
+        Data out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+        std::vector<std::size_t> offsets;
+        for (const auto& object : objects_) {
+            offsets.push_back(out.size());
+            out.insert(out.end(), object.begin(), object.end());
+        }
+        const std::size_t table = out.size();
+        for (auto offset : offsets) append16(out, static_cast<int>(offset));
+        Data trailer(32, 0);
+        trailer[6] = 2;  // offset size
+        trailer[7] = 2;  // reference size
+        auto put = [&](std::size_t at, std::uint64_t value) {
+            for (int i = 7; i >= 0; --i, value >>= 8)
+                trailer[at + static_cast<std::size_t>(i)] = value & 0xFF;
+        };
+        put(8, objects_.size());
+        put(16, static_cast<std::uint64_t>(top));
+        put(24, table);
+        out.insert(out.end(), trailer.begin(), trailer.end());
+        return out;
+    }
+
+private:
+    int add(std::uint8_t type, std::size_t count, const Data& body) {
+        Data object;
+        if (count < 15) {
+            object.push_back(static_cast<std::uint8_t>(type << 4 | count));
+        } else {
+            object = {static_cast<std::uint8_t>(type << 4 | 0xF), 0x10, static_cast<std::uint8_t>(count)};
+        }
+        if (type == 0x1) object[0] = 0x10;  // a one-byte integer
+        object.insert(object.end(), body.begin(), body.end());
+        return raw(object);
+    }
+    std::vector<Data> objects_;
+};
+
+TEST(PropertyList, BinaryTextsReadInEveryEncoding) {
+    struct Case {
+        const char* what;
+        std::function<int(BinaryList&)> make;
+        std::optional<std::string> expected;  // none: the list is refused
+    } cases[] = {
+        {"ASCII", [](BinaryList& l) { return l.ascii("plain"); }, "plain"},
+        {"Latin-1 bytes past 0x7F", [](BinaryList& l) { return l.ascii("caf\xE9"); }, "café"},
+        {"UTF-16",
+         [](BinaryList& l) {
+             return l.utf16({0x4E2D, 0x6587, 0x0041});
+         },
+         "中文A"},
+        {"UTF-16 surrogate pair",
+         [](BinaryList& l) {
+             return l.utf16({0xD83D, 0xDE00});
+         },
+         "\xF0\x9F\x98\x80"},
+        {"UTF-16 lone surrogates",
+         [](BinaryList& l) {
+             return l.utf16({0xD83D, 0x0041, 0xDE00, 0xD83D, 0xE000});
+         },
+         "\xEF\xBF\xBD"
+         "A"
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEE\x80\x80"},
+        {"long UTF-16", [](BinaryList& l) { return l.utf16(std::vector<std::uint16_t>(20, 0x0E01)); },
+         [] {
+             std::string thai;
+             for (int i = 0; i < 20; ++i) thai += "\xE0\xB8\x81";
+             return thai;
+         }()},
+        {"UTF-8", [](BinaryList& l) { return l.utf8("中"); }, "中"},
+        {"broken UTF-8", [](BinaryList& l) { return l.utf8("\xE4\xB8"); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        BinaryList list;
+        // The text both as a value and as a key, and through the archive reader as an object's field.
+        int text = c.make(list);
+        int top = list.dictionary({{list.ascii("value"), text}, {text, list.integer(1)}});
+        auto value = PLS::propertyListWithData(list.build(top));
+        ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.what;
+        if (!value) continue;
+        EXPECT_EQ((*value)["value"].text(), c.expected) << c.what;
+        EXPECT_EQ((*value)[*c.expected], Value(1)) << c.what;
+    }
+}
+
+// An archive whose object holds "title" twice and "flag" under a key written as UTF-16.
+Data archiveWithOddKeys() {
+    BinaryList list;
+    int title = list.ascii("title");
+    int values = list.dictionary({{title, list.ascii("first")},
+                                  {list.utf16({'f', 'l', 'a', 'g'}), list.integer(1)},
+                                  {title, list.ascii("last")}});
+    int object = list.dictionary(
+        {{list.ascii("$class"), list.ascii("ArchiveTestItem")}, {list.ascii("$values"), values}});
+    int top = list.dictionary({{list.ascii("$archiver"), list.ascii("DQKeyedArchiver")},
+                               {list.ascii("$version"), list.integer(1)},
+                               {list.ascii("$top"), object}});
+    return list.build(top);
+}
+
+TEST(PropertyList, RepeatedKeysKeepTheirFirstPlaceAndLastValue) {
+    auto value = PLS::propertyListWithData(archiveWithOddKeys());
+    ASSERT_TRUE(value);
+    const Value& values = (*value)["$top"]["$values"];
+    EXPECT_EQ(values.dictionary()->keys(), (std::vector<std::string>{"title", "flag"}));
+    EXPECT_EQ(values["title"], Value("last"));
+
+    auto item =
+        ns::KeyedUnarchiver::unarchiveObjectWithData(archiveWithOddKeys()).objectAs<ArchiveTestItem>();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->title, "last");
+    EXPECT_TRUE(item->flag);
+}
+
+TEST(PropertyList, DamagedBinaryStructureIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<Data()> make;
+    } cases[] = {
+        {"an array that holds itself",
+         [] {
+             BinaryList list;
+             list.ascii("x");
+             int outer = list.raw({0xA1, 0, 2});  // its one element is the array below
+             list.raw({0xA1, 0, 1});              // which holds the outer one again
+             return list.build(outer);
+         }},
+        {"a reference past the objects",
+         [] {
+             BinaryList list;
+             return list.build(list.array({list.ascii("x"), 9}));
+         }},
+        {"a key that is no text",
+         [] {
+             BinaryList list;
+             return list.build(list.dictionary({{list.integer(1), list.integer(2)}}));
+         }},
+        {"nesting deeper than 512 levels",
+         [] {
+             BinaryList list;
+             int inner = list.ascii("deep");
+             for (int level = 0; level < 600; ++level) inner = list.array({inner});
+             return list.build(inner);
+         }},
+        {"shared references that unfold into millions of values",
+         [] {
+             BinaryList list;
+             int inner = list.ascii("leaf");
+             for (int level = 0; level < 24; ++level) inner = list.array({inner, inner});
+             return list.build(inner);
+         }},
+    };
+    for (const auto& c : cases) {
+        Data data = c.make();
+        EXPECT_FALSE(PLS::propertyListWithData(data)) << c.what;
     }
 }
 
