@@ -15,7 +15,10 @@ struct IndexPath {
     friend bool operator==(const IndexPath&, const IndexPath&) = default;
     // "{section, row}", for messages and dumps.
     std::string description() const {
-        return "{" + std::to_string(section) + ", " + std::to_string(row) + "}";
+        // Appended piece by piece: GCC 12 warns falsely on chains of operator+ in optimised builds.
+        std::string text = "{";
+        text.append(std::to_string(section)).append(", ").append(std::to_string(row)).append("}");
+        return text;
     }
 };
 
