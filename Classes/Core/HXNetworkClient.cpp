@@ -19,40 +19,54 @@ HXNetworkBaseClient::FailureBlock failureAdapter(HXNetworkClient::CompletionBloc
 
 }  // namespace
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::sendWithMainQueueResults(const std::string& method,
-                                                                          const std::string& path,
-                                                                          const ns::Value& parameters,
-                                                                          SuccessBlock success,
-                                                                          FailureBlock failure) {
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::sendWithMainQueueResults(
+    const std::string& method, const std::string& path, const ns::Value& parameters,
+    const ArrayQueryPaths& arrayQueryPaths, SuccessBlock success, FailureBlock failure) {
     const net::URLRequest request = normalRequestWithMethod(method, path, parameters);
-    return enqueueOperationWithRequest(request, std::move(success), std::move(failure));
+    return enqueueOperationWithRequest(request, arrayQueryPaths, std::move(success), std::move(failure));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::enqueueOperationWithRequest(
+    const net::URLRequest& request, const ArrayQueryPaths& arrayQueryPaths, SuccessBlock success,
+    FailureBlock failure) {
+    std::optional<ns::Dictionary> settings;
+    if (arrayQueryPaths)
+        settings = ns::Dictionary{{HXXMLResponseArrayQueryPathsKey, ns::Value(*arrayQueryPaths)}};
+    return HXNetworkBaseClient::enqueueOperationWithRequest(request, settings, std::move(success),
+                                                            std::move(failure));
 }
 
 HXNetworkBaseClient::WrapperPtr HXNetworkClient::getPath(const std::string& path, const ns::Value& parameters,
                                                          SuccessBlock success, FailureBlock failure) {
-    return sendWithMainQueueResults("GET", path, parameters, std::move(success), std::move(failure));
+    return sendWithMainQueueResults("GET", path, parameters, std::nullopt, std::move(success),
+                                    std::move(failure));
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::postPath(const std::string& path, const ns::Value& parameters,
-                                                          SuccessBlock success, FailureBlock failure) {
-    return sendWithMainQueueResults("POST", path, parameters, std::move(success), std::move(failure));
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::postPath(const std::string& path,
+                                                          const ns::Value& parameters, SuccessBlock success,
+                                                          FailureBlock failure) {
+    return sendWithMainQueueResults("POST", path, parameters, std::nullopt, std::move(success),
+                                    std::move(failure));
 }
 
 HXNetworkBaseClient::WrapperPtr HXNetworkClient::putPath(const std::string& path, const ns::Value& parameters,
                                                          SuccessBlock success, FailureBlock failure) {
-    return sendWithMainQueueResults("PUT", path, parameters, std::move(success), std::move(failure));
+    return sendWithMainQueueResults("PUT", path, parameters, std::nullopt, std::move(success),
+                                    std::move(failure));
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::deletePath(const std::string& path, const ns::Value& parameters,
-                                                            SuccessBlock success, FailureBlock failure) {
-    return sendWithMainQueueResults("DELETE", path, parameters, std::move(success), std::move(failure));
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::deletePath(const std::string& path,
+                                                            const ns::Value& parameters, SuccessBlock success,
+                                                            FailureBlock failure) {
+    return sendWithMainQueueResults("DELETE", path, parameters, std::nullopt, std::move(success),
+                                    std::move(failure));
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::uploadPath(const std::string& path, const ns::Value& parameters,
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::uploadPath(const std::string& path,
+                                                            const ns::Value& parameters,
                                                             const BodyBlock& body, SuccessBlock success,
                                                             FailureBlock failure) {
-    const net::URLRequest request = multipartFormRequestWithMethod("POST", path, parameters, body);
-    return enqueueOperationWithRequest(request, std::move(success), std::move(failure));
+    return uploadPath(path, parameters, std::nullopt, body, std::move(success), std::move(failure));
 }
 
 HXNetworkBaseClient::WrapperPtr HXNetworkClient::getPath(const std::string& path, const ns::Value& parameters,
@@ -60,7 +74,8 @@ HXNetworkBaseClient::WrapperPtr HXNetworkClient::getPath(const std::string& path
     return getPath(path, parameters, successAdapter(completion), failureAdapter(completion));
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::postPath(const std::string& path, const ns::Value& parameters,
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::postPath(const std::string& path,
+                                                          const ns::Value& parameters,
                                                           CompletionBlock completion) {
     return postPath(path, parameters, successAdapter(completion), failureAdapter(completion));
 }
@@ -70,17 +85,101 @@ HXNetworkBaseClient::WrapperPtr HXNetworkClient::putPath(const std::string& path
     return putPath(path, parameters, successAdapter(completion), failureAdapter(completion));
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::deletePath(const std::string& path, const ns::Value& parameters,
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::deletePath(const std::string& path,
+                                                            const ns::Value& parameters,
                                                             CompletionBlock completion) {
     return deletePath(path, parameters, successAdapter(completion), failureAdapter(completion));
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::uploadPath(const std::string& path, const ns::Value& parameters,
-                                                            const BodyBlock& body, CompletionBlock completion) {
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::uploadPath(const std::string& path,
+                                                            const ns::Value& parameters,
+                                                            const BodyBlock& body,
+                                                            CompletionBlock completion) {
     return uploadPath(path, parameters, body, successAdapter(completion), failureAdapter(completion));
 }
 
-void HXNetworkClient::resendOperationWithWrapper(const WrapperPtr& wrapper, const ns::Dictionary& properties) {
+// ---- Array query paths
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::getPath(const std::string& path, const ns::Value& parameters,
+                                                         const ArrayQueryPaths& arrayQueryPaths,
+                                                         SuccessBlock success, FailureBlock failure) {
+    return sendWithMainQueueResults("GET", path, parameters, arrayQueryPaths, std::move(success),
+                                    std::move(failure));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::postPath(const std::string& path,
+                                                          const ns::Value& parameters,
+                                                          const ArrayQueryPaths& arrayQueryPaths,
+                                                          SuccessBlock success, FailureBlock failure) {
+    return sendWithMainQueueResults("POST", path, parameters, arrayQueryPaths, std::move(success),
+                                    std::move(failure));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::putPath(const std::string& path, const ns::Value& parameters,
+                                                         const ArrayQueryPaths& arrayQueryPaths,
+                                                         SuccessBlock success, FailureBlock failure) {
+    return sendWithMainQueueResults("PUT", path, parameters, arrayQueryPaths, std::move(success),
+                                    std::move(failure));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::deletePath(const std::string& path,
+                                                            const ns::Value& parameters,
+                                                            const ArrayQueryPaths& arrayQueryPaths,
+                                                            SuccessBlock success, FailureBlock failure) {
+    return sendWithMainQueueResults("DELETE", path, parameters, arrayQueryPaths, std::move(success),
+                                    std::move(failure));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::uploadPath(const std::string& path,
+                                                            const ns::Value& parameters,
+                                                            const ArrayQueryPaths& arrayQueryPaths,
+                                                            const BodyBlock& body, SuccessBlock success,
+                                                            FailureBlock failure) {
+    const net::URLRequest request = multipartFormRequestWithMethod("POST", path, parameters, body);
+    return enqueueOperationWithRequest(request, arrayQueryPaths, std::move(success), std::move(failure));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::getPath(const std::string& path, const ns::Value& parameters,
+                                                         const ArrayQueryPaths& arrayQueryPaths,
+                                                         CompletionBlock completion) {
+    return getPath(path, parameters, arrayQueryPaths, successAdapter(completion), failureAdapter(completion));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::postPath(const std::string& path,
+                                                          const ns::Value& parameters,
+                                                          const ArrayQueryPaths& arrayQueryPaths,
+                                                          CompletionBlock completion) {
+    return postPath(path, parameters, arrayQueryPaths, successAdapter(completion),
+                    failureAdapter(completion));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::putPath(const std::string& path, const ns::Value& parameters,
+                                                         const ArrayQueryPaths& arrayQueryPaths,
+                                                         CompletionBlock completion) {
+    return putPath(path, parameters, arrayQueryPaths, successAdapter(completion), failureAdapter(completion));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::deletePath(const std::string& path,
+                                                            const ns::Value& parameters,
+                                                            const ArrayQueryPaths& arrayQueryPaths,
+                                                            CompletionBlock completion) {
+    return deletePath(path, parameters, arrayQueryPaths, successAdapter(completion),
+                      failureAdapter(completion));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::uploadPath(const std::string& path,
+                                                            const ns::Value& parameters,
+                                                            const ArrayQueryPaths& arrayQueryPaths,
+                                                            const BodyBlock& body,
+                                                            CompletionBlock completion) {
+    return uploadPath(path, parameters, arrayQueryPaths, body, successAdapter(completion),
+                      failureAdapter(completion));
+}
+
+// ---- Resend
+
+void HXNetworkClient::resendOperationWithWrapper(const WrapperPtr& wrapper,
+                                                 const ns::Dictionary& properties) {
     if (!wrapper) return;
     const net::URLRequest request = wrapper->requestWithResendProperties(properties);
     const auto operation = HTTPRequestOperationWithRequest(request, wrapper);

@@ -36,7 +36,7 @@ public:
                                            FailureBlock failure, bool callbackRunInGlobalQueue);
     WrapperPtr enqueueOperationWithRequest(const net::URLRequest& request, SuccessBlock success,
                                            FailureBlock failure, bool callbackRunInGlobalQueue);
-    using HXNetworkBaseClient::enqueueOperationWithRequest;
+    using HXNetworkClient::enqueueOperationWithRequest;
 
 private:
     WrapperPtr send(const std::string& method, const std::string& path, const ns::Value& parameters,
