@@ -100,9 +100,13 @@ void prepare(PreparedSandbox& p) {
                     online);
     ns::writeToFile(std::string_view(std::string(R"({"api": {"baseURL": ")") + kOfflineBaseURL + "\"}}"),
                     p.offlineSettings);
-    // Past the introduction's start button, then until the list has come from the server and been stored.
+    // Through the introduction's pages to its start button on the last one, then until the list has come from
+    // the server and been stored.
     const std::string walk = p.root + "/warmup.script";
-    ns::writeToFile(std::string_view("wait 1\ntap 160 545\nwait-for \"" + listText() + "\" 20\nwait 2\n"), walk);
+    const std::string page = "drag 290 300 30 300 0.25\nwait 0.6\n";
+    ns::writeToFile(
+        std::string_view("wait 1\n" + page + page + "tap 160 545\nwait-for \"" + listText() + "\" 20\nwait 2\n"),
+        walk);
 
     int status = run({DQ_APP_EXECUTABLE, "--home", p.home, "--settings", online, "--script", walk, "--out",
                       p.root + "/warmup"},
