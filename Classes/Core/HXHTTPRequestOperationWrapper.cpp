@@ -78,6 +78,28 @@ void HXHTTPRequestOperationWrapper::resendWithProperties(const ns::Dictionary& p
     if (client) client->resendOperationWithWrapper(self(), properties);
 }
 
+void HXHTTPRequestOperationWrapper::loadImageWithPath(const std::string& path, bool encodeAsImage) {
+    cancel();
+    {
+        std::lock_guard lock(mutex_);
+        delivered_ = false;  // a new result is on its way
+    }
+    if (const auto client = std::dynamic_pointer_cast<HXNetworkClient>(this->client())) {
+        client->loadImageWithWrapper(self(), path, encodeAsImage);
+    }
+}
+
+void HXHTTPRequestOperationWrapper::loadImageFileWithPath(const std::string& path, bool encodeAsImage) {
+    cancel();
+    {
+        std::lock_guard lock(mutex_);
+        delivered_ = false;
+    }
+    if (const auto client = std::dynamic_pointer_cast<HXNetworkClient>(this->client())) {
+        client->loadImageFileWithWrapper(self(), path, encodeAsImage);
+    }
+}
+
 net::URLRequest HXHTTPRequestOperationWrapper::requestWithResendProperties(const ns::Dictionary& properties) const {
     net::URLRequest copy = request();
     if (properties.empty()) return copy;

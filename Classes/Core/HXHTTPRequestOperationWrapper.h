@@ -49,6 +49,10 @@ public:
     // body by the client's parameter encoding.
     net::URLRequest requestWithResendProperties(const ns::Dictionary& properties) const;
     void resetRequest(net::URLRequest request);
+    // cancel, then the client loads the picture at the path into this handle (loadImageWithWrapper, or
+    // loadImageFileWithWrapper, whose cache writes the file before the block runs).
+    void loadImageWithPath(const std::string& path, bool encodeAsImage);
+    void loadImageFileWithPath(const std::string& path, bool encodeAsImage);
 
     net::HTTPURLResponsePtr response() const;
     std::optional<ns::Data> responseData() const;

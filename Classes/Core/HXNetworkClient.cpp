@@ -1,5 +1,9 @@
 #include "Core/HXNetworkClient.h"
 
+#include "Core/HXImageRequestOperation.h"
+#include "Core/HXImageResponseObject.h"
+#include "Core/HXNetworkImageCache.h"
+
 namespace {
 
 // The completion form through the success/failure form.
@@ -174,6 +178,95 @@ HXNetworkBaseClient::WrapperPtr HXNetworkClient::uploadPath(const std::string& p
                                                             CompletionBlock completion) {
     return uploadPath(path, parameters, arrayQueryPaths, body, successAdapter(completion),
                       failureAdapter(completion));
+}
+
+// ---- Image loading
+
+net::URLRequest HXNetworkClient::imageRequestWithPath(const std::string& path) {
+    net::URLRequest request = requestWithMethod("GET", path, ns::Value(), kHXNetworkingRequestTagImage, false);
+    // The tag travels as a header: it is what the image operation recognises its requests by.
+    request.setValue(kHXNetworkingRequestTagImage, kHXNetworkingRequestTagHeader);
+    return request;
+}
+
+void HXNetworkClient::enqueueImageOperation(const net::URLRequest& request, const WrapperPtr& wrapper,
+                                            bool callbackAfterImageFileSaved, bool encodeAsImage) {
+    const auto operation = HTTPRequestOperationWithRequest(request, wrapper);
+    // Told before it is queued, so the reply can never be handed over by the operation's defaults.
+    if (auto* image = dynamic_cast<HXImageRequestOperation*>(operation.get())) {
+        image->setEncodeAsImage(encodeAsImage);
+        image->setCallbackAfterImageFileSaved(callbackAfterImageFileSaved);
+    }
+    enqueueHTTPRequestOperation(operation);
+}
+
+ns::Value HXNetworkClient::cachedImageResponseObjectOfPath(const std::string& path, bool encodeAsImage) const {
+    HXNetworkImageCache& cache = HXNetworkImageCache::sharedCache();
+    if (encodeAsImage) return HXImageResponseObject::valueWithImage(cache.imageFromURL(path));
+    const auto data = cache.imageDataFromURL(path);
+    return data ? ns::Value(*data) : ns::Value();
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::_loadImageWithPath(const std::string& path,
+                                                                    bool callbackAfterImageFileSaved,
+                                                                    bool encodeAsImage, SuccessBlock success,
+                                                                    FailureBlock failure) {
+    if (path.empty()) return nullptr;
+    if (HXNetworkImageCache::sharedCache().hasCachedURL(path)) {
+        const ns::Value cached = cachedImageResponseObjectOfPath(path, encodeAsImage);
+        if (!cached.isMissing()) {
+            if (success) success(nullptr, cached);
+            return nullptr;
+        }
+        // A cached file that no longer reads as a picture: fetched again, so the caller still hears an answer.
+    }
+    const net::URLRequest request = imageRequestWithPath(path);
+    const WrapperPtr wrapper = wrapperWithRequest(request, std::move(success), std::move(failure));
+    wrapper->setSettings(ns::Dictionary{{HXImageResponseOriginalPathKey, path}});
+    enqueueImageOperation(request, wrapper, callbackAfterImageFileSaved, encodeAsImage);
+    return wrapper;
+}
+
+void HXNetworkClient::_loadImageWithWrapper(const WrapperPtr& wrapper, const std::string& path,
+                                            bool callbackAfterImageFileSaved, bool encodeAsImage) {
+    if (!wrapper || path.empty()) return;
+    if (HXNetworkImageCache::sharedCache().hasCachedURL(path)) {
+        ns::Value cached = cachedImageResponseObjectOfPath(path, encodeAsImage);
+        if (!cached.isMissing()) {
+            wrapper->callbackSuccessBlockInSuccessQueueWithResponseObject(std::move(cached));
+            return;
+        }
+    }
+    const net::URLRequest request = imageRequestWithPath(path);
+    wrapper->resetRequest(request);
+    wrapper->setSettings(ns::Dictionary{{HXImageResponseOriginalPathKey, path}});
+    enqueueImageOperation(request, wrapper, callbackAfterImageFileSaved, encodeAsImage);
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::loadImageWithPath(const std::string& path, bool encodeAsImage,
+                                                                   SuccessBlock success, FailureBlock failure) {
+    return _loadImageWithPath(path, false, encodeAsImage, std::move(success), std::move(failure));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::loadImageWithPath(const std::string& path, bool encodeAsImage,
+                                                                   CompletionBlock completion) {
+    return loadImageWithPath(path, encodeAsImage, successAdapter(completion), failureAdapter(completion));
+}
+
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::loadImageFileWithPath(const std::string& path,
+                                                                       bool encodeAsImage, SuccessBlock success,
+                                                                       FailureBlock failure) {
+    return _loadImageWithPath(path, true, encodeAsImage, std::move(success), std::move(failure));
+}
+
+void HXNetworkClient::loadImageWithWrapper(const WrapperPtr& wrapper, const std::string& path,
+                                           bool encodeAsImage) {
+    _loadImageWithWrapper(wrapper, path, false, encodeAsImage);
+}
+
+void HXNetworkClient::loadImageFileWithWrapper(const WrapperPtr& wrapper, const std::string& path,
+                                               bool encodeAsImage) {
+    _loadImageWithWrapper(wrapper, path, true, encodeAsImage);
 }
 
 // ---- Resend
