@@ -13,6 +13,7 @@ struct Cached {
     unsigned long generation = 0;
     bool loaded = false;
     std::string baseURL, cipherKey, scramblerKey, checkText;
+    std::optional<std::string> verifyCodeBaseURL;
 };
 
 // Every request reads the cipher key, so the settings document is looked at only when it changed.
@@ -30,6 +31,8 @@ Cached snapshot() {
         cached.cipherKey = api["requestCipherKey"].text().value_or("");
         cached.scramblerKey = api["scramblerKey"].text().value_or("");
         cached.checkText = api["deviceIdCheckText"].text().value_or("");
+        cached.verifyCodeBaseURL = api["verifyCodeBaseURL"].text();
+        if (cached.verifyCodeBaseURL && cached.verifyCodeBaseURL->empty()) cached.verifyCodeBaseURL.reset();
         if (cached.cipherKey.size() != 8) {
             // The length only: the key itself never goes to the console.
             ns::log("settings: api.requestCipherKey should be 8 characters, has " +
@@ -45,5 +48,6 @@ std::string apiBaseURL() { return snapshot().baseURL; }
 std::string requestCipherKey() { return snapshot().cipherKey; }
 std::string scramblerKey() { return snapshot().scramblerKey; }
 std::string deviceIdCheckText() { return snapshot().checkText; }
+std::optional<std::string> verifyCodeBaseURL() { return snapshot().verifyCodeBaseURL; }
 
 }  // namespace CoreSettings
