@@ -183,7 +183,8 @@ HXNetworkBaseClient::WrapperPtr HXNetworkClient::uploadPath(const std::string& p
 // ---- Image loading
 
 net::URLRequest HXNetworkClient::imageRequestWithPath(const std::string& path) {
-    net::URLRequest request = requestWithMethod("GET", path, ns::Value(), kHXNetworkingRequestTagImage, false);
+    net::URLRequest request =
+        requestWithMethod("GET", path, ns::Value(), kHXNetworkingRequestTagImage, false);
     // The tag travels as a header: it is what the image operation recognises its requests by.
     request.setValue(kHXNetworkingRequestTagImage, kHXNetworkingRequestTagHeader);
     return request;
@@ -200,7 +201,8 @@ void HXNetworkClient::enqueueImageOperation(const net::URLRequest& request, cons
     enqueueHTTPRequestOperation(operation);
 }
 
-ns::Value HXNetworkClient::cachedImageResponseObjectOfPath(const std::string& path, bool encodeAsImage) const {
+ns::Value HXNetworkClient::cachedImageResponseObjectOfPath(const std::string& path,
+                                                           bool encodeAsImage) const {
     HXNetworkImageCache& cache = HXNetworkImageCache::sharedCache();
     if (encodeAsImage) return HXImageResponseObject::valueWithImage(cache.imageFromURL(path));
     const auto data = cache.imageDataFromURL(path);
@@ -218,7 +220,8 @@ HXNetworkBaseClient::WrapperPtr HXNetworkClient::_loadImageWithPath(const std::s
             if (success) success(nullptr, cached);
             return nullptr;
         }
-        // A cached file that no longer reads as a picture: fetched again, so the caller still hears an answer.
+        // A cached file that no longer reads as a picture: fetched again, so the caller still hears an
+        // answer.
     }
     const net::URLRequest request = imageRequestWithPath(path);
     const WrapperPtr wrapper = wrapperWithRequest(request, std::move(success), std::move(failure));
@@ -243,18 +246,21 @@ void HXNetworkClient::_loadImageWithWrapper(const WrapperPtr& wrapper, const std
     enqueueImageOperation(request, wrapper, callbackAfterImageFileSaved, encodeAsImage);
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::loadImageWithPath(const std::string& path, bool encodeAsImage,
-                                                                   SuccessBlock success, FailureBlock failure) {
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::loadImageWithPath(const std::string& path,
+                                                                   bool encodeAsImage, SuccessBlock success,
+                                                                   FailureBlock failure) {
     return _loadImageWithPath(path, false, encodeAsImage, std::move(success), std::move(failure));
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkClient::loadImageWithPath(const std::string& path, bool encodeAsImage,
+HXNetworkBaseClient::WrapperPtr HXNetworkClient::loadImageWithPath(const std::string& path,
+                                                                   bool encodeAsImage,
                                                                    CompletionBlock completion) {
     return loadImageWithPath(path, encodeAsImage, successAdapter(completion), failureAdapter(completion));
 }
 
 HXNetworkBaseClient::WrapperPtr HXNetworkClient::loadImageFileWithPath(const std::string& path,
-                                                                       bool encodeAsImage, SuccessBlock success,
+                                                                       bool encodeAsImage,
+                                                                       SuccessBlock success,
                                                                        FailureBlock failure) {
     return _loadImageWithPath(path, true, encodeAsImage, std::move(success), std::move(failure));
 }

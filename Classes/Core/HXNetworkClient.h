@@ -1,6 +1,7 @@
 #pragma once
 // HXNetworkClient: front ends with result blocks on the main queue, completion-block forms, forms that hand
-// an XML reply's array query paths to its operation, the multipart upload and resending a handle's request.
+// an XML reply's array query paths to its operation, the multipart upload, image loading through the shared
+// HXNetworkImageCache and resending a handle's request.
 
 #include <functional>
 #include <optional>
@@ -73,11 +74,11 @@ public:
                                            const ArrayQueryPaths& arrayQueryPaths, SuccessBlock success,
                                            FailureBlock failure);
 
-    // --- Image loading. A path the shared HXNetworkImageCache holds is answered at once, on this thread, through
-    // the success block with no handle, and no handle is returned; any other path goes out as a GET for the
-    // image operation (HXImageRequestOperation, which the image client registers), whose reply the cache keeps
-    // under the path. With encodeAsImage the result object is the picture (HXImageResponseObject), else its
-    // bytes. An empty path loads nothing.
+    // --- Image loading. A path the shared HXNetworkImageCache holds is answered at once, on this thread,
+    // through the success block with no handle, and no handle is returned; any other path goes out as a GET
+    // for the image operation (HXImageRequestOperation, which the image client registers), whose reply the
+    // cache keeps under the path. With encodeAsImage the result object is the picture
+    // (HXImageResponseObject), else its bytes. An empty path loads nothing.
     WrapperPtr loadImageWithPath(const std::string& path, bool encodeAsImage, SuccessBlock success,
                                  FailureBlock failure);
     WrapperPtr loadImageWithPath(const std::string& path, bool encodeAsImage, CompletionBlock completion);
@@ -88,16 +89,17 @@ public:
     // queue; else the handle's request becomes the image GET and goes out with a new operation.
     void loadImageWithWrapper(const WrapperPtr& wrapper, const std::string& path, bool encodeAsImage);
     void loadImageFileWithWrapper(const WrapperPtr& wrapper, const std::string& path, bool encodeAsImage);
-    // What the cache holds for the path: the picture (encodeAsImage) or its bytes; missing when nothing usable.
+    // What the cache holds for the path: the picture (encodeAsImage) or its bytes; missing when nothing
+    // usable.
     ns::Value cachedImageResponseObjectOfPath(const std::string& path, bool encodeAsImage) const;
 
-    WrapperPtr _loadImageWithPath(const std::string& path, bool callbackAfterImageFileSaved, bool encodeAsImage,
-                                  SuccessBlock success, FailureBlock failure);
+    WrapperPtr _loadImageWithPath(const std::string& path, bool callbackAfterImageFileSaved,
+                                  bool encodeAsImage, SuccessBlock success, FailureBlock failure);
     void _loadImageWithWrapper(const WrapperPtr& wrapper, const std::string& path,
                                bool callbackAfterImageFileSaved, bool encodeAsImage);
 
-    // Sends the handle's request again with the fields added: a new operation for the handle now, queued 0.2
-    // s later on the main queue. The handle's own request stays as it was.
+    // Sends the handle's request again with the fields added: a new operation for the handle now, queued
+    // 0.2 s later on the main queue. The handle's own request stays as it was.
     void resendOperationWithWrapper(const WrapperPtr& wrapper, const ns::Dictionary& properties);
 
 protected:
