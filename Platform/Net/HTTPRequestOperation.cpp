@@ -140,6 +140,7 @@ void HTTPRequestOperation::setQueuePriority(long priority) {
 void HTTPRequestOperation::setCompletionBlock(std::function<void()> block) {
     std::lock_guard lock(mutex_);
     completionBlock_ = std::move(block);
+    completionQueue_ = nullptr;
 }
 
 std::function<void()> HTTPRequestOperation::completionBlock() const {
@@ -253,6 +254,7 @@ ns::Value HTTPRequestOperation::responseObject() {
 
 void HTTPRequestOperation::setCompletionBlockWithSuccess(SuccessBlock success, FailureBlock failure) {
     std::weak_ptr<HTTPRequestOperation> weak = self();
+    const auto processing = processingQueue();
     setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
         const Ptr operation = weak.lock();
         if (!operation || operation->isCancelled()) {
@@ -280,12 +282,17 @@ void HTTPRequestOperation::setCompletionBlockWithSuccess(SuccessBlock success, F
                                          [operation, success, object] { success(operation, object); });
             }
         };
-        if (auto queue = operation->processingQueue()) {
+        const auto queue = operation->processingQueue();
+        if (queue && !queue->isCurrent()) {
             queue->async(std::move(process));
         } else {
             process();
         }
     });
+    // The checks before processing are quick, so the block starts on the processing queue itself rather than
+    // on a global one: the reply reaches its result queue one thread hand-over sooner.
+    std::lock_guard lock(mutex_);
+    completionQueue_ = processing;
 }
 
 void HTTPRequestOperation::setUploadProgressBlock(ProgressBlock block) {
@@ -381,14 +388,17 @@ void HTTPRequestOperation::finishWithoutTransfer() {
 
 void HTTPRequestOperation::runCompletionBlock() {
     std::function<void()> block;
+    std::shared_ptr<dispatch::Queue> queue;
     {
         std::lock_guard lock(mutex_);
         block = std::move(completionBlock_);
         completionBlock_ = nullptr;
+        queue = std::move(completionQueue_);
     }
     if (block) {
         // The block holds the operation only weakly; the operation lives until the block has run.
-        dispatch::Queue::global()->async([operation = self(), block = std::move(block)] { block(); });
+        const auto target = queue ? queue : dispatch::Queue::global();
+        target->async([operation = self(), block = std::move(block)] { block(); });
     }
 }
 

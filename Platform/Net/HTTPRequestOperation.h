@@ -95,7 +95,8 @@ public:
 
     // Installs the completion block that hands the result over: nothing when cancelled; failure with error()
     // when the exchange failed or the reply is not accepted; else, on processingQueue() when the class has one,
-    // the response object is made, and failure follows if that failed, success otherwise.
+    // the response object is made, and failure follows if that failed, success otherwise. For a class with a
+    // processing queue this block runs on that queue rather than on a global one.
     virtual void setCompletionBlockWithSuccess(SuccessBlock success, FailureBlock failure);
 
     // The body as this class delivers it: the plain operation gives the bytes (missing when there is no body).
@@ -136,6 +137,7 @@ private:
     std::optional<ns::Error> transportError_;
     std::shared_ptr<detail::TransferHandle> transfer_;
     std::function<void()> completionBlock_;
+    std::shared_ptr<dispatch::Queue> completionQueue_;  // where completionBlock_ runs; none: a global queue
     std::shared_ptr<dispatch::Queue> successQueue_;
     std::shared_ptr<dispatch::Queue> failureQueue_;
     ProgressBlock uploadProgress_;

@@ -240,6 +240,42 @@ TEST_F(ServerTest, ResultBlocksRunOnTheChosenQueues) {
     EXPECT_EQ((*outcome)->object, ns::Value(ns::dataFromString("fine")));
 }
 
+// Notes where it makes its response object.
+class RecordingJSONOperation : public net::JSONRequestOperation {
+public:
+    using JSONRequestOperation::JSONRequestOperation;
+    ns::Value responseObject() override {
+        parsedOnProcessingQueue = processingQueue()->isCurrent();
+        return JSONRequestOperation::responseObject();
+    }
+    std::atomic<bool> parsedOnProcessingQueue{false};
+};
+
+TEST_F(ServerTest, JSONIsParsedOnTheProcessingQueueAndDeliveredOnTheResultQueue) {
+    client->registerHTTPOperationClass<RecordingJSONOperation>();
+    server->pushReply("reply.json", reply(200, "application/json", R"({"RESULT":0})"));
+    auto results = dispatch::Queue::serial("test.results");
+    std::atomic<bool> deliveredOnResults{false};
+    auto outcome = std::make_shared<std::optional<Outcome>>();
+    auto success = recordSuccess(outcome);
+    auto operation = client->HTTPRequestOperationWithRequest(
+        client->requestWithMethod("GET", "reply.json"),
+        [&, success](const net::HTTPRequestOperation::Ptr& op, const ns::Value& object) {
+            deliveredOnResults = results->isCurrent();
+            success(op, object);
+        },
+        recordFailure(outcome));
+    auto recording = std::dynamic_pointer_cast<RecordingJSONOperation>(operation);
+    ASSERT_TRUE(recording);
+    operation->setSuccessCallbackQueue(results);
+    client->enqueueHTTPRequestOperation(operation);
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }, 20));
+    ASSERT_TRUE((*outcome)->succeeded);
+    EXPECT_EQ((*outcome)->object["RESULT"], ns::Value(0));
+    EXPECT_TRUE(recording->parsedOnProcessingQueue);
+    EXPECT_TRUE(deliveredOnResults);
+}
+
 TEST_F(ServerTest, CancelledOperationsRunNoBlockAndStopTheirTransfer) {
     demo::ScriptedReply held = reply(200, "text/plain", "too late");
     held.holdUntil = "gate";
