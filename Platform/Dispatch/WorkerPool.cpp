@@ -3,6 +3,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Dispatch/SpinWait.h"
 #include "Foundation/Error.h"
 
 namespace dispatch::detail {
@@ -10,6 +11,15 @@ namespace dispatch::detail {
 namespace {
 // Far above what the app ever blocks at once; past it jobs wait for a free thread instead of failing.
 constexpr std::size_t maxThreads = 512;
+// How long a thread that ran out of jobs keeps looking before it sleeps: long enough to span a reply's trip
+// from the network thread through its processing queue to its result queue, short enough to cost nothing
+// noticeable when the process is idle. One thread at a time does it, and none on a machine of fewer than four
+// processors, where it would take time from the thread about to post the job.
+constexpr std::chrono::microseconds spinWindow{100};
+std::size_t maxSpinning() {
+    static const std::size_t count = std::thread::hardware_concurrency() >= 4 ? 1 : 0;
+    return count;
+}
 }  // namespace
 
 WorkerPool& WorkerPool::shared() {
@@ -19,20 +29,28 @@ WorkerPool& WorkerPool::shared() {
 }
 
 void WorkerPool::submit(std::function<void()> job) {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-    if (idle_ >= jobs_.size() || threads_ >= maxThreads) {
-        jobsChanged_.notify_one();
-        return;
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        queued_.store(jobs_.size(), std::memory_order_release);
+        // A spinning thread takes the job without being woken (it looks again under the lock before it
+        // sleeps, so it cannot miss it).
+        if (jobs_.size() <= spinning_) {
+            return;
+        }
+        if (idle_ + spinning_ < jobs_.size() && threads_ < maxThreads) {
+            try {
+                std::thread([this] { work(); }).detach();
+                ++threads_;
+                return;
+            } catch (const std::system_error& e) {
+                if (threads_ == 0)
+                    ns::abortWithMessage(std::string("dispatch: cannot start a worker thread: ") + e.what());
+            }
+        }
     }
-    try {
-        std::thread([this] { work(); }).detach();
-        ++threads_;
-    } catch (const std::system_error& e) {
-        if (threads_ == 0)
-            ns::abortWithMessage(std::string("dispatch: cannot start a worker thread: ") + e.what());
-        jobsChanged_.notify_one();
-    }
+    // Woken outside the lock, so the woken thread does not block at once on the mutex still held here.
+    jobsChanged_.notify_one();
 }
 
 std::size_t WorkerPool::threadCount() const {
@@ -42,16 +60,31 @@ std::size_t WorkerPool::threadCount() const {
 
 void WorkerPool::work() {
     std::unique_lock lock(mutex_);
+    bool maySpin = true;
     for (;;) {
+        if (!jobs_.empty()) {
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            queued_.store(jobs_.size(), std::memory_order_relaxed);
+            lock.unlock();
+            job();
+            job = nullptr;  // captures go outside the lock: their destructors may submit
+            lock.lock();
+            maySpin = true;
+            continue;
+        }
+        if (maySpin && spinning_ < maxSpinning()) {
+            ++spinning_;
+            lock.unlock();
+            spinUntil([this] { return queued_.load(std::memory_order_acquire) > 0; }, spinWindow);
+            lock.lock();
+            --spinning_;
+            maySpin = false;
+            continue;
+        }
         ++idle_;
         jobsChanged_.wait(lock, [&] { return !jobs_.empty(); });
         --idle_;
-        auto job = std::move(jobs_.front());
-        jobs_.pop_front();
-        lock.unlock();
-        job();
-        job = nullptr;  // captures go outside the lock: their destructors may submit
-        lock.lock();
     }
 }
 

@@ -3,6 +3,7 @@
 // block on purpose (synchronous downloads, syncs onto other queues) and must not starve the tasks behind
 // them.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,7 +26,9 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable jobsChanged_;
     std::deque<std::function<void()>> jobs_;
-    std::size_t idle_ = 0;
+    std::atomic<std::size_t> queued_{0};  // jobs_.size(), readable without the lock by a spinning thread
+    std::size_t idle_ = 0;                // threads asleep waiting for a job
+    std::size_t spinning_ = 0;            // threads looking for a job without sleeping (at most one)
     std::size_t threads_ = 0;
 };
 

@@ -129,6 +129,42 @@ TEST(Queue, GlobalQueueKeepsGoingWhileTasksBlock) {
     EXPECT_TRUE(spinUntil([&] { return finished.load() == tasks; }));
 }
 
+TEST(Queue, TasksHandedFromQueueToQueueAllArrive) {
+    // Chains of hand-overs like a reply's trip (processing queue, result queue, a global queue). One thread
+    // starts each chain once the last one has arrived, after a stretch of work of varying length, so that
+    // hand-overs find the pool's threads looking for work or already asleep; three others start theirs all at
+    // once, so that they also find them busy.
+    auto processing = Queue::serial("com.example.processing");
+    auto results = Queue::serial("com.example.results");
+    std::atomic<int> arrived = 0;
+    auto chain = [&] {
+        processing->async([&] { results->async([&] { Queue::global()->async([&] { arrived.fetch_add(1); }); }); });
+    };
+    constexpr int waited = 1000, burst = 1000;
+    std::atomic<bool> stalled = false;
+    std::vector<std::thread> starters;
+    starters.emplace_back([&] {
+        std::uint64_t work = 1;
+        for (int i = 0; i < waited && !stalled; ++i) {
+            for (int k = 0; k < (i % 16) * 20000; ++k) work = work * 6364136223846793005ull + 1;
+            const int before = arrived.load();
+            chain();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (arrived.load() == before && !(stalled = std::chrono::steady_clock::now() > giveUp))
+                std::this_thread::yield();
+        }
+        EXPECT_NE(work, 0u);
+    });
+    for (int t = 0; t < 3; ++t) {
+        starters.emplace_back([&] {
+            for (int i = 0; i < burst; ++i) chain();
+        });
+    }
+    for (auto& starter : starters) starter.join();
+    EXPECT_FALSE(stalled);
+    EXPECT_TRUE(spinUntil([&] { return arrived.load() == waited + 3 * burst; }));
+}
+
 TEST(Queue, ReleasedQueueFinishesItsTasks) {
     std::atomic<int> ran = 0;
     std::latch release(1);
