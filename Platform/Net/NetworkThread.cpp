@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Dispatch/SpinWait.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/URL.h"
 #include "Net/URLError.h"
@@ -213,13 +214,24 @@ struct NetworkThread::Private {
     // Network thread only.
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
 
+    // Set by the network thread just before it sleeps in curl_multi_poll; a poster wakes it only then. The
+    // thread looks at the commands (under the mutex) after setting it, so a command is never left unseen.
+    std::atomic<bool> sleeping{false};
+    std::atomic<bool> hasCommands{false};  // commands is not empty; read without the mutex while spinning
+
     void post(std::function<void()> command) {
         {
             std::lock_guard lock(mutex);
             commands.push_back(std::move(command));
+            hasCommands.store(true, std::memory_order_release);
         }
-        curl_multi_wakeup(multi);
+        if (sleeping.load()) {
+            curl_multi_wakeup(multi);
+        }
     }
+    // Waits for transfers and commands: first briefly awake when nothing is in flight (the next request often
+    // follows the last reply closely), then asleep in libcurl's poll.
+    void waitForWork();
 
     void run();
     void begin(std::unique_ptr<Transfer> transfer);
@@ -433,6 +445,28 @@ long NetworkThread::Private::nextWaitMilliseconds() {
     return wait;
 }
 
+void NetworkThread::Private::waitForWork() {
+    // How long the idle thread keeps looking for a command before it sleeps (see Dispatch/SpinWait.h); not on
+    // a machine of fewer than four processors, where it would take time from the thread about to post one.
+    constexpr std::chrono::microseconds spinWindow{100};
+    static const bool maySpin = std::thread::hardware_concurrency() >= 4;
+    const long wait = nextWaitMilliseconds();
+    const auto commandPosted = [this] { return hasCommands.load(std::memory_order_acquire); };
+    if (maySpin && wait > 0 && transfers.empty() && dispatch::detail::spinUntil(commandPosted, spinWindow)) {
+        return;
+    }
+    sleeping.store(true);
+    bool pending = false;
+    {
+        std::lock_guard lock(mutex);
+        pending = !commands.empty() || stopping;
+    }
+    if (!pending) {
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
+    }
+    sleeping.store(false);
+}
+
 void NetworkThread::Private::run() {
     for (;;) {
         std::vector<std::function<void()>> batch;
@@ -442,6 +476,7 @@ void NetworkThread::Private::run() {
                 break;
             }
             batch.swap(commands);
+            hasCommands.store(false, std::memory_order_relaxed);
         }
         for (auto& command : batch) {
             command();
@@ -465,7 +500,7 @@ void NetworkThread::Private::run() {
             finish(transfer->id, std::move(error));
         }
         expireIdleTransfers();
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(nextWaitMilliseconds()), nullptr);
+        waitForWork();
     }
     // Shutting down with the process: drop what is left without calling anyone.
     for (auto& [id, transfer] : transfers) {
