@@ -79,7 +79,7 @@ double glyphSize(double w, double h) {
     return side >= 40 ? side * 0.5 : side * 0.78;
 }
 
-void paintGlyph(const ArtSpec& s, double w, double h) {
+void paintGlyph(const ArtEntry& s, double w, double h) {
     ui::Color fg = rgb(s.foreground);
     if (s.caption.empty()) {
         drawGlyph(s.glyph, glyphSize(w, h), Point{w / 2, h / 2}, fg);
@@ -101,7 +101,7 @@ void paintGlyph(const ArtSpec& s, double w, double h) {
     }
 }
 
-void paintPage(const ArtSpec& s, double w, double h) {
+void paintPage(const ArtEntry& s, double w, double h) {
     ui::Color bg = rgb(s.background);
     ui::Color deep(bg.red() * 0.7, bg.green() * 0.7, bg.blue() * 0.7, 1);
     blend(Rect{0, 0, w, h}, bg, deep);
@@ -127,7 +127,7 @@ void paintPage(const ArtSpec& s, double w, double h) {
 
 }  // namespace
 
-ui::ImagePtr paintArt(const ArtSpec& s, double scale, double height) {
+ui::ImagePtr paintArt(const ArtEntry& s, double scale, double height) {
     const double w = s.width;
     const double h = height;
     const double side = std::min(w, h);

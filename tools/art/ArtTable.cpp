@@ -52,9 +52,9 @@ constexpr char32_t music = 0xf001, star = 0xf005, starO = 0xf006, user = 0xf007,
                    pauseCircleO = 0xf28c;
 }  // namespace fa
 
-ArtSpec make(std::string name, double w, double h, Style style, char32_t g, std::uint32_t fg,
+ArtEntry make(std::string name, double w, double h, Style style, char32_t g, std::uint32_t fg,
              std::uint32_t bg = 0, std::string caption = {}) {
-    ArtSpec s;
+    ArtEntry s;
     s.name = std::move(name);
     s.width = w;
     s.height = h;
@@ -66,11 +66,11 @@ ArtSpec make(std::string name, double w, double h, Style style, char32_t g, std:
     return s;
 }
 
-ArtSpec icon(std::string name, double w, double h, char32_t g, std::uint32_t colour) {
+ArtEntry icon(std::string name, double w, double h, char32_t g, std::uint32_t colour) {
     return make(std::move(name), w, h, Style::Glyph, g, colour);
 }
 
-ArtSpec disc(std::string name, double size, char32_t g, std::uint32_t bg, std::uint32_t fg = kWhite) {
+ArtEntry disc(std::string name, double size, char32_t g, std::uint32_t bg, std::uint32_t fg = kWhite) {
     return make(std::move(name), size, size, Style::Disc, g, fg, bg);
 }
 
@@ -80,26 +80,26 @@ std::uint32_t darker(std::uint32_t rgb) {
     return part(16) | part(8) | part(0);
 }
 
-ArtSpec alpha(ArtSpec spec, double a) {
-    spec.backgroundAlpha = a;
-    return spec;
+ArtEntry alpha(ArtEntry entry, double a) {
+    entry.backgroundAlpha = a;
+    return entry;
 }
 
-ArtSpec files(ArtSpec spec, Files f) {
-    spec.files = f;
-    return spec;
+ArtEntry files(ArtEntry entry, Files f) {
+    entry.files = f;
+    return entry;
 }
 
-ArtSpec page(std::string name, char32_t g, std::uint32_t bg, std::string title, std::string line) {
-    ArtSpec s = make(std::move(name), 320, 480, Style::Page, g, kWhite, bg, std::move(title));
+ArtEntry page(std::string name, char32_t g, std::uint32_t bg, std::string title, std::string line) {
+    ArtEntry s = make(std::move(name), 320, 480, Style::Page, g, kWhite, bg, std::move(title));
     s.detail = std::move(line);
     s.files = Files::WithTall;
     return s;
 }
 
-std::vector<ArtSpec> buildTable() {
-    std::vector<ArtSpec> t;
-    auto add = [&](ArtSpec s) { t.push_back(std::move(s)); };
+std::vector<ArtEntry> buildTable() {
+    std::vector<ArtEntry> t;
+    auto add = [&](ArtEntry s) { t.push_back(std::move(s)); };
 
     // --- Navigation bar items: white on the dark bar, as wide as the bar helpers make their buttons.
     add(icon("navigationbar_back_icon", 44, 44, fa::chevronLeft, kWhite));
@@ -296,15 +296,15 @@ std::vector<ArtSpec> buildTable() {
 
 }  // namespace
 
-const std::vector<ArtSpec>& artTable() {
-    static const std::vector<ArtSpec> table = buildTable();
+const std::vector<ArtEntry>& artTable() {
+    static const std::vector<ArtEntry> table = buildTable();
     return table;
 }
 
 std::vector<std::string> introductionPages() {
     std::vector<std::string> pages;
-    for (const auto& spec : artTable())
-        if (spec.style == Style::Page) pages.push_back(spec.name);
+    for (const auto& entry : artTable())
+        if (entry.style == Style::Page) pages.push_back(entry.name);
     return pages;
 }
 

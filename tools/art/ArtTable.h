@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ArtSpec.h"
+#include "ArtEntry.h"
 
 namespace art {
 
-const std::vector<ArtSpec>& artTable();
+const std::vector<ArtEntry>& artTable();
 
 // The introduction's picture names in page order, as Introduce_Images.plist lists them.
 std::vector<std::string> introductionPages();

@@ -17,9 +17,9 @@ WriteResult writeArt(const std::string& folder) {
         result.errors.push_back("cannot make " + folder + ": " + error.message());
         return result;
     }
-    for (const auto& spec : artTable()) {
-        for (const auto& file : filesOf(spec)) {
-            ui::ImagePtr image = paintArt(spec, file.scale, file.height);
+    for (const auto& entry : artTable()) {
+        for (const auto& file : filesOf(entry)) {
+            ui::ImagePtr image = paintArt(entry, file.scale, file.height);
             const std::string path = folder + "/" + file.fileName;
             if (image && image->bitmap().writePNG(path))
                 ++result.files;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const art::ArtSpec& spec(const std::string& name) {
+const art::ArtEntry& entry(const std::string& name) {
     for (const auto& s : art::artTable())
         if (s.name == name) return s;
     throw std::runtime_error("no art named " + name);
@@ -20,11 +20,11 @@ const art::ArtSpec& spec(const std::string& name) {
 
 TEST(Art, FileNamesFollowTheNamesTheAppAsksFor) {
     struct Case {
-        art::ArtSpec spec;
+        art::ArtEntry entry;
         std::vector<std::string> files;
     };
     auto with = [](std::string name, art::Files files) {
-        art::ArtSpec s;
+        art::ArtEntry s;
         s.name = std::move(name);
         s.width = s.height = 10;
         s.files = files;
@@ -39,8 +39,8 @@ TEST(Art, FileNamesFollowTheNamesTheAppAsksFor) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> names;
-        for (const auto& file : art::filesOf(c.spec)) names.push_back(file.fileName);
-        EXPECT_EQ(names, c.files) << c.spec.name;
+        for (const auto& file : art::filesOf(c.entry)) names.push_back(file.fileName);
+        EXPECT_EQ(names, c.files) << c.entry.name;
     }
     auto tall = art::filesOf(with("introduce_1.png", art::Files::WithTall));
     EXPECT_EQ(tall[0].scale, 1);
@@ -59,14 +59,14 @@ TEST(Art, EveryPictureHasOneEntryASizeAndAPlainFileName) {
         for (const auto& file : art::filesOf(s)) EXPECT_TRUE(files.insert(file.fileName).second) << file.fileName;
     }
     // The three tab icons share the 320-point bar exactly: an item is as wide as its image.
-    EXPECT_EQ(spec("tabbar_recommand").width + spec("tabbar_dunmar").width + spec("tabbar_setting").width, 320);
+    EXPECT_EQ(entry("tabbar_recommand").width + entry("tabbar_dunmar").width + entry("tabbar_setting").width, 320);
 }
 
 TEST(Art, IconsComeFromTheIconFace) {
     // Without the icon face both would fall back to the same missing-glyph box.
-    auto music = art::paintArt(spec("cell_music_icon"), 2, spec("cell_music_icon").height);
-    auto like = art::paintArt(spec("cell_like"), 2, spec("cell_like").height);
-    auto again = art::paintArt(spec("cell_like_hl"), 2, spec("cell_like_hl").height);
+    auto music = art::paintArt(entry("cell_music_icon"), 2, entry("cell_music_icon").height);
+    auto like = art::paintArt(entry("cell_like"), 2, entry("cell_like").height);
+    auto again = art::paintArt(entry("cell_like_hl"), 2, entry("cell_like_hl").height);
     ASSERT_TRUE(music && like && again);
     auto ink = [](const ui::Bitmap& b) {
         int covered = 0;

@@ -1,4 +1,4 @@
-#include "ArtSpec.h"
+#include "ArtEntry.h"
 
 namespace art {
 
@@ -16,11 +16,11 @@ std::string withoutPNG(const std::string& name) {
 
 }  // namespace
 
-std::vector<ArtFile> filesOf(const ArtSpec& spec) {
-    const std::string base = withoutPNG(spec.name);
-    if (spec.files == Files::Exact2x) return {{base + ".png", 2, spec.height}};
-    std::vector<ArtFile> files = {{base + ".png", 1, spec.height}, {base + "@2x.png", 2, spec.height}};
-    if (spec.files == Files::WithTall) {
+std::vector<ArtFile> filesOf(const ArtEntry& entry) {
+    const std::string base = withoutPNG(entry.name);
+    if (entry.files == Files::Exact2x) return {{base + ".png", 2, entry.height}};
+    std::vector<ArtFile> files = {{base + ".png", 1, entry.height}, {base + "@2x.png", 2, entry.height}};
+    if (entry.files == Files::WithTall) {
         // Every 4-inch screen is a retina screen, and the introduction reads the "-568h" file by its path,
         // where no "@2x" is looked for: that file carries retina pixels too.
         files.push_back({base + "-568h.png", 2, kTallHeight});

@@ -39,7 +39,7 @@ enum class Files {
     WithTall,    // Both, plus the 4-inch name-568h.png and name-568h@2x.png, 568 points high, both at scale 2
 };
 
-struct ArtSpec {
+struct ArtEntry {
     std::string name;  // as the app asks for it, with or without ".png"
     double width = 0;
     double height = 0;
@@ -61,6 +61,6 @@ struct ArtFile {
 };
 
 // The files a picture is written to, in a fixed order.
-std::vector<ArtFile> filesOf(const ArtSpec& spec);
+std::vector<ArtFile> filesOf(const ArtEntry& entry);
 
 }  // namespace art
