@@ -1,17 +1,25 @@
 // The request envelope (fields -> JSON -> DES-ECB -> Base64 -> query text) beside the raw library steps it wraps:
 // nettle's DES-ECB over the same bytes and a bare nlohmann dump of the same five fields. Goal: the whole envelope
 // under twice the two raw steps together.
+// And a GET through the app's API client against the local demo server, beside a bare libcurl GET of the same
+// URL.
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <nettle/des.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "Core/HXNewsNetworkClientWithBaseURL.h"
 #include "Core/NSDictionaryQVJSONSerialization.h"
 #include "Core/RequestEnvelope.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/JSONSerialization.h"
 #include "Net/QueryString.h"
+#include "tools/demo-server/DemoServer.h"
 
 namespace {
 
@@ -86,6 +94,67 @@ void BM_OurJSONString(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OurJSONString);
+
+demo::DemoServer& server() {
+    static const auto instance = [] {
+        demo::DemoServer::Options options;
+        options.contentDir = DQ_DEMO_CONTENT_DIR;
+        options.cipherKey = kKey;
+        auto started = std::make_unique<demo::DemoServer>(options);
+        started->start();
+        demo::ScriptedReply reply;
+        reply.body = R"({"RESULT":0,"LIST":[]})";
+        started->setReply("bench.json", reply);
+        return started;
+    }();
+    return *instance;
+}
+
+// A GET the way the app sends one: the API client builds the request (default query parameters, escaping),
+// queues it, the network thread transfers it, the reply is parsed on the client's processing queue and handed
+// to the wrapper's success block, here on a global queue; this thread sleeps until then.
+void BM_NewsClientGet(benchmark::State& state) {
+    useSettings();
+    auto client = std::make_shared<HXNewsNetworkClientWithBaseURL>(server().baseURL());
+    std::mutex mutex;
+    std::condition_variable done;
+    for (auto _ : state) {
+        bool finished = false;
+        auto finish = [&] {
+            {
+                std::lock_guard lock(mutex);
+                finished = true;
+            }
+            done.notify_one();
+        };
+        client->getPath(
+            "bench.json", ns::Value(), [&](const auto&, const ns::Value&) { finish(); },
+            [&](const auto&, const ns::Error&) { finish(); }, true);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return finished; });
+    }
+}
+BENCHMARK(BM_NewsClientGet)->UseRealTime();
+
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
+    return size * count;
+}
+
+// Raw: the same GET with a bare libcurl easy handle, reused so that its connection is kept alive like the
+// client's.
+void BM_RawCurlEasyGet(benchmark::State& state) {
+    const std::string url = server().urlFor("bench.json");
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(curl_easy_perform(easy));
+    }
+    curl_easy_cleanup(easy);
+}
+BENCHMARK(BM_RawCurlEasyGet)->UseRealTime();
 
 }  // namespace
 

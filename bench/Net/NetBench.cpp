@@ -6,6 +6,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "Crypto/Base64.h"
@@ -96,9 +98,12 @@ void BM_HTTPClientGet(benchmark::State& state) {
     std::condition_variable done;
     for (auto _ : state) {
         bool finished = false;
+        // Woken after the lock is released, so the waiting thread does not wake only to wait for the mutex.
         auto finish = [&] {
-            std::lock_guard lock(mutex);
-            finished = true;
+            {
+                std::lock_guard lock(mutex);
+                finished = true;
+            }
             done.notify_one();
         };
         auto operation = client->HTTPRequestOperationWithRequest(
@@ -132,6 +137,68 @@ void BM_RawCurlEasyGet(benchmark::State& state) {
     curl_easy_cleanup(easy);
 }
 BENCHMARK(BM_RawCurlEasyGet)->UseRealTime();
+
+// The client's layout with nothing of ours in it: libcurl multi on a thread of its own, told of each request
+// through curl_multi_wakeup, answering through a condition variable. What this costs over the easy call is
+// what two hand-overs between sleeping threads cost on this machine: the floor under BM_HTTPClientGet, which
+// makes four (network thread, processing queue, result queue, the waiting thread).
+void BM_RawCurlMultiOnThreadGet(benchmark::State& state) {
+    const std::string url = server().server->urlFor("bench.json");
+    CURLM* multi = curl_multi_init();
+    std::mutex mutex;
+    std::condition_variable done;
+    bool wanted = false, finished = false, stopping = false;
+    std::thread network([&] {
+        for (;;) {
+            bool start = false;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) break;
+                start = std::exchange(wanted, false);
+            }
+            if (start) {
+                CURL* easy = curl_easy_init();
+                curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+                curl_easy_setopt(easy, CURLOPT_PROXY, "");
+                curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+                curl_multi_add_handle(multi, easy);
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                curl_multi_remove_handle(multi, message->easy_handle);
+                curl_easy_cleanup(message->easy_handle);
+                {
+                    std::lock_guard lock(mutex);
+                    finished = true;
+                }
+                done.notify_one();
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    });
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(mutex);
+            wanted = true;
+            finished = false;
+        }
+        curl_multi_wakeup(multi);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return finished; });
+    }
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    curl_multi_wakeup(multi);
+    network.join();
+    curl_multi_cleanup(multi);
+}
+BENCHMARK(BM_RawCurlMultiOnThreadGet)->UseRealTime();
 
 }  // namespace
 
