@@ -147,7 +147,7 @@ struct UnarchiverAccess {
             list.kind(*values) != BinaryPropertyList::Kind::Dictionary)
             return decode(list.value(ref), depth);
         const Value className = list.value(*name);
-        ObjectPtr object = ClassRegistry::make(*className.textPtr());
+        ObjectPtr object = className.textPtr() ? ClassRegistry::make(*className.textPtr()) : nullptr;
         if (!object) return Value();
         const detail::DictionaryIndex index(list, *values);
         KeyedUnarchiver coder(&list, &index, depth + 1);
