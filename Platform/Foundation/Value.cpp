@@ -116,8 +116,13 @@ std::optional<double> Value::number() const {
     return std::nullopt;
 }
 
-std::optional<std::string> Value::text() const {
+std::optional<std::string> Value::text() const& {
     if (auto p = std::get_if<std::string>(&v_)) return *p;
+    return std::nullopt;
+}
+
+std::optional<std::string> Value::text() && {
+    if (auto p = std::get_if<std::string>(&v_)) return std::move(*p);
     return std::nullopt;
 }
 

@@ -119,7 +119,8 @@ public:
     std::optional<bool> boolean() const;           // a bool only
     std::optional<std::int64_t> integer() const;   // an integer, or a bool as 1/0
     std::optional<double> number() const;          // any number
-    std::optional<std::string> text() const;
+    std::optional<std::string> text() const&;
+    std::optional<std::string> text() &&;  // of a value about to go (a call's result): the text is moved out
     const std::string* textPtr() const;
     const ns::Data* data() const;
     std::optional<ns::Date> date() const;

@@ -67,6 +67,16 @@ TEST(Value, EqualityIsDeepAndNumericAcrossKinds) {
     EXPECT_NE(Value(), Value::null());
 }
 
+TEST(Value, TextIsTakenFromAResultAndCopiedFromAStoredValue) {
+    const std::string text = "a text longer than the small-string buffer";
+    Value stored = ns::Dictionary{{"t", text}};
+    auto result = [&] { return Value(text); };
+    EXPECT_EQ(result().text(), text);
+    EXPECT_FALSE(Value(5).text());
+    EXPECT_EQ(stored["t"].text(), text);
+    EXPECT_EQ(stored["t"].text(), text);  // reading it did not take it away
+}
+
 TEST(Value, CopiesDoNotShareChanges) {
     Value a = ns::Dictionary{{"k", 1}};
     Value b = a;
