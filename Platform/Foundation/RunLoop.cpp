@@ -205,11 +205,17 @@ std::optional<double> RunLoop::nextEventTime() const {
 }
 
 void RunLoop::sleepUntilNextEvent(std::optional<double> limit) {
+    // The wake-up count is read before the next due time: work posted while the due time is worked out bumps
+    // the count, so the sleep below ends at once instead of waiting for the next post.
+    std::uint64_t seen;
+    {
+        std::lock_guard lock(mutex_);
+        seen = wakeups_;
+    }
     std::optional<double> next = nextEventTime();
     if (limit && (!next || *limit < *next)) next = limit;
     std::unique_lock lock(mutex_);
     if (stopRequested_ || !inputEvents_.empty()) return;
-    std::uint64_t seen = wakeups_;
     auto woken = [&] { return stopRequested_ || wakeups_ != seen; };
     if (!next) {
         wake_.wait(lock, woken);
