@@ -366,7 +366,10 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     } else {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
-    if (method != "GET" && method != "HEAD" && (hasBody || method == "POST")) {
+    // Methods that carry a body say so even when it is empty ("Content-Length: 0"): without it a server may wait
+    // for a body that never comes.
+    const bool carriesBody = method == "POST" || method == "PUT" || method == "PATCH";
+    if (method != "GET" && method != "HEAD" && (hasBody || carriesBody)) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.request.body.data());
     }

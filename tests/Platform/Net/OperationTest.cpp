@@ -133,6 +133,17 @@ TEST_F(ServerTest, BodiesAreDecodedWhateverTheTransferCoding) {
     }
 }
 
+TEST_F(ServerTest, PutAndPatchWithoutParametersSayTheirBodyIsEmpty) {
+    for (const char* method : {"PUT", "PATCH"}) {
+        const auto outcome = run(client->requestWithMethod(method, "mavelotte/article_list.json", ns::Value()));
+        ASSERT_TRUE(outcome) << method;
+        const auto seen = server->requests();
+        ASSERT_FALSE(seen.empty()) << method;
+        EXPECT_EQ(seen.back().method, method);
+        EXPECT_EQ(seen.back().header("Content-Length"), "0") << method;
+    }
+}
+
 TEST_F(ServerTest, ResponseStringUsesTheCharsetOfTheReply) {
     // "中文" in GB18030.
     server->pushReply("gb", reply(200, "text/plain; charset=GB18030", "\xD6\xD0\xCE\xC4"));
