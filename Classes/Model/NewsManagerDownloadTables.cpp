@@ -267,17 +267,7 @@ void NewsManager::getAllMusicAbstracts() {
 void NewsManager::receiveMusicAbstractsFromDB(const ns::Value&) {
     const auto rows = getAllMusicAbstractsFromDB();
     ns::Dictionary userInfo;
-    if (rows) {
-        ns::Array list;
-        list.reserve(rows->size());
-        for (const auto& row : *rows) {
-            list.push_back(ns::Value(row));
-        }
-        userInfo.set(futherKey_MusicAbstracts, ns::Value(std::move(list)));
-        userInfo.set(receive_result, data_correct);
-    } else {
-        userInfo.set(receive_result, data_error);
-    }
+    NewsManagerTables::setRowsResult(userInfo, futherKey_MusicAbstracts, rows);
     CoreDunMar::sharedCore()->notifyUIWithNotifyName(GetMusicAbstractsData_Notification, 200,
                                                      ns::Value(userInfo));
 }

@@ -77,17 +77,7 @@ void NewsManager::receiveFavoriteFromDB(const ns::Value&, const std::optional<ns
     }
     const auto rows = getFavoritreAbstractIdsFromDbWith((*futherInfo)[futherKey_FavoriteDataType].intValue());
     ns::Dictionary userInfo = *futherInfo;
-    if (rows) {
-        ns::Array list;
-        list.reserve(rows->size());
-        for (const auto& row : *rows) {
-            list.push_back(ns::Value(row));
-        }
-        userInfo.set(futherKey_FavoriteAbstracts, ns::Value(std::move(list)));
-        userInfo.set(receive_result, data_correct);
-    } else {
-        userInfo.set(receive_result, data_error);
-    }
+    NewsManagerTables::setRowsResult(userInfo, futherKey_FavoriteAbstracts, rows);
     CoreDunMar::sharedCore()->notifyUIWithNotifyName(GetFavoriteData_Notification, 200, ns::Value(userInfo));
 }
 

@@ -173,17 +173,7 @@ void NewsManager::receiveRecordsFromDB(const ns::Value&, const std::optional<ns:
     const auto rows =
         getRecordAbstractsWithTypeFromDB((*futherInfo)[futherKey_RecordAbstractDataType].intValue());
     ns::Dictionary userInfo = *futherInfo;
-    if (rows) {
-        ns::Array list;
-        list.reserve(rows->size());
-        for (const auto& row : *rows) {
-            list.push_back(ns::Value(row));
-        }
-        userInfo.set(futherKey_MyAbstracts, ns::Value(std::move(list)));
-        userInfo.set(receive_result, data_correct);
-    } else {
-        userInfo.set(receive_result, data_error);
-    }
+    NewsManagerTables::setRowsResult(userInfo, futherKey_MyAbstracts, rows);
     CoreDunMar::sharedCore()->notifyUIWithNotifyName(GetRecordAbstractsData_Notification, 200,
                                                      ns::Value(userInfo));
 }

@@ -13,6 +13,7 @@
 #include "Model/Abstract.h"
 #include "Model/DataBaseAbstract.h"
 #include "Model/FavoriteAbstract.h"
+#include "Model/NotificationVocabulary.h"
 
 class SqliteDatabaseOnThread;
 class SqliteResultSet;
@@ -47,6 +48,21 @@ std::vector<AbstractPtr> itemsOf(const std::vector<std::shared_ptr<DataBaseAbstr
 // An optional text as a bound value: NULL when absent.
 inline ns::Value bound(const std::optional<std::string>& text) {
     return text ? ns::Value(*text) : ns::Value();
+}
+
+// Puts a local read's rows into a notification's userInfo: the rows under `key` with receive_result
+// data_correct, or only receive_result data_error when the statement failed.
+template <class Rows>
+void setRowsResult(ns::Dictionary& userInfo, const char* key, const std::optional<Rows>& rows) {
+    if (!rows) {
+        userInfo.set(receive_result, data_error);
+        return;
+    }
+    ns::Array list;
+    list.reserve(rows->size());
+    for (const auto& row : *rows) list.push_back(ns::Value(row));
+    userInfo.set(key, ns::Value(std::move(list)));
+    userInfo.set(receive_result, data_correct);
 }
 
 }  // namespace NewsManagerTables
