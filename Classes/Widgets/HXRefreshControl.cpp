@@ -220,6 +220,16 @@ void HXRefreshControl::setTopInset(double top) {
     scrollView->setContentInset(inset);
 }
 
+void HXRefreshControl::animateTopInset(double duration, double top) {
+    std::weak_ptr<HXRefreshControl> weak = sharedAs<HXRefreshControl>();
+    ui::View::animate(
+        duration, 0, ui::UIViewAnimationOptionAllowUserInteraction,
+        [weak, top] {
+            if (auto self = weak.lock()) self->setTopInset(top);
+        },
+        nullptr);
+}
+
 void HXRefreshControl::setOffset(double y, bool isDragging) {
     const HXRefreshControlAttribute& a = attribute_;
     if (status_ == HXRefreshControlStatusRefreshing) {
@@ -268,13 +278,7 @@ void HXRefreshControl::setStatus(int status, bool force) {
                 if (scrollView && scrollView->contentOffset().y > -openInset)
                     scrollView->setContentOffset({0, -openInset}, false);
             } else {
-                std::weak_ptr<HXRefreshControl> weak = sharedAs<HXRefreshControl>();
-                ui::View::animate(
-                    kOpenDuration, 0, ui::UIViewAnimationOptionAllowUserInteraction,
-                    [weak, openInset] {
-                        if (auto self = weak.lock()) self->setTopInset(openInset);
-                    },
-                    nullptr);
+                animateTopInset(kOpenDuration, openInset);
             }
             setRefreshingStatusWithForce(force);
             if (!force) sendActionsForControlEvents(ui::UIControlEventValueChanged);
@@ -283,14 +287,7 @@ void HXRefreshControl::setStatus(int status, bool force) {
         case HXRefreshControlStatusNormal: {
             titleLabel_->setText(localized("Pull down to refresh..."));
             pullingStatus_ = HXRefreshControlPullingStatusNone;
-            std::weak_ptr<HXRefreshControl> weak = sharedAs<HXRefreshControl>();
-            const double restingInset = a.originalTopInset;
-            ui::View::animate(
-                kCloseDuration, 0, ui::UIViewAnimationOptionAllowUserInteraction,
-                [weak, restingInset] {
-                    if (auto self = weak.lock()) self->setTopInset(restingInset);
-                },
-                nullptr);
+            animateTopInset(kCloseDuration, a.originalTopInset);
             setNormalStatusWithForce(force);
             return;
         }

@@ -139,6 +139,7 @@ public:
 private:
     void observeValue(const ns::Dictionary& change);
     void setTopInset(double top);
+    void animateTopInset(double duration, double top);
 
     ui::LabelPtr titleLabel_;
     ui::LabelPtr timeLabel_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BundleScope.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
 #include "UIKit/InteractionTesting.h"
@@ -39,14 +40,11 @@ std::string text(const char* key) {
 class LoadMoreControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousBundle_ = ns::Bundle::main().bundlePath();
-        ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         window = ui::Window::create({0, 0, 320, 568});
         window->makeKeyAndVisible();
         table = ui::TableView::create({0, 0, 320, 480});
         window->addSubview(table);
     }
-    void TearDown() override { ns::Bundle::setMainBundlePath(previousBundle_); }
 
     // A list of `rows` rows of 44 points with the footer shown under them.
     void makeList(long rows, ui::EdgeInsets insets = {}) {
@@ -77,6 +75,7 @@ protected:
     }
     double restingEnd() const { return table->maximumContentOffset().y; }
 
+    widgets_testing::BundleScope bundle;
     ui::testing::UIKitTestScope uikit;
     ui::WindowPtr window;
     std::shared_ptr<ui::TableView> table;
@@ -85,7 +84,6 @@ protected:
 
 private:
     std::shared_ptr<Rows> rows_;
-    std::string previousBundle_;
 };
 
 TEST_F(LoadMoreControlTest, ATapLoadsOnceAndTapsWhileLoadingAreSwallowed) {

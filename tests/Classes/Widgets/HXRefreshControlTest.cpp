@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "BundleScope.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/Calendar.h"
 #include "Foundation/ManualClock.h"
@@ -39,8 +40,6 @@ std::string text(const char* key) {
 class RefreshControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousBundle_ = ns::Bundle::main().bundlePath();
-        ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         window = ui::Window::create({0, 0, 320, 568});
         window->makeKeyAndVisible();
         scrollView = ui::ScrollView::create({0, 0, 320, 480});
@@ -48,7 +47,6 @@ protected:
         scrollView->setAlwaysBounceVertical(true);
         window->addSubview(scrollView);
     }
-    void TearDown() override { ns::Bundle::setMainBundlePath(previousBundle_); }
 
     HXRefreshControlPtr attach(int style) {
         auto control = HXRefreshControl::refreshControlWithAttachedView(scrollView, style);
@@ -80,13 +78,11 @@ protected:
     }
     double topInset() const { return scrollView->contentInset().top; }
 
+    widgets_testing::BundleScope bundle;
     ui::testing::UIKitTestScope uikit;
     ui::WindowPtr window;
     ui::ScrollViewPtr scrollView;
     int actions = 0;
-
-private:
-    std::string previousBundle_;
 };
 
 TEST_F(RefreshControlTest, FactoryPicksTheStyleClassAndKeepsTheNumberAskedFor) {
