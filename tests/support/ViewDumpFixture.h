@@ -1,7 +1,8 @@
 #pragma once
 // Screen tests compare a view-tree dump (ui::dumpViewTree, ui::dumpScreen) with a fixture kept under
-// tests/fixtures/dumps/, so a change of frame, text or visibility anywhere on the screen shows. Run a test with
-// DQ_UPDATE_DUMPS=1 in the environment to write its fixture afresh, then read the difference before committing.
+// tests/fixtures/dumps/, so a change of frame, text or visibility anywhere on the screen shows. Run a test
+// with DQ_UPDATE_DUMPS=1 in the environment to write its fixture afresh, then read the difference before
+// committing.
 
 #include <gtest/gtest.h>
 
