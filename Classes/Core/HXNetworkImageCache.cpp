@@ -93,9 +93,7 @@ void HXNetworkImageCache::storeImageDataToDisk(const ns::Data& data, const std::
     }
 }
 
-void HXNetworkImageCache::storeImage(const ui::ImagePtr& image, const std::string& url, bool sync) {
-    storeImage(image, std::nullopt, url, sync);
-}
+// ---- Looking up
 
 ui::ImagePtr HXNetworkImageCache::imageFromURL(const std::string& url) {
     if (url.empty()) return nullptr;
