@@ -122,13 +122,14 @@ void HXNetworkOAuthClient::buildAuthorizationHeaderForRequest(net::URLRequest& r
         oauth.emplace_back("x_auth_mode", xAuthMode_);
     }
 
-    std::vector<Parameter> signed_ = oauth;
+    std::vector<Parameter> signedParameters = oauth;
     // The body as the request builder writes it: nested values are "name[key]" and "name[]" pairs, null a
     // name alone.
     for (const net::QueryStringPair& pair : net::queryStringPairsFromParameters(postBodyParameters)) {
-        signed_.emplace_back(pair.field, pair.value.isNull() ? std::string() : pair.value.description());
+        signedParameters.emplace_back(pair.field,
+                                      pair.value.isNull() ? std::string() : pair.value.description());
     }
-    const std::string base = signatureBaseString(request.HTTPMethod(), request.URL(), signed_);
+    const std::string base = signatureBaseString(request.HTTPMethod(), request.URL(), signedParameters);
 
     std::vector<Parameter> header = std::move(oauth);
     header.emplace_back("oauth_signature", signature(base, consumerSecret_, tokenSecret_));

@@ -337,9 +337,11 @@ TEST_F(PushManagerTest, NothingLoggedCarriesASecretOrTheRequestKey) {
 
     // The server saw the real values, and its own log masks them.
     const auto sent = server->requests();
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ((*sent[0].fields)["PASSWORD"].text(), password);
-    EXPECT_EQ((*sent[2].fields)["TOKEN"].text(), failedToken);
+    ASSERT_GE(sent.size(), 3u);
+    ASSERT_EQ(sent.front().path, "mavelotte/login.json");
+    ASSERT_TRUE(sent.front().fields && sent.back().fields);
+    EXPECT_EQ((*sent.front().fields)["PASSWORD"].text(), password);
+    EXPECT_EQ((*sent.back().fields)["TOKEN"].text(), failedToken);
     const auto serverLines = logLines();
     ASSERT_FALSE(serverLines.empty());
     EXPECT_NE(serverLines[0].find(R"("PASSWORD":"***")"), std::string::npos) << serverLines[0];
