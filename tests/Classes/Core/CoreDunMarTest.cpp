@@ -238,17 +238,17 @@ protected:
     Sent send(const std::string& path, const std::string& key, std::function<void()> inBlock = nullptr) {
         Sent sent;
         const auto results = sent.results;
-        const auto core = this->core;
+        const auto registry = core;
         sent.wrapper = client->getPath(
             path, RequestEnvelope::parametersWithFields({{"FROM", "1.0"}}), 0,
             [=](const Wrapper::Ptr& wrapper, const ns::Value&) {
                 if (inBlock) inBlock();
-                core->removeRequestForKey(key, wrapper);
+                registry->removeRequestForKey(key, wrapper);
                 ++*results;
             },
             [=](const Wrapper::Ptr& wrapper, const ns::Error&) {
                 if (inBlock) inBlock();
-                core->removeRequestForKey(key, wrapper);
+                registry->removeRequestForKey(key, wrapper);
                 ++*results;
             },
             false);
