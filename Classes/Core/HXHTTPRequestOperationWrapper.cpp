@@ -11,8 +11,8 @@
 #include <vector>
 
 HXHTTPRequestOperationWrapper::Ptr HXHTTPRequestOperationWrapper::wrapperWithRequest(net::URLRequest request,
-                                                                                    SuccessBlock success,
-                                                                                    FailureBlock failure) {
+                                                                                     SuccessBlock success,
+                                                                                     FailureBlock failure) {
     return std::make_shared<HXHTTPRequestOperationWrapper>(std::move(request), std::move(success),
                                                            std::move(failure));
 }
@@ -85,7 +85,8 @@ void HXHTTPRequestOperationWrapper::loadImageFileWithPath(const std::string& pat
     }
 }
 
-net::URLRequest HXHTTPRequestOperationWrapper::requestWithResendProperties(const ns::Dictionary& properties) const {
+net::URLRequest HXHTTPRequestOperationWrapper::requestWithResendProperties(
+    const ns::Dictionary& properties) const {
     net::URLRequest copy = request();
     if (properties.empty()) return copy;
     ns::Dictionary fields = properties;
@@ -169,7 +170,8 @@ void HXHTTPRequestOperationWrapper::callbackFailureBlockWithError(const ns::Erro
     block(me, error);
 }
 
-void HXHTTPRequestOperationWrapper::callbackSuccessBlockInSuccessQueueWithResponseObject(ns::Value responseObject) {
+void HXHTTPRequestOperationWrapper::callbackSuccessBlockInSuccessQueueWithResponseObject(
+    ns::Value responseObject) {
     {
         std::lock_guard lock(mutex_);
         blockResponseObject_ = responseObject;
