@@ -7,6 +7,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Log.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Sandbox.h"
 
 HXLogging::HXLogging() : fileName_(ns::cachesDirectory() + "/MyLog.txt") {
@@ -30,8 +31,8 @@ HXLogging::~HXLogging() {
 }
 
 std::shared_ptr<HXLogging> HXLogging::main() {
-    static const auto logger = std::make_shared<HXLogging>();
-    return logger;
+    static ns::NoDestructor<std::shared_ptr<HXLogging>> logger(std::make_shared<HXLogging>());
+    return *logger;
 }
 
 void HXLogging::log(std::string_view text, bool withTime) {

@@ -1,6 +1,7 @@
 #include "Core/HXXMLRequestOperation.h"
 
 #include "Core/HXNetworkClient.h"
+#include "Foundation/NoDestructor.h"
 
 void HXXMLRequestOperation::configWithSettings(const ns::Dictionary& settings) {
     std::lock_guard lock(hxMutex_);
@@ -69,6 +70,7 @@ ns::Value HXXMLRequestOperation::parseXMLWithElement(const net::XMLElement& elem
 }
 
 std::shared_ptr<dispatch::Queue> HXXMLRequestOperation::processingQueue() const {
-    static const auto queue = dispatch::Queue::serial("com.dunmar.xml_request_processing_queue");
-    return queue;
+    static ns::NoDestructor<std::shared_ptr<dispatch::Queue>> queue(
+        dispatch::Queue::serial("com.dunmar.xml_request_processing_queue"));
+    return *queue;
 }

@@ -1,4 +1,5 @@
 #include "Core/InternetError.h"
+#include "Foundation/NoDestructor.h"
 
 #include <array>
 
@@ -53,8 +54,8 @@ constexpr std::array kCodeTexts{
 }  // namespace
 
 std::shared_ptr<InternetError> InternetError::sharedError() {
-    static const auto shared = std::make_shared<InternetError>();
-    return shared;
+    static ns::NoDestructor<std::shared_ptr<InternetError>> shared(std::make_shared<InternetError>());
+    return *shared;
 }
 
 std::string InternetError::stringFromError(const ns::Error& error) const {

@@ -9,18 +9,20 @@
 #include <mutex>
 #include <string>
 
+#include "Foundation/NoDestructor.h"
+
 namespace ns {
 
 namespace {
 
 std::mutex& captureMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static NoDestructor<std::mutex> mutex;
+    return *mutex;
 }
 
 LogCapture& capture() {
-    static LogCapture installed;
-    return installed;
+    static NoDestructor<LogCapture> installed;
+    return *installed;
 }
 
 }  // namespace
