@@ -30,6 +30,7 @@
 #include "Share/HXShareServiceType.h"
 #include "Share/ShareRegistration.h"
 #include "Shell/HXIntroduceView.h"
+#include "Shell/HXMainView.h"
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Device.h"
 #include "UIKit/NavigationBar.h"
@@ -45,9 +46,6 @@ namespace {
 const std::vector<int> kShareServiceTypes = {HXShareServiceTypeWB, HXShareServiceTypeWXSession,
                                              HXShareServiceTypeWXTimeline, HXShareServiceTypeQQ,
                                              HXShareServiceTypeQZone};
-
-constexpr long kTabTitleColor = 0x555555;
-constexpr long kTabSelectedTitleColor = 0xF84C4B;
 
 const char* const kUpdateAlertTitle = "检测到新版本";
 const char* const kUpdateAlertIgnore = "忽略此版本";
@@ -80,6 +78,14 @@ void ProjectAppDelegate::registerLibraries() {
 ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
     // Items opened from any screen are pushed through the slide navigation stacks.
     UIViewControllerNewsRoute::install();
+    // The main view's tab screens, in tab order: the recommendation list, the study material, the personal
+    // centre. The shell builds the main view from them.
+    HXMainView::setTabScreensFactory([] {
+        return std::vector<HXViewControllerPtr>{
+            std::make_shared<RecommandViewController>(Channel::recommandChannel()),
+            std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()),
+            std::make_shared<HXRightUserCenterViewController>()};
+    });
 }
 
 ProjectAppDelegate::~ProjectAppDelegate() = default;
@@ -157,11 +163,8 @@ void ProjectAppDelegate::launchMainView() {
 }
 
 void ProjectAppDelegate::launchMainView(bool showWindow) {
-    // Before 7.0 the status bar may have been hidden while something covered the screen.
-    if (!ui::systemVersionAtLeast("7.0")) ui::Application::sharedApplication().setStatusBarHidden(false);
-    showSlideNaviController();
-    if (auto mainWindow = window()) mainWindow->setBackgroundColor(ui::Color::blackColor());
-    if (showWindow) showMainWindow();
+    if (!slideNaviController_) initSlideNaviController();
+    if (auto mainWindow = window()) HXMainView::showInWindow(*mainWindow, slideNaviController_, showWindow);
     actionBeforeMainViewAppear();
 }
 
@@ -171,23 +174,7 @@ void ProjectAppDelegate::showSlideNaviController() {
 }
 
 void ProjectAppDelegate::initSlideNaviController() {
-    std::vector<ui::ViewControllerPtr> screens;
-    screens.reserve(5);
-    screens.push_back(createTabBarItemForViewController(
-        std::make_shared<RecommandViewController>(Channel::recommandChannel()), "tabbar_recommand_hl",
-        "tabbar_recommand", std::nullopt));
-    screens.push_back(createTabBarItemForViewController(
-        std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()), "tabbar_dunmar_hl",
-        "tabbar_dunmar", std::nullopt));
-    screens.push_back(createTabBarItemForViewController(std::make_shared<HXRightUserCenterViewController>(),
-                                                        "tabbar_setting_hl", "tabbar_setting", std::nullopt));
-    auto tabs = std::make_shared<HXTabViewController>();
-    // Shows the study-material list, the second tab, at once.
-    tabs->setViewControllers(screens);
-    slideNaviController_ = HXSlideNavigationController::initWithRootViewController(tabs);
-    // No bar draws its bottom hairline.
-    if (ui::systemVersionAtLeast("6.0"))
-        ui::NavigationBar::appearance().setShadowImage(std::make_shared<ui::Image>());
+    slideNaviController_ = HXMainView::initSlideNaviController();
 }
 
 void ProjectAppDelegate::showMainWindow() {
@@ -203,16 +190,8 @@ void ProjectAppDelegate::actionBeforeMainViewAppear() {
 HXViewControllerPtr ProjectAppDelegate::createTabBarItemForViewController(
     const HXViewControllerPtr& viewController, const std::string& selectedImage,
     const std::string& tabIconName, const std::optional<std::string>& tabTitle) {
-    if (!viewController) return nullptr;
-    auto item = viewController->customTabBarItem();
-    item->setImage(ui::Image::imageNamed(tabIconName));
-    item->setHighlightedImage(ui::Image::imageNamed(selectedImage));
-    item->setSelectedImage(ui::Image::imageNamed(selectedImage));
-    item->setTitle(tabTitle);
-    item->setTitleColor(UIColorHelper::colorWithHex(kTabTitleColor));
-    item->setHighlightedTitleColor(UIColorHelper::colorWithHex(kTabSelectedTitleColor));
-    item->setSelectedTitleColor(UIColorHelper::colorWithHex(kTabSelectedTitleColor));
-    return viewController;
+    return HXMainView::createTabBarItemForViewController(viewController, selectedImage, tabIconName,
+                                                         tabTitle);
 }
 
 // --- Usage analytics

@@ -471,11 +471,16 @@ void DemoServer::Private::writeLogLine(const LoggedRequest& entry) const {
     if (!options.logLine) {
         return;
     }
-    // Built by hand so the member order is fixed; the `key` text is never part of it.
+    // Built by hand so the member order is fixed; the `key` text is never part of it, and neither are the
+    // secrets among the fields (replies are not logged at all). Tests that need the real values read them from
+    // requests().
     std::string line = "{\"method\":" + jsonText(entry.method) + ",\"path\":" + jsonText(entry.path);
     if (entry.fields) {
-        line += ",\"fields\":" +
-                ns::JSONSerialization::stringWithJSONObject(ns::Value(*entry.fields)).value_or("{}");
+        ns::Dictionary shown = *entry.fields;
+        for (const char* secret : {"PASSWORD", "TOKEN", "CODE"}) {
+            if (shown.contains(secret)) shown.set(secret, ns::Value("***"));
+        }
+        line += ",\"fields\":" + ns::JSONSerialization::stringWithJSONObject(ns::Value(shown)).value_or("{}");
     }
     if (!entry.parts.empty()) {
         line += ",\"parts\":[";

@@ -28,6 +28,7 @@
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXIntroduceView.h"
+#include "Shell/HXMainView.h"
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Application.h"
 #include "UIKit/Recorder.h"
@@ -243,6 +244,10 @@ TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
     EXPECT_EQ(ProjectAppDelegate::sharedSlideNaviController(), delegate->slideNaviController());
     auto container = tabs();
     ASSERT_TRUE(container);
+    // Built by the shell's main-view builder from the screens the delegate hands it, as the shell's tests
+    // build it.
+    EXPECT_TRUE(HXMainView::hasTabScreensFactory());
+    EXPECT_EQ(HXMainView::tabViewController(delegate->slideNaviController()), container);
     auto screens = container->viewControllers();
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_TRUE(std::dynamic_pointer_cast<RecommandViewController>(screens[0]));
