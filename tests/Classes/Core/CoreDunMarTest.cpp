@@ -251,17 +251,17 @@ protected:
     Sent send(const std::string& path, const std::string& key, std::function<void()> inBlock = nullptr) {
         Sent sent;
         const auto results = sent.results;
-        const auto core = this->core;
+        const auto keptCore = this->core;
         sent.wrapper = client->getPath(
             path, RequestEnvelope::parametersWithFields({{"FROM", "1.0"}}), 0,
             [=](const Wrapper::Ptr&, const ns::Value&) {
                 if (inBlock) inBlock();
-                core->removeRequestForKey(key);
+                keptCore->removeRequestForKey(key);
                 ++*results;
             },
             [=](const Wrapper::Ptr&, const ns::Error&) {
                 if (inBlock) inBlock();
-                core->removeRequestForKey(key);
+                keptCore->removeRequestForKey(key);
                 ++*results;
             },
             false);

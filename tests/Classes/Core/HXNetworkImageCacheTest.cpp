@@ -19,8 +19,8 @@ protected:
     static ns::Data png(const ui::Color& color) {
         return *ui::Image::solidColorImage(color, ns::Size{4, 3})->PNGRepresentation();
     }
-    std::optional<ns::Data> fileOf(const std::string& url) const {
-        return ns::dataWithContentsOfFile(cache.cachePathForURL(url));
+    std::optional<ns::Data> fileOf(const std::string& address) const {
+        return ns::dataWithContentsOfFile(cache.cachePathForURL(address));
     }
 
     testing_support::TempDir home;
