@@ -186,7 +186,7 @@ void ScriptRunner::dump(const ScriptCommand& command) {
 bool ScriptRunner::writeIndex() {
     std::error_code error;
     std::filesystem::create_directories(outputFolder_, error);
-    std::string page = renderIndexPage(snapshots_, looseDumps_, problems_);
+    std::string page = renderIndexPage(snapshots_, looseDumps_, problems_, galleryPictures(outputFolder_));
     return ns::writeToFile(std::string_view(page), outputFolder_ + "/index.html");
 }
 

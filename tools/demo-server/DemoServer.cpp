@@ -635,7 +635,9 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         keyRefused = !entry.fields;
     }
 
-    if (auto script = takeScript(entry.path)) {
+    if (auto script = takeScript(entry.path); script && script->pass) {
+        waitBeforeReply(*script);
+    } else if (script) {
         const std::size_t index = record(entry);
         setStatus(index, script->drop ? 0 : script->status);
         waitBeforeReply(*script);

@@ -37,6 +37,9 @@ struct ScriptedReply {
     bool chunked = false;   // chunked transfer coding instead of Content-Length
     // Announce the whole length, send only this many bytes of the (possibly compressed) body, close.
     std::optional<std::size_t> truncateAfter;
+    // After the delay or hold, the request is answered as if nothing were scripted (the content's own reply);
+    // status, body and the other fields are not used.
+    bool pass = false;
 };
 
 struct MultipartPart {

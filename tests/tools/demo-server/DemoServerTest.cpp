@@ -270,6 +270,26 @@ TEST_F(DemoServerTest, HeldRepliesWaitForTheirGate) {
     EXPECT_EQ(server->heldCount("gate"), 0u);
 }
 
+TEST_F(DemoServerTest, APassingReplyWaitsThenAnswersWithTheContent) {
+    demo::ScriptedReply slow;
+    slow.pass = true;
+    slow.holdUntil = "slow";
+    slow.status = 500;  // not used: the content answers
+    server->pushReply("/pics/a.png", slow);
+    std::optional<std::string> body;
+    std::thread requester([&] {
+        httplib::Client other("127.0.0.1", server->port());
+        if (auto res = other.Get("/pics/a.png"); res && res->status == 200) body = res->body;
+    });
+    while (server->heldCount("slow") == 0) std::this_thread::yield();
+    EXPECT_FALSE(body);
+    server->openGate("slow");
+    requester.join();
+    EXPECT_EQ(body, "\x89PNG-ish");
+    ASSERT_EQ(server->requests().size(), 1u) << "logged once";
+    EXPECT_EQ(server->requests()[0].status, 200);
+}
+
 TEST(DemoServerSettings, ReadsTheCipherKeyFromSettings) {
     testing_support::TempDir dir;
     writeFile(dir.file("settings.json"), R"({"api":{"requestCipherKey":"abcdefgh"}})");
