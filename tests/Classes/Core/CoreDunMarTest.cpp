@@ -252,7 +252,7 @@ protected:
     Sent send(const std::string& path, const std::string& key, std::function<void()> inBlock = nullptr) {
         Sent sent;
         const auto results = sent.results;
-        const auto registry = core;
+        const auto registry = this->core;
         sent.wrapper = client->getPath(
             path, RequestEnvelope::parametersWithFields({{"FROM", "1.0"}}), 0,
             [=](const Wrapper::Ptr& wrapper, const ns::Value&) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Core/CoreDunMar.h"
-#include "Core/CoreRegistration.h"
 #include "Core/PushManager.h"
 #include "Core/RequestEnvelope.h"
 #include "Core/getddidsdk.h"
@@ -22,7 +21,6 @@
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/UserDefaults.h"
-#include "Model/ModelRegistration.h"
 #include "UIKit/Application.h"
 #include "support/TempDir.h"
 
@@ -60,8 +58,6 @@ protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
         DemoServerFixture::SetUp();
-        registerCore();
-        registerModel();
         // The server's cipher key and address, a fixed device, and the running version.
         settings.reset();
         settings = std::make_unique<core_testing::SettingsScope>(
