@@ -472,8 +472,8 @@ void DemoServer::Private::writeLogLine(const LoggedRequest& entry) const {
         return;
     }
     // Built by hand so the member order is fixed; the `key` text is never part of it, and neither are the
-    // secrets among the fields (replies are not logged at all). Tests that need the real values read them from
-    // requests().
+    // secrets among the fields (replies are not logged at all). Tests that need the real values read them
+    // from requests().
     std::string line = "{\"method\":" + jsonText(entry.method) + ",\"path\":" + jsonText(entry.path);
     if (entry.fields) {
         ns::Dictionary shown = *entry.fields;
