@@ -26,6 +26,8 @@
 #include "UIKit/NavigationBar.h"
 #include "UIKit/Window.h"
 #include "Utility/UIColorHelper.h"
+#include "Widgets/RemoteImageLoader.h"
+#include "Widgets/TipHandler.h"
 
 NS_REGISTER_CLASS(ProjectAppDelegate);
 
@@ -59,6 +61,10 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
     // Items opened from any screen are pushed through the slide navigation stacks.
     UIViewControllerNewsRoute::install();
+    // Remote pictures go to the cache folders of the core's cache service, under the download rule.
+    RemoteImageLoader::install(core_->cacheManager());
+    // The data manager has no screen: its messages (downloads, favourites) become toasts.
+    TipHandler::listenForNewsManagerTips();
 }
 
 ProjectAppDelegate::~ProjectAppDelegate() = default;
