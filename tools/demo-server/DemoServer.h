@@ -36,6 +36,8 @@ struct ScriptedReply {
     bool chunked = false;    // chunked transfer coding instead of Content-Length
     // Announce the whole length, send only this many bytes of the (possibly compressed) body, close.
     std::optional<std::size_t> truncateAfter;
+    // A pushed reply waits until this many requests for its path have been answered before it.
+    std::size_t afterRequests = 0;
 };
 
 struct MultipartPart {
