@@ -53,7 +53,8 @@ std::shared_ptr<FXTipView> FXTipView::initTipView() {
     auto box = std::make_shared<FXTipView>();
     box->setBackgroundColor(ui::Color::blackColor());
     applyFixedLook(*box);
-    box->activityIndicator_ = std::make_shared<ui::ActivityIndicatorView>(ui::UIActivityIndicatorViewStyleWhiteLarge);
+    box->activityIndicator_ =
+        std::make_shared<ui::ActivityIndicatorView>(ui::UIActivityIndicatorViewStyleWhiteLarge);
     box->imageView_ = std::make_shared<ui::ImageView>();
     box->textLabel_ = std::make_shared<ui::Label>();
     box->textLabel_->setBackgroundColor(ui::Color::clearColor());
@@ -74,32 +75,32 @@ std::shared_ptr<FXTipView> FXTipView::show(const Placement& placement) {
     box->setFrame({{0, 0}, size});
     ui::Label& label = *box->textLabel_;
     switch (placement.kind) {
-    case Placement::Kind::Plain:
-        label.setFrame({kInset, kInset, size.width - 2 * kInset, size.height - 2 * kInset});
-        break;
-    case Placement::Kind::Image:
-        label.setFrame({kInset, kImageSide, size.width - 2 * kInset, size.height - kImageSide});
-        box->imageView_->setFrame({(size.width - kImageSide) / 2, 0, kImageSide, kImageSide});
-        box->imageView_->setImage(placement.image);
-        break;
-    case Placement::Kind::Wait: {
-        auto& spinner = *box->activityIndicator_;
-        spinner.setActivityIndicatorViewStyle(ui::UIActivityIndicatorViewStyleWhiteLarge);
-        if (placement.text) {
-            label.setFrame({kInset, 70, size.width - 2 * kInset, size.height - 80});
-            spinner.setFrame({(size.width - kSpinnerSide) / 2, 0, kSpinnerSide, kSpinnerSide});
-        } else {
-            spinner.setFrame({(size.width - kSpinnerSide) / 2, (size.height - kSpinnerSide) / 2, kSpinnerSide,
-                              kSpinnerSide});
+        case Placement::Kind::Plain:
+            label.setFrame({kInset, kInset, size.width - 2 * kInset, size.height - 2 * kInset});
+            break;
+        case Placement::Kind::Image:
+            label.setFrame({kInset, kImageSide, size.width - 2 * kInset, size.height - kImageSide});
+            box->imageView_->setFrame({(size.width - kImageSide) / 2, 0, kImageSide, kImageSide});
+            box->imageView_->setImage(placement.image);
+            break;
+        case Placement::Kind::Wait: {
+            auto& spinner = *box->activityIndicator_;
+            spinner.setActivityIndicatorViewStyle(ui::UIActivityIndicatorViewStyleWhiteLarge);
+            if (placement.text) {
+                label.setFrame({kInset, 70, size.width - 2 * kInset, size.height - 80});
+                spinner.setFrame({(size.width - kSpinnerSide) / 2, 0, kSpinnerSide, kSpinnerSide});
+            } else {
+                spinner.setFrame({(size.width - kSpinnerSide) / 2, (size.height - kSpinnerSide) / 2,
+                                  kSpinnerSide, kSpinnerSide});
+            }
+            if (placement.coverTouches) {
+                const ui::Point centre = spinner.center();
+                spinner.setFrame({centre.x - kSmallSpinnerSide / 2, centre.y - kSmallSpinnerSide / 2,
+                                  kSmallSpinnerSide, kSmallSpinnerSide});
+            }
+            spinner.startAnimating();
+            break;
         }
-        if (placement.coverTouches) {
-            const ui::Point centre = spinner.center();
-            spinner.setFrame({centre.x - kSmallSpinnerSide / 2, centre.y - kSmallSpinnerSide / 2,
-                              kSmallSpinnerSide, kSmallSpinnerSide});
-        }
-        spinner.startAnimating();
-        break;
-    }
     }
     if (placement.text) label.setText(*placement.text);
 
@@ -133,7 +134,8 @@ std::shared_ptr<FXTipView> FXTipView::show(const Placement& placement) {
 }
 
 void FXTipView::fadeIn() {
-    ui::View::animate(kFadeInDuration, 0, kOptionCurveEaseIn, [this] { setAlpha(kShownAlpha); }, nullptr);
+    ui::View::animate(
+        kFadeInDuration, 0, kOptionCurveEaseIn, [this] { setAlpha(kShownAlpha); }, nullptr);
 }
 
 void FXTipView::scheduleHide(double seconds) {
@@ -205,9 +207,10 @@ void FXTipView::hide() {
     ui::View::setAnimationCurve(kCurveEaseOut);
     ui::View::setAnimationDuration(kFadeOutDuration);
     ui::View::setAnimationDelegate(weak);
-    ui::View::setAnimationDidStopSelector([weak](const std::string& animationID, bool finished, void* context) {
-        if (auto box = weak.lock()) box->animationDidStop(animationID, finished, context);
-    });
+    ui::View::setAnimationDidStopSelector(
+        [weak](const std::string& animationID, bool finished, void* context) {
+            if (auto box = weak.lock()) box->animationDidStop(animationID, finished, context);
+        });
     setAlpha(0);
     ui::View::commitAnimations();
 }

@@ -19,7 +19,8 @@ class FXTipView : public ui::View {
 public:
     // A plain 200 x 95 view without subviews.
     FXTipView();
-    // Square corners with clipping, no interaction, exclusive touch, moved to (60, key window centre y - 120).
+    // Square corners with clipping, no interaction, exclusive touch, moved to (60, key window centre y -
+    // 120).
     explicit FXTipView(const ui::Rect& frame);
     ~FXTipView() override;
     std::string className() const override { return "FXTipView"; }

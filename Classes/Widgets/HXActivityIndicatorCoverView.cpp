@@ -20,15 +20,15 @@ struct StyleLook {
 
 std::optional<StyleLook> lookForStyle(long style) {
     switch (style) {
-    case HXActivityIndicatorCoverStyleArticle:
-    case HXActivityIndicatorCoverStyleDefault:
-        return StyleLook{ui::Color::whiteColor(), ui::UIActivityIndicatorViewStyleGray,
-                         "cover_reload_normal_article.png", "cover_reload_press_article.png"};
-    case HXActivityIndicatorCoverStylePhoto:
-        return StyleLook{ui::Color::blackColor(), ui::UIActivityIndicatorViewStyleWhite,
-                         "cover_reload_normal_photo.png", "cover_reload_press_photo.png"};
-    default:
-        return std::nullopt;
+        case HXActivityIndicatorCoverStyleArticle:
+        case HXActivityIndicatorCoverStyleDefault:
+            return StyleLook{ui::Color::whiteColor(), ui::UIActivityIndicatorViewStyleGray,
+                             "cover_reload_normal_article.png", "cover_reload_press_article.png"};
+        case HXActivityIndicatorCoverStylePhoto:
+            return StyleLook{ui::Color::blackColor(), ui::UIActivityIndicatorViewStyleWhite,
+                             "cover_reload_normal_photo.png", "cover_reload_press_photo.png"};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -64,8 +64,7 @@ void HXActivityIndicatorCoverView::setUp(long style) {
     retryButton_->setHidden(true);
     // The cover owns the button through its subviews, and the button's action must not keep the cover.
     retryButton_->addTarget(
-        {}, "tapped",
-        [this](ui::Control&, ui::Event*) { tapped(); }, ui::UIControlEventTouchUpInside);
+        {}, "tapped", [this](ui::Control&, ui::Event*) { tapped(); }, ui::UIControlEventTouchUpInside);
     addSubview(retryButton_);
 
     // The label hangs under the picture, 50 points beyond each side of it, and shows and hides with it;

@@ -27,10 +27,12 @@ void HXAlphaButton::addTargets() {
     setAdjustsImageWhenHighlighted(false);
     // Registered without a target, so they run whoever else listens; the sender is this button.
     addTarget(
-        {}, "highlight:", [](ui::Control& sender, ui::Event*) { static_cast<HXAlphaButton&>(sender).highlight(sender); },
+        {}, "highlight:",
+        [](ui::Control& sender, ui::Event*) { static_cast<HXAlphaButton&>(sender).highlight(sender); },
         ui::UIControlEventTouchDown);
     addTarget(
-        {}, "normal:", [](ui::Control& sender, ui::Event*) { static_cast<HXAlphaButton&>(sender).normal(sender); },
+        {}, "normal:",
+        [](ui::Control& sender, ui::Event*) { static_cast<HXAlphaButton&>(sender).normal(sender); },
         ui::UIControlEventTouchUpInside | ui::UIControlEventTouchUpOutside | ui::UIControlEventTouchCancel);
 }
 
@@ -55,6 +57,7 @@ void HXAlphaButton::changeAlpha(const ns::Value& alpha) {
 void HXAlphaButton::changeAlphaLater(double alpha) {
     std::weak_ptr<ns::Object> weak = weak_from_this();
     ns::performAfter(nullptr, "changeAlpha:", ns::Value(alpha), kFadeDelay, [weak, alpha] {
-        if (auto button = std::dynamic_pointer_cast<HXAlphaButton>(weak.lock())) button->changeAlpha(ns::Value(alpha));
+        if (auto button = std::dynamic_pointer_cast<HXAlphaButton>(weak.lock()))
+            button->changeAlpha(ns::Value(alpha));
     });
 }

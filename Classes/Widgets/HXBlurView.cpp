@@ -27,7 +27,8 @@ void HXBlurView::setUp() {
         contentView_ = ui::View::create(bounds());
         contentView_->setBackgroundColor(ui::Color::colorWithWhite(1, 0.98));
     } else {
-        contentView_ = std::make_shared<ui::BlurView>(ui::Rect{{0, 0}, ui::Screen::mainScreen().bounds().size});
+        contentView_ =
+            std::make_shared<ui::BlurView>(ui::Rect{{0, 0}, ui::Screen::mainScreen().bounds().size});
         setClipsToBounds(true);
     }
     contentView_->setAutoresizingMask(kFlexibleWidthAndHeight);

@@ -41,8 +41,8 @@ ui::ViewPtr HXFullMask::maskView() {
     }
     if (!mask) {
         const ui::Rect area = parent ? parent->bounds() : ui::Rect{};
-        mask = ui::View::create({-kOverhang, -kOverhang, area.size.width + 2 * kOverhang,
-                                 area.size.height + 2 * kOverhang});
+        mask = ui::View::create(
+            {-kOverhang, -kOverhang, area.size.width + 2 * kOverhang, area.size.height + 2 * kOverhang});
         mask->setTag(kMaskTag);
         mask->setUserInteractionEnabled(false);
     }

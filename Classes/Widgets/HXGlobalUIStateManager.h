@@ -15,7 +15,9 @@ public:
     // on: the remembered view (another one) loses its switch and scrollView is remembered. Off: forgotten
     // when it is the remembered one. Then scrollView's own switch is set to on.
     void scrollView(ui::ScrollView& scrollView, bool scrollsToTop);
-    std::shared_ptr<ui::ScrollView> currentScrollsToTopView() const { return currentScrollsToTopView_.lock(); }
+    std::shared_ptr<ui::ScrollView> currentScrollsToTopView() const {
+        return currentScrollsToTopView_.lock();
+    }
 
 private:
     std::weak_ptr<ui::ScrollView> currentScrollsToTopView_;

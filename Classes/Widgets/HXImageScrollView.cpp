@@ -138,7 +138,8 @@ void HXImageScrollView::setAbstracts(const std::vector<AbstractPtr>& abstracts) 
     const long count = itemCount();
     const long pages = count >= 2 ? count + 2 : 1;
     const double width = pageWidth();
-    imageContentView_->setContentSize({width * static_cast<double>(pages), imageContentView_->bounds().size.height});
+    imageContentView_->setContentSize(
+        {width * static_cast<double>(pages), imageContentView_->bounds().size.height});
     imageContentView_->setContentOffset({count >= 2 ? width : 0, 0});
     for (long i = 0; i < count; ++i) {
         if (count >= 2 && i == 0) addPage(count + 1, abstracts_[0]);

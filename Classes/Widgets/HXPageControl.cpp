@@ -7,7 +7,9 @@ HXPageControl::HXPageControl(const ui::Rect& frame)
 }
 
 HXPageControl::HXPageControl(const ui::Rect& frame, ui::ImagePtr activeImage, ui::ImagePtr inactiveImage)
-    : ui::PageControl(frame), activeImage_(std::move(activeImage)), inactiveImage_(std::move(inactiveImage)) {}
+    : ui::PageControl(frame),
+      activeImage_(std::move(activeImage)),
+      inactiveImage_(std::move(inactiveImage)) {}
 
 void HXPageControl::setCurrentPage(long page) {
     ui::PageControl::setCurrentPage(page);
@@ -41,6 +43,6 @@ void HXPageControl::updateDots() {
     const auto dots = subviews();
     for (std::size_t i = 0; i < dots.size(); ++i) {
         imageViewForSubview(dots[i])->setImage(static_cast<long>(i) == currentPage() ? activeImage_
-                                                                                       : inactiveImage_);
+                                                                                     : inactiveImage_);
     }
 }

@@ -30,7 +30,8 @@ void TipHandler::showDataErrorTextOnly() {
 }
 
 void TipHandler::showDataErrorWithImage() {
-    FXTipView::showTipViewWithTextByTipView(kTipHandlerDataErrorText, ui::Image::imageNamed(kTipHandlerSadImageName));
+    FXTipView::showTipViewWithTextByTipView(kTipHandlerDataErrorText,
+                                            ui::Image::imageNamed(kTipHandlerSadImageName));
 }
 
 void TipHandler::showTipOnlyTextWithNsstring(const std::optional<std::string>& text) {

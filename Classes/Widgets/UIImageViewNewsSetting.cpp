@@ -31,8 +31,8 @@ ns::Dictionary fadeInfo() {
 }
 
 // The download with the view as the requester: the arrival is shown first, then the caller hears of it.
-void download(const ImageViewPtr& view, const std::string& key, unsigned long options, ns::Dictionary userInfo,
-              ui::ImageDownloadSuccess success, ui::ImageDownloadFailure failure) {
+void download(const ImageViewPtr& view, const std::string& key, unsigned long options,
+              ns::Dictionary userInfo, ui::ImageDownloadSuccess success, ui::ImageDownloadFailure failure) {
     std::weak_ptr<ui::ImageView> weak = view;
     downloader().loadImage(
         key, weak, options, userInfo,
@@ -64,7 +64,8 @@ void cancelCurrentImageLoad(const ui::ImageView& view) {
 void imageDidArrive(ui::ImageView& view, const ui::ImagePtr& image, const std::string& url,
                     const ns::Dictionary& userInfo) {
     view.setImage(image);
-    if (userInfo[kUIImageViewDisplayEffectKey].text() == std::optional<std::string>(kUIImageViewLoadWithAnimation)) {
+    if (userInfo[kUIImageViewDisplayEffectKey].text() ==
+        std::optional<std::string>(kUIImageViewLoadWithAnimation)) {
         view.layer()->setOpacity(1.0);
         view.layer()->addAnimation(UIImageViewAnimation::fadeInOutAnimation(), "opacity");
     }
@@ -92,8 +93,8 @@ void setImageWithUrl(const ImageViewPtr& view, const std::optional<std::string>&
 }
 
 void setImageWithUrl(const ImageViewPtr& view, const std::optional<std::string>& url,
-                     const ui::ImagePtr& placeholderImage, unsigned long options, ui::ImageDownloadSuccess success,
-                     ui::ImageDownloadFailure failure) {
+                     const ui::ImagePtr& placeholderImage, unsigned long options,
+                     ui::ImageDownloadSuccess success, ui::ImageDownloadFailure failure) {
     NS_ASSERT_MAIN_THREAD();
     if (!view) return;
     const bool allowed = RemoteImageLoader::canDownloadImages();

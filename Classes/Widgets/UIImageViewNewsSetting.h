@@ -32,8 +32,8 @@ void setImageWithUrl(const ImageViewPtr& view, const std::optional<std::string>&
 // downloads are not allowed). With downloads not allowed a cached picture goes to success only: the view's
 // image is left for the callback to set. Without a URL and with downloads allowed neither callback runs.
 void setImageWithUrl(const ImageViewPtr& view, const std::optional<std::string>& url,
-                     const ui::ImagePtr& placeholderImage, unsigned long options, ui::ImageDownloadSuccess success,
-                     ui::ImageDownloadFailure failure);
+                     const ui::ImagePtr& placeholderImage, unsigned long options,
+                     ui::ImageDownloadSuccess success, ui::ImageDownloadFailure failure);
 void setImageWithUrl(const ImageViewPtr& view, const std::optional<std::string>& url,
                      const ui::ImagePtr& placeholderImage, ui::ImageDownloadSuccess success,
                      ui::ImageDownloadFailure failure);

@@ -66,8 +66,8 @@ TEST_F(UserManagerIconTest, MissingAvatarIsDownloadedOnceAndAnnounced) {
 }
 
 TEST_F(UserManagerIconTest, AvatarInMemoryOnlyIsAnsweredWithoutADownload) {
-    ui::ImageCache::sharedImageCache().storeImage(ui::Image::solidColorImage(ui::Color::redColor(), {8, 8}, 1),
-                                                  avatar, false);
+    ui::ImageCache::sharedImageCache().storeImage(
+        ui::Image::solidColorImage(ui::Color::redColor(), {8, 8}, 1), avatar, false);
     EXPECT_TRUE(manager->iconImage());
     ns::testing::runUntilIdle();
     EXPECT_EQ(server->requestCount(), 0u);
@@ -77,7 +77,8 @@ TEST_F(UserManagerIconTest, AvatarInMemoryOnlyIsAnsweredWithoutADownload) {
 TEST_F(UserManagerIconTest, OnlyAPictureOfTheCurrentAvatarIsAnnounced) {
     auto picture = ui::Image::solidColorImage(ui::Color::redColor(), {8, 8}, 1);
     auto& downloader = ui::ImageDownloader::sharedDownloader();
-    manager->imageDownloaderDidFinishWithImage(downloader, picture, server->urlFor("avatar/user-10002.png"), {});
+    manager->imageDownloaderDidFinishWithImage(downloader, picture, server->urlFor("avatar/user-10002.png"),
+                                               {});
     manager->imageDownloaderDidFinishWithImage(downloader, nullptr, avatar, {});
     EXPECT_EQ(heard, 0);
     manager->imageDownloaderDidFinishWithImage(downloader, picture, avatar, {});

@@ -62,7 +62,8 @@ TEST_F(CarouselTest, ThreeItemsLoopThroughFivePagesEveryFourSeconds) {
     makeCarousel(3);
     std::vector<long> tags;
     for (const auto& page : carousel->viewPool()) tags.push_back(page->tag());
-    EXPECT_EQ(tags, (std::vector<long>{1004, 1001, 1002, 1000, 1003})) << "the copies are made with their items";
+    EXPECT_EQ(tags, (std::vector<long>{1004, 1001, 1002, 1000, 1003}))
+        << "the copies are made with their items";
     EXPECT_EQ(carousel->imageContentView()->contentSize(), (ui::Size{1600, 206}));
     EXPECT_EQ(offset(), 320);
     EXPECT_EQ(carousel->currentIndex(), 0);
@@ -165,7 +166,9 @@ TEST_F(CarouselTest, OneItemStaysStillAndLeavesSideSwipesToTheNavigation) {
     // The swipe-back stands in as a pan on the window; the pager refuses the pan, so it begins there.
     int swipeBacks = 0;
     auto back = std::make_shared<ui::PanGestureRecognizer>();
-    back->addTarget({}, "back", [&](ui::GestureRecognizer& g) { swipeBacks += g.state() == ui::UIGestureRecognizerStateBegan; });
+    back->addTarget({}, "back", [&](ui::GestureRecognizer& g) {
+        swipeBacks += g.state() == ui::UIGestureRecognizerStateBegan;
+    });
     window->addGestureRecognizer(back);
     swipe(100, 300);
     EXPECT_EQ(swipeBacks, 1);
@@ -179,7 +182,9 @@ TEST_F(CarouselTest, WithSeveralItemsThePagerKeepsTheSwipeAndATapReportsTheItemS
     makeCarousel(3);
     int swipeBacks = 0;
     auto back = std::make_shared<ui::PanGestureRecognizer>();
-    back->addTarget({}, "back", [&](ui::GestureRecognizer& g) { swipeBacks += g.state() == ui::UIGestureRecognizerStateBegan; });
+    back->addTarget({}, "back", [&](ui::GestureRecognizer& g) {
+        swipeBacks += g.state() == ui::UIGestureRecognizerStateBegan;
+    });
     window->addGestureRecognizer(back);
     swipe(100, 300);
     EXPECT_EQ(swipeBacks, 0);

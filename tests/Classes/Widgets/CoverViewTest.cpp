@@ -11,7 +11,8 @@ namespace {
 
 class CoverViewTest : public widgets_testing::WindowFixture {
 protected:
-    std::shared_ptr<HXActivityIndicatorCoverView> makeCover(long style = HXActivityIndicatorCoverStyleDefault) {
+    std::shared_ptr<HXActivityIndicatorCoverView> makeCover(
+        long style = HXActivityIndicatorCoverStyleDefault) {
         auto cover = std::make_shared<HXActivityIndicatorCoverView>(ui::Rect{0, 0, 320, 568}, style);
         window->addSubview(cover);
         return cover;

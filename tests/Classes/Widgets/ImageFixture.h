@@ -76,8 +76,8 @@ protected:
         auto data = ui::Image::solidColorImage(color, {64, 36}, 1)->JPEGRepresentation(0.9);
         return serveBytes(path, std::string(data->begin(), data->end()), "image/jpeg", always, gate);
     }
-    std::string serveBytes(const std::string& path, std::string body, std::string contentType, bool always = true,
-                           const std::string& gate = {}) {
+    std::string serveBytes(const std::string& path, std::string body, std::string contentType,
+                           bool always = true, const std::string& gate = {}) {
         demo::ScriptedReply reply;
         reply.contentType = std::move(contentType);
         reply.body = std::move(body);

@@ -63,7 +63,8 @@ TEST_F(ImageLoadingTest, TheRuleDecidesWhetherAMissingPictureIsFetched) {
             EXPECT_DOUBLE_EQ(fade->duration(), 0.5);
         } else {
             // The row asks again each time it is drawn; still nothing leaves the device.
-            for (int again = 0; again < 3; ++again) UIImageViewNewsSetting::setImageWithUrl(view, url, placeholder);
+            for (int again = 0; again < 3; ++again)
+                UIImageViewNewsSetting::setImageWithUrl(view, url, placeholder);
             ns::testing::runUntilIdle();
             EXPECT_EQ(view->image(), placeholder) << c.what;
         }
@@ -80,7 +81,8 @@ TEST_F(ImageLoadingTest, APictureOnDiskShowsAtOnceWithoutFadeOrRequestWhateverTh
         UIImageViewNewsSetting::setImageWithUrl(view, url, placeholder);
         EXPECT_TRUE(isReddish(view->image())) << allowed;
         EXPECT_FALSE(view->layer()->animationForKey("opacity")) << allowed;
-        EXPECT_TRUE(ui::ImageCache::sharedImageCache().imageFromMemoryCacheForKey(url)) << "kept in memory now";
+        EXPECT_TRUE(ui::ImageCache::sharedImageCache().imageFromMemoryCacheForKey(url))
+            << "kept in memory now";
     }
     EXPECT_EQ(server->requestCount(), 0u);
 }
@@ -94,15 +96,16 @@ TEST_F(ImageLoadingTest, CallbackLoadWhileDownloadsAreRefused) {
 
     std::vector<std::string> heard;
     auto success = [&](const ui::ImagePtr& image, bool cached) {
-        heard.push_back(std::string("success") + (cached ? " cached" : "") + (isReddish(image) ? " red" : ""));
+        heard.push_back(std::string("success") + (cached ? " cached" : "") +
+                        (isReddish(image) ? " red" : ""));
     };
     auto failure = [&](const std::optional<ns::Error>& error) {
         heard.push_back(error ? "failure with error" : "failure");
     };
     UIImageViewNewsSetting::setImageWithUrl(view, cachedURL, placeholder, success, failure);
     EXPECT_EQ(view->image(), placeholder) << "the callback shows it, not the load";
-    UIImageViewNewsSetting::setImageWithUrl(view, server->urlFor("pictures/nowhere.jpg"), placeholder, success,
-                                            failure);
+    UIImageViewNewsSetting::setImageWithUrl(view, server->urlFor("pictures/nowhere.jpg"), placeholder,
+                                            success, failure);
     UIImageViewNewsSetting::setImageWithUrl(view, std::nullopt, placeholder, success, failure);
     EXPECT_EQ(heard, (std::vector<std::string>{"success cached red", "failure", "failure"}));
     EXPECT_EQ(server->requestCount(), 0u);
@@ -143,7 +146,8 @@ TEST_F(ImageLoadingTest, DataThatIsNoPictureKeepsThePlaceholderCachesNothingAndF
     };
     const Case cases[] = {
         {"an HTML page", "<html><body>请先登录</body></html>", "text/html"},
-        {"a truncated JPEG", std::string(jpeg->begin(), jpeg->begin() + long(jpeg->size() / 3)), "image/jpeg"},
+        {"a truncated JPEG", std::string(jpeg->begin(), jpeg->begin() + long(jpeg->size() / 3)),
+         "image/jpeg"},
         {"zero bytes", "", "image/jpeg"},
         {"a 20000 x 20000 PNG header", std::string(oversized->begin(), oversized->end()), "image/png"},
     };
@@ -225,8 +229,9 @@ TEST_F(ImageLoadingTest, RefusedDownloadTellsTheDelegateAndTheCallbackAndFetches
     const std::string url = servePicture("pictures/refused.jpg", ui::Color::redColor());
     auto listener = std::make_shared<FailureListener>();
     int failures = 0;
-    RemoteImageLoader::downloadWithUrl(url, listener, 0, {}, nullptr,
-                                       [&](const std::optional<ns::Error>& error) { failures += error ? 0 : 1; });
+    RemoteImageLoader::downloadWithUrl(
+        url, listener, 0, {}, nullptr,
+        [&](const std::optional<ns::Error>& error) { failures += error ? 0 : 1; });
     EXPECT_EQ(listener->failures, 1);
     EXPECT_EQ(failures, 1);
     ns::testing::runUntilIdle();
@@ -240,9 +245,11 @@ TEST_F(ImageLoadingTest, CacheLookUpsByKey) {
         std::optional<std::string> key;
         bool exists;
     };
-    for (const Case& c : {Case{url, true}, Case{std::nullopt, false}, Case{"", false},
-                          Case{"not a url at all", false}, Case{server->urlFor("pictures/other.jpg"), false}}) {
-        EXPECT_EQ(RemoteImageCache::isImageExistOnDiskForNameKey(c.key), c.exists) << c.key.value_or("(none)");
+    for (const Case& c :
+         {Case{url, true}, Case{std::nullopt, false}, Case{"", false}, Case{"not a url at all", false},
+          Case{server->urlFor("pictures/other.jpg"), false}}) {
+        EXPECT_EQ(RemoteImageCache::isImageExistOnDiskForNameKey(c.key), c.exists)
+            << c.key.value_or("(none)");
     }
     EXPECT_EQ(RemoteImageCache::getDiskCachePath(), core->cacheManager()->imageDiskCachePath());
     EXPECT_EQ(RemoteImageCache::cachedPathForKey(url)->rfind(RemoteImageCache::getDiskCachePath(), 0), 0u);

@@ -107,7 +107,9 @@ TEST_F(SmallWidgetsTest, PageControlDrawsTheCurrentDotActive) {
 
 class SegmentListener : public HXSegmentControlDelegate {
 public:
-    void segmentSelectWithIndex(long index, bool byTouch) override { selections.emplace_back(index, byTouch); }
+    void segmentSelectWithIndex(long index, bool byTouch) override {
+        selections.emplace_back(index, byTouch);
+    }
     std::vector<std::pair<long, bool>> selections;
 };
 

@@ -185,7 +185,8 @@ TEST_F(TipHandlerTest, DataManagerMessagesBecomeToasts) {
     TipHandler::listenForNewsManagerTips();
     TipHandler::listenForNewsManagerTips();  // once is enough
     auto& centre = ns::NotificationCenter::defaultCenter();
-    centre.post(kNewsManagerTip_Notification, {}, ns::Dictionary{{futherKey_TipMessage, ns::Value("下载完毕")}});
+    centre.post(kNewsManagerTip_Notification, {},
+                ns::Dictionary{{futherKey_TipMessage, ns::Value("下载完毕")}});
     centre.post(kNewsManagerTip_Notification, {}, ns::Dictionary{{futherKey_TipMessage, ns::Value(42)}});
     centre.post(kNewsManagerTip_Notification);
     EXPECT_EQ(ui::testing::recordedSummaries("toast"), std::vector<std::string>{"下载完毕"});
