@@ -7,10 +7,12 @@
 #include "Render/Image.h"
 #include "UIKit/BlurView.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/Recorder.h"
 #include "UIKit/ViewRenderer.h"
 #include "Widgets/HXAlphaButton.h"
 #include "Widgets/HXBadgeButton.h"
 #include "Widgets/HXBlurView.h"
+#include "Widgets/HXHUD.h"
 #include "Widgets/HXLineView.h"
 #include "Widgets/HXMaskImageView.h"
 #include "Widgets/HXPageControl.h"
@@ -172,6 +174,20 @@ TEST_F(SmallWidgetsTest, LineViewStrokesOnlyWithAColour) {
     framed.setMaskImage(ui::Image::imageNamed("tip_sad.png"));
     EXPECT_EQ(framed.maskView()->frame(), (ui::Rect{0, 0, 50, 50}));
     EXPECT_TRUE(framed.maskView()->image());
+}
+
+TEST_F(SmallWidgetsTest, HudShowsItsTextAndFadesAwayTwoSecondsAfterTheLastCall) {
+    auto hud = HXHUD::hudWithSuperView(window, "已复制");
+    EXPECT_EQ(hud->superview(), window);
+    EXPECT_EQ(hud->label()->text(), "已复制");
+    EXPECT_FALSE(hud->isUserInteractionEnabled());
+    advance(1.5);
+    EXPECT_EQ(HXHUD::hudWithSuperView(window, "再一次"), hud) << "one shared box";
+    advance(1.9);
+    EXPECT_EQ(hud->superview(), window) << "2.0 s from the last call";
+    advance(0.5);
+    EXPECT_FALSE(hud->superview());
+    EXPECT_EQ(ui::testing::recordedSummaries("hud"), (std::vector<std::string>{"已复制", "再一次"}));
 }
 
 }  // namespace
