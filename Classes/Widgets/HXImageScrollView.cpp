@@ -181,8 +181,14 @@ void HXImageScrollView::autoScroll() {
     const long count = itemCount();
     if (!imageContentView_ || count < 2) return;
     if (imageContentView_->isDragging() || imageContentView_->isDecelerating()) return;
-    long page = static_cast<long>(std::floor(imageContentView_->contentOffset().x / pageWidth())) + 1;
     // From the last item the first shows at once, without a slide.
+    showItemOnPage(static_cast<long>(std::floor(imageContentView_->contentOffset().x / pageWidth())) + 1);
+}
+
+void HXImageScrollView::showItemOnPage(long page) {
+    const long count = itemCount();
+    // A copy's page stands for its item's: go there without animation. The copies look like the items
+    // they stand for, so the jump back into the row does not show.
     if (page == count + 1) {
         moveToPage(1, false);
         page = 1;
@@ -200,16 +206,7 @@ void HXImageScrollView::scrollViewWillBeginDragging(ui::ScrollView& /*scrollView
 void HXImageScrollView::scrollViewDidEndDecelerating(ui::ScrollView& /*scrollView*/) {
     const long count = itemCount();
     if (!imageContentView_ || count < 2) return;
-    long page = static_cast<long>(std::floor(imageContentView_->contentOffset().x / pageWidth()));
-    // The copies look like the items they stand for, so the jump back into the row does not show.
-    if (page == count + 1) {
-        moveToPage(1, false);
-        page = 1;
-    } else if (page == 0) {
-        moveToPage(count, false);
-        page = count;
-    }
-    if (page >= 1 && page <= count) showItem(page);
+    showItemOnPage(static_cast<long>(std::floor(imageContentView_->contentOffset().x / pageWidth())));
     invalidateScrollTimer();
     startScrollTimer(kAutoScrollIntervalAfterSwipe);
 }

@@ -95,6 +95,8 @@ private:
     void addPage(long page, const AbstractPtr& item);
     void moveToPage(long page, bool animated);
     void showItem(long page);
+    // Shows the item of the page, moving first from a copy's page to its item's.
+    void showItemOnPage(long page);
     void startScrollTimer(double interval);
     void invalidateScrollTimer();
 

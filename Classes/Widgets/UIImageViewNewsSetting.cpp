@@ -45,6 +45,21 @@ void download(const ImageViewPtr& view, const std::string& key, unsigned long op
         std::move(failure));
 }
 
+struct LoadStart {
+    bool allowed;
+    std::optional<std::string> key;
+    ui::ImagePtr cached;
+};
+
+// Every load: the rule asked now, the view's pending load dropped, the key looked up in the cache.
+LoadStart beginLoad(ui::ImageView& view, const std::optional<std::string>& url) {
+    NS_ASSERT_MAIN_THREAD();
+    LoadStart start{RemoteImageLoader::canDownloadImages(), keyOf(url), nullptr};
+    cancelCurrentImageLoad(view);
+    start.cached = cachedImage(start.key);
+    return start;
+}
+
 std::shared_ptr<CacheManager> channelPictures() {
     return CoreDunMar::sharedCore()->cacheManager();
 }
@@ -78,12 +93,8 @@ void imageDidArrive(ui::ImageView& view, const ui::ImagePtr& image, const std::s
 
 void setImageWithUrl(const ImageViewPtr& view, const std::optional<std::string>& url,
                      const ui::ImagePtr& placeholderImage, unsigned long options) {
-    NS_ASSERT_MAIN_THREAD();
     if (!view) return;
-    const bool allowed = RemoteImageLoader::canDownloadImages();
-    cancelCurrentImageLoad(*view);
-    const auto key = keyOf(url);
-    ui::ImagePtr cached = cachedImage(key);
+    const auto [allowed, key, cached] = beginLoad(*view, url);
     if (cached) {
         view->setImage(cached);
         return;
@@ -95,12 +106,8 @@ void setImageWithUrl(const ImageViewPtr& view, const std::optional<std::string>&
 void setImageWithUrl(const ImageViewPtr& view, const std::optional<std::string>& url,
                      const ui::ImagePtr& placeholderImage, unsigned long options,
                      ui::ImageDownloadSuccess success, ui::ImageDownloadFailure failure) {
-    NS_ASSERT_MAIN_THREAD();
     if (!view) return;
-    const bool allowed = RemoteImageLoader::canDownloadImages();
-    cancelCurrentImageLoad(*view);
-    const auto key = keyOf(url);
-    ui::ImagePtr cached = cachedImage(key);
+    const auto [allowed, key, cached] = beginLoad(*view, url);
     if (!allowed) {
         if (cached) {
             if (success) success(cached, true);

@@ -52,6 +52,14 @@ protected:
         advance(1.0);
     }
     static std::size_t timers() { return ns::RunLoop::main().scheduledTimerCount(); }
+    // The navigation's swipe-back stands in as a pan on the window, counting the times it begins.
+    void addSwipeBack(int& began) {
+        auto back = std::make_shared<ui::PanGestureRecognizer>();
+        back->addTarget({}, "back", [&began](ui::GestureRecognizer& g) {
+            began += g.state() == ui::UIGestureRecognizerStateBegan;
+        });
+        window->addGestureRecognizer(back);
+    }
 
     std::shared_ptr<HXImageScrollView> carousel;
     std::shared_ptr<TapListener> listener;
@@ -165,11 +173,7 @@ TEST_F(CarouselTest, OneItemStaysStillAndLeavesSideSwipesToTheNavigation) {
 
     // The swipe-back stands in as a pan on the window; the pager refuses the pan, so it begins there.
     int swipeBacks = 0;
-    auto back = std::make_shared<ui::PanGestureRecognizer>();
-    back->addTarget({}, "back", [&](ui::GestureRecognizer& g) {
-        swipeBacks += g.state() == ui::UIGestureRecognizerStateBegan;
-    });
-    window->addGestureRecognizer(back);
+    addSwipeBack(swipeBacks);
     swipe(100, 300);
     EXPECT_EQ(swipeBacks, 1);
 
@@ -181,11 +185,7 @@ TEST_F(CarouselTest, OneItemStaysStillAndLeavesSideSwipesToTheNavigation) {
 TEST_F(CarouselTest, WithSeveralItemsThePagerKeepsTheSwipeAndATapReportsTheItemShown) {
     makeCarousel(3);
     int swipeBacks = 0;
-    auto back = std::make_shared<ui::PanGestureRecognizer>();
-    back->addTarget({}, "back", [&](ui::GestureRecognizer& g) {
-        swipeBacks += g.state() == ui::UIGestureRecognizerStateBegan;
-    });
-    window->addGestureRecognizer(back);
+    addSwipeBack(swipeBacks);
     swipe(100, 300);
     EXPECT_EQ(swipeBacks, 0);
 

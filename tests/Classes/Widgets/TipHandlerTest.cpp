@@ -21,7 +21,16 @@ namespace {
 using ns::testing::advance;
 using widgets_testing::tipsOn;
 
-class TipHandlerTest : public widgets_testing::WindowFixture {};
+class TipHandlerTest : public widgets_testing::WindowFixture {
+protected:
+    // A button under where the toasts come, counting its taps.
+    void addCountingButton(const ui::Rect& frame, int& taps) {
+        auto button = std::make_shared<ui::Button>(frame);
+        button->addTarget(
+            {}, "tapped", [&taps](ui::Control&, ui::Event*) { ++taps; }, ui::UIControlEventTouchUpInside);
+        window->addSubview(button);
+    }
+};
 
 TEST_F(TipHandlerTest, ToastFadesInOverAFifthStaysASecondFromItsCallAndFadesOutOverAnother) {
     TipHandler::showTipOnlyTextWithNsstring(std::string("已收藏"));
@@ -111,10 +120,7 @@ TEST_F(TipHandlerTest, PictureAndSmallTipsKeepTheirGeometry) {
 
 TEST_F(TipHandlerTest, TimedToastHasItsOwnWindowAboveAlertsThatTakesNoTouch) {
     int taps = 0;
-    auto button = std::make_shared<ui::Button>(ui::Rect{110, 250, 100, 60});
-    button->addTarget(
-        {}, "tapped", [&](ui::Control&, ui::Event*) { ++taps; }, ui::UIControlEventTouchUpInside);
-    window->addSubview(button);
+    addCountingButton({110, 250, 100, 60}, taps);
 
     TipHandler::showTipOnlyTextWithNsstring(std::string("分享成功"), 1.5);
     EXPECT_TRUE(tipsOn(*window).empty());
@@ -156,10 +162,7 @@ TEST_F(TipHandlerTest, LongTextIsCutInsideTheBoxAndNeverDrawnOutsideIt) {
 
 TEST_F(TipHandlerTest, WaitTipStaysUntilHiddenAndItsCoverSwallowsTouches) {
     int taps = 0;
-    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, 100, 60});
-    button->addTarget(
-        {}, "tapped", [&](ui::Control&, ui::Event*) { ++taps; }, ui::UIControlEventTouchUpInside);
-    window->addSubview(button);
+    addCountingButton({0, 0, 100, 60}, taps);
 
     auto wait = FXTipView::showWaitTipWithTextAndIndicatorNoRespondToTouchByTipView(std::string("请稍候"));
     EXPECT_TRUE(wait->activityIndicator()->isAnimating());
