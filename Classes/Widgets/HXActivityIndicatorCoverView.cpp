@@ -1,10 +1,7 @@
 #include "Widgets/HXActivityIndicatorCoverView.h"
 
-#include "Foundation/Object.h"
 #include "Render/Font.h"
 #include "Render/Image.h"
-
-NS_REGISTER_CLASS(HXActivityIndicatorCoverView);
 
 namespace {
 

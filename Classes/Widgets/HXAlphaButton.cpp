@@ -3,8 +3,6 @@
 #include "Foundation/Object.h"
 #include "Foundation/RunLoop.h"
 
-NS_REGISTER_CLASS(HXAlphaButton);
-
 HXAlphaButton::HXAlphaButton() : ui::Button(ui::Rect{}, ui::UIButtonTypeCustom) {
     addTargets();
 }

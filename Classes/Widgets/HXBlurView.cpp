@@ -1,11 +1,8 @@
 #include "Widgets/HXBlurView.h"
 
-#include "Foundation/Object.h"
 #include "UIKit/BlurView.h"
 #include "UIKit/Device.h"
 #include "UIKit/Screen.h"
-
-NS_REGISTER_CLASS(HXBlurView);
 
 namespace {
 

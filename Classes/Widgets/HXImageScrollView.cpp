@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "Foundation/Object.h"
 #include "Render/Image.h"
 #include "UIKit/Screen.h"
 #include "UIKit/TapGestureRecognizer.h"
-
-NS_REGISTER_CLASS(HXImageScrollView);
 
 namespace {
 

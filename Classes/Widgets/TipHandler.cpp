@@ -1,21 +1,8 @@
 #include "Widgets/TipHandler.h"
 
 #include "Foundation/NotificationCenter.h"
-#include "Foundation/Object.h"
 #include "Model/NotificationVocabulary.h"
-#include "Shell/ShellWidgets.h"
 #include "Widgets/FXTipView.h"
-
-namespace {
-
-class TipHandlerByName : public ns::Object, public HXDataErrorTipShowing {
-public:
-    std::string className() const override { return "TipHandler"; }
-    void showDataErrorTextOnly() override { TipHandler::showDataErrorTextOnly(); }
-};
-NS_REGISTER_CLASS_AS(TipHandlerByName, "TipHandler");
-
-}  // namespace
 
 void TipHandler::showNetWorkFailedOnlyTextWithResponseStatus(long responseStatus) {
     if (responseStatus != 200) FXTipView::showTipViewWithTextByTipView(kTipHandlerNetworkFailedText);
