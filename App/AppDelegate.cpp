@@ -37,6 +37,8 @@
 #include "UIKit/Window.h"
 #include "Utility/UIColorHelper.h"
 #include "Utility/UtilityRegistration.h"
+#include "Widgets/RemoteImageLoader.h"
+#include "Widgets/TipHandler.h"
 #include "Widgets/WidgetsRegistration.h"
 
 namespace {
@@ -86,6 +88,10 @@ ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
             std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()),
             std::make_shared<HXRightUserCenterViewController>()};
     });
+    // Remote pictures go to the cache folders of the core's cache service, under the download rule.
+    RemoteImageLoader::install(core_->cacheManager());
+    // The data manager has no screen: its messages (downloads, favourites) become toasts.
+    TipHandler::listenForNewsManagerTips();
 }
 
 ProjectAppDelegate::~ProjectAppDelegate() = default;

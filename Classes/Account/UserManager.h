@@ -12,11 +12,15 @@
 #include <string>
 
 #include "Account/User.h"
+#include "Render/Image.h"
+#include "UIKit/ImageDownloader.h"
 
 // The archive's file name in the user directory.
 inline constexpr const char* kUserArchiveFileName = "utemp.plist";
+// Posted (object none, no userInfo) when the current user's avatar picture has arrived.
+inline constexpr const char* kUserManagerDidGetUserIconImage = "UserManagerDidGetUserIconImage";
 
-class UserManager {
+class UserManager : public ui::ImageDownloaderDelegate, public std::enable_shared_from_this<UserManager> {
 public:
     // The one instance, made on first use (any thread); making it loads the stored record on that thread.
     static std::shared_ptr<UserManager> shareManager();
@@ -55,6 +59,18 @@ public:
     // The current user (a counted reference the caller may keep while the manager moves on).
     UserPtr user() const;
     void setUser(UserPtr user);
+
+    // --- The avatar picture (main thread)
+    // The current user's avatar from the image cache, memory first, then disk. When neither has it, its
+    // download starts and none is returned; kUserManagerDidGetUserIconImage tells when it has arrived.
+    ui::ImagePtr iconImage();
+    // Asks the image downloader for the current user's avatar, this manager as the delegate. The downloader
+    // answers from its caches first. No avatar, or one that is no URL, starts nothing.
+    void downLoadIconUrl();
+    // The downloader's report: a picture for the current avatar posts kUserManagerDidGetUserIconImage at once;
+    // anything else (another user's avatar, no picture) is ignored, as are failures.
+    void imageDownloaderDidFinishWithImage(ui::ImageDownloader& downloader, const ui::ImagePtr& image,
+                                           const std::string& url, const ns::Dictionary& userInfo) override;
 
     // The archive's path: the user directory plus utemp.plist.
     static std::string userArchivePath();

@@ -271,6 +271,7 @@ struct DemoServer::Private {
     std::condition_variable gateChanged;
     bool stopping = false;
     std::map<std::string, std::deque<ScriptedReply>> pushed;
+    std::map<std::string, std::size_t> answered;  // requests per path so far, for afterRequests
     std::map<std::string, ScriptedReply> standing;
     std::set<std::string> openGates;
     std::map<std::string, std::size_t> held;
@@ -525,8 +526,9 @@ std::string DemoServer::Private::withOwnAddress(const std::string& body) const {
 
 std::optional<ScriptedReply> DemoServer::Private::takeScript(const std::string& path) {
     std::lock_guard lock(mutex);
+    const std::size_t before = answered[path]++;
     auto queued = pushed.find(path);
-    if (queued != pushed.end() && !queued->second.empty()) {
+    if (queued != pushed.end() && !queued->second.empty() && queued->second.front().afterRequests <= before) {
         ScriptedReply reply = std::move(queued->second.front());
         queued->second.pop_front();
         return reply;

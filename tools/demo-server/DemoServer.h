@@ -40,6 +40,8 @@ struct ScriptedReply {
     // After the delay or hold, the request is answered as if nothing were scripted (the content's own reply);
     // status, body and the other fields are not used.
     bool pass = false;
+    // A pushed reply waits until this many requests for its path have been answered before it.
+    std::size_t afterRequests = 0;
 };
 
 struct MultipartPart {

@@ -74,6 +74,9 @@ bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* 
         if (const auto truncate = item["truncateAfter"].integer(); truncate && *truncate >= 0) {
             reply.truncateAfter = static_cast<std::size_t>(*truncate);
         }
+        if (const auto after = item["after"].integer(); after && *after > 0) {
+            reply.afterRequests = static_cast<std::size_t>(*after);
+        }
         if (item["repeat"].boolean().value_or(false)) {
             server.setReply(*path, std::move(reply));
         } else {

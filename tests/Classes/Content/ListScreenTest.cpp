@@ -203,7 +203,7 @@ TEST_F(ListScreenTest, FailedFirstPageOffersARetryOnTheCover) {
     auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
     show(screen);
     auto cover = screen->coverView();
-    ASSERT_TRUE(spinUntil([&] { return !cover->retryLabel()->isHidden(); }));
+    ASSERT_TRUE(spinUntil([&] { return !cover->retryButton()->isHidden(); }));
     EXPECT_FALSE(cover->isHidden());
     EXPECT_FALSE(cover->isAnimating());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
@@ -214,7 +214,7 @@ TEST_F(ListScreenTest, FailedFirstPageOffersARetryOnTheCover) {
     server = std::make_unique<demo::DemoServer>(options);
     ASSERT_TRUE(server->start());
     HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
-    ui::testing::tap(cover);
+    ui::testing::tap(cover->retryButton());
     EXPECT_TRUE(cover->isAnimating());
     ASSERT_TRUE(waitForRows(screen));
     EXPECT_TRUE(cover->isHidden());

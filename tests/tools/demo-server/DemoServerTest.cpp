@@ -308,7 +308,8 @@ TEST(DemoServerScript, LoadsRepliesFromAFile) {
     writeFile(dir.file("body.json"), R"({"FROM":"file"})");
     writeFile(dir.file("script.json"), R"([
         {"path": "mavelotte/sms.json", "status": 503, "contentType": "text/plain", "body": "busy"},
-        {"path": "/file", "bodyFile": "body.json", "headers": {"X-Count": 2}, "repeat": true}
+        {"path": "/file", "bodyFile": "body.json", "headers": {"X-Count": 2}, "repeat": true},
+        {"path": "/file", "status": 500, "after": 2}
     ])");
     writeFile(dir.file("broken.json"), R"([{"status": 200}])");
     demo::DemoServer::Options options;
@@ -331,6 +332,12 @@ TEST(DemoServerScript, LoadsRepliesFromAFile) {
         EXPECT_EQ(file->body, R"({"FROM":"file"})");
         EXPECT_EQ(file->get_header_value("X-Count"), "2");
     }
+    // The reply scripted "after" 2 answers the third request only, once.
+    auto third = client.Get("/file");
+    auto fourth = client.Get("/file");
+    ASSERT_TRUE(third && fourth);
+    EXPECT_EQ(third->status, 500);
+    EXPECT_EQ(fourth->status, 200);
 }
 
 // The executable: port 0 picks a port and prints it first; each request follows as a JSON line; SIGTERM stops
