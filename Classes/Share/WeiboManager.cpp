@@ -201,9 +201,8 @@ void WeiboManager::internalAPIRepostStatuses(const std::optional<std::string>& s
     SinaWeiboParams params;
     params.set("id", *statusId);
     if (statusText) params.set("status", *statusText);
-    addBaseParameters(params);
-    requestWithURL(WeiboAPI::sharedWeiboAPI().statuses_repost(), std::move(params), "POST", true,
-                   std::move(successed), std::move(failed));
+    sendThroughProxy(WeiboAPI::sharedWeiboAPI().statuses_repost(), std::move(params), std::move(successed),
+                     std::move(failed));
 }
 
 void WeiboManager::internalAPICreateComments(const std::optional<std::string>& statusId,
@@ -213,9 +212,8 @@ void WeiboManager::internalAPICreateComments(const std::optional<std::string>& s
     SinaWeiboParams params;
     params.set("id", *statusId);
     params.set("comment", *commentText);
-    addBaseParameters(params);
-    requestWithURL(WeiboAPI::sharedWeiboAPI().comments_create(), std::move(params), "POST", true,
-                   std::move(successed), std::move(failed));
+    sendThroughProxy(WeiboAPI::sharedWeiboAPI().comments_create(), std::move(params), std::move(successed),
+                     std::move(failed));
 }
 
 void WeiboManager::internalAPIAttitudesCreate(const std::optional<std::string>& statusId, long attitude,
@@ -224,9 +222,8 @@ void WeiboManager::internalAPIAttitudesCreate(const std::optional<std::string>& 
     SinaWeiboParams params;
     params.set("id", *statusId);
     params.set("attitude", kAttitudes[attitude]);
-    addBaseParameters(params);
-    requestWithURL(WeiboAPI::sharedWeiboAPI().attitudes_create(), std::move(params), "POST", true,
-                   std::move(successed), std::move(failed));
+    sendThroughProxy(WeiboAPI::sharedWeiboAPI().attitudes_create(), std::move(params), std::move(successed),
+                     std::move(failed));
 }
 
 void WeiboManager::internalAPIAttitudesDestroy(const std::optional<std::string>& statusId,
@@ -234,9 +231,14 @@ void WeiboManager::internalAPIAttitudesDestroy(const std::optional<std::string>&
     if (!statusId) return;
     SinaWeiboParams params;
     params.set("id", *statusId);
+    sendThroughProxy(WeiboAPI::sharedWeiboAPI().attitudes_destroy(), std::move(params), std::move(successed),
+                     std::move(failed));
+}
+
+void WeiboManager::sendThroughProxy(const std::string& url, SinaWeiboParams params,
+                                    WeiboRequestSuccess successed, WeiboRequestFailed failed) {
     addBaseParameters(params);
-    requestWithURL(WeiboAPI::sharedWeiboAPI().attitudes_destroy(), std::move(params), "POST", true,
-                   std::move(successed), std::move(failed));
+    requestWithURL(url, std::move(params), "POST", true, std::move(successed), std::move(failed));
 }
 
 // --- Profile and icon

@@ -120,7 +120,10 @@ public:
     WeiboManager();
 
 private:
+    // The proxy's calls: the base parameters (none at present), then a php-style POST.
     void addBaseParameters(SinaWeiboParams& params) { (void)params; }
+    void sendThroughProxy(const std::string& url, SinaWeiboParams params, WeiboRequestSuccess successed,
+                          WeiboRequestFailed failed);
     void invalidToken(const ns::Error& error);
     void handleProfileReply(SinaWeiboRequest& request, const ns::Value& result);
     void getUserInfoSuccess(const ns::Value& result);

@@ -3,7 +3,9 @@
 // settings pointing both base addresses at it, and helpers for the main run loop.
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "Foundation/ManualClock.h"
 #include "Kits/Keychain.h"
@@ -22,6 +24,10 @@ protected:
         options.contentDir = DQ_SOURCE_DIR "/tools/demo-server/content";
         options.mediaDir = DQ_DEMO_MEDIA_DIR;
         options.microblogAppKey = kMicroblogAppKey;
+        options.logLine = [this](const std::string& line) {
+            std::lock_guard lock(linesMutex);
+            lines.push_back(line);
+        };
         server = std::make_unique<demo::DemoServer>(options);
         started = server->start();
         server->microblog().setAccounts({{kMicroblogToken, kMicroblogUid}});
@@ -46,6 +52,13 @@ protected:
         return ns::testing::spinUntil(predicate, 20);
     }
 
+    std::vector<std::string> logLines() {
+        std::lock_guard lock(linesMutex);
+        return lines;
+    }
+
     std::unique_ptr<demo::DemoServer> server;
     bool started = false;
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
 };

@@ -96,6 +96,10 @@ TEST_F(WeiboManagerTest, SharesTextAndPictureWithTokenAndSource) {
     EXPECT_EQ(names, (std::vector<std::string>{"status", "access_token", "source", "pic"}));
     EXPECT_EQ(upload.parts[1].content, kMicroblogToken);
     EXPECT_EQ(upload.parts[2].content, kMicroblogAppKey);
+    // The server logs both calls, without the token.
+    const auto logged = logLines();
+    ASSERT_EQ(logged.size(), 2u);
+    for (const auto& line : logged) EXPECT_EQ(line.find(kMicroblogToken), std::string::npos) << line;
 }
 
 TEST_F(WeiboManagerTest, ServiceFailuresReachTheFailureBlockWithTheirText) {
