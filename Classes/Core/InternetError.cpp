@@ -1,5 +1,7 @@
 #include "Core/InternetError.h"
 
+#include "Foundation/NoDestructor.h"
+
 namespace {
 
 struct CodeRange {
@@ -33,7 +35,7 @@ constexpr CodeRange kTexts[] = {
 }  // namespace
 
 const InternetError& InternetError::sharedError() {
-    static const InternetError* provider = new InternetError();
+    static const ns::NoDestructor<InternetError> provider;
     return *provider;
 }
 

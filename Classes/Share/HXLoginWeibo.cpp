@@ -1,6 +1,7 @@
 #include "Share/HXLoginWeibo.h"
 
 #include "Dispatch/Queue.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Share/HXShareEngine.h"
 #include "Share/HXShareServiceHandler.h"
@@ -8,8 +9,7 @@
 #include "Share/WeiboManager.h"
 
 std::shared_ptr<HXLoginWeibo> HXLoginWeibo::sharedHXLoginWeibo() {
-    static std::shared_ptr<HXLoginWeibo>* shared =
-        new std::shared_ptr<HXLoginWeibo>(std::make_shared<HXLoginWeibo>());
+    static ns::NoDestructor<std::shared_ptr<HXLoginWeibo>> shared(std::make_shared<HXLoginWeibo>());
     return *shared;
 }
 

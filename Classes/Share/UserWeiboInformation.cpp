@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Foundation/DateFormatter.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Kits/Keychain.h"
@@ -20,7 +21,7 @@ constexpr const char* kIconURLItem = "kUserWeiboInformation_iconUrl";
 
 // The expiry carries no zone mark: written and read in the device's zone of the moment.
 const ns::DateFormatter& expiryFormatter() {
-    static const ns::DateFormatter* formatter = new ns::DateFormatter("yyyy-MM-dd HH:mm:ss");
+    static const ns::NoDestructor<ns::DateFormatter> formatter("yyyy-MM-dd HH:mm:ss");
     return *formatter;
 }
 
@@ -111,7 +112,7 @@ bool UserWeiboInformation::isAuthValid() {
 }
 
 HXSinaWeiboAuthorization& HXSinaWeiboAuthorization::defaultHXSinaWeiboDataProcessing() {
-    static HXSinaWeiboAuthorization* record = new HXSinaWeiboAuthorization();
+    static ns::NoDestructor<HXSinaWeiboAuthorization> record;
     return *record;
 }
 

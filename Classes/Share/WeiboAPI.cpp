@@ -1,6 +1,7 @@
 #include "Share/WeiboAPI.h"
 
 #include "Foundation/Bundle.h"
+#include "Foundation/NoDestructor.h"
 #include "Share/HXShareSettings.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool contains(std::string_view url, std::string_view fragment) {
 }  // namespace
 
 WeiboAPI& WeiboAPI::sharedWeiboAPI() {
-    static WeiboAPI* api = new WeiboAPI();
+    static ns::NoDestructor<WeiboAPI> api;
     return *api;
 }
 

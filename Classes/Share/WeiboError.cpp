@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Core/InternetError.h"
+#include "Foundation/NoDestructor.h"
 #include "Share/HXShareSettings.h"
 #include "Share/WeiboAPI.h"
 
@@ -129,7 +130,7 @@ std::string textForOperation(const ns::Error& error) {
 }  // namespace
 
 const WeiboError& WeiboError::sharedError() {
-    static const WeiboError* provider = new WeiboError();
+    static const ns::NoDestructor<WeiboError> provider;
     return *provider;
 }
 

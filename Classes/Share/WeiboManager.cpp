@@ -1,5 +1,6 @@
 #include "Share/WeiboManager.h"
 
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Thread.h"
 #include "Foundation/UserDefaults.h"
@@ -19,7 +20,7 @@ bool hasText(const ns::Value& value) {
 }  // namespace
 
 std::shared_ptr<WeiboManager> WeiboManager::shareWeiboManager() {
-    static std::shared_ptr<WeiboManager>* manager = new std::shared_ptr<WeiboManager>(create());
+    static ns::NoDestructor<std::shared_ptr<WeiboManager>> manager(create());
     return *manager;
 }
 
