@@ -23,6 +23,7 @@
 #include "Crypto/Base64.h"
 #include "Crypto/DES.h"
 #include "Foundation/JSONSerialization.h"
+#include "tools/demo-server/MicroblogService.h"
 
 namespace demo {
 namespace fs = std::filesystem;
@@ -247,6 +248,35 @@ std::string jsonText(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The fields of a query or of a form-encoded body ("+" is a space); the first of a repeated name wins.
+std::map<std::string, std::string> formFields(const std::string& text) {
+    auto decode = [](const std::string& in) {
+        std::string out;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (in[i] == '+') {
+                out += ' ';
+            } else if (in[i] == '%' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
+                       std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
+                out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += in[i];
+            }
+        }
+        return out;
+    };
+    std::map<std::string, std::string> fields;
+    std::stringstream pairs(text);
+    std::string pair;
+    while (std::getline(pairs, pair, '&')) {
+        if (pair.empty()) continue;
+        const auto equals = pair.find('=');
+        fields.insert({decode(pair.substr(0, equals)),
+                       equals == std::string::npos ? "" : decode(pair.substr(equals + 1))});
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::optional<std::string> LoggedRequest::header(const std::string& name) const {
@@ -276,6 +306,7 @@ struct DemoServer::Private {
     std::set<std::string> openGates;
     std::map<std::string, std::size_t> held;
     std::vector<LoggedRequest> log;
+    MicroblogService microblog;
 
     void handle(const httplib::Request& req, httplib::Response& res, const std::string& rawBody,
                 std::vector<MultipartPart> parts);
@@ -294,6 +325,7 @@ struct DemoServer::Private {
 
 DemoServer::DemoServer(Options options) : d_(std::make_unique<Private>()) {
     d_->options = std::move(options);
+    d_->microblog.setAppKey(d_->options.microblogAppKey);
 }
 
 DemoServer::~DemoServer() {
@@ -432,6 +464,10 @@ std::size_t DemoServer::heldCount(const std::string& name) const {
     std::lock_guard lock(d_->mutex);
     const auto found = d_->held.find(name);
     return found == d_->held.end() ? 0 : found->second;
+}
+
+MicroblogService& DemoServer::microblog() {
+    return d_->microblog;
 }
 
 std::vector<LoggedRequest> DemoServer::requests() const {
@@ -655,7 +691,18 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
     int status = 200;
     std::string body;
     std::string contentType;
-    if (api) {
+    if (MicroblogService::handles(entry.path)) {
+        // The proxy takes a form-encoded body; the REST paths read their query and multipart parts only.
+        const bool formBody =
+            lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0;
+        MicroblogService::Reply reply = microblog.answer(
+            req.method, entry.path, formFields(entry.query), formBody ? formFields(rawBody) : MicroblogService::Fields{},
+            entry.parts, options.contentDir, withOwnAddress(kContentHostPlaceholder));
+        status = reply.status;
+        body = std::move(reply.body);
+        contentType = "application/json";
+        entry.note = reply.note;
+    } else if (api) {
         const bool wantsPost = api->multipart;
         if (req.method != (wantsPost ? "POST" : "GET") && !(req.method == "HEAD" && !wantsPost)) {
             status = 405;
@@ -765,6 +812,12 @@ std::optional<std::string> cipherKeyFromSettings(const std::string& settingsPath
         return std::nullopt;
     }
     return (*settings)["api"]["requestCipherKey"].text();
+}
+
+std::optional<std::string> microblogAppKeyFromSettings(const std::string& settingsPath) {
+    const auto text = readFile(settingsPath);
+    const auto settings = text ? ns::JSONSerialization::JSONObjectWithData(*text) : std::nullopt;
+    return settings ? (*settings)["services"]["sinaWeibo"]["appKey"].text() : std::nullopt;
 }
 
 }  // namespace demo
