@@ -20,6 +20,7 @@
 #include "Foundation/TextHelpers.h"
 #include "Foundation/URL.h"
 #include "Kits/Analytics.h"
+#include "Model/CacheManager.h"
 #include "Model/Channel.h"
 #include "Model/ModelRegistration.h"
 #include "Model/NotificationVocabulary.h"
@@ -89,7 +90,7 @@ ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
             std::make_shared<HXRightUserCenterViewController>()};
     });
     // Remote pictures go to the cache folders of the core's cache service, under the download rule.
-    RemoteImageLoader::install(core_->cacheManager());
+    RemoteImageLoader::install(cacheManagerOf(*core_));
     // The data manager has no screen: its messages (downloads, favourites) become toasts.
     TipHandler::listenForNewsManagerTips();
 }

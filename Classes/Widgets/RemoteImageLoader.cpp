@@ -12,7 +12,7 @@ namespace RemoteImageLoader {
 namespace {
 
 std::shared_ptr<CacheManager> coreCacheManager() {
-    return CoreDunMar::sharedCore()->cacheManager();
+    return cacheManagerOf(*CoreDunMar::sharedCore());
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ LoadStart beginLoad(ui::ImageView& view, const std::optional<std::string>& url) 
 }
 
 std::shared_ptr<CacheManager> channelPictures() {
-    return CoreDunMar::sharedCore()->cacheManager();
+    return cacheManagerOf(*CoreDunMar::sharedCore());
 }
 
 ui::ImagePtr channelPicture(const std::shared_ptr<CacheManager>& channels, const std::string& key) {

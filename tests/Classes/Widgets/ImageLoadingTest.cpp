@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/FileManager.h"
+#include "Model/CacheManager.h"
 #include "ImageFixture.h"
 #include "UIKit/Animation.h"
 #include "UIKit/ImageView.h"
@@ -178,7 +179,7 @@ TEST_F(ImageLoadingTest, DataThatIsNoPictureKeepsThePlaceholderCachesNothingAndF
 TEST_F(ImageLoadingTest, AChannelPictureAnswersAMissWithoutADownload) {
     const std::string url = server->urlFor("pictures/channel.png");
     auto png = ui::Image::solidColorImage(ui::Color::redColor(), {20, 20}, 1)->PNGRepresentation();
-    core->cacheManager()->saveImageToDisk(*png, url);
+    cacheManagerOf(*core)->saveImageToDisk(*png, url);
     CacheManager::cacheIOQueue()->sync([] {});
 
     auto view = makeView();
@@ -201,12 +202,12 @@ TEST_F(ImageLoadingTest, SaveToChannelLoadStoresTheArrivalAmongTheChannelPicture
     UIImageViewNewsSetting::setImageWithURL(view, url, placeholder, true);
     ASSERT_TRUE(spinUntil([&] { return isReddish(view->image()); }));
     CacheManager::cacheIOQueue()->sync([] {});
-    EXPECT_TRUE(core->cacheManager()->isImageExistOnDiskForNameKey(url));
+    EXPECT_TRUE(cacheManagerOf(*core)->isImageExistOnDiskForNameKey(url));
 
     // Next time it comes from there, with its highlighted picture, whatever the rule.
     allowDownloads(false);
     auto highlighted = ui::Image::solidColorImage(ui::Color::blueColor(), {20, 20}, 1)->PNGRepresentation();
-    core->cacheManager()->saveImageToDisk(*highlighted, url + "_HL");
+    cacheManagerOf(*core)->saveImageToDisk(*highlighted, url + "_HL");
     CacheManager::cacheIOQueue()->sync([] {});
     auto again = makeView();
     UIImageViewNewsSetting::setImageWithURL(again, url, placeholder, false);
@@ -251,7 +252,7 @@ TEST_F(ImageLoadingTest, CacheLookUpsByKey) {
         EXPECT_EQ(RemoteImageCache::isImageExistOnDiskForNameKey(c.key), c.exists)
             << c.key.value_or("(none)");
     }
-    EXPECT_EQ(RemoteImageCache::getDiskCachePath(), core->cacheManager()->imageDiskCachePath());
+    EXPECT_EQ(RemoteImageCache::getDiskCachePath(), cacheManagerOf(*core)->imageDiskCachePath());
     EXPECT_EQ(RemoteImageCache::cachedPathForKey(url)->rfind(RemoteImageCache::getDiskCachePath(), 0), 0u);
     EXPECT_FALSE(RemoteImageCache::cachedPathForKey(std::nullopt));
     EXPECT_TRUE(isReddish(RemoteImageCache::getImageForKey(url)));
