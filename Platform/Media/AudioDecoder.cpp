@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <mutex>
 
 namespace media::detail {
 
@@ -53,6 +54,11 @@ std::int64_t seekSource(void* opaque, std::int64_t offset, int whence) {
 
 }  // namespace
 
+void quietLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
 struct AudioDecoder::Private {
     std::shared_ptr<ByteSource> source;
     AVIOContext* io = nullptr;
@@ -77,7 +83,7 @@ struct AudioDecoder::Private {
     }
 };
 
-AudioDecoder::AudioDecoder() : d_(std::make_unique<Private>()) {}
+AudioDecoder::AudioDecoder() : d_(std::make_unique<Private>()) { quietLibraryLog(); }
 
 AudioDecoder::~AudioDecoder() = default;
 

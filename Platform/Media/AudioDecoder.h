@@ -27,6 +27,9 @@ public:
     virtual std::int64_t size() const = 0;
 };
 
+// FFmpeg reports damaged input on standard error; our callers get the failure itself instead. Idempotent.
+void quietLibraryLog();
+
 class AudioDecoder {
 public:
     // Opens a file, or a byte source, and decodes its first frame, so a file that merely looks like audio is

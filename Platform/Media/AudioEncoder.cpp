@@ -101,7 +101,7 @@ struct AudioEncoder::Private {
     }
 };
 
-AudioEncoder::AudioEncoder() : d_(std::make_unique<Private>()) {}
+AudioEncoder::AudioEncoder() : d_(std::make_unique<Private>()) { quietLibraryLog(); }
 
 AudioEncoder::~AudioEncoder() {
     if (!d_->closed) {

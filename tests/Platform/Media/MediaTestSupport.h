@@ -1,0 +1,81 @@
+#pragma once
+// Sound fixtures made once per test run with the ffmpeg command (sine tones in each container we read), a
+// sandbox and settings per test, and helpers that play on the manual clock while real threads decode.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "Foundation/Bundle.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/Sandbox.h"
+#include "Media/MediaTesting.h"
+#include "support/TempDir.h"
+#include "UIKit/Recorder.h"
+
+namespace mediatest {
+
+// A folder of fixtures shared by every test of the run: tone-1s.{mp3,m4a,wav,ogg}, tone-3s.mp3.
+inline const testing_support::TempDir& fixtures() {
+    static testing_support::TempDir dir;
+    static bool made = [] {
+        auto make = [](const std::string& source, double seconds, const std::string& file) {
+            const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'sine=frequency=" + source +
+                                        ":sample_rate=44100:duration=" + std::to_string(seconds) + "' -ac 2 '" +
+                                        dir.file(file) + "'";
+            return std::system(command.c_str()) == 0;
+        };
+        return make("440", 1, "tone-1s.mp3") && make("440", 1, "tone-1s.m4a") && make("440", 1, "tone-1s.wav") &&
+               make("440", 1, "tone-1s.ogg") && make("330", 3, "tone-3s.mp3");
+    }();
+    EXPECT_TRUE(made) << "the ffmpeg command could not make the sound fixtures";
+    return dir;
+}
+
+inline std::string fixture(const std::string& name) { return fixtures().file(name); }
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class MediaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ns::setHomeDirectory(home.path());
+        media::testing::resetMedia();
+        ui::testing::clearRecorded();
+        media::testing::setMediaSettings(&settings);
+    }
+    void TearDown() override {
+        ns::testing::runUntilIdle();
+        media::testing::resetMedia();
+    }
+    // Applies changed settings.
+    void applySettings() { media::testing::setMediaSettings(&settings); }
+
+    // Moves the manual clock in small steps, letting real threads (decoding, fetching) keep up, until the
+    // predicate holds or `clockSeconds` passed.
+    static bool playUntil(const std::function<bool()>& predicate, double clockSeconds) {
+        for (double passed = 0; passed < clockSeconds; passed += 0.05) {
+            if (ns::testing::spinUntil(predicate, 0.02)) {
+                return true;
+            }
+            ns::testing::advance(0.05);
+        }
+        return ns::testing::spinUntil(predicate, 1);
+    }
+
+    testing_support::TempDir home;
+    media::testing::MediaSettings settings;
+};
+
+}  // namespace mediatest
