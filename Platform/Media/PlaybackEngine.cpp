@@ -110,7 +110,8 @@ void PlaybackEngine::decodeLoop() {
             decodeFailure_ = decoder->failure().empty() ? "the audio cannot be decoded" : decoder->failure();
         }
         changed_.notify_all();
-        if (decodedAll_ || wakePending_) {
+        // Main hears once there is enough to play again (or nothing more will come), not at every chunk.
+        if (decodedAll_ || (wakePending_ && (ring_.size() - ringOffset_) / kChannels >= kResumeFrames)) {
             wakePending_ = false;
             lock.unlock();
             wakeMain();
@@ -144,6 +145,9 @@ void PlaybackEngine::poll() {
         opened = opened_;
         openedDuration = openedDuration_;
         ready = decodedAll_ || (ring_.size() - ringOffset_) / kChannels >= kResumeFrames;
+        if (buffering_ && !ready) {
+            wakePending_ = true;
+        }
     }
     if (failure) {
         finishWith(failure);

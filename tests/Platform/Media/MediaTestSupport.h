@@ -1,10 +1,8 @@
 #pragma once
-// Sound fixtures made once per test run with the ffmpeg command (sine tones in each container we read), a
-// sandbox and settings per test, and helpers that play on the manual clock while real threads decode.
+// A sandbox and settings per test, and helpers that play on the manual clock while real threads decode.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,24 +17,8 @@
 
 namespace mediatest {
 
-// A folder of fixtures shared by every test of the run: tone-1s.{mp3,m4a,wav,ogg}, tone-3s.mp3.
-inline const testing_support::TempDir& fixtures() {
-    static testing_support::TempDir dir;
-    static bool made = [] {
-        auto make = [](const std::string& source, double seconds, const std::string& file) {
-            const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'sine=frequency=" + source +
-                                        ":sample_rate=44100:duration=" + std::to_string(seconds) + "' -ac 2 '" +
-                                        dir.file(file) + "'";
-            return std::system(command.c_str()) == 0;
-        };
-        return make("440", 1, "tone-1s.mp3") && make("440", 1, "tone-1s.m4a") && make("440", 1, "tone-1s.wav") &&
-               make("440", 1, "tone-1s.ogg") && make("330", 3, "tone-3s.mp3");
-    }();
-    EXPECT_TRUE(made) << "the ffmpeg command could not make the sound fixtures";
-    return dir;
-}
-
-inline std::string fixture(const std::string& name) { return fixtures().file(name); }
+// Sound fixtures made at build time: tone-1s.{mp3,m4a,wav,ogg}, tone-3s.mp3.
+inline std::string fixture(const std::string& name) { return std::string(DQ_MEDIA_FIXTURES_DIR) + "/" + name; }
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
