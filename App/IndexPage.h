@@ -12,8 +12,10 @@
 namespace host {
 
 // `audio`: sound files the walk played, relative to the page.
-std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots, const std::vector<std::string>& looseDumps,
-                            const std::vector<ScriptProblem>& problems, const std::vector<std::string>& audio = {});
+std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
+                            const std::vector<std::string>& looseDumps,
+                            const std::vector<ScriptProblem>& problems,
+                            const std::vector<std::string>& audio = {});
 
 // Text made safe inside HTML elements and quoted attributes.
 std::string escapeHTML(std::string_view text);

@@ -12,8 +12,8 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/URL.h"
-#include "Media/URLPlayer.h"
 #include "IndexPage.h"
+#include "Media/URLPlayer.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Screen.h"
 #include "UIKit/UIKitTesting.h"
@@ -193,8 +193,10 @@ void ScriptRunner::dump(const ScriptCommand& command) {
 
 void ScriptRunner::play(const ScriptCommand& command) {
     // The demo server serves its media beside the API, so addresses are taken relative to the API's base.
-    const auto base = ns::URL::URLWithString(ns::Bundle::main().settings()["api"]["baseURL"].text().value_or(""));
-    const auto url = base ? ns::URL::URLWithString(command.text, *base) : ns::URL::URLWithString(command.text);
+    const auto base =
+        ns::URL::URLWithString(ns::Bundle::main().settings()["api"]["baseURL"].text().value_or(""));
+    const auto url =
+        base ? ns::URL::URLWithString(command.text, *base) : ns::URL::URLWithString(command.text);
     if (!url) {
         problem(command.line, "\"" + command.text + "\" is no address");
         return;
@@ -205,8 +207,8 @@ void ScriptRunner::play(const ScriptCommand& command) {
     auto& center = ns::NotificationCenter::defaultCenter();
     auto endToken = center.addObserverForName(media::AVPlayerItemDidPlayToEndTimeNotification, item, nullptr,
                                               [&](const ns::Notification&) { ended = true; });
-    auto failToken = center.addObserverForName(media::AVPlayerItemFailedToPlayToEndTimeNotification, item, nullptr,
-                                               [&](const ns::Notification&) { ended = false; });
+    auto failToken = center.addObserverForName(media::AVPlayerItemFailedToPlayToEndTimeNotification, item,
+                                               nullptr, [&](const ns::Notification&) { ended = false; });
     player->play();
     ns::Clock& clock = ns::currentClock();
     const double deadline = clock.now() + command.seconds;

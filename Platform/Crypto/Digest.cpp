@@ -24,7 +24,9 @@ struct SHA256Accumulator::State {
     sha256_ctx ctx;
 };
 
-SHA256Accumulator::SHA256Accumulator() : state_(std::make_unique<State>()) { sha256_init(&state_->ctx); }
+SHA256Accumulator::SHA256Accumulator() : state_(std::make_unique<State>()) {
+    sha256_init(&state_->ctx);
+}
 
 SHA256Accumulator::~SHA256Accumulator() = default;
 

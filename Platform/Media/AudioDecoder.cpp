@@ -83,7 +83,9 @@ struct AudioDecoder::Private {
     }
 };
 
-AudioDecoder::AudioDecoder() : d_(std::make_unique<Private>()) { quietLibraryLog(); }
+AudioDecoder::AudioDecoder() : d_(std::make_unique<Private>()) {
+    quietLibraryLog();
+}
 
 AudioDecoder::~AudioDecoder() = default;
 
@@ -187,9 +189,9 @@ AudioDecoder::Status AudioDecoder::decodeMore() {
             const std::size_t base = pending_.size();
             pending_.resize(base + static_cast<std::size_t>(outCount) * kChannels);
             std::uint8_t* out[] = {reinterpret_cast<std::uint8_t*>(pending_.data() + base)};
-            const int converted = swr_convert(d.resampler, out, outCount,
-                                              const_cast<const std::uint8_t**>(d.frame->extended_data),
-                                              d.frame->nb_samples);
+            const int converted =
+                swr_convert(d.resampler, out, outCount,
+                            const_cast<const std::uint8_t**>(d.frame->extended_data), d.frame->nb_samples);
             av_frame_unref(d.frame);
             pending_.resize(base + static_cast<std::size_t>(std::max(converted, 0)) * kChannels);
             if (converted > 0) {
@@ -231,8 +233,8 @@ AudioDecoder::Status AudioDecoder::decodeMore() {
         }
         if (d.packet->stream_index == d.stream) {
             const int sent = avcodec_send_packet(d.codec, d.packet);
-            // A damaged packet is skipped as players do; the stream as a whole fails only when nothing after it
-            // decodes either (the read above then ends or fails).
+            // A damaged packet is skipped as players do; the stream as a whole fails only when nothing after
+            // it decodes either (the read above then ends or fails).
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
                 av_packet_unref(d.packet);
                 failure_ = describe(sent);

@@ -45,8 +45,9 @@ bool choose(const EncoderSettings& settings, Choice& choice) {
             const bool big = settings.isBigEndian;
             choice.container = big ? "aiff" : "wav";
             if (settings.isFloat) {
-                choice.codec = settings.bitDepth == 64 ? (big ? AV_CODEC_ID_PCM_F64BE : AV_CODEC_ID_PCM_F64LE)
-                                                       : (big ? AV_CODEC_ID_PCM_F32BE : AV_CODEC_ID_PCM_F32LE);
+                choice.codec = settings.bitDepth == 64
+                                   ? (big ? AV_CODEC_ID_PCM_F64BE : AV_CODEC_ID_PCM_F64LE)
+                                   : (big ? AV_CODEC_ID_PCM_F32BE : AV_CODEC_ID_PCM_F32LE);
             } else if (settings.bitDepth == 8) {
                 choice.codec = AV_CODEC_ID_PCM_U8;
             } else if (settings.bitDepth == 24) {
@@ -101,7 +102,9 @@ struct AudioEncoder::Private {
     }
 };
 
-AudioEncoder::AudioEncoder() : d_(std::make_unique<Private>()) { quietLibraryLog(); }
+AudioEncoder::AudioEncoder() : d_(std::make_unique<Private>()) {
+    quietLibraryLog();
+}
 
 AudioEncoder::~AudioEncoder() {
     if (!d_->closed) {
@@ -109,8 +112,8 @@ AudioEncoder::~AudioEncoder() {
     }
 }
 
-std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings, const std::string& temporaryPath,
-                                                 std::string* error) {
+std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings,
+                                                 const std::string& temporaryPath, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<AudioEncoder> {
         if (error) {
             *error = why;
@@ -149,8 +152,8 @@ std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings
     avcodec_parameters_from_context(d.stream->codecpar, d.codec);
     d.stream->time_base = d.codec->time_base;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&d.resampler, &d.codec->ch_layout, d.codec->sample_fmt, d.codec->sample_rate, &stereo,
-                            AV_SAMPLE_FMT_S16, kSampleRate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&d.resampler, &d.codec->ch_layout, d.codec->sample_fmt, d.codec->sample_rate,
+                            &stereo, AV_SAMPLE_FMT_S16, kSampleRate, 0, nullptr) < 0 ||
         swr_init(d.resampler) < 0) {
         return fail("the input cannot be converted");
     }
@@ -168,9 +171,15 @@ std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings
     return encoder;
 }
 
-long AudioEncoder::bitRate() const { return static_cast<long>(d_->codec->bit_rate); }
-int AudioEncoder::sampleRate() const { return d_->codec->sample_rate; }
-int AudioEncoder::channels() const { return d_->codec->ch_layout.nb_channels; }
+long AudioEncoder::bitRate() const {
+    return static_cast<long>(d_->codec->bit_rate);
+}
+int AudioEncoder::sampleRate() const {
+    return d_->codec->sample_rate;
+}
+int AudioEncoder::channels() const {
+    return d_->codec->ch_layout.nb_channels;
+}
 
 bool AudioEncoder::write(const std::int16_t* frames, std::size_t count) {
     Private& d = *d_;

@@ -1,7 +1,7 @@
 #pragma once
 // Encoding with FFmpeg's libraries into the container and codec a recorder's format id names, from 16-bit
-// stereo at 44.1 kHz. The file is written under `temporaryPath` and renamed to `path` by finish(). Any thread,
-// one at a time. Internal to Media.
+// stereo at 44.1 kHz. The file is written under `temporaryPath` and renamed to `path` by finish(). Any
+// thread, one at a time. Internal to Media.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +23,8 @@ struct EncoderSettings {
 class AudioEncoder {
 public:
     // None, with a reason, for a format we cannot write or a file that cannot be made.
-    static std::unique_ptr<AudioEncoder> open(const EncoderSettings& settings, const std::string& temporaryPath,
-                                              std::string* error);
+    static std::unique_ptr<AudioEncoder> open(const EncoderSettings& settings,
+                                              const std::string& temporaryPath, std::string* error);
     ~AudioEncoder();
 
     bool write(const std::int16_t* frames, std::size_t count);

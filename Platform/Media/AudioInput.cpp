@@ -87,7 +87,8 @@ public:
         out.resize(base + frames * kChannels, 0);
         std::size_t got = 0;
         while (got < frames) {
-            const snd_pcm_sframes_t n = snd_pcm_readi(pcm_, out.data() + base + got * kChannels, frames - got);
+            const snd_pcm_sframes_t n =
+                snd_pcm_readi(pcm_, out.data() + base + got * kChannels, frames - got);
             if (n == -EAGAIN || n == 0) {
                 break;
             }
@@ -110,8 +111,8 @@ std::unique_ptr<AudioInput> makeAlsaInput(const std::string& device) {
     if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
         return nullptr;
     }
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels, kSampleRate, 1,
-                           500000) < 0) {
+    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels, kSampleRate,
+                           1, 500000) < 0) {
         snd_pcm_close(pcm);
         return nullptr;
     }

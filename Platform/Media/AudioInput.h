@@ -1,8 +1,8 @@
 #pragma once
-// What the recorder hears, chosen in the settings ("platform" → "media" → "input"): "silence", "file" (a sound
-// file, over and over), "script" (average and peak levels per 10 ms, made into sound that meters at them),
-// "alsa" (a capture device). Always 16-bit stereo at 44.1 kHz, as much as asked for. Main thread. Internal to
-// Media.
+// What the recorder hears, chosen in the settings ("platform" → "media" → "input"): "silence", "file" (a
+// sound file, over and over), "script" (average and peak levels per 10 ms, made into sound that meters at
+// them), "alsa" (a capture device). Always 16-bit stereo at 44.1 kHz, as much as asked for. Main thread.
+// Internal to Media.
 
 #include <cstddef>
 #include <cstdint>

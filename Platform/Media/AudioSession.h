@@ -12,7 +12,8 @@ inline constexpr const char* AVAudioSessionCategoryPlayback = "AVAudioSessionCat
 inline constexpr const char* AVAudioSessionCategoryRecord = "AVAudioSessionCategoryRecord";
 inline constexpr const char* AVAudioSessionCategoryPlayAndRecord = "AVAudioSessionCategoryPlayAndRecord";
 
-inline constexpr const char* AVAudioSessionInterruptionNotification = "AVAudioSessionInterruptionNotification";
+inline constexpr const char* AVAudioSessionInterruptionNotification =
+    "AVAudioSessionInterruptionNotification";
 inline constexpr const char* AVAudioSessionInterruptionTypeKey = "AVAudioSessionInterruptionTypeKey";
 inline constexpr long AVAudioSessionInterruptionTypeBegan = 1;
 inline constexpr long AVAudioSessionInterruptionTypeEnded = 0;

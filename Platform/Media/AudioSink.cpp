@@ -139,9 +139,13 @@ std::string fileNameFor(const std::string& itemName) {
 
 }  // namespace
 
-std::unique_ptr<AudioSink> makeNullSink() { return std::make_unique<NullSink>(); }
+std::unique_ptr<AudioSink> makeNullSink() {
+    return std::make_unique<NullSink>();
+}
 
-std::unique_ptr<AudioSink> makeWavFileSink(const std::string& path) { return std::make_unique<WavFileSink>(path); }
+std::unique_ptr<AudioSink> makeWavFileSink(const std::string& path) {
+    return std::make_unique<WavFileSink>(path);
+}
 
 std::unique_ptr<AudioSink> makeAlsaSink(const std::string& device) {
     snd_pcm_t* pcm = nullptr;
@@ -149,8 +153,8 @@ std::unique_ptr<AudioSink> makeAlsaSink(const std::string& device) {
         return nullptr;
     }
     // Half a second of device buffer: enough to ride over a late pass of the run loop.
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels, kSampleRate, 1,
-                           500000) < 0) {
+    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels, kSampleRate,
+                           1, 500000) < 0) {
         snd_pcm_close(pcm);
         return nullptr;
     }
@@ -160,8 +164,8 @@ std::unique_ptr<AudioSink> makeAlsaSink(const std::string& device) {
 std::unique_ptr<AudioSink> makeOutputSink(const std::string& itemName) {
     const MediaSettings& settings = mediaSettings();
     if (settings.output == "file") {
-        std::string folder = settings.outputFolder.empty() ? ns::cachesDirectory() + "/AudioOutput"
-                                                           : settings.outputFolder;
+        std::string folder =
+            settings.outputFolder.empty() ? ns::cachesDirectory() + "/AudioOutput" : settings.outputFolder;
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         return makeWavFileSink(folder + "/" + fileNameFor(itemName));

@@ -24,9 +24,9 @@ std::shared_ptr<FilePlayer> FilePlayer::initWithContentsOfURL(const ns::URL& url
         url.isFileURL() ? detail::AudioDecoder::open(url.path(), &why) : nullptr;
     if (!decoder) {
         if (error) {
-            *error = ns::Error::withDescription(NSOSStatusErrorDomain, kUnsupportedFile,
-                                                "The file " + url.path() + " cannot be played" +
-                                                    (why.empty() ? "" : ": " + why));
+            *error = ns::Error::withDescription(
+                NSOSStatusErrorDomain, kUnsupportedFile,
+                "The file " + url.path() + " cannot be played" + (why.empty() ? "" : ": " + why));
         }
         return nullptr;
     }
@@ -109,9 +109,13 @@ void FilePlayer::pause() {
     }
 }
 
-void FilePlayer::stop() { pause(); }
+void FilePlayer::stop() {
+    pause();
+}
 
-bool FilePlayer::isPlaying() const { return engine_ && engine_->isPlaying(); }
+bool FilePlayer::isPlaying() const {
+    return engine_ && engine_->isPlaying();
+}
 
 double FilePlayer::currentTime() const {
     return engine_ && !engine_->isDone() ? engine_->currentTime() : pausedAt_;

@@ -21,7 +21,9 @@ class FilePlayerDelegate {
 public:
     virtual ~FilePlayerDelegate() = default;
     // Once, at the end of the file (YES); the player is stopped at 0 afterwards.
-    virtual void audioPlayerDidFinishPlaying(FilePlayer& player, bool successfully) { (void)player, (void)successfully; }
+    virtual void audioPlayerDidFinishPlaying(FilePlayer& player, bool successfully) {
+        (void)player, (void)successfully;
+    }
     virtual void audioPlayerDecodeErrorDidOccur(FilePlayer& player, const ns::Error& error) {
         (void)player, (void)error;
     }

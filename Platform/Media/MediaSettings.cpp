@@ -32,8 +32,8 @@ MediaSettings read() {
     }
     if (const ns::Array* steps = group["inputScript"].array()) {
         for (const ns::Value& step : *steps) {
-            settings.inputScript.push_back({step["average"].number().value_or(-160),
-                                            step["peak"].number().value_or(-160)});
+            settings.inputScript.push_back(
+                {step["average"].number().value_or(-160), step["peak"].number().value_or(-160)});
         }
     }
     return settings;

@@ -6,9 +6,13 @@
 
 namespace media::testing {
 
-void setMediaSettings(const MediaSettings* settings) { detail::setMediaSettingsOverride(settings); }
+void setMediaSettings(const MediaSettings* settings) {
+    detail::setMediaSettingsOverride(settings);
+}
 
-int liveDecodingThreads() { return detail::PlaybackEngine::liveThreads(); }
+int liveDecodingThreads() {
+    return detail::PlaybackEngine::liveThreads();
+}
 
 void resetMedia() {
     resetAudioSession();

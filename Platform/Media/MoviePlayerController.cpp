@@ -47,8 +47,10 @@ void MoviePlayerController::setFullscreen(bool fullscreen, bool) {
         return;
     }
     fullscreen_ = fullscreen;
-    postLater(fullscreen ? MPMoviePlayerWillEnterFullscreenNotification : MPMoviePlayerWillExitFullscreenNotification);
-    postLater(fullscreen ? MPMoviePlayerDidEnterFullscreenNotification : MPMoviePlayerDidExitFullscreenNotification);
+    postLater(fullscreen ? MPMoviePlayerWillEnterFullscreenNotification
+                         : MPMoviePlayerWillExitFullscreenNotification);
+    postLater(fullscreen ? MPMoviePlayerDidEnterFullscreenNotification
+                         : MPMoviePlayerDidExitFullscreenNotification);
 }
 
 }  // namespace media

@@ -15,12 +15,16 @@ namespace media {
 
 inline constexpr const char* MPMoviePlayerLoadStateDidChangeNotification =
     "MPMoviePlayerLoadStateDidChangeNotification";
-inline constexpr const char* MPMoviePlayerPlaybackDidFinishNotification = "MPMoviePlayerPlaybackDidFinishNotification";
+inline constexpr const char* MPMoviePlayerPlaybackDidFinishNotification =
+    "MPMoviePlayerPlaybackDidFinishNotification";
 inline constexpr const char* MPMoviePlayerWillEnterFullscreenNotification =
     "MPMoviePlayerWillEnterFullscreenNotification";
-inline constexpr const char* MPMoviePlayerDidEnterFullscreenNotification = "MPMoviePlayerDidEnterFullscreenNotification";
-inline constexpr const char* MPMoviePlayerWillExitFullscreenNotification = "MPMoviePlayerWillExitFullscreenNotification";
-inline constexpr const char* MPMoviePlayerDidExitFullscreenNotification = "MPMoviePlayerDidExitFullscreenNotification";
+inline constexpr const char* MPMoviePlayerDidEnterFullscreenNotification =
+    "MPMoviePlayerDidEnterFullscreenNotification";
+inline constexpr const char* MPMoviePlayerWillExitFullscreenNotification =
+    "MPMoviePlayerWillExitFullscreenNotification";
+inline constexpr const char* MPMoviePlayerDidExitFullscreenNotification =
+    "MPMoviePlayerDidExitFullscreenNotification";
 
 enum MovieControlStyle : long {
     MPMovieControlStyleNone = 0,

@@ -21,7 +21,9 @@ constexpr auto kLocalWait = std::chrono::seconds(5);
 
 std::atomic<int> threadCount{0};
 
-double now() { return ns::currentClock().now(); }
+double now() {
+    return ns::currentClock().now();
+}
 
 }  // namespace
 
@@ -32,11 +34,18 @@ std::shared_ptr<PlaybackEngine> PlaybackEngine::make(Opener opener, std::string 
 }
 
 PlaybackEngine::PlaybackEngine(Opener opener, std::string itemName, bool local, std::function<void()> unblock)
-    : opener_(std::move(opener)), itemName_(std::move(itemName)), local_(local), unblock_(std::move(unblock)) {}
+    : opener_(std::move(opener)),
+      itemName_(std::move(itemName)),
+      local_(local),
+      unblock_(std::move(unblock)) {}
 
-PlaybackEngine::~PlaybackEngine() { shutdown(); }
+PlaybackEngine::~PlaybackEngine() {
+    shutdown();
+}
 
-int PlaybackEngine::liveThreads() { return threadCount.load(); }
+int PlaybackEngine::liveThreads() {
+    return threadCount.load();
+}
 
 void PlaybackEngine::startThread() {
     if (started_) {
@@ -255,7 +264,8 @@ std::size_t PlaybackEngine::take(std::vector<std::int16_t>& out, std::size_t fra
     std::unique_lock lock(mutex_);
     if (local_) {
         changed_.wait_for(lock, kLocalWait, [&] {
-            return stop_ || openFailure_ || decodedAll_ || (opened_ && (ring_.size() - ringOffset_) / kChannels >= frames);
+            return stop_ || openFailure_ || decodedAll_ ||
+                   (opened_ && (ring_.size() - ringOffset_) / kChannels >= frames);
         });
     }
     const std::size_t available = (ring_.size() - ringOffset_) / kChannels;

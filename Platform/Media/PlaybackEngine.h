@@ -1,8 +1,8 @@
 #pragma once
-// What every player shares: a decoding thread that fills a bounded buffer of sound, and a main-thread side that
-// takes from it as the run loop's clock moves, hands it to the output sink and keeps the position. Players
-// turn its reports into their own states and notices. Main thread, apart from the decoding thread inside.
-// Internal to Media.
+// What every player shares: a decoding thread that fills a bounded buffer of sound, and a main-thread side
+// that takes from it as the run loop's clock moves, hands it to the output sink and keeps the position.
+// Players turn its reports into their own states and notices. Main thread, apart from the decoding thread
+// inside. Internal to Media.
 
 #include <atomic>
 #include <condition_variable>
@@ -29,7 +29,7 @@ public:
     struct Reports {  // each on main
         std::function<void(double seconds)> durationKnown;
         std::function<void(bool buffering)> bufferingChanged;
-        std::function<void()> ended;  // the natural end, once
+        std::function<void()> ended;                         // the natural end, once
         std::function<void(const std::string& why)> failed;  // opening or decoding, once
     };
 

@@ -23,7 +23,9 @@ namespace {
 constexpr double kTickSeconds = 0.05;
 constexpr long kEncodeFailure = 1718449215;  // the phone's 'fmt?'
 
-double now() { return ns::currentClock().now(); }
+double now() {
+    return ns::currentClock().now();
+}
 
 std::string temporaryPathFor(const std::string& path) {
     const std::filesystem::path file(path);
@@ -55,7 +57,8 @@ std::shared_ptr<Recorder> Recorder::initWithURL(const ns::URL& url, const ns::Di
     return recorder;
 }
 
-Recorder::Recorder(ns::URL url, ns::Dictionary settings) : url_(std::move(url)), settings_(std::move(settings)) {}
+Recorder::Recorder(ns::URL url, ns::Dictionary settings)
+    : url_(std::move(url)), settings_(std::move(settings)) {}
 
 Recorder::~Recorder() {
     if (tickItem_) {
@@ -77,7 +80,8 @@ bool Recorder::prepareToRecord() {
     settings.sampleRate = static_cast<int>(settings_[AVSampleRateKey].doubleValue());
     settings.channels = settings_[AVNumberOfChannelsKey].intValue();
     settings.bitRate = settings_[AVEncoderBitRateKey].integerValue();
-    settings.bitDepth = settings_.contains(AVLinearPCMBitDepthKey) ? settings_[AVLinearPCMBitDepthKey].intValue() : 16;
+    settings.bitDepth =
+        settings_.contains(AVLinearPCMBitDepthKey) ? settings_[AVLinearPCMBitDepthKey].intValue() : 16;
     settings.isFloat = settings_[AVLinearPCMIsFloatKey].boolValue();
     settings.isBigEndian = settings_[AVLinearPCMIsBigEndianKey].boolValue();
     std::string why;
@@ -251,19 +255,26 @@ void Recorder::updateMeters() {
     if (!meteringEnabled_) {
         return;
     }
-    averagePower_ = meteredSamples_ > 0 ? decibels(std::sqrt(sumOfSquares_ / static_cast<double>(meteredSamples_)))
-                                        : -160.0f;
+    averagePower_ = meteredSamples_ > 0
+                        ? decibels(std::sqrt(sumOfSquares_ / static_cast<double>(meteredSamples_)))
+                        : -160.0f;
     peakPower_ = decibels(peak_);
     sumOfSquares_ = 0;
     meteredSamples_ = 0;
     peak_ = 0;
 }
 
-float Recorder::averagePowerForChannel(unsigned long) const { return meteringEnabled_ ? averagePower_ : -160.0f; }
+float Recorder::averagePowerForChannel(unsigned long) const {
+    return meteringEnabled_ ? averagePower_ : -160.0f;
+}
 
-float Recorder::peakPowerForChannel(unsigned long) const { return meteringEnabled_ ? peakPower_ : -160.0f; }
+float Recorder::peakPowerForChannel(unsigned long) const {
+    return meteringEnabled_ ? peakPower_ : -160.0f;
+}
 
-long Recorder::encoderBitRate() const { return encoder_ ? encoder_->bitRate() : 0; }
+long Recorder::encoderBitRate() const {
+    return encoder_ ? encoder_->bitRate() : 0;
+}
 
 void Recorder::interruptionBegan() {
     if (state_ == State::Recording) {

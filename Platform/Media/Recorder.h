@@ -32,11 +32,11 @@ inline constexpr const char* AVLinearPCMIsBigEndianKey = "AVLinearPCMIsBigEndian
 inline constexpr const char* AVLinearPCMIsFloatKey = "AVLinearPCMIsFloatKey";
 
 // The phone's four-character format codes.
-inline constexpr long kAudioFormatLinearPCM = 0x6C70636D;        // 'lpcm'
-inline constexpr long kAudioFormatMPEG4AAC = 0x61616320;         // 'aac '
-inline constexpr long kAudioFormatAppleLossless = 0x616C6163;    // 'alac'
-inline constexpr long kAudioFormatAppleIMA4 = 0x696D6134;        // 'ima4'
-inline constexpr long kAudioFormatULaw = 0x756C6177;             // 'ulaw'
+inline constexpr long kAudioFormatLinearPCM = 0x6C70636D;      // 'lpcm'
+inline constexpr long kAudioFormatMPEG4AAC = 0x61616320;       // 'aac '
+inline constexpr long kAudioFormatAppleLossless = 0x616C6163;  // 'alac'
+inline constexpr long kAudioFormatAppleIMA4 = 0x696D6134;      // 'ima4'
+inline constexpr long kAudioFormatULaw = 0x756C6177;           // 'ulaw'
 inline constexpr long AVAudioQualityHigh = 0x60;
 
 class Recorder;

@@ -25,7 +25,9 @@ StreamPlayer::StreamPlayer(std::shared_ptr<AudioFile> audioFile) : audioFile_(st
     }
 }
 
-StreamPlayer::~StreamPlayer() { release(); }
+StreamPlayer::~StreamPlayer() {
+    release();
+}
 
 void StreamPlayer::setHintWithAudioFile(const std::shared_ptr<AudioFile>& audioFile) {
     ui::record("streamHint", audioFile ? audioFile->audioFileURL().absoluteString() : std::string());
@@ -166,7 +168,9 @@ void StreamPlayer::release() {
     }
 }
 
-double StreamPlayer::currentTime() const { return engine_ ? engine_->currentTime() : 0; }
+double StreamPlayer::currentTime() const {
+    return engine_ ? engine_->currentTime() : 0;
+}
 
 void StreamPlayer::setCurrentTime(double seconds) {
     NS_ASSERT_MAIN_THREAD();
@@ -185,7 +189,9 @@ void StreamPlayer::setVolume(double volume) {
     }
 }
 
-std::string StreamPlayer::sha256() const { return source_ ? source_->sha256() : std::string(); }
+std::string StreamPlayer::sha256() const {
+    return source_ ? source_->sha256() : std::string();
+}
 
 void StreamPlayer::interruptionBegan() {
     if (status_ == StreamPlayerStatusPlaying || status_ == StreamPlayerStatusBuffering) {
@@ -201,6 +207,8 @@ void StreamPlayer::interruptionEnded() {
     pausedByInterruption_ = false;
 }
 
-void StreamPlayer::outputRouteLost() { pause(); }
+void StreamPlayer::outputRouteLost() {
+    pause();
+}
 
 }  // namespace media

@@ -50,7 +50,7 @@ public:
     const std::shared_ptr<AudioFile>& audioFile() const { return audioFile_; }
 
     StreamPlayerStatus status() const { return status_; }
-    double duration() const { return duration_; }  // 0 until known
+    double duration() const { return duration_; }              // 0 until known
     double bufferingRatio() const { return bufferingRatio_; }  // bytes arrived over the announced length
     double currentTime() const;
     // Within what arrived; a seek while playing goes on playing.

@@ -168,7 +168,8 @@ void StreamSource::received(const std::uint8_t* bytes, std::size_t length) {
         }
         std::size_t done = 0;
         while (done < length) {
-            const ssize_t wrote = ::pwrite(fd_, bytes + done, length - done, received_ + static_cast<std::int64_t>(done));
+            const ssize_t wrote =
+                ::pwrite(fd_, bytes + done, length - done, received_ + static_cast<std::int64_t>(done));
             if (wrote <= 0) {
                 failure_ = "the stream's cache cannot be written";
                 break;
@@ -212,7 +213,8 @@ long StreamSource::read(std::uint8_t* buffer, std::size_t length) {
         return -1;
     }
     if (position_ < received_) {
-        const auto take = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(length), received_ - position_));
+        const auto take = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(length), received_ - position_));
         const ssize_t got = ::pread(fd_, buffer, take, position_);
         if (got <= 0) {
             return -1;

@@ -1,8 +1,8 @@
 #pragma once
-// The bytes of a played address as they arrive: fetched over HTTP on the network thread into an unlinked cache
-// file (so a long track is never held in memory, and what arrived can be read again after a seek), or read
-// from a local file. Readers on the decoding thread block until the bytes they ask for are there. Any thread.
-// Internal to Media.
+// The bytes of a played address as they arrive: fetched over HTTP on the network thread into an unlinked
+// cache file (so a long track is never held in memory, and what arrived can be read again after a seek), or
+// read from a local file. Readers on the decoding thread block until the bytes they ask for are there. Any
+// thread. Internal to Media.
 
 #include <condition_variable>
 #include <cstdint>

@@ -8,7 +8,9 @@
 
 namespace media {
 
-std::shared_ptr<URLPlayer> URLPlayer::initWithURL(const ns::URL& url) { return std::make_shared<URLPlayer>(url); }
+std::shared_ptr<URLPlayer> URLPlayer::initWithURL(const ns::URL& url) {
+    return std::make_shared<URLPlayer>(url);
+}
 
 URLPlayer::URLPlayer(const ns::URL& url) : item_(std::make_shared<PlayerItem>(url)) {}
 
@@ -67,6 +69,8 @@ void URLPlayer::pause() {
     rate_ = 0;
 }
 
-double URLPlayer::currentTime() const { return engine_ ? engine_->currentTime() : 0; }
+double URLPlayer::currentTime() const {
+    return engine_ ? engine_->currentTime() : 0;
+}
 
 }  // namespace media

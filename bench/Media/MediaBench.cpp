@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 
 const std::string& workFolder() {
     static const std::string folder = [] {
-        std::string path = (fs::temp_directory_path() / ("media-bench-" + std::to_string(::getpid()))).string();
+        std::string path =
+            (fs::temp_directory_path() / ("media-bench-" + std::to_string(::getpid()))).string();
         fs::create_directories(path + "/home");
         ns::setHomeDirectory(path + "/home");
         return path;
@@ -56,14 +57,16 @@ std::string made(const std::string& name, const std::string& arguments) {
 }
 
 std::string threeMinuteMp3() {
-    return made("three-minutes.mp3", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=180 -ac 2 -b:a 128k");
+    return made("three-minutes.mp3",
+                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=180 -ac 2 -b:a 128k");
 }
 std::string thirtySecondWav() {
     return made("thirty-seconds.wav", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=30 -ac 2");
 }
 // About 10 MB: eleven minutes at 128 kb/s.
 std::string tenMegabyteMp3() {
-    return made("ten-megabytes.mp3", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=655 -ac 2 -b:a 128k");
+    return made("ten-megabytes.mp3",
+                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=655 -ac 2 -b:a 128k");
 }
 
 void runCommand(benchmark::State& state, const std::string& command) {
@@ -146,7 +149,8 @@ void BM_RealTimePlaybackCpu(benchmark::State& state) {
         player->play();
         ns::RunLoop::main().runUntilDate(ns::Date::dateWithTimeIntervalSinceNow(10.0));
         const double cpu = processCpuSeconds() - cpuStart;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
         state.counters["position_s"] = player->currentTime();
     }
@@ -185,7 +189,8 @@ void BM_StreamTenMegabytesPeakMemory(benchmark::State& state) {
         ns::testing::ManualClockScope clock;
         const long baseline = residentKilobytes();
         long peak = baseline;
-        auto player = media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(server.urlFor("big.mp3")));
+        auto player =
+            media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(server.urlFor("big.mp3")));
         player->play();
         for (int i = 0; i < 4000 && player->bufferingRatio() < 1.0; ++i) {
             ns::testing::spinUntil([&] { return player->bufferingRatio() >= 1.0; }, 0.005);

@@ -51,10 +51,12 @@ TEST(AudioDecoderTest, RefusesWhatIsNotAudio) {
     testing_support::TempDir dir;
     const std::string mp3 = mediatest::readFile(mediatest::fixture("tone-1s.mp3"));
     mediatest::writeFile(dir.file("empty.mp3"), "");
-    mediatest::writeFile(dir.file("page.mp3"),
-                         "<!DOCTYPE html><html><head><title>Not found</title></head><body>gone</body></html>\n");
+    mediatest::writeFile(
+        dir.file("page.mp3"),
+        "<!DOCTYPE html><html><head><title>Not found</title></head><body>gone</body></html>\n");
     // A playlist would make the decoder open further files: refused before it is parsed.
-    mediatest::writeFile(dir.file("list.m3u8"), "#EXTM3U\n#EXTINF:1,\n" + mediatest::fixture("tone-1s.mp3") + "\n");
+    mediatest::writeFile(dir.file("list.m3u8"),
+                         "#EXTM3U\n#EXTINF:1,\n" + mediatest::fixture("tone-1s.mp3") + "\n");
     mediatest::writeFile(dir.file("few-bytes.mp3"), mp3.substr(0, 40));
     for (const char* name : {"empty.mp3", "page.mp3", "list.m3u8", "few-bytes.mp3", "missing.mp3"}) {
         SCOPED_TRACE(name);

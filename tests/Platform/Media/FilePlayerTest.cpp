@@ -59,7 +59,8 @@ TEST_F(FilePlayerTest, PlaysOnTheClockAndFinishesOnceWithYes) {
 TEST_F(FilePlayerTest, RefusesMissingUnreadableAndNonAudioFiles) {
     mediatest::writeFile(home.file("notes.mp3"), "these are words, not sound");
     std::filesystem::create_directories(home.file("folder.mp3"));
-    for (const std::string& path : {home.file("missing.mp3"), home.file("notes.mp3"), home.file("folder.mp3")}) {
+    for (const std::string& path :
+         {home.file("missing.mp3"), home.file("notes.mp3"), home.file("folder.mp3")}) {
         SCOPED_TRACE(path);
         ns::Error error;
         EXPECT_FALSE(media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(path), &error));
@@ -79,8 +80,9 @@ TEST_F(FilePlayerTest, InterruptionIsAnnouncedBeforeThePlayerPausesAndEndsWithIt
     std::vector<std::string> seen;
     auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
         media::AVAudioSessionInterruptionNotification, nullptr, nullptr, [&](const ns::Notification& notice) {
-            seen.push_back(std::to_string(notice.userInfo[media::AVAudioSessionInterruptionTypeKey].integerValue()) +
-                           (player->isPlaying() ? " playing" : " paused"));
+            seen.push_back(
+                std::to_string(notice.userInfo[media::AVAudioSessionInterruptionTypeKey].integerValue()) +
+                (player->isPlaying() ? " playing" : " paused"));
         });
     media::testing::beginInterruption();
     EXPECT_FALSE(player->isPlaying());
@@ -101,7 +103,8 @@ TEST_F(FilePlayerTest, DamagedDataReportsADecodeError) {
         bytes[i] = static_cast<char>(0);
     }
     mediatest::writeFile(home.file("damaged.mp3"), bytes);
-    auto player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(home.file("damaged.mp3")));
+    auto player =
+        media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(home.file("damaged.mp3")));
     ASSERT_TRUE(player);
     auto heard = std::make_shared<Heard>();
     player->setDelegate(heard);
@@ -109,7 +112,8 @@ TEST_F(FilePlayerTest, DamagedDataReportsADecodeError) {
     ns::testing::advance(4.0);
     ASSERT_EQ(heard->events.size(), 1u);
     // Silence in place of frames decodes fine to some decoders: either way exactly one report comes.
-    EXPECT_TRUE(heard->events[0] == "finished YES" || heard->events[0] == "decode error NSOSStatusErrorDomain")
+    EXPECT_TRUE(heard->events[0] == "finished YES" ||
+                heard->events[0] == "decode error NSOSStatusErrorDomain")
         << heard->events[0];
 }
 

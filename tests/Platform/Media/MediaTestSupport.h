@@ -12,13 +12,15 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/Sandbox.h"
 #include "Media/MediaTesting.h"
-#include "support/TempDir.h"
 #include "UIKit/Recorder.h"
+#include "support/TempDir.h"
 
 namespace mediatest {
 
 // Sound fixtures made at build time: tone-1s.{mp3,m4a,wav,ogg}, tone-3s.mp3.
-inline std::string fixture(const std::string& name) { return std::string(DQ_MEDIA_FIXTURES_DIR) + "/" + name; }
+inline std::string fixture(const std::string& name) {
+    return std::string(DQ_MEDIA_FIXTURES_DIR) + "/" + name;
+}
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -75,8 +75,10 @@ TEST_F(RecorderTest, RecordsAACInMPEG4ThatPlaysBackForTheTimeRecorded) {
     }
     EXPECT_NEAR(playedDuration(path), 2.5, 0.05);
     const std::string probe =
-        run("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -show_entries format=format_name "
-            "-of default=noprint_wrappers=1 '" + path + "'");
+        run("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -show_entries "
+            "format=format_name "
+            "-of default=noprint_wrappers=1 '" +
+            path + "'");
     EXPECT_NE(probe.find("codec_name=aac"), std::string::npos) << probe;
     EXPECT_NE(probe.find("sample_rate=44100"), std::string::npos) << probe;
     EXPECT_NE(probe.find("channels=2"), std::string::npos) << probe;
@@ -113,9 +115,10 @@ TEST_F(RecorderTest, PauseAndInterruptionKeepAppendingToTheSameFile) {
 TEST_F(RecorderTest, LinearPCMGoesToWAV) {
     const std::string path = home.file("plain");
     auto recorder = media::Recorder::initWithURL(
-        ns::URL::fileURLWithPath(path),
-        ns::Dictionary{{media::AVFormatIDKey, media::kAudioFormatLinearPCM}, {media::AVSampleRateKey, 22050.0},
-                       {media::AVNumberOfChannelsKey, 1}, {media::AVLinearPCMBitDepthKey, 16}});
+        ns::URL::fileURLWithPath(path), ns::Dictionary{{media::AVFormatIDKey, media::kAudioFormatLinearPCM},
+                                                       {media::AVSampleRateKey, 22050.0},
+                                                       {media::AVNumberOfChannelsKey, 1},
+                                                       {media::AVLinearPCMBitDepthKey, 16}});
     ASSERT_TRUE(recorder->record());
     ns::testing::advance(1.0);
     recorder->stop();

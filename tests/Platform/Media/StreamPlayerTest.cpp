@@ -46,7 +46,8 @@ protected:
     }
 
     std::shared_ptr<media::StreamPlayer> stream(const std::string& path, Reports& reports) {
-        auto player = media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(server->urlFor(path)));
+        auto player =
+            media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(server->urlFor(path)));
         player->addObserver(&reports, "status", ui::NSKeyValueObservingOptionNew, nullptr,
                             [&reports](const std::string&, const ns::Dictionary& change, void*) {
                                 reports.statuses.push_back(change[ui::NSKeyValueChangeNewKey].integerValue());
@@ -87,7 +88,8 @@ TEST_F(StreamTest, BuffersPlaysAndFinishesExactlyOnce) {
     ASSERT_TRUE(playUntil([&] { return player->status() == media::StreamPlayerStatusPlaying; }, 5));
     ASSERT_TRUE(playUntil([&] { return player->status() == media::StreamPlayerStatusFinished; }, 10));
     ns::testing::advance(2);
-    EXPECT_EQ(std::count(reports.statuses.begin(), reports.statuses.end(), media::StreamPlayerStatusFinished), 1);
+    EXPECT_EQ(std::count(reports.statuses.begin(), reports.statuses.end(), media::StreamPlayerStatusFinished),
+              1);
     EXPECT_EQ(reports.statuses.back(), media::StreamPlayerStatusFinished);
     ASSERT_EQ(reports.durations.size(), 1u);
     EXPECT_NEAR(reports.durations[0], 3.0, 0.1);
@@ -163,7 +165,8 @@ TEST_F(StreamTest, BadInputEndsInErrorAndFreesTheThread) {
         return r;
     };
     std::vector<Case> cases = {
-        {"missing", reply(404, "text/html", "<html><body>Not Found</body></html>"), media::StreamPlayerStatusError},
+        {"missing", reply(404, "text/html", "<html><body>Not Found</body></html>"),
+         media::StreamPlayerStatusError},
         {"page", reply(200, "audio/mpeg", "<!DOCTYPE html><html><body>Sign in first</body></html>"),
          media::StreamPlayerStatusError},
         {"empty", reply(200, "audio/mpeg", ""), media::StreamPlayerStatusError},
@@ -175,7 +178,8 @@ TEST_F(StreamTest, BadInputEndsInErrorAndFreesTheThread) {
     cases[4].reply.holdUntil = "never";
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = std::string("bad/") + c.name + (c.expected == media::StreamPlayerStatusFinished ? ".txt" : ".mp3");
+        const std::string path = std::string("bad/") + c.name +
+                                 (c.expected == media::StreamPlayerStatusFinished ? ".txt" : ".mp3");
         server->setReply(path, c.reply);
         Reports reports;
         auto player = stream(path, reports);
@@ -188,10 +192,11 @@ TEST_F(StreamTest, BadInputEndsInErrorAndFreesTheThread) {
         auto urlPlayer = media::URLPlayer::initWithURL(*ns::URL::URLWithString(server->urlFor(path)));
         int ended = 0, failed = 0;
         auto& center = ns::NotificationCenter::defaultCenter();
-        auto endToken = center.addObserverForName(media::AVPlayerItemDidPlayToEndTimeNotification, nullptr, nullptr,
-                                                  [&](const ns::Notification&) { ++ended; });
-        auto failToken = center.addObserverForName(media::AVPlayerItemFailedToPlayToEndTimeNotification, nullptr,
-                                                   nullptr, [&](const ns::Notification&) { ++failed; });
+        auto endToken = center.addObserverForName(media::AVPlayerItemDidPlayToEndTimeNotification, nullptr,
+                                                  nullptr, [&](const ns::Notification&) { ++ended; });
+        auto failToken =
+            center.addObserverForName(media::AVPlayerItemFailedToPlayToEndTimeNotification, nullptr, nullptr,
+                                      [&](const ns::Notification&) { ++failed; });
         urlPlayer->play();
         EXPECT_TRUE(playUntil([&] { return ended + failed > 0; }, 30));
         ns::testing::advance(1);
@@ -209,10 +214,10 @@ TEST_F(StreamTest, URLPlayerPlaysToItsEndAndOnlyItPostsItemNotices) {
     std::vector<std::string> notices;
     auto& center = ns::NotificationCenter::defaultCenter();
     std::vector<ns::NotificationCenter::ObserverToken> tokens;
-    for (const char* name :
-         {media::AVPlayerItemDidPlayToEndTimeNotification, media::AVPlayerItemFailedToPlayToEndTimeNotification}) {
-        tokens.push_back(center.addObserverForName(name, nullptr, nullptr,
-                                                   [&](const ns::Notification& n) { notices.push_back(n.name); }));
+    for (const char* name : {media::AVPlayerItemDidPlayToEndTimeNotification,
+                             media::AVPlayerItemFailedToPlayToEndTimeNotification}) {
+        tokens.push_back(center.addObserverForName(
+            name, nullptr, nullptr, [&](const ns::Notification& n) { notices.push_back(n.name); }));
     }
     // A stream played to its end posts nothing.
     Reports reports;

@@ -268,8 +268,8 @@ bool writeMp3(const std::vector<float>& samples, const fs::path& file) {
     return ok;
 }
 
-// --- Speech: the dialogue lines' texts, by audio file name ("line-4.mp3"), the first text naming each file in
-// the order of the content's dialogue files.
+// --- Speech: the dialogue lines' texts, by audio file name ("line-4.mp3"), the first text naming each file
+// in the order of the content's dialogue files.
 
 std::map<std::string, std::string> dialogueTexts(const fs::path& content) {
     std::vector<fs::path> files;
@@ -332,7 +332,8 @@ std::vector<float> speak(const std::string& espeak, const std::string& text, con
         std::memcpy(&v, bytes.data() + at, 2);
         return v;
     };
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         return {};
     }
     bool format = false;
@@ -341,7 +342,8 @@ std::vector<float> speak(const std::string& espeak, const std::string& text, con
         const std::uint32_t size = u32(at + 4);
         const std::size_t body = at + 8;
         if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16 && body + 16 <= bytes.size()) {
-            format = u16(body) == 1 && u16(body + 2) == 1 && u32(body + 4) == kSampleRate && u16(body + 14) == 16;
+            format =
+                u16(body) == 1 && u16(body + 2) == 1 && u32(body + 4) == kSampleRate && u16(body + 14) == 16;
         } else if (std::memcmp(bytes.data() + at, "data", 4) == 0 && format) {
             // espeak-ng writing to a file may leave the length at its maximum: the file's end bounds it.
             const std::size_t end = std::min<std::size_t>(bytes.size(), body + size);
@@ -410,7 +412,8 @@ int main(int argc, char** argv) {
         const std::string file = "line-" + std::to_string(i) + ".mp3";
         std::vector<float> samples;
         if (auto text = texts.find(file); text != texts.end()) {
-            samples = speak(argv[3], text->second, root / "dialogue" / ("line-" + std::to_string(i) + ".wav"));
+            samples =
+                speak(argv[3], text->second, root / "dialogue" / ("line-" + std::to_string(i) + ".wav"));
             spoken += samples.empty() ? 0 : 1;
         }
         if (samples.empty()) {
