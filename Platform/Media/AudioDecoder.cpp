@@ -19,12 +19,6 @@ namespace {
 constexpr const char* kFormats = "mp3,mov,mp4,m4a,3gp,3g2,mj2,wav,ogg,aac,caf";
 constexpr int kIOBufferSize = 32 * 1024;
 
-std::string describe(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 int readSource(void* opaque, std::uint8_t* buffer, int size) {
     auto* source = static_cast<ByteSource*>(opaque);
     const long got = source->read(buffer, static_cast<std::size_t>(size));
@@ -53,6 +47,12 @@ std::int64_t seekSource(void* opaque, std::int64_t offset, int whence) {
 }
 
 }  // namespace
+
+std::string describeError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
 
 void quietLibraryLog() {
     static std::once_flag once;
@@ -97,9 +97,14 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path, std::s
     decoder->d_->format = avformat_alloc_context();
     const int status = avformat_open_input(&decoder->d_->format, ("file:" + path).c_str(), nullptr, &options);
     av_dict_free(&options);
+    return finishOpening(std::move(decoder), status, error);
+}
+
+std::unique_ptr<AudioDecoder> AudioDecoder::finishOpening(std::unique_ptr<AudioDecoder> decoder, int status,
+                                                          std::string* error) {
     if (status < 0) {
         if (error) {
-            *error = describe(status);
+            *error = describeError(status);
         }
         return nullptr;
     }
@@ -123,16 +128,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> sou
     av_dict_set(&options, "protocol_whitelist", "", 0);
     const int status = avformat_open_input(&d.format, nullptr, nullptr, &options);
     av_dict_free(&options);
-    if (status < 0) {
-        if (error) {
-            *error = describe(status);
-        }
-        return nullptr;
-    }
-    if (!decoder->start(error)) {
-        return nullptr;
-    }
-    return decoder;
+    return finishOpening(std::move(decoder), status, error);
 }
 
 bool AudioDecoder::start(std::string* error) {
@@ -215,7 +211,7 @@ AudioDecoder::Status AudioDecoder::decodeMore() {
             return Status::End;
         }
         if (received != AVERROR(EAGAIN)) {
-            failure_ = describe(received);
+            failure_ = describeError(received);
             return Status::Failed;
         }
         if (d.drained) {
@@ -228,7 +224,7 @@ AudioDecoder::Status AudioDecoder::decodeMore() {
             continue;
         }
         if (status < 0) {
-            failure_ = describe(status);
+            failure_ = describeError(status);
             return Status::Failed;
         }
         if (d.packet->stream_index == d.stream) {
@@ -237,7 +233,7 @@ AudioDecoder::Status AudioDecoder::decodeMore() {
             // it decodes either (the read above then ends or fails).
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
                 av_packet_unref(d.packet);
-                failure_ = describe(sent);
+                failure_ = describeError(sent);
                 return Status::Failed;
             }
         }

@@ -29,6 +29,8 @@ public:
 
 // FFmpeg reports damaged input on standard error; our callers get the failure itself instead. Idempotent.
 void quietLibraryLog();
+// An FFmpeg error code as text.
+std::string describeError(int code);
 
 class AudioDecoder {
 public:
@@ -53,6 +55,9 @@ public:
 
 private:
     AudioDecoder();
+    // Takes the result of opening the input; reads the stream's facts and decodes the first frame.
+    static std::unique_ptr<AudioDecoder> finishOpening(std::unique_ptr<AudioDecoder> decoder, int status,
+                                                       std::string* error);
     bool start(std::string* error);
     Status decodeMore();
 

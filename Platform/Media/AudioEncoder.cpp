@@ -64,12 +64,6 @@ bool choose(const EncoderSettings& settings, Choice& choice) {
     }
 }
 
-std::string describe(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 }  // namespace
 
 struct AudioEncoder::Private {
@@ -146,7 +140,7 @@ std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings
         d.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
     if (const int status = avcodec_open2(d.codec, codec, nullptr); status < 0) {
-        return fail("the encoder refused the settings: " + describe(status));
+        return fail("the encoder refused the settings: " + describeError(status));
     }
     d.stream = avformat_new_stream(d.format, nullptr);
     avcodec_parameters_from_context(d.stream->codecpar, d.codec);
@@ -161,11 +155,11 @@ std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings
     d.frame = av_frame_alloc();
     d.packet = av_packet_alloc();
     if (const int status = avio_open(&d.format->pb, temporaryPath.c_str(), AVIO_FLAG_WRITE); status < 0) {
-        return fail("the file cannot be written: " + describe(status));
+        return fail("the file cannot be written: " + describeError(status));
     }
     if (const int status = avformat_write_header(d.format, nullptr); status < 0) {
         encoder->abandon();
-        return fail("the file cannot be started: " + describe(status));
+        return fail("the file cannot be started: " + describeError(status));
     }
     d.headerWritten = true;
     return encoder;

@@ -348,7 +348,7 @@ void PlaybackEngine::scheduleTick() {
         ns::RunLoop::CommonModes, "audio playback");
 }
 
-void PlaybackEngine::finishWith(const std::optional<std::string>& failure) {
+void PlaybackEngine::stopWork() {
     done_ = true;
     playing_ = false;
     buffering_ = false;
@@ -356,7 +356,6 @@ void PlaybackEngine::finishWith(const std::optional<std::string>& failure) {
         ns::RunLoop::main().cancel(tickItem_);
         tickItem_ = 0;
     }
-    // The thread has nothing more to do: it ends now, and is joined when the engine goes.
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -365,6 +364,11 @@ void PlaybackEngine::finishWith(const std::optional<std::string>& failure) {
     if (unblock_) {
         unblock_();
     }
+}
+
+void PlaybackEngine::finishWith(const std::optional<std::string>& failure) {
+    // The thread has nothing more to do: it ends now, and is joined when the engine goes.
+    stopWork();
     if (sink_) {
         sink_->finish();
     }
@@ -378,20 +382,7 @@ void PlaybackEngine::finishWith(const std::optional<std::string>& failure) {
 }
 
 void PlaybackEngine::shutdown() {
-    done_ = true;
-    playing_ = false;
-    if (tickItem_) {
-        ns::RunLoop::main().cancel(tickItem_);
-        tickItem_ = 0;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_all();
-    if (unblock_) {
-        unblock_();
-    }
+    stopWork();
     if (thread_.joinable()) {
         thread_.join();
     }

@@ -68,6 +68,8 @@ private:
     void tick();
     void scheduleTick();
     std::size_t take(std::vector<std::int16_t>& out, std::size_t frames);
+    // Ends playing and tells the thread to end, without waiting for it.
+    void stopWork();
     void finishWith(const std::optional<std::string>& failure);
 
     Opener opener_;
