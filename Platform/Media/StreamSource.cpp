@@ -93,8 +93,8 @@ void StreamSource::start() {
     transfer.headers = sent.allHTTPHeaderFields();
     // A stream that brings nothing for this long fails rather than buffering for ever.
     transfer.timeout = mediaSettings().streamStallSeconds;
-    // The body goes to the cache file as it arrives and is never held whole, so an audio download sets no cap
-    // on the decoded body here.
+    // The body goes to the cache file as it arrives and is never held in memory, so a whole track may come:
+    // this is the one place an audio download lifts any limit the network layer sets on a body's size.
     auto handle = net::detail::NetworkThread::shared().start(std::move(transfer),
                                                              std::make_shared<Fetch>(shared_from_this()));
     std::lock_guard lock(mutex_);
