@@ -227,6 +227,12 @@ AudioDecoder::Status AudioDecoder::decodeMore() {
             failure_ = describeError(status);
             return Status::Failed;
         }
+        if (d.packet->stream_index == d.stream && (d.packet->flags & AV_PKT_FLAG_CORRUPT)) {
+            // The container knows this packet is broken (a file cut short inside its data).
+            av_packet_unref(d.packet);
+            failure_ = "the audio data is damaged";
+            return Status::Failed;
+        }
         if (d.packet->stream_index == d.stream) {
             const int sent = avcodec_send_packet(d.codec, d.packet);
             // A damaged packet is skipped as players do; the stream as a whole fails only when nothing after

@@ -96,25 +96,20 @@ TEST_F(FilePlayerTest, InterruptionIsAnnouncedBeforeThePlayerPausesAndEndsWithIt
     EXPECT_FALSE(player->isPlaying());       // the owner decides whether to go on
 }
 
-TEST_F(FilePlayerTest, DamagedDataReportsADecodeError) {
-    // A sound file whose second half is noise that no frame survives.
-    std::string bytes = mediatest::readFile(fixture("tone-3s.mp3"));
-    for (std::size_t i = bytes.size() / 3; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>(0);
-    }
-    mediatest::writeFile(home.file("damaged.mp3"), bytes);
-    auto player =
-        media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(home.file("damaged.mp3")));
-    ASSERT_TRUE(player);
+TEST_F(FilePlayerTest, DataCutShortReportsADecodeErrorOnce) {
+    const std::string bytes = mediatest::readFile(fixture("tone-3s-indexed.m4a"));
+    mediatest::writeFile(home.file("cut.m4a"), bytes.substr(0, bytes.size() * 2 / 3));
+    auto player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(home.file("cut.m4a")));
+    ASSERT_TRUE(player);  // the index is whole: it opens
+    EXPECT_NEAR(player->duration(), 3.0, 0.1);
     auto heard = std::make_shared<Heard>();
     player->setDelegate(heard);
     player->play();
-    ns::testing::advance(4.0);
-    ASSERT_EQ(heard->events.size(), 1u);
-    // Silence in place of frames decodes fine to some decoders: either way exactly one report comes.
-    EXPECT_TRUE(heard->events[0] == "finished YES" ||
-                heard->events[0] == "decode error NSOSStatusErrorDomain")
-        << heard->events[0];
+    ns::testing::advance(1.0);
+    EXPECT_TRUE(heard->events.empty());  // what is there plays
+    ns::testing::advance(3.0);
+    EXPECT_EQ(heard->events, (std::vector<std::string>{"decode error NSOSStatusErrorDomain"}));
+    EXPECT_FALSE(player->isPlaying());
 }
 
 // The three sinks take the same playback: the clock moves the position, the end comes once.
