@@ -31,8 +31,10 @@ std::string escapeHTML(std::string_view text) {
     return out;
 }
 
-std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots, const std::vector<std::string>& looseDumps,
-                            const std::vector<ScriptProblem>& problems, const std::vector<std::string>& audio) {
+std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
+                            const std::vector<std::string>& looseDumps,
+                            const std::vector<ScriptProblem>& problems,
+                            const std::vector<std::string>& audio) {
     std::string page =
         "<!DOCTYPE html>\n"
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>mavelotte walk</title>\n"

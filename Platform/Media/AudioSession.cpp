@@ -1,5 +1,6 @@
 #include "Media/AudioSession.h"
 
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Thread.h"
 #include "UIKit/Recorder.h"
@@ -9,8 +10,8 @@ namespace media {
 namespace {
 
 std::vector<std::weak_ptr<detail::SessionClient>>& clients() {
-    static std::vector<std::weak_ptr<detail::SessionClient>> list;
-    return list;
+    static ns::NoDestructor<std::vector<std::weak_ptr<detail::SessionClient>>> list;
+    return *list;
 }
 
 // The live clients, in the order they came; gone ones are dropped from the list.
@@ -35,8 +36,8 @@ void postInterruption(long type) {
 }  // namespace
 
 AudioSession& AudioSession::sharedInstance() {
-    static AudioSession session;
-    return session;
+    static ns::NoDestructor<AudioSession> session;
+    return *session;
 }
 
 bool AudioSession::setCategory(const std::string& category) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/NoDestructor.h"
+
 namespace media {
 
 inline constexpr const char* AVAudioSessionCategoryPlayback = "AVAudioSessionCategoryPlayback";
@@ -32,6 +34,7 @@ public:
     bool isActive() const { return active_; }
 
 private:
+    friend class ns::NoDestructor<AudioSession>;  // the one process-wide session
     AudioSession() = default;
     std::string category_ = AVAudioSessionCategoryPlayback;
     bool active_ = false;

@@ -3,14 +3,15 @@
 #include <optional>
 
 #include "Foundation/Bundle.h"
+#include "Foundation/NoDestructor.h"
 
 namespace media::detail {
 
 namespace {
 
 std::optional<MediaSettings>& overridden() {
-    static std::optional<MediaSettings> settings;
-    return settings;
+    static ns::NoDestructor<std::optional<MediaSettings>> settings;
+    return *settings;
 }
 
 MediaSettings read() {
@@ -46,13 +47,13 @@ const MediaSettings& mediaSettings() {
         return *overridden();
     }
     // Re-read when the settings change (tests and the host lay other files over them).
-    static MediaSettings cached;
+    static ns::NoDestructor<MediaSettings> cached;
     static unsigned long generation = ~0ul;
     if (generation != ns::Bundle::main().settingsGeneration()) {
         generation = ns::Bundle::main().settingsGeneration();
-        cached = read();
+        *cached = read();
     }
-    return cached;
+    return *cached;
 }
 
 void setMediaSettingsOverride(const MediaSettings* settings) {

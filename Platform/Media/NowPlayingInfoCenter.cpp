@@ -6,8 +6,8 @@
 namespace media {
 
 NowPlayingInfoCenter& NowPlayingInfoCenter::defaultCenter() {
-    static NowPlayingInfoCenter center;
-    return center;
+    static ns::NoDestructor<NowPlayingInfoCenter> center;
+    return *center;
 }
 
 void NowPlayingInfoCenter::setNowPlayingInfo(ns::Dictionary info) {

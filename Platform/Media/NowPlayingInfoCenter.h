@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Object.h"
 #include "Foundation/Value.h"
 
@@ -40,6 +41,7 @@ public:
     void resetForTesting() { info_ = {}; }
 
 private:
+    friend class ns::NoDestructor<NowPlayingInfoCenter>;  // the one process-wide centre
     NowPlayingInfoCenter() = default;
     ns::Dictionary info_;
 };

@@ -43,8 +43,9 @@ std::shared_ptr<StreamSource> StreamSource::make(std::string url, std::function<
     return std::shared_ptr<StreamSource>(new StreamSource(std::move(url), std::move(onProgress)));
 }
 
+// Made on main, where the settings are read; the fetch starts on the decoding thread.
 StreamSource::StreamSource(std::string url, std::function<void()> onProgress)
-    : url_(std::move(url)), onProgress_(std::move(onProgress)) {}
+    : url_(std::move(url)), onProgress_(std::move(onProgress)), stallSeconds_(mediaSettings().streamStallSeconds) {}
 
 StreamSource::~StreamSource() {
     if (fd_ >= 0) {
@@ -92,7 +93,7 @@ void StreamSource::start() {
     transfer.url = sent.URL();
     transfer.headers = sent.allHTTPHeaderFields();
     // A stream that brings nothing for this long fails rather than buffering for ever.
-    transfer.timeout = mediaSettings().streamStallSeconds;
+    transfer.timeout = stallSeconds_;
     // The body goes to the cache file as it arrives and is never held in memory, so a whole track may come:
     // this is the one place an audio download lifts any limit the network layer sets on a body's size.
     auto handle = net::detail::NetworkThread::shared().start(std::move(transfer),

@@ -56,6 +56,7 @@ private:
 
     std::string url_;
     std::function<void()> onProgress_;
+    double stallSeconds_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int fd_ = -1;
