@@ -48,7 +48,8 @@ std::vector<std::string> galleryPictures(const std::string& folder) {
 std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                             const std::vector<std::string>& looseDumps,
                             const std::vector<ScriptProblem>& problems,
-                            const std::vector<std::string>& galleries) {
+                            const std::vector<std::string>& galleries,
+                            const std::vector<std::string>& audio) {
     std::string page =
         "<!DOCTYPE html>\n"
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>mavelotte walk</title>\n"
@@ -87,6 +88,15 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
         page += "<h2>View trees before the first snapshot</h2>\n<ul>\n";
         for (const auto& dump : looseDumps)
             page += "<li><a href=\"" + escapeHTML(dump) + "\">" + escapeHTML(dump) + "</a></li>\n";
+        page += "</ul>\n";
+    }
+    if (!audio.empty()) {
+        page += "<h2>Sound played</h2>\n<ul>\n";
+        for (const auto& file : audio) {
+            const std::string name = escapeHTML(file);
+            page += "<li><a href=\"" + name + "\">" + name + "</a> <audio controls preload=\"none\" src=\"" +
+                    name + "\"></audio></li>\n";
+        }
         page += "</ul>\n";
     }
     if (!problems.empty()) {

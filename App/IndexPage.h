@@ -11,10 +11,12 @@
 
 namespace host {
 
+// `audio`: sound files the walk played, relative to the page.
 std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                             const std::vector<std::string>& looseDumps,
                             const std::vector<ScriptProblem>& problems,
-                            const std::vector<std::string>& galleries = {});
+                            const std::vector<std::string>& galleries = {},
+                            const std::vector<std::string>& audio = {});
 
 // The gallery pictures of an output folder: "gallery-*.png", in name order.
 std::vector<std::string> galleryPictures(const std::string& folder);

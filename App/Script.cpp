@@ -89,6 +89,7 @@ public:
         if (verb == "swipe-back") return swipeBack(command, error);
         if (verb == "wait") return wait(command, error);
         if (verb == "wait-for") return waitFor(command, error);
+        if (verb == "play") return play(command, error);
         if (verb == "snapshot" || verb == "dump") return named(command, error);
         return fail(error, "unknown command '" + verb + "'");
     }
@@ -166,6 +167,20 @@ private:
             auto timeout = number(argument(1));
             if (!timeout || *timeout < 0)
                 return fail(error, "the wait-for timeout must be SECONDS (0 or more)");
+            command.seconds = *timeout;
+        }
+        return command;
+    }
+
+    std::optional<ScriptCommand> play(ScriptCommand& command, std::string& error) {
+        if (arguments() < 1 || arguments() > 2 || !argument(0).quoted || argument(0).text.empty())
+            return fail(error, "play takes a \"address\" and optionally a timeout in SECONDS");
+        command.kind = ScriptCommand::Kind::Play;
+        command.text = argument(0).text;
+        command.seconds = kDefaultPlaySeconds;
+        if (arguments() == 2) {
+            auto timeout = number(argument(1));
+            if (!timeout || *timeout < 0) return fail(error, "the play timeout must be SECONDS (0 or more)");
             command.seconds = *timeout;
         }
         return command;

@@ -79,6 +79,8 @@ TEST(Script, BadLinesAreReportedWithTheirNumberAndTheRestStillRuns) {
         {"wait nan", "wait takes SECONDS"},
         {"wait-for text", "wait-for takes"},
         {"wait-for \"a\" soon", "timeout"},
+        {"play media/a.mp3", "play takes"},
+        {"play \"media/a.mp3\" -1", "timeout"},
         {"snapshot", "takes one NAME"},
         {"snapshot a b", "takes one NAME"},
         {"snapshot ../../etc/passwd", "NAME must be"},
