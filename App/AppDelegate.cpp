@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
+#include "Account/AccountOutsideServices.h"
 #include "Account/HXRightUserCenterViewController.h"
+#include "Account/UserManager.h"
 #include "Content/DunmarViewController.h"
 #include "Content/NewsViewController.h"
 #include "Content/RecommandViewController.h"
@@ -20,6 +22,7 @@
 #include "Net/URLCache.h"
 #include "Render/Image.h"
 #include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceHandler.h"
 #include "Shell/HXIntroduceView.h"
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Device.h"
@@ -106,6 +109,7 @@ void ProjectAppDelegate::handleForPushView() {
 bool ProjectAppDelegate::didFinishLaunchingWithOptions(ui::Application& /*application*/,
                                                        const ns::Dictionary& /*options*/) {
     HXShareEngine::defaultEngine().registerApplicationWithServicesType(kShareServiceTypes);
+    installAccountOutsideServices();
     startUsageAnalytics();
     registerForRemoteNotification();
     // The first view depends on what the platform record says about this install, so the core loads first.
@@ -174,9 +178,30 @@ void ProjectAppDelegate::showMainWindow() {
 }
 
 void ProjectAppDelegate::actionBeforeMainViewAppear() {
-    // The place to fetch a logged-in user's profile again (UserManager's getUserInfoFromNet, whose outcome
-    // only the account manager's notifications report). The account manager cannot fetch profiles yet, so
-    // nothing is sent.
+    // A logged-in user's profile is fetched again; the "me" tab hears the outcome through the account
+    // manager's notifications.
+    auto account = UserManager::shareManager();
+    if (account->isUserLogin()) account->getUserInfoFromNet();
+}
+
+void ProjectAppDelegate::installAccountOutsideServices() {
+    // The account screens start outside logins and read their outcome through the share engine, which
+    // builds on the account library.
+    AccountOutsideServices services;
+    services.loginForServiceType = [](int type) { HXShareEngine::defaultEngine().loginForServiceType(type); };
+    services.isAvailableForServiceType = [](int type) {
+        return HXShareEngine::defaultEngine().isAvailableForServiceType(type);
+    };
+    services.serviceTypeForNotification = [](const ns::Notification& notification) {
+        return HXShareServiceHandler::serviceTypeForNotification(notification);
+    };
+    // The microblog and QQ managers that keep an outside login's id and token are not part of this build:
+    // an outside login ends at the share service and no account request follows.
+    services.accountForServiceType = [](int) { return std::optional<AccountOutsideServices::Account>(); };
+    services.validWeiboAccessToken = [] { return std::optional<std::string>(); };
+    services.didLoginNotificationName = HXShareServiceDidLoginNotification;
+    services.didFailToLoginNotificationName = HXShareServiceDidFailToLoginNotification;
+    AccountOutsideServices::install(std::move(services));
 }
 
 HXViewControllerPtr ProjectAppDelegate::createTabBarItemForViewController(

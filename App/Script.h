@@ -10,6 +10,10 @@
 //     wait-for "text" [10]        runs the app until a visible view shows the text (timeout in seconds)
 //     snapshot NAME               the screen as NN-NAME.png, NN counting from 01
 //     dump NAME                   the view tree as text beside the latest snapshot
+//     type "text"                 types the text into the input that has the keyboard
+//     alert "title"               taps the button of that title on the alert showing
+//     sheet "title"               chooses the button of that title on the action sheet showing
+//     pick-image                  the image picker showing picks the settings' sample picture
 //
 // Texts are in double quotes, with \" and \\ inside them. Names are plain tokens (letters, digits, '_',
 // '-', '.', not starting with '.'), so a script never writes outside the output folder.
@@ -24,11 +28,24 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Tap, TapText, Drag, SwipeBack, Wait, WaitFor, Snapshot, Dump };
+    enum class Kind {
+        Tap,
+        TapText,
+        Drag,
+        SwipeBack,
+        Wait,
+        WaitFor,
+        Snapshot,
+        Dump,
+        Type,
+        AlertButton,
+        SheetButton,
+        PickImage
+    };
 
     Kind kind = Kind::Wait;
     int line = 0;              // 1-based line of the script
-    std::string text;          // TapText, WaitFor: the text; Snapshot, Dump: the name
+    std::string text;          // TapText, WaitFor, Type, AlertButton, SheetButton: the text; Snapshot, Dump: the name
     ui::Point from;            // Tap: the point; Drag: the start
     ui::Point to;              // Drag: the end
     double seconds = 0;        // Drag: duration; Wait: time; WaitFor: timeout

@@ -92,6 +92,22 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
         case Kind::Dump:
             dump(command);
             break;
+        case Kind::Type:
+            ui::testing::typeText(command.text);
+            settle();
+            break;
+        case Kind::AlertButton:
+            ui::testing::tapAlertButton(command.text);
+            settle();
+            break;
+        case Kind::SheetButton:
+            ui::testing::chooseActionSheetButton(command.text);
+            settle();
+            break;
+        case Kind::PickImage:
+            ui::testing::pickImage();
+            settle();
+            break;
     }
 }
 

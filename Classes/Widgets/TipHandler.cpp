@@ -44,6 +44,10 @@ void TipHandler::showDataErrorTextOnly() {
     showTipOnlyTextWithNsstring(std::string(kTipHandlerDataErrorText));
 }
 
+void TipHandler::showNetWorkFailedOnlyTextWithResponseStatus(long status) {
+    if (status != 200) showTipOnlyTextWithNsstring(std::string(kTipHandlerNetworkFailedText));
+}
+
 void TipHandler::showTipOnlyTextWithNsstring(const std::optional<std::string>& text) {
     if (!text) return;
     ui::record("toast", *text);

@@ -12,6 +12,7 @@ class Label;
 }
 
 inline constexpr const char* kTipHandlerDataErrorText = "服务异常，请稍后再试";
+inline constexpr const char* kTipHandlerNetworkFailedText = "哎哟～您的网络有问题,\n请查看网络设置";
 
 // The shell reaches the service-error toast through an object made by the name "TipHandler", which adopts
 // HXDataErrorTipShowing and calls the class operation below.
@@ -19,6 +20,8 @@ class TipHandler {
 public:
     // The service-error toast.
     static void showDataErrorTextOnly();
+    // The network toast for a status other than 200; 200 shows nothing.
+    static void showNetWorkFailedOnlyTextWithResponseStatus(long status);
     // None shows nothing.
     static void showTipOnlyTextWithNsstring(const std::optional<std::string>& text);
     // The toast on screen now, if any.
