@@ -92,6 +92,7 @@ public:
         if (verb == "snapshot" || verb == "dump") return named(command, error);
         if (verb == "type" || verb == "alert" || verb == "sheet") return texted(command, error);
         if (verb == "pick-image") return bare(command, error, ScriptCommand::Kind::PickImage);
+        if (verb == "return") return bare(command, error, ScriptCommand::Kind::Return);
         return fail(error, "unknown command '" + verb + "'");
     }
 

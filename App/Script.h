@@ -11,6 +11,7 @@
 //     snapshot NAME               the screen as NN-NAME.png, NN counting from 01
 //     dump NAME                   the view tree as text beside the latest snapshot
 //     type "text"                 types the text into the input that has the keyboard
+//     return                      presses the keyboard's return key
 //     alert "title"               taps the button of that title on the alert showing
 //     sheet "title"               chooses the button of that title on the action sheet showing
 //     pick-image                  the image picker showing picks the settings' sample picture
@@ -40,7 +41,8 @@ struct ScriptCommand {
         Type,
         AlertButton,
         SheetButton,
-        PickImage
+        PickImage,
+        Return
     };
 
     Kind kind = Kind::Wait;

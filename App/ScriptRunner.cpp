@@ -104,6 +104,10 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             ui::testing::chooseActionSheetButton(command.text);
             settle();
             break;
+        case Kind::Return:
+            ui::testing::pressReturn();
+            settle();
+            break;
         case Kind::PickImage:
             ui::testing::pickImage();
             settle();
