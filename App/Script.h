@@ -47,7 +47,7 @@ struct ScriptCommand {
 
     Kind kind = Kind::Wait;
     int line = 0;              // 1-based line of the script
-    std::string text;          // TapText, WaitFor, Type, AlertButton, SheetButton: the text; Snapshot, Dump: the name
+    std::string text;          // Snapshot, Dump: the name; the commands that take a "text": the text
     ui::Point from;            // Tap: the point; Drag: the start
     ui::Point to;              // Drag: the end
     double seconds = 0;        // Drag: duration; Wait: time; WaitFor: timeout

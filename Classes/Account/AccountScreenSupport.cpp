@@ -89,7 +89,8 @@ void addTermsLine(ui::View& container, double y, ui::ViewController& screen) {
     container.addSubview(terms);
     auto conjunction = label({ui::RectGetMaxX(terms->frame()), y, 12, kTermsHeight}, "和", font, textColor);
     container.addSubview(conjunction);
-    auto privacy = linkButton({ui::RectGetMaxX(conjunction->frame()) - 1, y, 68, kTermsHeight}, "《隐私条例》");
+    auto privacy =
+        linkButton({ui::RectGetMaxX(conjunction->frame()) - 1, y, 68, kTermsHeight}, "《隐私条例》");
     container.addSubview(privacy);
 
     std::weak_ptr<ui::ViewController> weak =
@@ -99,7 +100,8 @@ void addTermsLine(ui::View& container, double y, ui::ViewController& screen) {
             if (auto sender = weak.lock()) pushWebPage(*sender, webSitePage(page), title);
         };
     };
-    terms->addTarget(weak, "enterTip", opening("agreement.html", "使用协议"), ui::UIControlEventTouchUpInside);
+    terms->addTarget(weak, "enterTip", opening("agreement.html", "使用协议"),
+                     ui::UIControlEventTouchUpInside);
     privacy->addTarget(weak, "enterPrivatePolicy", opening("privacy.html", "隐私条例"),
                        ui::UIControlEventTouchUpInside);
 }

@@ -49,8 +49,8 @@ std::shared_ptr<ui::Button> backgroundButton(const ui::Rect& frame);
 // Animates the view's frame to the same frame at y.
 void animateToY(ui::View& view, double y, double duration);
 
-// The terms line at y: "绑定账号行为表明你同意《使用协议》和《隐私条例》", the two titles being buttons that push the
-// terms and privacy pages on the screen's stack.
+// The terms line at y: "绑定账号行为表明你同意《使用协议》和《隐私条例》", the two titles being buttons that
+// push the terms and privacy pages on the screen's stack.
 void addTermsLine(ui::View& container, double y, ui::ViewController& screen);
 // "agreement.html" and "privacy.html" under the app's web site (the setting web.siteBaseURL).
 std::string webSitePage(const std::string& page);

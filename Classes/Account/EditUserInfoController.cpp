@@ -23,9 +23,8 @@ struct RowField {
     Setter set;
 };
 const RowField kRowFields[] = {
-    {&User::userName, &User::setUserName}, {&User::gender, &User::setGender},
-    {&User::age, &User::setAge},           {&User::city, &User::setCity},
-    {&User::lastName, &User::setLastName}, {&User::job, &User::setJob},
+    {&User::userName, &User::setUserName}, {&User::gender, &User::setGender},     {&User::age, &User::setAge},
+    {&User::city, &User::setCity},         {&User::lastName, &User::setLastName}, {&User::job, &User::setJob},
     {&User::email, &User::setEmail},       {&User::sign, &User::setSign},
 };
 
@@ -111,7 +110,8 @@ void EditUserInfoController::initSubviews() {
         row->setPlaceHolder(placeHolderArray_[i]);
         row->textField()->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
         row->textField()->setReturnKeyType(ui::UIReturnKeyDone);
-        row->textField()->addTarget(self, "didEndEditTextField:", &EditUserInfoController::didEndEditTextField,
+        row->textField()->addTarget(self,
+                                    "didEndEditTextField:", &EditUserInfoController::didEndEditTextField,
                                     ui::UIControlEventEditingDidEndOnExit);
         contentScrollView_->addSubview(row);
         editViewArray_.push_back(row);

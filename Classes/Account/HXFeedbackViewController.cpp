@@ -55,8 +55,9 @@ void HXFeedbackViewController::viewDidLoad() {
 
 void HXFeedbackViewController::initSubviews() {
     auto self = std::static_pointer_cast<HXFeedbackViewController>(shared_from_this());
-    bgView_ = support::backgroundButton(
-        {0, navigationBarHeight(), ui::Screen::mainScreen().bounds().size.width, view()->bounds().size.height});
+    bgView_ =
+        support::backgroundButton({0, navigationBarHeight(), ui::Screen::mainScreen().bounds().size.width,
+                                   view()->bounds().size.height});
     bgView_->setAdjustsImageWhenHighlighted(false);
     bgView_->addTarget(self, "endEdit", &HXFeedbackViewController::endEdit, ui::UIControlEventTouchUpInside);
     view()->addSubview(bgView_);
@@ -83,10 +84,10 @@ void HXFeedbackViewController::initSubviews() {
     contentTextView_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self));
     auto toolbar = std::make_shared<ui::Toolbar>();
     toolbar->setBarStyle(ui::UIBarStyleDefault);
-    auto done = std::make_shared<ui::BarButtonItem>(
-        "完成", ui::UIBarButtonItemStyleBordered, self, "endEdit", [weak = std::weak_ptr(self)](ui::BarButtonItem&) {
-            if (auto screen = weak.lock()) screen->endEdit();
-        });
+    auto done = std::make_shared<ui::BarButtonItem>("完成", ui::UIBarButtonItemStyleBordered, self, "endEdit",
+                                                    [weak = std::weak_ptr(self)](ui::BarButtonItem&) {
+                                                        if (auto screen = weak.lock()) screen->endEdit();
+                                                    });
     done->setWidth(70);
     toolbar->setItems({std::make_shared<ui::BarButtonItem>(ui::UIBarButtonSystemItemFlexibleSpace), done});
     toolbar->sizeToFit();

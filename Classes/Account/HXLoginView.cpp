@@ -54,7 +54,8 @@ void HXLoginView::initSubviews() {
     icons->setUserInteractionEnabled(true);
     addSubview(icons);
     const auto& services = AccountOutsideServices::current();
-    const bool qqOffered = services.isAvailableForServiceType && services.isAvailableForServiceType(kQQServiceType);
+    const bool qqOffered =
+        services.isAvailableForServiceType && services.isAvailableForServiceType(kQQServiceType);
     const char* const iconNames[] = {"weibo_login_icon.png", "qq_login_icon.png"};
     for (int i = 0; i < (qqOffered ? 2 : 1); ++i) {
         auto icon = support::pictureButton({kIconWidth * i + 1, 0, kIconWidth, kIconHeight}, iconNames[i]);

@@ -30,7 +30,9 @@ public:
     void setDelegate(std::weak_ptr<HXRegisterViewDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::shared_ptr<ui::TextField>& emailTextfield() const { return emailTextfield_; }
     const std::shared_ptr<ui::TextField>& passwordTextField() const { return passwordTextField_; }
-    const std::shared_ptr<ui::TextField>& confirmPasswordTextField() const { return confirmPasswordTextField_; }
+    const std::shared_ptr<ui::TextField>& confirmPasswordTextField() const {
+        return confirmPasswordTextField_;
+    }
     const std::shared_ptr<ui::ImageView>& avartarImageView() const { return avartarImageView_; }
     const std::shared_ptr<ui::Button>& avatarButton() const { return avatarButton_; }
     const std::shared_ptr<ui::Button>& commitButton() const { return commitButton_; }

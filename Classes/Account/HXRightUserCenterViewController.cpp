@@ -7,15 +7,15 @@
 #include "Account/NewsAboutController.h"
 #include "Account/UserManager.h"
 #include "Content/HXTableView.h"
-#include "Dispatch/Queue.h"
 #include "Core/CoreDunMar.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/NotificationCenter.h"
-#include "UIKit/Device.h"
 #include "Model/NewsManager.h"
 #include "Render/Font.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "Shell/UIViewControllerPushPop.h"
+#include "UIKit/Device.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Label.h"
 #include "UIKit/Screen.h"
@@ -69,7 +69,8 @@ void HXRightUserCenterViewController::viewDidUnload() {
 
 void HXRightUserCenterViewController::loadHeadViewForTable() {
     if (!headView_) {
-        headView_ = std::make_shared<HXUserCenterHeadView>(ui::Rect{0, 0, view()->bounds().size.width, kHeadHeight});
+        headView_ =
+            std::make_shared<HXUserCenterHeadView>(ui::Rect{0, 0, view()->bounds().size.width, kHeadHeight});
         headView_->setDelegate(std::static_pointer_cast<HXUserCenterHeadViewDelegate>(sharedSelf()));
         const double screenWidth = ui::Screen::mainScreen().bounds().size.width;
 
@@ -105,8 +106,7 @@ void HXRightUserCenterViewController::initTable() {
     tableView_->setSeparatorStyle(ui::UITableViewCellSeparatorStyleSingleLine);
     tableView_->setSeparatorColor(UIColorHelper::colorWithHex(0xE5E5E5));
     view()->addSubview(tableView_);
-    if (ui::systemVersionAtLeast("7.0"))
-        tableView_->setSeparatorInset({0, 0, 0, 0});
+    if (ui::systemVersionAtLeast("7.0")) tableView_->setSeparatorInset({0, 0, 0, 0});
     tableView_->setTableHeaderView(headView_);
 }
 
@@ -122,7 +122,8 @@ void HXRightUserCenterViewController::addNotifications() {
     };
     on(UserManagerDidLoginNotification, &HXRightUserCenterViewController::reloadDataForUserCenter);
     on(UserManagerDidGetLoginOutNotification, &HXRightUserCenterViewController::userInfoBoardNotLoginStatus);
-    on(UserManagerDidGetUserInfoSuccess, &HXRightUserCenterViewController::userInfoBoardLoginedWithNicknameStatus);
+    on(UserManagerDidGetUserInfoSuccess,
+       &HXRightUserCenterViewController::userInfoBoardLoginedWithNicknameStatus);
     center.addObserver(this, UserManagerDidGetUserIconImage, nullptr, [weak](const ns::Notification&) {
         auto self = weak.lock();
         if (!self || !self->headView_) return;
@@ -172,14 +173,16 @@ void HXRightUserCenterViewController::userInfoBoardLoginedWithNicknameStatus() {
 
 void HXRightUserCenterViewController::headViewUserPhotoClick(HXUserCenterHeadView& /*headView*/) {
     if (!UserManager::shareManager()->isUserLogin()) return loginWeiboAction();
-    auto alert = std::make_shared<ui::AlertView>(std::nullopt, std::string("确定登出帐号？"),
-                                                 std::static_pointer_cast<ui::AlertViewDelegate>(sharedSelf()),
-                                                 std::string("取消"), std::vector<std::string>{"确定"});
+    auto alert =
+        std::make_shared<ui::AlertView>(std::nullopt, std::string("确定登出帐号？"),
+                                        std::static_pointer_cast<ui::AlertViewDelegate>(sharedSelf()),
+                                        std::string("取消"), std::vector<std::string>{"确定"});
     alert->setTag(kLogoutAlertTag);
     alert->show();
 }
 
-void HXRightUserCenterViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
+void HXRightUserCenterViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertView,
+                                                                    long buttonIndex) {
     if (alertView.tag() == kLogoutAlertTag && buttonIndex == 1) loginOutSinaWeibo();
 }
 
@@ -189,7 +192,8 @@ void HXRightUserCenterViewController::loginOutSinaWeibo() {
 }
 
 void HXRightUserCenterViewController::loginWeiboAction() {
-    auto stack = HXSlideNavigationController::initWithRootViewController(std::make_shared<LoginViewController>());
+    auto stack =
+        HXSlideNavigationController::initWithRootViewController(std::make_shared<LoginViewController>());
     if (auto container = slideNavigationController()) container->presentViewController(stack, true, {});
 }
 
@@ -213,7 +217,8 @@ void HXRightUserCenterViewController::checkNewestNotice() {
         });
     };
     news->checkLocalNewestNoticeWithBlock(
-        [weak, news, onServerAnswer](const NewsManager::Text& noticeId, const std::optional<ns::Error>& error) {
+        [weak, news, onServerAnswer](const NewsManager::Text& noticeId,
+                                     const std::optional<ns::Error>& error) {
             auto self = weak.lock();
             if (!self) return;
             if (noticeId && !error) return self->setNoticeSelected(true);
@@ -287,7 +292,8 @@ ui::TableViewCellPtr HXRightUserCenterViewController::tableViewCellForRowAtIndex
         label->setBackgroundColor(ui::Color::clearColor());
         cell->contentView()->addSubview(label);
         // A 22-point arrow 25 points from the cell's right edge.
-        auto arrow = std::make_shared<ui::ImageView>(ui::Image::imageNamed("setting_tableview_accessory.png"));
+        auto arrow =
+            std::make_shared<ui::ImageView>(ui::Image::imageNamed("setting_tableview_accessory.png"));
         arrow->setFrame({cell->bounds().size.width - 47, 19, 22, 22});
         cell->contentView()->addSubview(arrow);
     }

@@ -1,10 +1,10 @@
 #pragma once
-// HXRightUserCenterViewController: the "me" tab. Under its bar ("我的") a head shows the user's photo, name and
-// a description line, with a settings button (profile editing, logged in only) and a notice button (selected
-// while a new notice waits); under the head a menu of six rows, 60 points each: recordings, audio, music,
-// favourites, the feedback form and the about page. A tap on the photo or the name opens the login screen in
-// a modal stack of its own, or offers to log out. The head is refreshed every time the tab is about to
-// appear and on the account notifications. Main thread.
+// HXRightUserCenterViewController: the "me" tab. Under its bar ("我的") a head shows the user's photo, name
+// and a description line, with a settings button (profile editing, logged in only) and a notice button
+// (selected while a new notice waits); under the head a menu of six rows, 60 points each: recordings, audio,
+// music, favourites, the feedback form and the about page. A tap on the photo or the name opens the login
+// screen in a modal stack of its own, or offers to log out. The head is refreshed every time the tab is about
+// to appear and on the account notifications. Main thread.
 
 #include <memory>
 #include <string>

@@ -82,7 +82,8 @@ void HXUserCenterHeadView::wireButtons() {
     std::weak_ptr<HXUserCenterHeadView> weak = self;
     for (const auto& button : {std::static_pointer_cast<ui::Button>(userPhotoButton_),
                                std::static_pointer_cast<ui::Button>(userNameButton_)}) {
-        button->addTarget(self, "userPhotoButtonVieClicked:", &HXUserCenterHeadView::userPhotoButtonVieClicked,
+        button->addTarget(self,
+                          "userPhotoButtonVieClicked:", &HXUserCenterHeadView::userPhotoButtonVieClicked,
                           ui::UIControlEventTouchUpInside);
         button->addTarget(
             self, "highlightAlphaButton:",
@@ -95,8 +96,8 @@ void HXUserCenterHeadView::wireButtons() {
             [weak](ui::Control& sender, ui::Event*) {
                 if (auto head = weak.lock()) head->normalAlphaButton(static_cast<ui::Button&>(sender));
             },
-            ui::UIControlEventTouchUpInside | ui::UIControlEventTouchUpOutside | ui::UIControlEventTouchDragExit |
-                ui::UIControlEventTouchCancel);
+            ui::UIControlEventTouchUpInside | ui::UIControlEventTouchUpOutside |
+                ui::UIControlEventTouchDragExit | ui::UIControlEventTouchCancel);
     }
 }
 

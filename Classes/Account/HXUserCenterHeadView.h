@@ -47,7 +47,9 @@ public:
     std::string className() const override { return "HXUserCenterHeadView"; }
 
     std::shared_ptr<HXUserCenterHeadViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<HXUserCenterHeadViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<HXUserCenterHeadViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // The name button becomes exactly as wide as the name and centred, so only the name is a tap target.
     void setUserName(const std::optional<std::string>& name);

@@ -35,8 +35,9 @@ void LoginViewController::addNotifications() {
     // By address: the screen observes from its creation until it goes (its destructor removes it), also
     // while covered by a pushed screen.
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(this, UserLogin_Notification, nullptr,
-                       [this](const ns::Notification& notification) { handleLoginNotification(notification); });
+    center.addObserver(this, UserLogin_Notification, nullptr, [this](const ns::Notification& notification) {
+        handleLoginNotification(notification);
+    });
     const auto& services = AccountOutsideServices::current();
     if (!services.didLoginNotificationName.empty()) {
         center.addObserver(this, services.didLoginNotificationName, nullptr,

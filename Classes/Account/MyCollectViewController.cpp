@@ -61,7 +61,8 @@ void MyCollectViewController::viewDidLoad() {
 
 void MyCollectViewController::viewDidAppear(bool animated) {
     HXViewController::viewDidAppear(animated);
-    if (auto news = CoreDunMar::sharedCore()->newsManager()) news->getFavoriteAbstractsWithType(kFavoriteTypeAll);
+    if (auto news = CoreDunMar::sharedCore()->newsManager())
+        news->getFavoriteAbstractsWithType(kFavoriteTypeAll);
 }
 
 void MyCollectViewController::receiveFavoriteFromDB(const ns::Notification& notification) {
@@ -121,7 +122,8 @@ void MyCollectViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArray_.size())) return;
     const auto& item = dataArray_[indexPath.row]->abstract();
     if (!item) return;
-    UIViewControllerNews::pushViewControllerWithAbstract(*this, item, ns::Dictionary{{"isFromeMyCollect", "1"}});
+    UIViewControllerNews::pushViewControllerWithAbstract(*this, item,
+                                                         ns::Dictionary{{"isFromeMyCollect", "1"}});
 }
 
 long MyCollectViewController::tableViewEditingStyleForRowAtIndexPath(ui::TableView& /*tableView*/,

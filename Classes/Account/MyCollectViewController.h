@@ -42,9 +42,11 @@ public:
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
     ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                         const ui::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    long tableViewEditingStyleForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    long tableViewEditingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                const ui::IndexPath& indexPath) override;
     void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& tableView, long editingStyle,
                                                       const ui::IndexPath& indexPath) override;
 

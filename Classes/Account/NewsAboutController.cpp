@@ -43,8 +43,8 @@ void NewsAboutController::viewDidLoad() {
     navigationItem()->setLeftBarButtonItem(UIBarButtonItemHelpers::backBarButtonItemWithTarget(
         {self, "backToPre", &NewsAboutController::backToPre}));
     initSubviews();
-    auto press = std::make_shared<ui::LongPressGestureRecognizer>(self, "handleLongPress:",
-                                                                  &NewsAboutController::handleLongPress);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+        self, "handleLongPress:", &NewsAboutController::handleLongPress);
     press->setNumberOfTouchesRequired(4);
     press->setMinimumPressDuration(2.0);
     view()->addGestureRecognizer(press);
@@ -67,7 +67,8 @@ void NewsAboutController::initSubviews() {
     scroll->addSubview(textView_);
     scroll->setContentSize({width, textView_->contentSize().height});
 
-    std::weak_ptr<NewsAboutController> weak = std::static_pointer_cast<NewsAboutController>(shared_from_this());
+    std::weak_ptr<NewsAboutController> weak =
+        std::static_pointer_cast<NewsAboutController>(shared_from_this());
     ns::performAfter(shared_from_this(), "initFocusBtn", ns::Value(), kFocusButtonDelay, [weak] {
         if (auto self = weak.lock()) self->initFocusBtn();
     });

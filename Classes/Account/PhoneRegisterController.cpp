@@ -62,7 +62,8 @@ void PhoneRegisterController::initRegisterView() {
     auto background = support::backgroundButton(view()->bounds());
     background->addTarget(self, "endEdit", &PhoneRegisterController::endEdit, up);
     view()->addSubview(background);
-    view()->addSubview(support::label({15, n + 20, 130, 12}, "你的手机号", font, UIColorHelper::colorWithHex(0x555555)));
+    view()->addSubview(
+        support::label({15, n + 20, 130, 12}, "你的手机号", font, UIColorHelper::colorWithHex(0x555555)));
     view()->addSubview(support::inputBackground({15, n + 44, 172, 42}));
 
     emailTextfield_ = support::entry({20, n + 44, 162, 42}, "请输入手机号");
@@ -125,7 +126,8 @@ bool PhoneRegisterController::isInputTextValide() {
         return false;
     }
     // Compared without blanks on both sides, so a pasted number with blanks is the same number.
-    if (!verifyTel_ || support::withoutBlanks(*verifyTel_) != support::withoutBlanks(emailTextfield_->text())) {
+    if (!verifyTel_ ||
+        support::withoutBlanks(*verifyTel_) != support::withoutBlanks(emailTextfield_->text())) {
         tip("请检查是否为收到验证码的手机号");
         return false;
     }
@@ -224,16 +226,19 @@ void PhoneRegisterController::textFieldEditDone(ui::Control& sender) {
         endEdit();
 }
 
-bool PhoneRegisterController::textField(ui::TextField& textField, ui::Range range, const std::string& replacement) {
+bool PhoneRegisterController::textField(ui::TextField& textField, ui::Range range,
+                                        const std::string& replacement) {
     if (&textField == emailTextfield_.get()) {
         // The button greys for a deletion at the start (as deleting the only character is), whatever is left.
         const bool deletesFirst = range.location == 0 && range.length == 1 && replacement.empty();
-        sendCodeBtn_->setBackgroundColor(UIColorHelper::colorWithHex(deletesFirst ? kIdleColor : kReadyColor));
+        sendCodeBtn_->setBackgroundColor(
+            UIColorHelper::colorWithHex(deletesFirst ? kIdleColor : kReadyColor));
     }
     return true;
 }
 
 bool PhoneRegisterController::textFieldShouldClear(ui::TextField& textField) {
-    if (&textField == emailTextfield_.get()) sendCodeBtn_->setBackgroundColor(UIColorHelper::colorWithHex(kIdleColor));
+    if (&textField == emailTextfield_.get())
+        sendCodeBtn_->setBackgroundColor(UIColorHelper::colorWithHex(kIdleColor));
     return true;
 }

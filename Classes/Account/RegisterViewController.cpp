@@ -55,8 +55,8 @@ void RegisterViewController::initNavigationBar() {
 
 void RegisterViewController::initRegisterView() {
     const double n = navigationBarHeight();
-    registerView_ = std::make_shared<HXRegisterView>(ui::Rect{0, n, ui::Screen::mainScreen().bounds().size.width,
-                                                              view()->bounds().size.height - n});
+    registerView_ = std::make_shared<HXRegisterView>(
+        ui::Rect{0, n, ui::Screen::mainScreen().bounds().size.width, view()->bounds().size.height - n});
     registerView_->setDelegate(std::static_pointer_cast<HXRegisterViewDelegate>(
         std::static_pointer_cast<RegisterViewController>(shared_from_this())));
     view()->addSubview(registerView_);
@@ -73,7 +73,8 @@ void RegisterViewController::dismiss() {
 bool RegisterViewController::isInputTextValide() {
     const std::string name = support::withoutBlanks(registerView_->emailTextfield()->text());
     const std::string password = support::withoutBlanks(registerView_->passwordTextField()->text());
-    const std::string confirmation = support::withoutBlanks(registerView_->confirmPasswordTextField()->text());
+    const std::string confirmation =
+        support::withoutBlanks(registerView_->confirmPasswordTextField()->text());
     if (name.empty()) {
         tip("请输入用户名或邮箱");
         return false;
@@ -140,8 +141,8 @@ void RegisterViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& ac
     if (buttonIndex == actionSheet.cancelButtonIndex()) return;
     if (buttonIndex != kTakePhotoButton && buttonIndex != kChooseFromAlbumButton) return;
     auto picker = std::make_shared<ui::ImagePickerController>();
-    const bool camera = buttonIndex == kTakePhotoButton &&
-                        ui::ImagePickerController::isSourceTypeAvailable(ui::UIImagePickerControllerSourceTypeCamera);
+    const bool camera = buttonIndex == kTakePhotoButton && ui::ImagePickerController::isSourceTypeAvailable(
+                                                               ui::UIImagePickerControllerSourceTypeCamera);
     picker->setSourceType(camera ? ui::UIImagePickerControllerSourceTypeCamera
                                  : ui::UIImagePickerControllerSourceTypePhotoLibrary);
     auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
@@ -169,7 +170,8 @@ std::string RegisterTipController::tipText() {
     if (!path) return {};
     const auto bytes = ns::FileManager::defaultManager().contentsAtPath(*path);
     if (!bytes) return {};
-    return ns::stringFromGB18030(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+    return ns::stringFromGB18030(
+               std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
         .value_or("");
 }
 

@@ -101,7 +101,8 @@ public:
     // Registration without and with a phone number: UserRegister_Notification.
     void registerWithUserName(const Text& name, const Text& password);
     void registerWithUserName(const Text& name, const Text& password, const Text& tel);
-    // Asks the server to text a code to the phone: UserVerifyCode_Notification. The code argument is not sent.
+    // Asks the server to text a code to the phone: UserVerifyCode_Notification. The code argument is not
+    // sent.
     void sendVerifyCode(const Text& code, const Text& tel);
     // Sends the edited profile: UserUploadInfo_Notification, after the merge on success.
     void uploadUserInfo(const UserPtr& user);

@@ -1,7 +1,7 @@
-// The account requests. Every one but the avatar upload is a GET in the enciphered envelope whose result blocks
-// run on the default global queue; the reply is read there, and every change of the current user is handed to
-// the main thread, where the outcome is announced. A request that failed in the client is announced with its
-// HTTP status alone (no receive_result).
+// The account requests. Every one but the avatar upload is a GET in the enciphered envelope whose result
+// blocks run on the default global queue; the reply is read there, and every change of the current user is
+// handed to the main thread, where the outcome is announced. A request that failed in the client is announced
+// with its HTTP status alone (no receive_result).
 //
 // Login and registration replies count as read only when they carry a user with an id: a RESULT 0 without a
 // usable record is "data_error", so a screen never stores a record the server did not give.
@@ -73,8 +73,8 @@ WrapperPtr send(const char* path, ns::Dictionary fields, const char* key, ns::Di
         }
         CoreDunMar::sharedCore()->removeRequestForKey(requestKey);
     };
-    return EnvelopedRequest::send(path, std::move(fields), 0, requestKey, std::move(success), std::move(failure),
-                                  true);
+    return EnvelopedRequest::send(path, std::move(fields), 0, requestKey, std::move(success),
+                                  std::move(failure), true);
 }
 
 void onMain(std::function<void()> work) {
@@ -141,8 +141,8 @@ WrapperPtr UserManager::loginToNetWithUserName(const Text& name, const Text& pas
     ns::Dictionary fields;
     setField(fields, ServerAPI::kFieldName, name);
     setField(fields, ServerAPI::kFieldPassword, password);
-    return send(ServerAPI::kLoginPath, std::move(fields), RequestKeyUserLogin, {}, &UserManager::receiveLoginResult,
-                UserLogin_Notification);
+    return send(ServerAPI::kLoginPath, std::move(fields), RequestKeyUserLogin, {},
+                &UserManager::receiveLoginResult, UserLogin_Notification);
 }
 
 WrapperPtr UserManager::loginToNetWithUserId(const Text& userId, const Text& token, const Text& type) {
@@ -220,7 +220,8 @@ void UserManager::uploadAvatarToNet(const ImagePtr& picture) {
     // global queue and the screens stay live; the upload itself is queued from main, where its blocks run.
     dispatch::Queue::global()->async([picture] {
         std::optional<ns::Data> encoded = picture->PNGRepresentation();
-        auto png = encoded && !encoded->empty() ? std::make_shared<const ns::Data>(std::move(*encoded)) : nullptr;
+        auto png =
+            encoded && !encoded->empty() ? std::make_shared<const ns::Data>(std::move(*encoded)) : nullptr;
         onMain([png] {
             if (!png) {
                 showAvatarFailure();
@@ -344,7 +345,8 @@ void UserManager::downLoadIconUrl() {
     HXNewsNetworkImageClient::sharedClient()->loadImageWithPath(
         url, true,
         [url](const WrapperPtr&, const ns::Value& result) {
-            UserManager::shareManager()->didFinishDownloadIcon(HXImageResponseObject::imageFromValue(result), url);
+            UserManager::shareManager()->didFinishDownloadIcon(HXImageResponseObject::imageFromValue(result),
+                                                               url);
         },
         nullptr);
 }

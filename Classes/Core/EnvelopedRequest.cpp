@@ -35,8 +35,8 @@ WrapperPtr send(const std::string& path, ns::Dictionary fields, long priority, c
         ~OpenOnExit() { promise->set_value(); }
     } open{registration};
     auto wrapper = HXNewsNetworkClientWithBaseURL::sharedClient()->getPath(
-        path, ns::Value(RequestEnvelope::parametersWithFields(fields)), priority, std::move(afterRegistration),
-        std::move(afterRegistrationFailed), callbackRunInGlobalQueue);
+        path, ns::Value(RequestEnvelope::parametersWithFields(fields)), priority,
+        std::move(afterRegistration), std::move(afterRegistrationFailed), callbackRunInGlobalQueue);
     CoreDunMar::sharedCore()->setRequest(wrapper, requestKey);
     return wrapper;
 }

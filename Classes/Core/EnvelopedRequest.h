@@ -13,8 +13,8 @@ namespace EnvelopedRequest {
 // Sends the GET and registers its handle. A reply can be handled before the handle is registered (loopback
 // answers in microseconds); the result blocks, which end by unregistering their key, then wait until the
 // registration has been queued, so it never lands after their removal and leaves a finished request behind.
-std::shared_ptr<HXHTTPRequestOperationWrapper> send(const std::string& path, ns::Dictionary fields, long priority,
-                                                    const std::string& requestKey,
+std::shared_ptr<HXHTTPRequestOperationWrapper> send(const std::string& path, ns::Dictionary fields,
+                                                    long priority, const std::string& requestKey,
                                                     HXHTTPRequestOperationWrapper::SuccessBlock success,
                                                     HXHTTPRequestOperationWrapper::FailureBlock failure,
                                                     bool callbackRunInGlobalQueue);

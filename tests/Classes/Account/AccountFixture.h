@@ -48,9 +48,10 @@ protected:
         HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
         UserManager::shareManager()->setUser(std::make_shared<User>());
         window = ui::Window::create({0, 0, 320, 568});
-        for (const char* name : {UserLogin_Notification, UserRegister_Notification, UserUploadInfo_Notification,
-                                 UserVerifyCode_Notification, UserManagerDidGetUserInfoSuccess,
-                                 UserManagerDidGetUserInfoFailed, UserManagerDidGetUserIconImage}) {
+        for (const char* name :
+             {UserLogin_Notification, UserRegister_Notification, UserUploadInfo_Notification,
+              UserVerifyCode_Notification, UserManagerDidGetUserInfoSuccess, UserManagerDidGetUserInfoFailed,
+              UserManagerDidGetUserIconImage}) {
             tokens.push_back(ns::NotificationCenter::defaultCenter().addObserverForName(
                 name, nullptr, nullptr, [this](const ns::Notification& n) { posted.push_back(n); }));
         }

@@ -71,7 +71,8 @@ TEST_F(AccountRequestsTest, FailedLoginsCarryNoRecord) {
         {"wrong password", std::nullopt, "200", "data_error"},
         {"RESULT 0 without a user", json(R"({"RESULT":0})"), "200", "data_error"},
         {"RESULT 0 with a user without id", json(R"({"RESULT":0,"user":{"name":"x"}})"), "200", "data_error"},
-        {"RESULT 0 with a user that is no object", json(R"({"RESULT":0,"user":"10001"})"), "200", "data_error"},
+        {"RESULT 0 with a user that is no object", json(R"({"RESULT":0,"user":"10001"})"), "200",
+         "data_error"},
         {"RESULT as text", json(R"({"RESULT":"1","user":{"id":1}})"), "200", "data_error"},
         {"a body that is no JSON", notJson, "200", std::nullopt},
         {"status 500", serverError, "500", std::nullopt},
@@ -100,7 +101,8 @@ TEST_F(AccountRequestsTest, LoginWithTheServerDownAnnouncesStatusZero) {
 }
 
 TEST_F(AccountRequestsTest, ExternalLoginSendsTheAccountAndTheDeviceId) {
-    UserManager::shareManager()->loginWithUserId(std::string("ext-0003"), std::string("tok"), std::string("3"));
+    UserManager::shareManager()->loginWithUserId(std::string("ext-0003"), std::string("tok"),
+                                                 std::string("3"));
     const ns::Notification* done = waitFor(UserLogin_Notification);
     ASSERT_TRUE(done);
     auto user = done->userInfo[furtherKey_UserData].objectAs<User>();
@@ -217,7 +219,8 @@ TEST_F(AccountRequestsTest, ProfileFetchReplacesTheRecordOrReportsAMissingUser) 
     ASSERT_TRUE(missing);
     EXPECT_EQ(keysOf(missing->userInfo), std::set<std::string>{"http_responsecode"});
     EXPECT_EQ(missing->userInfo["http_responsecode"].text(), "200");
-    EXPECT_EQ(UserManager::shareManager()->user()->userId(), "999") << "a failed fetch keeps the stored record";
+    EXPECT_EQ(UserManager::shareManager()->user()->userId(), "999")
+        << "a failed fetch keeps the stored record";
 }
 
 TEST_F(AccountRequestsTest, AProfileArrivingAfterALogoutIsDropped) {

@@ -244,10 +244,8 @@ TEST_F(LoginRegistrationTest, RegistrationFormChecksItsEntries) {
         const char* toast;  // none: sent
     };
     const Case cases[] = {
-        {"  ", "a", "a", "请输入用户名或邮箱"},
-        {"newuser", "", "a", "请输入密码"},
-        {"newuser", "a", " ", "请确认密码"},
-        {"newuser", "ab", "ba", "两次密码不一致"},
+        {"  ", "a", "a", "请输入用户名或邮箱"}, {"newuser", "", "a", "请输入密码"},
+        {"newuser", "a", " ", "请确认密码"},    {"newuser", "ab", "ba", "两次密码不一致"},
         {"newuser", "a b", "ab", nullptr},
     };
     auto view = form->registerView();
@@ -299,7 +297,8 @@ TEST_F(LoginRegistrationTest, RegistrationWithAPickedAvatarStoresUploadsAndClose
     EXPECT_EQ(UserManager::shareManager()->uid(), "10002");
     // The upload goes on after the screen: its address becomes the user's avatar.
     ASSERT_TRUE(ns::testing::spinUntil([] {
-        return UserManager::shareManager()->user()->avatar().value_or("").find("uploaded-") != std::string::npos;
+        return UserManager::shareManager()->user()->avatar().value_or("").find("uploaded-") !=
+               std::string::npos;
     }));
     EXPECT_EQ(requestsTo("mavelotte/userpic.json"), 1u);
     ns::testing::advance(0.5);

@@ -122,7 +122,8 @@ TEST_F(UserCenterTest, MenuRowsOpenTheirScreens) {
         long row;
         std::string screen;
     };
-    const Case cases[] = {{3, "MyCollectViewController"}, {4, "HXFeedbackViewController"}, {5, "NewsAboutController"}};
+    const Case cases[] = {
+        {3, "MyCollectViewController"}, {4, "HXFeedbackViewController"}, {5, "NewsAboutController"}};
     for (const Case& c : cases) {
         tab->tableViewDidSelectRowAtIndexPath(*tab->tableView(), {0, c.row});
         ns::testing::advance(0.5);
@@ -172,7 +173,7 @@ TEST_F(UserCenterTest, ProfileSubmitsFilledRowsAndGoesBackOnSuccess) {
     ns::testing::runUntilIdle();
     EXPECT_EQ(edit->editViewArray()[0]->textField()->text(), "demo");
     EXPECT_EQ(edit->editViewArray()[6]->textField()->placeholder(), "未绑定");
-    edit->editViewArray()[7]->textField()->setText("");  // the signature cleared
+    edit->editViewArray()[7]->textField()->setText("");    // the signature cleared
     edit->editViewArray()[1]->textField()->setText("  ");  // blanks count as filled
 
     demo::ScriptedReply refused;
@@ -255,7 +256,8 @@ TEST_F(UserCenterTest, TheFollowPageOpensSignedInOnlyWithAValidToken) {
     AccountOutsideServices::install(services);
     EXPECT_EQ(NewsAboutController::urlByAddCookie(profile),
               "https://passport.weibo.invalid/signin/login?ns=1&backURL="
-              "http%3A%2F%2F127.0.0.1%3A8765%2Fsite%2Fmaker.html%3Ffrom%3Dapp%26x%3D1&backTitle=&vt=4&access_token=TOKEN1");
+              "http%3A%2F%2F127.0.0.1%3A8765%2Fsite%2Fmaker.html%3Ffrom%3Dapp%26x%3D1&backTitle=&vt=4&access_"
+              "token=TOKEN1");
     AccountOutsideServices::install({});
 }
 
