@@ -7,6 +7,7 @@
 #include "Shell/UIViewControllerPushPop.h"
 #include "UIKit/ViewController.h"
 #include "Utility/UIColorHelper.h"
+#include "Widgets/TipHandler.h"
 
 namespace AccountScreenSupport {
 
@@ -33,6 +34,22 @@ Result resultOf(const ns::Notification& notification) {
     result.status = notification.userInfo[kCoreDunMarResponseCodeKey].intValue();
     result.receiveResult = notification.userInfo[receive_result].text();
     return result;
+}
+
+bool showFailure(const Result& result, const std::string& refusedText) {
+    if (result.status != 200) {
+        TipHandler::showNetWorkFailedOnlyTextWithResponseStatus(result.status);
+        return true;
+    }
+    if (result.isRefused()) {
+        TipHandler::showTipOnlyTextWithNsstring(refusedText);
+        return true;
+    }
+    if (!result.isSuccess()) {
+        TipHandler::showDataErrorTextOnly();
+        return true;
+    }
+    return false;
 }
 
 std::string withoutBlanks(const std::string& text) {

@@ -30,6 +30,10 @@ struct Result {
     bool isRefused() const { return status == 200 && receiveResult == std::string("data_error"); }
 };
 Result resultOf(const ns::Notification& notification);
+// Shows what a failed result means and answers YES, or answers NO for a success: the network toast for a
+// status other than 200, `refusedText` for "data_error", and the service-error toast for a reply that could
+// not be read (status 200 without a result).
+bool showFailure(const Result& result, const std::string& refusedText);
 
 // The text with every blank (U+0020) taken out: the checks of the account forms look at this.
 std::string withoutBlanks(const std::string& text);

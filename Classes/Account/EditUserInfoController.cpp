@@ -180,20 +180,8 @@ void EditUserInfoController::endEdit() {
 }
 
 void EditUserInfoController::handleUploadUseInfoNotification(const ns::Notification& notification) {
-    const auto result = support::resultOf(notification);
-    if (result.status != 200) {
-        TipHandler::showNetWorkFailedOnlyTextWithResponseStatus(result.status);
-        return;
-    }
-    if (result.isRefused()) {
-        TipHandler::showTipOnlyTextWithNsstring(std::string("修改失败"));
-        return;
-    }
-    if (!result.isSuccess()) {
-        // Status 200 without a result: the reply could not be read; the stored user is unchanged.
-        TipHandler::showDataErrorTextOnly();
-        return;
-    }
+    // Status 200 without a result is a reply that could not be read: nothing is stored.
+    if (support::showFailure(support::resultOf(notification), "修改失败")) return;
     TipHandler::showTipOnlyTextWithNsstring(std::string("修改成功"));
     backToPre();
 }

@@ -119,20 +119,8 @@ void LoginViewController::serviceDidLogin(const ns::Notification& notification) 
 }
 
 void LoginViewController::handleLoginNotification(const ns::Notification& notification) {
-    const auto result = support::resultOf(notification);
-    if (result.status != 200) {
-        TipHandler::showNetWorkFailedOnlyTextWithResponseStatus(result.status);
-        return;
-    }
-    if (result.isRefused()) {
-        TipHandler::showTipOnlyTextWithNsstring(std::string("帐号或密码错误"));
-        return;
-    }
-    if (!result.isSuccess()) {
-        // Status 200 without a result: the reply could not be read, so nothing is stored.
-        TipHandler::showDataErrorTextOnly();
-        return;
-    }
+    // Status 200 without a result is a reply that could not be read: nothing is stored.
+    if (support::showFailure(support::resultOf(notification), "帐号或密码错误")) return;
     UserManager::shareManager()->updateUser(notification.userInfo[furtherKey_UserData].objectAs<User>());
     TipHandler::showTipOnlyTextWithNsstring(std::string("登录成功"));
     dismiss();

@@ -105,20 +105,8 @@ void RegisterViewController::uploadArvartar() {
 }
 
 void RegisterViewController::handleRegisterNotification(const ns::Notification& notification) {
-    const auto result = support::resultOf(notification);
-    if (result.status != 200) {
-        TipHandler::showNetWorkFailedOnlyTextWithResponseStatus(result.status);
-        return;
-    }
-    if (result.isRefused()) {
-        tip("注册失败");
-        return;
-    }
-    if (!result.isSuccess()) {
-        // Status 200 without a result: the reply could not be read; nothing is stored, nothing uploaded.
-        TipHandler::showDataErrorTextOnly();
-        return;
-    }
+    // Status 200 without a result is a reply that could not be read: nothing is stored.
+    if (support::showFailure(support::resultOf(notification), "注册失败")) return;
     UserManager::shareManager()->updateUser(notification.userInfo[furtherKey_UserData].objectAs<User>());
     tip("注册成功");
     uploadArvartar();

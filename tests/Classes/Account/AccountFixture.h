@@ -1,8 +1,6 @@
 #pragma once
-// A process start for the account code: a sandbox of its own, the bundle the build assembles, a fresh core
-// and database, the API client pointed at an in-process demo server with the sample content, a logged-out
-// account manager, and a window whose root is a slide navigation stack. Account notifications are collected
-// as they arrive on main.
+// The content screens' process start (sandbox, bundle, fresh core and database, the demo server, a window)
+// with a logged-out account manager; account notifications are collected as they arrive on main.
 
 #include <gtest/gtest.h>
 
@@ -10,44 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "../Content/ContentFixture.h"
 #include "Account/UserManager.h"
 #include "Core/CoreDunMar.h"
-#include "Core/HXNewsNetworkClientWithBaseURL.h"
-#include "Core/RequestEnvelope.h"
-#include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
-#include "Foundation/Sandbox.h"
 #include "Model/CacheManager.h"
 #include "Model/NewsManager.h"
-#include "Shell/HXSlideNavigationController.h"
 #include "UIKit/Recorder.h"
-#include "UIKit/UIKitTesting.h"
-#include "UIKit/Window.h"
-#include "Utility/DataBase/HXDataBase.h"
-#include "support/TempDir.h"
-#include "tools/demo-server/DemoServer.h"
 
 namespace account_testing {
 
-class AccountFixture : public ::testing::Test {
+class AccountFixture : public content_testing::ContentFixture {
 protected:
     void SetUp() override {
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
-        ns::setHomeDirectory(home.path());
-        ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
+        ContentFixture::SetUp();
         ns::FileManager::defaultManager().createDirectoryAtPath(CacheManager::userPath(), true);
-        demo::DemoServer::Options options;
-        options.contentDir = DQ_DEMO_CONTENT_DIR;
-        options.mediaDir = DQ_DEMO_MEDIA_DIR;
-        options.cipherKey = "12345678";  // the bundle's settings
-        server = std::make_unique<demo::DemoServer>(options);
-        ASSERT_TRUE(server->start());
-        HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
         UserManager::shareManager()->setUser(std::make_shared<User>());
-        window = ui::Window::create({0, 0, 320, 568});
         for (const char* name :
              {UserLogin_Notification, UserRegister_Notification, UserUploadInfo_Notification,
               UserVerifyCode_Notification, UserManagerDidGetUserInfoSuccess, UserManagerDidGetUserInfoFailed,
@@ -59,24 +37,8 @@ protected:
 
     void TearDown() override {
         for (auto token : tokens) ns::NotificationCenter::defaultCenter().removeObserver(token);
-        if (stack) stack->view()->removeFromSuperview();
-        window = nullptr;
-        stack = nullptr;
-        HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
-        if (auto manager = CoreDunMar::sharedCore()->newsManager()) manager->news_queue()->sync([] {});
-        CacheManager::cacheIOQueue()->sync([] {});
-        server->stop();
+        ContentFixture::TearDown();
         UserManager::shareManager()->setUser(std::make_shared<User>());
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
-    }
-
-    // The screen at the bottom of a stack that is the window's root, on screen.
-    void show(const HXViewControllerPtr& screen) {
-        stack = HXSlideNavigationController::initWithRootViewController(screen);
-        window->setRootViewController(stack);
-        window->makeKeyAndVisible();
-        ns::testing::runUntilIdle();
     }
 
     // Runs main until `count` notifications named `name` arrived; the last of them.
@@ -111,11 +73,6 @@ protected:
         return user;
     }
 
-    ui::testing::UIKitTestScope uikit;
-    testing_support::TempDir home;
-    std::unique_ptr<demo::DemoServer> server;
-    ui::WindowPtr window;
-    std::shared_ptr<HXSlideNavigationController> stack;
     std::vector<ns::NotificationCenter::ObserverToken> tokens;
     std::vector<ns::Notification> posted;
 };

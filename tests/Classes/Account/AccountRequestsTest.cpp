@@ -100,6 +100,25 @@ TEST_F(AccountRequestsTest, LoginWithTheServerDownAnnouncesStatusZero) {
     EXPECT_EQ(done->userInfo["http_responsecode"].text(), "0");
 }
 
+TEST_F(AccountRequestsTest, OutsizedAndUnusualEntriesEndInAnAnswer) {
+    // 10,000 characters make a request line longer than the server takes: a failed request, never a record.
+    UserManager::shareManager()->loginWithUserName(std::string(10000, 'x'), std::string("pw"));
+    const ns::Notification* tooLong = waitFor(UserLogin_Notification);
+    ASSERT_TRUE(tooLong);
+    EXPECT_NE(tooLong->userInfo["http_responsecode"].text(), "200");
+    EXPECT_TRUE(tooLong->userInfo["receive_result"].isMissing());
+
+    // An emoji nickname and a phone number with a letter travel as typed.
+    UserManager::shareManager()->registerWithUserName(std::string("小鹿🦌"), std::string("pw"),
+                                                      std::string("1380000000a"));
+    const ns::Notification* made = waitFor(UserRegister_Notification);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->userInfo["receive_result"].text(), "data_correct");
+    const ns::Dictionary fields = lastFields("mavelotte/addUser.json");
+    EXPECT_EQ(fields["NAME"].text(), "小鹿🦌");
+    EXPECT_EQ(fields["TEL"].text(), "1380000000a");
+}
+
 TEST_F(AccountRequestsTest, ExternalLoginSendsTheAccountAndTheDeviceId) {
     UserManager::shareManager()->loginWithUserId(std::string("ext-0003"), std::string("tok"),
                                                  std::string("3"));
