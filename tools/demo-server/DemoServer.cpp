@@ -678,7 +678,8 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
                 contentType = "application/json";
                 if (auto stored = keepUpload(entry.parts)) {
                     // The picture is kept and served back, so the app shows what it uploaded.
-                    body = "{\"RESULT\":0,\"pic\":" + jsonText(std::string(kContentHostPlaceholder) + *stored) + "}";
+                    const std::string pic = std::string(kContentHostPlaceholder) + *stored;
+                    body = "{\"RESULT\":0,\"pic\":" + jsonText(pic) + "}";
                 } else if (const auto path = fileInside(options.contentDir, api->name)) {
                     if (auto stored = readFile(*path)) {
                         body = *stored;
