@@ -1,13 +1,19 @@
 #include "AppDelegate.h"
 
+#include <mutex>
+
 #include "Account/AccountOutsideServices.h"
+#include "Account/AccountRegistration.h"
 #include "Account/HXRightUserCenterViewController.h"
 #include "Account/UserManager.h"
+#include "Audio/AudioRegistration.h"
+#include "Content/ContentRegistration.h"
 #include "Content/DunmarViewController.h"
 #include "Content/NewsViewController.h"
 #include "Content/RecommandViewController.h"
 #include "Content/UIViewControllerNewsRoute.h"
 #include "Core/CoreDunMar.h"
+#include "Core/CoreRegistration.h"
 #include "Core/PlatformManager.h"
 #include "Core/PushManager.h"
 #include "Dispatch/Queue.h"
@@ -17,26 +23,31 @@
 #include "Foundation/URL.h"
 #include "Kits/Analytics.h"
 #include "Model/Channel.h"
+#include "Model/ModelRegistration.h"
 #include "Model/NotificationVocabulary.h"
 #include "Model/SubjectChannel.h"
 #include "Net/URLCache.h"
 #include "Render/Image.h"
 #include "Share/HXShareEngine.h"
 #include "Share/HXShareServiceHandler.h"
+#include "Share/HXShareServiceType.h"
+#include "Share/ShareRegistration.h"
 #include "Shell/HXIntroduceView.h"
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Device.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/Window.h"
 #include "Utility/UIColorHelper.h"
-
-NS_REGISTER_CLASS(ProjectAppDelegate);
+#include "Utility/UtilityRegistration.h"
+#include "Widgets/WidgetsRegistration.h"
 
 namespace {
 
 // Sina Weibo, WeChat friends, WeChat Moments, QQ, QZone: the order the services register and are offered
 // opened URLs in.
-const std::vector<int> kShareServiceTypes = {1, 2, 4, 16, 8};
+const std::vector<int> kShareServiceTypes = {HXShareServiceTypeWB, HXShareServiceTypeWXSession,
+                                             HXShareServiceTypeWXTimeline, HXShareServiceTypeQQ,
+                                             HXShareServiceTypeQZone};
 
 constexpr long kTabTitleColor = 0x555555;
 constexpr long kTabSelectedTitleColor = 0xF84C4B;
@@ -53,11 +64,22 @@ std::string serviceSetting(std::string_view group, std::string_view key) {
         "");
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
+
+void ProjectAppDelegate::registerLibraries() {
+    registerUtility();
+    registerCore();
+    registerModel();
+    registerWidgets();
+    registerContent();
+    registerAudio();
+    registerAccount();
+    registerShare();
+    installAccountOutsideServices();
+    static std::once_flag delegateClass;
+    std::call_once(delegateClass,
+                   [] { ns::ClassRegistry::registerClass<ProjectAppDelegate>("ProjectAppDelegate"); });
+}
 
 ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
     // Items opened from any screen are pushed through the slide navigation stacks.
@@ -109,7 +131,6 @@ void ProjectAppDelegate::handleForPushView() {
 bool ProjectAppDelegate::didFinishLaunchingWithOptions(ui::Application& /*application*/,
                                                        const ns::Dictionary& /*options*/) {
     HXShareEngine::defaultEngine().registerApplicationWithServicesType(kShareServiceTypes);
-    installAccountOutsideServices();
     startUsageAnalytics();
     registerForRemoteNotification();
     // The first view depends on what the platform record says about this install, so the core loads first.
@@ -185,23 +206,27 @@ void ProjectAppDelegate::actionBeforeMainViewAppear() {
 }
 
 void ProjectAppDelegate::installAccountOutsideServices() {
-    // The account screens start outside logins and read their outcome through the share engine, which
-    // builds on the account library.
-    AccountOutsideServices services;
-    services.loginForServiceType = [](int type) { HXShareEngine::defaultEngine().loginForServiceType(type); };
-    services.isAvailableForServiceType = [](int type) {
-        return HXShareEngine::defaultEngine().isAvailableForServiceType(type);
-    };
-    services.serviceTypeForNotification = [](const ns::Notification& notification) {
-        return HXShareServiceHandler::serviceTypeForNotification(notification);
-    };
-    // The microblog and QQ managers that keep an outside login's id and token are not part of this build:
-    // an outside login ends at the share service and no account request follows.
-    services.accountForServiceType = [](int) { return std::optional<AccountOutsideServices::Account>(); };
-    services.validWeiboAccessToken = [] { return std::optional<std::string>(); };
-    services.didLoginNotificationName = HXShareServiceDidLoginNotification;
-    services.didFailToLoginNotificationName = HXShareServiceDidFailToLoginNotification;
-    AccountOutsideServices::install(std::move(services));
+    // The account screens start outside logins and read their outcome through the share engine, which the
+    // account library does not link.
+    AccountOutsideServices::provider().install([] {
+        AccountOutsideServices services;
+        services.loginForServiceType = [](int type) {
+            HXShareEngine::defaultEngine().loginForServiceType(type);
+        };
+        services.isAvailableForServiceType = [](int type) {
+            return HXShareEngine::defaultEngine().isAvailableForServiceType(type);
+        };
+        services.serviceTypeForNotification = [](const ns::Notification& notification) {
+            return HXShareServiceHandler::serviceTypeForNotification(notification);
+        };
+        // The microblog and QQ managers that keep an outside login's id and token are not part of this build:
+        // an outside login ends at the share service and no account request follows.
+        services.accountForServiceType = [](int) { return std::optional<AccountOutsideServices::Account>(); };
+        services.validWeiboAccessToken = [] { return std::optional<std::string>(); };
+        services.didLoginNotificationName = HXShareServiceDidLoginNotification;
+        services.didFailToLoginNotificationName = HXShareServiceDidFailToLoginNotification;
+        return services;
+    });
 }
 
 HXViewControllerPtr ProjectAppDelegate::createTabBarItemForViewController(
@@ -240,7 +265,7 @@ void ProjectAppDelegate::actionAfterMainViewAppear() {
 // --- Push
 
 void ProjectAppDelegate::registerForRemoteNotification() {
-    if (endsWith(ui::Device::currentDevice().name(), "Simulator")) {
+    if (ns::hasSuffix(ui::Device::currentDevice().name(), "Simulator")) {
         setDefaultToken();
         return;
     }

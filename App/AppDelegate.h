@@ -42,6 +42,11 @@ public:
     ~ProjectAppDelegate() override;
     std::string className() const override { return "ProjectAppDelegate"; }
 
+    // Every library's part of the launch (its archived classes, and the makers and hooks through which lower
+    // libraries reach higher ones), in the building order, and this class under its name for the host. Called
+    // once per launch, before the delegate is made (the binary's main; tests before each launch).
+    static void registerLibraries();
+
     // --- Class operations: they reach the application's delegate.
     static std::shared_ptr<ProjectAppDelegate> applicationDelegate();
     // The delegate's slide navigation stack (the class form of slideNaviController).
@@ -83,8 +88,8 @@ public:
     void initSlideNaviController();
     void showMainWindow();
     void actionBeforeMainViewAppear();
-    // Gives the account screens the share engine's outside logins.
-    void installAccountOutsideServices();
+    // Gives the account screens the share engine's outside logins (part of registerLibraries).
+    static void installAccountOutsideServices();
     // Dresses the screen's tab item: the icon, the selected icon, the title and the three title colours. None
     // for no screen.
     static HXViewControllerPtr createTabBarItemForViewController(const HXViewControllerPtr& viewController,

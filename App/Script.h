@@ -46,12 +46,12 @@ struct ScriptCommand {
     };
 
     Kind kind = Kind::Wait;
-    int line = 0;              // 1-based line of the script
-    std::string text;          // Snapshot, Dump: the name; the commands that take a "text": the text
-    ui::Point from;            // Tap: the point; Drag: the start
-    ui::Point to;              // Drag: the end
-    double seconds = 0;        // Drag: duration; Wait: time; WaitFor: timeout
-    std::optional<double> y;   // SwipeBack: the height of the drag, when given
+    int line = 0;             // 1-based line of the script
+    std::string text;         // Snapshot, Dump: the name; the commands that take a "text": the text
+    ui::Point from;           // Tap: the point; Drag: the start
+    ui::Point to;             // Drag: the end
+    double seconds = 0;       // Drag: duration; Wait: time; WaitFor: timeout
+    std::optional<double> y;  // SwipeBack: the height of the drag, when given
 };
 
 struct ScriptProblem {

@@ -1,18 +1,11 @@
 #include "Account/AccountOutsideServices.h"
 
-namespace {
-
-AccountOutsideServices& installed() {
-    static AccountOutsideServices services;
-    return services;
+ns::Hook<AccountOutsideServices()>& AccountOutsideServices::provider() {
+    static ns::Hook<AccountOutsideServices()> hook("AccountOutsideServices::provider");
+    return hook;
 }
 
-}  // namespace
-
-void AccountOutsideServices::install(AccountOutsideServices services) {
-    installed() = std::move(services);
-}
-
-const AccountOutsideServices& AccountOutsideServices::current() {
-    return installed();
+AccountOutsideServices AccountOutsideServices::current() {
+    auto& hook = provider();
+    return hook.installed() ? hook() : AccountOutsideServices();
 }

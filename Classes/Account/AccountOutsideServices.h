@@ -2,13 +2,15 @@
 // What the account screens need of the share services (which build on this library): starting an outside
 // login, whether a service is offered, which service a share notification speaks of, the id and token an
 // outside login left, and the microblog token while its authorisation is valid. The app delegate installs
-// them once at launch; a missing one answers as if the service were absent. Main thread.
+// the hook once at launch; without it, or with a member left empty, the service answers as if it were absent.
+// Main thread.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "Foundation/Hook.h"
 #include "Foundation/NotificationCenter.h"
 
 struct AccountOutsideServices {
@@ -24,6 +26,8 @@ struct AccountOutsideServices {
     std::string didLoginNotificationName;
     std::string didFailToLoginNotificationName;
 
-    static void install(AccountOutsideServices services);
-    static const AccountOutsideServices& current();
+    // Answers the services the app put together.
+    static ns::Hook<AccountOutsideServices()>& provider();
+    // The installed services, or none.
+    static AccountOutsideServices current();
 };

@@ -56,8 +56,10 @@ private:
             return true;
         }
         Frame& top = stack_.back();
-        if (auto d = top.container.dictionary()) d->set(pendingKey_, std::move(v));
-        else top.container.array()->push_back(std::move(v));
+        if (auto d = top.container.dictionary())
+            d->set(pendingKey_, std::move(v));
+        else
+            top.container.array()->push_back(std::move(v));
         return true;
     }
     bool pop() {
@@ -74,7 +76,8 @@ private:
 Error readError(const std::string& reason) {
     Dictionary info;
     info.set("NSDebugDescription", reason);
-    info.set(NSLocalizedDescriptionKey, "The data couldn\xe2\x80\x99t be read because it isn\xe2\x80\x99t in the correct format.");
+    info.set(NSLocalizedDescriptionKey,
+             "The data couldn\xe2\x80\x99t be read because it isn\xe2\x80\x99t in the correct format.");
     return Error(NSCocoaErrorDomain, 3840, std::move(info));
 }
 
@@ -87,9 +90,15 @@ Error writeError(const std::string& reason) {
 
 bool toJson(const Value& value, json& out, std::string& why) {
     switch (value.kind()) {
-        case Value::Kind::Null: out = nullptr; return true;
-        case Value::Kind::Bool: out = *value.boolean(); return true;
-        case Value::Kind::Integer: out = *value.integer(); return true;
+        case Value::Kind::Null:
+            out = nullptr;
+            return true;
+        case Value::Kind::Bool:
+            out = *value.boolean();
+            return true;
+        case Value::Kind::Integer:
+            out = *value.integer();
+            return true;
         case Value::Kind::Double: {
             double d = *value.number();
             if (!std::isfinite(d)) {
@@ -99,7 +108,9 @@ bool toJson(const Value& value, json& out, std::string& why) {
             out = d;
             return true;
         }
-        case Value::Kind::Text: out = *value.textPtr(); return true;
+        case Value::Kind::Text:
+            out = *value.textPtr();
+            return true;
         case Value::Kind::Array: {
             out = json::array();
             for (const auto& element : *value.array()) {
@@ -126,23 +137,29 @@ bool toJson(const Value& value, json& out, std::string& why) {
 
 }  // namespace
 
-std::optional<Value> JSONSerialization::JSONObjectWithData(std::string_view text, unsigned options, Error* error) {
+std::optional<Value> JSONSerialization::JSONObjectWithData(std::string_view text, unsigned options,
+                                                           Error* error) {
     ValueBuilder builder;
-    bool ok = json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    bool ok =
+        json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
     if (!ok || !builder.result) {
-        if (error) *error = readError("JSON text did not parse near byte " + std::to_string(builder.errorPosition_));
+        if (error)
+            *error = readError("JSON text did not parse near byte " + std::to_string(builder.errorPosition_));
         return std::nullopt;
     }
-    if (!(options & NSJSONReadingAllowFragments) && !builder.result->isArray() && !builder.result->isDictionary()) {
-        if (error) *error = readError("JSON text did not start with array or object and option to allow fragments not set.");
+    if (!(options & NSJSONReadingAllowFragments) && !builder.result->isArray() &&
+        !builder.result->isDictionary()) {
+        if (error)
+            *error = readError(
+                "JSON text did not start with array or object and option to allow fragments not set.");
         return std::nullopt;
     }
     return std::move(builder.result);
 }
 
 std::optional<Value> JSONSerialization::JSONObjectWithData(const Data& data, unsigned options, Error* error) {
-    return JSONObjectWithData(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), options,
-                              error);
+    return JSONObjectWithData(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                              options, error);
 }
 
 std::optional<std::string> JSONSerialization::stringWithJSONObject(const Value& value, unsigned options,
@@ -162,7 +179,8 @@ std::optional<std::string> JSONSerialization::stringWithJSONObject(const Value& 
     }
 }
 
-std::optional<Data> JSONSerialization::dataWithJSONObject(const Value& value, unsigned options, Error* error) {
+std::optional<Data> JSONSerialization::dataWithJSONObject(const Value& value, unsigned options,
+                                                          Error* error) {
     auto text = stringWithJSONObject(value, options, error);
     if (!text) return std::nullopt;
     return dataFromString(*text);

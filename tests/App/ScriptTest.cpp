@@ -51,8 +51,8 @@ TEST(Script, ReadsEveryCommandWithItsArguments) {
 }
 
 TEST(Script, ReadsTheInputCommands) {
-    auto script = host::parseScript(
-        "type \"138 0000\"\nreturn\nalert \"确定\"\nsheet \"从相册选取\"\npick-image\n");
+    auto script =
+        host::parseScript("type \"138 0000\"\nreturn\nalert \"确定\"\nsheet \"从相册选取\"\npick-image\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
     ASSERT_EQ(script.commands.size(), 5u);
     const auto& c = script.commands;

@@ -253,12 +253,11 @@ TEST_F(UserCenterTest, TheFollowPageOpensSignedInOnlyWithAValidToken) {
     EXPECT_EQ(NewsAboutController::urlByAddCookie(profile), profile);
     AccountOutsideServices services;
     services.validWeiboAccessToken = [] { return std::optional<std::string>("TOKEN1"); };
-    AccountOutsideServices::install(services);
+    AccountOutsideServices::provider().replace([services] { return services; });
     EXPECT_EQ(NewsAboutController::urlByAddCookie(profile),
               "https://passport.weibo.invalid/signin/login?ns=1&backURL="
               "http%3A%2F%2F127.0.0.1%3A8765%2Fsite%2Fmaker.html%3Ffrom%3Dapp%26x%3D1&backTitle=&vt=4&access_"
               "token=TOKEN1");
-    AccountOutsideServices::install({});
 }
 
 TEST_F(UserCenterTest, AboutShowsItsTextAndTheFollowButtonBelowIt) {
