@@ -138,7 +138,7 @@ void HXFeedbackViewController::pressToCommit() {
         return;
     }
     endEdit();
-    if (auto news = CoreDunMar::sharedCore()->newsManager())
+    if (auto news = newsManagerOf(*CoreDunMar::sharedCore()))
         news->addFeedback(emailField_->text(), contentTextView_->text());
 }
 

@@ -205,7 +205,7 @@ void HXRightUserCenterViewController::setNoticeSelected(bool selected) {
 
 void HXRightUserCenterViewController::checkNewestNotice() {
     if (!noticeBtn_ || noticeBtn_->isSelected()) return;
-    auto news = CoreDunMar::sharedCore()->newsManager();
+    auto news = newsManagerOf(*CoreDunMar::sharedCore());
     if (!news) return;
     std::weak_ptr<HXRightUserCenterViewController> weak = sharedSelf();
     // The server check answers a request that failed in the client on another thread: every answer is

@@ -61,7 +61,7 @@ void MyCollectViewController::viewDidLoad() {
 
 void MyCollectViewController::viewDidAppear(bool animated) {
     HXViewController::viewDidAppear(animated);
-    if (auto news = CoreDunMar::sharedCore()->newsManager())
+    if (auto news = newsManagerOf(*CoreDunMar::sharedCore()))
         news->getFavoriteAbstractsWithType(kFavoriteTypeAll);
 }
 
@@ -135,7 +135,7 @@ void MyCollectViewController::tableViewCommitEditingStyleForRowAtIndexPath(ui::T
                                                                            long /*editingStyle*/,
                                                                            const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(dataArray_.size())) return;
-    if (auto news = CoreDunMar::sharedCore()->newsManager())
+    if (auto news = newsManagerOf(*CoreDunMar::sharedCore()))
         news->deleteFavoriteWithAbstract(dataArray_[indexPath.row]->abstract());
     dataArray_.erase(dataArray_.begin() + indexPath.row);
     tableView.deleteRowsAtIndexPaths({indexPath}, ui::UITableViewRowAnimationNone);

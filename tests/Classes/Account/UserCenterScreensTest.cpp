@@ -15,6 +15,7 @@
 #include "Core/PushManager.h"
 #include "Core/getddidsdk.h"
 #include "Model/NewsAbstract.h"
+#include "Model/NewsManager.h"
 #include "UIKit/AlertView.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Label.h"
@@ -291,7 +292,7 @@ protected:
         auto item = std::make_shared<NewsAbstract>();
         item->setAbstractId(id);
         item->setTitle(title);
-        ASSERT_TRUE(CoreDunMar::sharedCore()->newsManager()->setFavoriteWithAbstract(item));
+        ASSERT_TRUE(newsManagerOf(*CoreDunMar::sharedCore())->setFavoriteWithAbstract(item));
         ns::testing::advance(1.0);  // the next one is kept a second later
     }
     std::shared_ptr<MyCollectViewController> showList() {
@@ -320,7 +321,7 @@ TEST_F(FavouritesTest, RowsAreNewestFirstAndASwipeDeletesFromTheStore) {
     keep("9002", "第二篇");
     auto list = showList();
     ASSERT_TRUE(ns::testing::spinUntil([&] { return list->dataArray().size() == 2; }));
-    CoreDunMar::sharedCore()->newsManager()->news_queue()->sync([] {});
+    newsManagerOf(*CoreDunMar::sharedCore())->news_queue()->sync([] {});
     ns::testing::runUntilIdle();
     EXPECT_EQ(titleOfRow(*list, 0), "第二篇");
     EXPECT_EQ(titleOfRow(*list, 1), "第一篇");
@@ -336,7 +337,7 @@ TEST_F(FavouritesTest, RowsAreNewestFirstAndASwipeDeletesFromTheStore) {
     EXPECT_TRUE(list->coverView()->isHidden());
     auto gone = std::make_shared<NewsAbstract>();
     gone->setAbstractId("9002");
-    EXPECT_FALSE(CoreDunMar::sharedCore()->newsManager()->isFavoriteWithAbstract(gone));
+    EXPECT_FALSE(newsManagerOf(*CoreDunMar::sharedCore())->isFavoriteWithAbstract(gone));
 
     list->tableViewCommitEditingStyleForRowAtIndexPath(*table, 1, {0, 5});  // beyond the rows: nothing
     EXPECT_EQ(list->dataArray().size(), 1u);
