@@ -691,8 +691,8 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
                     const std::string pic = std::string(kContentHostPlaceholder) + *stored;
                     body = "{\"RESULT\":0,\"pic\":" + jsonText(pic) + "}";
                 } else if (const auto path = fileInside(options.contentDir, api->name)) {
-                    if (auto stored = readFile(*path)) {
-                        body = *stored;
+                    if (auto reply = readFile(*path)) {
+                        body = *reply;
                     }
                 }
             }
