@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "Account/AccountOutsideServices.h"
 #include "Account/AccountRegistration.h"
 #include "Account/HXRightUserCenterViewController.h"
+#include "Account/UserManager.h"
 #include "Audio/AudioRegistration.h"
 #include "Content/ContentRegistration.h"
 #include "Content/DunmarViewController.h"
@@ -28,6 +30,7 @@
 #include "Net/URLCache.h"
 #include "Render/Image.h"
 #include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
 #include "Share/ShareRegistration.h"
 #include "Shell/HXIntroduceView.h"
@@ -73,6 +76,7 @@ void ProjectAppDelegate::registerLibraries() {
     registerAudio();
     registerAccount();
     registerShare();
+    installAccountOutsideServices();
     static std::once_flag delegateClass;
     std::call_once(delegateClass,
                    [] { ns::ClassRegistry::registerClass<ProjectAppDelegate>("ProjectAppDelegate"); });
@@ -189,9 +193,34 @@ void ProjectAppDelegate::showMainWindow() {
 }
 
 void ProjectAppDelegate::actionBeforeMainViewAppear() {
-    // The place to fetch a logged-in user's profile again (UserManager's getUserInfoFromNet, whose outcome
-    // only the account manager's notifications report). The account manager cannot fetch profiles yet, so
-    // nothing is sent.
+    // A logged-in user's profile is fetched again; the "me" tab hears the outcome through the account
+    // manager's notifications.
+    auto account = UserManager::shareManager();
+    if (account->isUserLogin()) account->getUserInfoFromNet();
+}
+
+void ProjectAppDelegate::installAccountOutsideServices() {
+    // The account screens start outside logins and read their outcome through the share engine, which the
+    // account library does not link.
+    AccountOutsideServices::provider().install([] {
+        AccountOutsideServices services;
+        services.loginForServiceType = [](int type) {
+            HXShareEngine::defaultEngine().loginForServiceType(type);
+        };
+        services.isAvailableForServiceType = [](int type) {
+            return HXShareEngine::defaultEngine().isAvailableForServiceType(type);
+        };
+        services.serviceTypeForNotification = [](const ns::Notification& notification) {
+            return HXShareServiceHandler::serviceTypeForNotification(notification);
+        };
+        // The microblog and QQ managers that keep an outside login's id and token are not part of this build:
+        // an outside login ends at the share service and no account request follows.
+        services.accountForServiceType = [](int) { return std::optional<AccountOutsideServices::Account>(); };
+        services.validWeiboAccessToken = [] { return std::optional<std::string>(); };
+        services.didLoginNotificationName = HXShareServiceDidLoginNotification;
+        services.didFailToLoginNotificationName = HXShareServiceDidFailToLoginNotification;
+        return services;
+    });
 }
 
 HXViewControllerPtr ProjectAppDelegate::createTabBarItemForViewController(

@@ -100,6 +100,26 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
         case Kind::Play:
             play(command);
             break;
+        case Kind::Type:
+            ui::testing::typeText(command.text);
+            settle();
+            break;
+        case Kind::AlertButton:
+            ui::testing::tapAlertButton(command.text);
+            settle();
+            break;
+        case Kind::SheetButton:
+            ui::testing::chooseActionSheetButton(command.text);
+            settle();
+            break;
+        case Kind::Return:
+            ui::testing::pressReturn();
+            settle();
+            break;
+        case Kind::PickImage:
+            ui::testing::pickImage();
+            settle();
+            break;
     }
 }
 

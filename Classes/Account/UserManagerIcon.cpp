@@ -30,5 +30,5 @@ void UserManager::imageDownloaderDidFinishWithImage(ui::ImageDownloader& /*downl
                                                     const ui::ImagePtr& image, const std::string& url,
                                                     const ns::Dictionary& /*userInfo*/) {
     if (!image || avatarOf(user()) != url) return;
-    ns::NotificationCenter::defaultCenter().post(kUserManagerDidGetUserIconImage);
+    ns::NotificationCenter::defaultCenter().post(UserManagerDidGetUserIconImage);
 }

@@ -30,31 +30,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The API paths, with the fields whose values pick a variant of the reply file (see README.md).
+// The API paths, with the fields whose values pick a variant of the reply file (see README.md): groups
+// tried in order, each most specific first.
 struct ApiPath {
     const char* name;
-    std::vector<const char*> variantFields;
+    std::vector<std::vector<const char*>> variantFields;
     bool multipart = false;  // the avatar upload: POST, no envelope
 };
 
 const std::vector<ApiPath>& apiPaths() {
     static const std::vector<ApiPath> paths = {
-        {"mavelotte/article_list.json", {"TYPE", "CURSOR"}},
+        {"mavelotte/article_list.json", {{"TYPE", "CURSOR"}}},
         {"mavelotte/addLike.json", {}},
         {"mavelotte/addFeedback.json", {}},
         {"mavelotte/studyDatalist.json", {}},
-        {"mavelotte/studyContentList.json", {"STUDY_ID", "CURSOR"}},
-        {"mavelotte/dialogueList.json", {"CONTENT_ID"}},
+        {"mavelotte/studyContentList.json", {{"STUDY_ID", "CURSOR"}}},
+        {"mavelotte/dialogueList.json", {{"CONTENT_ID"}}},
         {"mavelotte/addDialogueLog.json", {}},
         {"mavelotte/addToken.json", {}},
-        {"mavelotte/login.json", {"NAME"}},
-        {"mavelotte/login3.json", {"OPENID"}},
-        {"mavelotte/addUser.json", {"NAME"}},
+        // A known name answers with its user only with its password: "login/<NAME>-<PASSWORD>.json".
+        {"mavelotte/login.json", {{"NAME", "PASSWORD"}}},
+        {"mavelotte/login3.json", {{"OPENID"}}},
+        // A taken phone number first, then a taken name.
+        {"mavelotte/addUser.json", {{"TEL"}, {"NAME"}}},
         {"mavelotte/updateUser.json", {}},
         {"mavelotte/userpic.json", {}, true},
         {"mavelotte/updatepic.json", {}},
-        {"mavelotte/getUser.json", {"USER_ID"}},
-        {"mavelotte/sms.json", {"TEL"}},
+        {"mavelotte/getUser.json", {{"USER_ID"}}},
+        {"mavelotte/sms.json", {{"TEL"}}},
     };
     return paths;
 }
@@ -255,7 +258,8 @@ std::map<std::string, std::string> formFields(const std::string& text) {
         for (std::size_t i = 0; i < in.size(); ++i) {
             if (in[i] == '+') {
                 out += ' ';
-            } else if (in[i] == '%' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
+            } else if (in[i] == '%' && i + 2 < in.size() &&
+                       std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
                        std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
                 out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
                 i += 2;
@@ -307,6 +311,7 @@ struct DemoServer::Private {
     std::map<std::string, std::size_t> held;
     std::vector<LoggedRequest> log;
     MicroblogService microblog;
+    std::map<std::string, std::string> uploads;  // avatar uploads by the path they are served under
 
     void handle(const httplib::Request& req, httplib::Response& res, const std::string& rawBody,
                 std::vector<MultipartPart> parts);
@@ -319,6 +324,9 @@ struct DemoServer::Private {
     std::size_t record(LoggedRequest entry);
     void setStatus(std::size_t index, int status);
     void writeLogLine(const LoggedRequest& entry) const;
+    // Keeps the "upload" part of an avatar upload; the path it is served under, or none without such a part.
+    std::optional<std::string> keepUpload(const std::vector<MultipartPart>& parts);
+    std::optional<std::string> uploaded(const std::string& path) const;
     // The content's placeholder base replaced by this server's own.
     std::string withOwnAddress(const std::string& body) const;
 };
@@ -589,6 +597,25 @@ void DemoServer::Private::waitBeforeReply(const ScriptedReply& reply) {
     }
 }
 
+std::optional<std::string> DemoServer::Private::keepUpload(const std::vector<MultipartPart>& parts) {
+    for (const MultipartPart& part : parts) {
+        if (part.name != "upload" || part.content.empty()) {
+            continue;
+        }
+        std::lock_guard lock(mutex);
+        const std::string path = "media/avatar/uploaded-" + std::to_string(uploads.size() + 1) + ".png";
+        uploads[path] = part.content;
+        return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DemoServer::Private::uploaded(const std::string& path) const {
+    std::lock_guard lock(mutex);
+    auto it = uploads.find(path);
+    return it == uploads.end() ? std::nullopt : std::optional(it->second);
+}
+
 std::optional<ns::Dictionary> DemoServer::Private::decipher(const std::string& key, std::string& note) const {
     if (options.cipherKey.empty()) {
         note = "no request cipher key is configured";
@@ -619,26 +646,28 @@ std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api
     const fs::path root(options.contentDir);
     const std::string name = api.name;
     const std::string stem = name.substr(0, name.size() - std::string(".json").size());
-    std::vector<std::string> values;
-    for (const char* field : api.variantFields) {
-        const ns::Value& value = fields[field];
-        const auto text =
-            value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
-        if (!text || !isPlainToken(*text)) {
-            break;
+    for (const auto& group : api.variantFields) {
+        std::vector<std::string> values;
+        for (const char* field : group) {
+            const ns::Value& value = fields[field];
+            const auto text =
+                value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
+            if (!text || !isPlainToken(*text)) {
+                break;
+            }
+            values.push_back(*text);
         }
-        values.push_back(*text);
-    }
-    // The most specific variant first: all fields, then fewer, then the path's own file.
-    for (std::size_t n = values.size(); n > 0; --n) {
-        std::string file = stem + "/";
-        for (std::size_t i = 0; i < n; ++i) {
-            file += (i ? "-" : "") + values[i];
-        }
-        file += ".json";
-        if (const auto path = fileInside(root, file)) {
-            if (auto body = readFile(*path)) {
-                return {200, *body};
+        // The most specific variant first: all fields, then fewer, then the next group, then the path's file.
+        for (std::size_t n = values.size(); n > 0; --n) {
+            std::string file = stem + "/";
+            for (std::size_t i = 0; i < n; ++i) {
+                file += (i ? "-" : "") + values[i];
+            }
+            file += ".json";
+            if (const auto path = fileInside(root, file)) {
+                if (auto body = readFile(*path)) {
+                    return {200, *body};
+                }
             }
         }
     }
@@ -695,9 +724,10 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         // The proxy takes a form-encoded body; the REST paths read their query and multipart parts only.
         const bool formBody =
             lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0;
-        MicroblogService::Reply reply = microblog.answer(
-            req.method, entry.path, formFields(entry.query), formBody ? formFields(rawBody) : MicroblogService::Fields{},
-            entry.parts, options.contentDir, withOwnAddress(kContentHostPlaceholder));
+        MicroblogService::Reply reply =
+            microblog.answer(req.method, entry.path, formFields(entry.query),
+                             formBody ? formFields(rawBody) : MicroblogService::Fields{}, entry.parts,
+                             options.contentDir, withOwnAddress(kContentHostPlaceholder));
         status = reply.status;
         body = std::move(reply.body);
         contentType = "application/json";
@@ -714,9 +744,13 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
             } else {
                 std::tie(status, body) = std::pair<int, std::string>{200, "{\"RESULT\":0,\"pic\":\"\"}"};
                 contentType = "application/json";
-                if (const auto path = fileInside(options.contentDir, api->name)) {
-                    if (auto stored = readFile(*path)) {
-                        body = *stored;
+                if (auto stored = keepUpload(entry.parts)) {
+                    // The picture is kept and served back, so the app shows what it uploaded.
+                    const std::string pic = std::string(kContentHostPlaceholder) + *stored;
+                    body = "{\"RESULT\":0,\"pic\":" + jsonText(pic) + "}";
+                } else if (const auto path = fileInside(options.contentDir, api->name)) {
+                    if (auto reply = readFile(*path)) {
+                        body = *reply;
                     }
                 }
             }
@@ -731,6 +765,9 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         if (status == 200) {
             body = withOwnAddress(body);
         }
+    } else if (auto upload = uploaded(entry.path); upload && (req.method == "GET" || req.method == "HEAD")) {
+        contentType = "image/png";
+        body = *upload;
     } else if (req.method == "GET" || req.method == "HEAD") {
         auto file = fileInside(options.contentDir, entry.path);
         auto bytes = file ? readFile(*file) : std::nullopt;

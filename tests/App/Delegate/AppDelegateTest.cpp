@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Account/HXRightUserCenterViewController.h"
+#include "Account/UserManager.h"
 #include "App/AppDelegate.h"
 #include "Content/DunmarViewController.h"
 #include "Content/RecommandViewController.h"
@@ -226,6 +227,24 @@ TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
               withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=NO recorded=10000"));
     EXPECT_FALSE(HXIntroduceView::introductionWindow());
     EXPECT_TRUE(tabs());
+}
+
+TEST_F(AppDelegateTest, ALoggedInUsersProfileIsFetchedAgainAtLaunch) {
+    UserManager::shareManager()->setUser(std::make_shared<User>());
+    launch();
+    advance(1);
+    EXPECT_EQ(requestsTo("mavelotte/getUser.json"), 0u) << "nobody logged in";
+    endProcess();
+
+    freshProcess();
+    auto user = std::make_shared<User>();
+    user->setUserId("10001");
+    UserManager::shareManager()->setUser(user);
+    launch();
+    ASSERT_TRUE(spinUntil([&] { return UserManager::shareManager()->user()->email().has_value(); }));
+    EXPECT_EQ(requestsTo("mavelotte/getUser.json"), 1u);
+    EXPECT_EQ(UserManager::shareManager()->user()->email(), "demo@example.com");
+    UserManager::shareManager()->setUser(std::make_shared<User>());
 }
 
 TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
