@@ -55,7 +55,7 @@ void MyCollectViewController::viewDidLoad() {
 
     coverView_ = std::make_shared<HXActivityIndicatorCoverView>(area);
     coverView_->setAutoresizingMask(18);  // flexible width and height
-    coverView_->retryLabel()->setText(kMyCollectEmptyText);
+    coverView_->textLabel()->setText(kMyCollectEmptyText);
     view()->addSubview(coverView_);
 }
 

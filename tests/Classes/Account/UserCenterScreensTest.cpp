@@ -311,7 +311,7 @@ protected:
 TEST_F(FavouritesTest, AnEmptyListShowsTheCoverThatTakesNoTaps) {
     auto list = showList();
     ASSERT_TRUE(ns::testing::spinUntil([&] { return !list->coverView()->isHidden(); }));
-    EXPECT_EQ(list->coverView()->retryLabel()->text(), "没有收藏记录");
+    EXPECT_EQ(list->coverView()->textLabel()->text(), "没有收藏记录");
     EXPECT_FALSE(list->coverView()->retryButton()->isUserInteractionEnabled());
     EXPECT_EQ(list->contentTableView()->numberOfRowsInSection(0), 0);
 }

@@ -39,7 +39,7 @@ protected:
         user->setAvatar(avatar);
         manager->setUser(user);
         announcements = ns::NotificationCenter::defaultCenter().addObserverForName(
-            kUserManagerDidGetUserIconImage, nullptr, nullptr, [this](const ns::Notification&) { ++heard; });
+            UserManagerDidGetUserIconImage, nullptr, nullptr, [this](const ns::Notification&) { ++heard; });
     }
     void TearDown() override {
         ns::NotificationCenter::defaultCenter().removeObserver(announcements);

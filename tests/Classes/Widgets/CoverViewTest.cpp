@@ -100,7 +100,9 @@ TEST_F(CoverViewTest, StylesSetBackgroundSpinnerAndPictures) {
         auto cover = makeCover(c.style);
         EXPECT_EQ(cover->backgroundColor(), c.background) << c.style;
         EXPECT_EQ(cover->indicator() != nullptr, c.spinner.has_value()) << c.style;
-        if (c.spinner) EXPECT_EQ(cover->indicator()->activityIndicatorViewStyle(), *c.spinner);
+        if (c.spinner) {
+            EXPECT_EQ(cover->indicator()->activityIndicatorViewStyle(), *c.spinner);
+        }
         auto picture = cover->retryButton()->imageForState(ui::UIControlStateNormal);
         EXPECT_EQ(picture, c.picture ? ui::Image::imageNamed(c.picture) : nullptr) << c.style;
         cover->startAnimating();  // a cover without a spinner still shows and hides
