@@ -45,7 +45,9 @@ std::shared_ptr<StreamSource> StreamSource::make(std::string url, std::function<
 
 // Made on main, where the settings are read; the fetch starts on the decoding thread.
 StreamSource::StreamSource(std::string url, std::function<void()> onProgress)
-    : url_(std::move(url)), onProgress_(std::move(onProgress)), stallSeconds_(mediaSettings().streamStallSeconds) {}
+    : url_(std::move(url)),
+      onProgress_(std::move(onProgress)),
+      stallSeconds_(mediaSettings().streamStallSeconds) {}
 
 StreamSource::~StreamSource() {
     if (fd_ >= 0) {

@@ -124,7 +124,8 @@ private:
 // The request cipher key of a settings document ({"api": {"requestCipherKey": "…"}}); none when the file
 // cannot be read or holds no such text.
 std::optional<std::string> cipherKeyFromSettings(const std::string& settingsPath);
-// The microblog app key of a settings document ({"services": {"sinaWeibo": {"appKey": "…"}}}); none when absent.
+// The microblog app key of a settings document ({"services": {"sinaWeibo": {"appKey": "…"}}}); none when
+// absent.
 std::optional<std::string> microblogAppKeyFromSettings(const std::string& settingsPath);
 
 // Loads a scripting file: a JSON array of objects, each with "path" and the reply's fields ("status",

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/FileManager.h"
-#include "Model/CacheManager.h"
 #include "ImageFixture.h"
+#include "Model/CacheManager.h"
 #include "UIKit/Animation.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Layer.h"

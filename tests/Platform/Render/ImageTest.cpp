@@ -231,14 +231,14 @@ TEST_F(Images, PixelLimitRefusesLargerPicturesBeforeDecoding) {
         Size limit;
         bool decoded;
     };
-    for (const Case& c : {Case{"within the limit", wide, {300, 300}, true},
-                          Case{"no limit", wide, {0, 0}, true},
-                          Case{"too wide", wide, {299, 1000}, false},
-                          Case{"too tall (JPEG)", tall, {1000, 299}, false}}) {
+    for (const Case& c :
+         {Case{"within the limit", wide, {300, 300}, true}, Case{"no limit", wide, {0, 0}, true},
+          Case{"too wide", wide, {299, 1000}, false}, Case{"too tall (JPEG)", tall, {1000, 299}, false}}) {
         EXPECT_EQ(Image::imageWithData(c.data, 1, c.limit) != nullptr, c.decoded) << c.what;
     }
     // A header announcing 20000 x 20000 pixels is refused at the limit, before its memory is taken.
-    auto huge = ns::FileManager::defaultManager().contentsAtPath(DQ_FIXTURES_DIR "/images/oversized-header.png");
+    auto huge =
+        ns::FileManager::defaultManager().contentsAtPath(DQ_FIXTURES_DIR "/images/oversized-header.png");
     ASSERT_TRUE(huge);
     EXPECT_FALSE(Image::imageWithData(*huge, 1, Size{4096, 4096}));
 }
