@@ -10,9 +10,13 @@
 
 namespace ns {
 
-Data dataFromString(std::string_view text) { return Data(text.begin(), text.end()); }
+Data dataFromString(std::string_view text) {
+    return Data(text.begin(), text.end());
+}
 
-std::string stringFromData(const Data& data) { return std::string(data.begin(), data.end()); }
+std::string stringFromData(const Data& data) {
+    return std::string(data.begin(), data.end());
+}
 
 // ---- Dictionary ----
 
@@ -62,7 +66,8 @@ std::vector<std::string> Dictionary::keys() const {
     return out;
 }
 
-// Equality does not depend on order: two dictionaries are equal when they hold equal values under the same keys.
+// Equality does not depend on order: two dictionaries are equal when they hold equal values under the same
+// keys.
 bool operator==(const Dictionary& a, const Dictionary& b) {
     if (a.size() != b.size()) return false;
     for (const auto& e : a.entries_) {
@@ -72,13 +77,67 @@ bool operator==(const Dictionary& a, const Dictionary& b) {
     return true;
 }
 
+// ---- Containers ----
+
+namespace {
+
+// Containers are released through this deleter so that a deeply nested value (a reply of 200,000 nested
+// arrays) never takes one stack frame per level to go: a container released while another is being torn down
+// on the same thread is queued, and the outermost release empties the queue in a loop. Every release
+// therefore uses a bounded depth of stack, whatever the nesting.
+class ContainerRelease {
+public:
+    template <class Container>
+    static void release(Container* container) {
+        if (active_) {
+            active_->push_back(container);
+            return;
+        }
+        Pending pending;
+        active_ = &pending;
+        delete container;
+        while (!pending.empty()) {
+            const Queued next = pending.back();
+            pending.pop_back();
+            std::visit([](auto* queued) { delete queued; }, next);
+        }
+        active_ = nullptr;
+    }
+
+private:
+    using Queued = std::variant<ns::Array*, ns::Dictionary*>;
+    using Pending = std::vector<Queued>;
+    // The queue of the outermost release running on this thread; a plain pointer, so nothing of it outlives
+    // that release (values in thread-local storage may go after every other thread-local object).
+    static thread_local Pending* active_;
+};
+
+thread_local ContainerRelease::Pending* ContainerRelease::active_ = nullptr;
+
+struct ContainerDeleter {
+    void operator()(ns::Array* array) const { ContainerRelease::release(array); }
+    void operator()(ns::Dictionary* dictionary) const { ContainerRelease::release(dictionary); }
+};
+
+std::shared_ptr<ns::Array> makeArray(ns::Array&& array) {
+    return std::shared_ptr<ns::Array>(new ns::Array(std::move(array)), ContainerDeleter{});
+}
+
+std::shared_ptr<ns::Dictionary> makeDictionary(ns::Dictionary&& dictionary) {
+    return std::shared_ptr<ns::Dictionary>(new ns::Dictionary(std::move(dictionary)), ContainerDeleter{});
+}
+
+}  // namespace
+
 // ---- Value ----
 
-Value::Value(ns::Array v) : v_(std::make_shared<ns::Array>(std::move(v))) {}
-Value::Value(ns::Dictionary v) : v_(std::make_shared<ns::Dictionary>(std::move(v))) {}
+Value::Value(ns::Array v) : v_(makeArray(std::move(v))) {}
+Value::Value(ns::Dictionary v) : v_(makeDictionary(std::move(v))) {}
 Value::Value(ObjectPtr v) {
-    if (v) v_ = std::move(v);
-    else v_ = Null{};
+    if (v)
+        v_ = std::move(v);
+    else
+        v_ = Null{};
 }
 
 Value Value::null() {
@@ -92,7 +151,9 @@ const Value& Value::missingValue() {
     return missing;
 }
 
-Value::Kind Value::kind() const { return static_cast<Kind>(v_.index()); }
+Value::Kind Value::kind() const {
+    return static_cast<Kind>(v_.index());
+}
 
 bool Value::isNumber() const {
     auto k = kind();
@@ -126,9 +187,13 @@ std::optional<std::string> Value::text() && {
     return std::nullopt;
 }
 
-const std::string* Value::textPtr() const { return std::get_if<std::string>(&v_); }
+const std::string* Value::textPtr() const {
+    return std::get_if<std::string>(&v_);
+}
 
-const ns::Data* Value::data() const { return std::get_if<ns::Data>(&v_); }
+const ns::Data* Value::data() const {
+    return std::get_if<ns::Data>(&v_);
+}
 
 std::optional<ns::Date> Value::date() const {
     if (auto p = std::get_if<ns::Date>(&v_)) return *p;
@@ -144,7 +209,7 @@ const ns::Array* Value::array() const {
 ns::Array* Value::array() {
     auto p = std::get_if<std::shared_ptr<ns::Array>>(&v_);
     if (!p) return nullptr;
-    if (p->use_count() > 1) *p = std::make_shared<ns::Array>(**p);
+    if (p->use_count() > 1) *p = makeArray(ns::Array(**p));
     return p->get();
 }
 
@@ -156,7 +221,7 @@ const ns::Dictionary* Value::dictionary() const {
 ns::Dictionary* Value::dictionary() {
     auto p = std::get_if<std::shared_ptr<ns::Dictionary>>(&v_);
     if (!p) return nullptr;
-    if (p->use_count() > 1) *p = std::make_shared<ns::Dictionary>(**p);
+    if (p->use_count() > 1) *p = makeDictionary(ns::Dictionary(**p));
     return p->get();
 }
 
@@ -209,7 +274,9 @@ int Value::intValue() const {
     return static_cast<int>(v);
 }
 
-long Value::integerValue() const { return static_cast<long>(longLongValue()); }
+long Value::integerValue() const {
+    return static_cast<long>(longLongValue());
+}
 
 long long Value::longLongValue() const {
     if (auto p = std::get_if<std::int64_t>(&v_)) return *p;
@@ -305,16 +372,25 @@ std::string describe(const Value& v, int indent) {
 
 std::string Value::description() const {
     switch (kind()) {
-        case Kind::Missing: return "(null)";
-        case Kind::Null: return "<null>";
-        case Kind::Bool: return std::get<bool>(v_) ? "1" : "0";
-        case Kind::Integer: return std::to_string(std::get<std::int64_t>(v_));
-        case Kind::Double: return formatDouble(std::get<double>(v_));
-        case Kind::Text: return std::get<std::string>(v_);
-        case Kind::Data: return hexOfData(std::get<ns::Data>(v_));
-        case Kind::Date: return formatDouble(std::get<ns::Date>(v_).timeIntervalSince1970());
+        case Kind::Missing:
+            return "(null)";
+        case Kind::Null:
+            return "<null>";
+        case Kind::Bool:
+            return std::get<bool>(v_) ? "1" : "0";
+        case Kind::Integer:
+            return std::to_string(std::get<std::int64_t>(v_));
+        case Kind::Double:
+            return formatDouble(std::get<double>(v_));
+        case Kind::Text:
+            return std::get<std::string>(v_);
+        case Kind::Data:
+            return hexOfData(std::get<ns::Data>(v_));
+        case Kind::Date:
+            return formatDouble(std::get<ns::Date>(v_).timeIntervalSince1970());
         case Kind::Array:
-        case Kind::Dictionary: return describe(*this, 0);
+        case Kind::Dictionary:
+            return describe(*this, 0);
         case Kind::Object: {
             auto o = std::get<ObjectPtr>(v_);
             std::string out = "<";
@@ -362,7 +438,9 @@ bool operator==(const Value& a, const Value& b) {
 // ---- lenient text numbers ----
 
 namespace {
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 }  // namespace
 
 long long leadingInteger(std::string_view text) {
@@ -374,13 +452,16 @@ long long leadingInteger(std::string_view text) {
     bool overflow = false;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         unsigned digit = text[i] - '0';
-        if (magnitude > (ULLONG_MAX - digit) / 10) overflow = true;
-        else magnitude = magnitude * 10 + digit;
+        if (magnitude > (ULLONG_MAX - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
     }
     if (negative) {
         if (overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX) + 1) return LLONG_MIN;
-        return magnitude == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN
-                                                                           : -static_cast<long long>(magnitude);
+        return magnitude == static_cast<unsigned long long>(LLONG_MAX) + 1
+                   ? LLONG_MIN
+                   : -static_cast<long long>(magnitude);
     }
     if (overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX)) return LLONG_MAX;
     return static_cast<long long>(magnitude);
