@@ -74,6 +74,7 @@ void HTTPRequestOperation::start() {
     transfer.headers = request_.allHTTPHeaderFields();
     transfer.body = request_.HTTPBody();
     transfer.timeout = request_.timeoutInterval();
+    transfer.maximumBytes = request_.maximumResponseLength();
     auto handle = detail::NetworkThread::shared().start(
         std::move(transfer), std::make_shared<detail::OperationTransferDelegate>(self()));
     bool cancelNow = false;
@@ -220,8 +221,9 @@ std::optional<ns::Error> HTTPRequestOperation::error() const {
     // An empty body is acceptable whatever it is labelled: there is nothing to misread.
     if (body && !hasAcceptableContentType()) {
         const std::string type = response->MIMEType();
-        info.set(ns::NSLocalizedDescriptionKey, "Expected content type {(" + joined(acceptableContentTypes()) +
-                                                    ")}, got " + (type.empty() ? "none" : type));
+        info.set(ns::NSLocalizedDescriptionKey, "Expected content type {(" +
+                                                    joined(acceptableContentTypes()) + ")}, got " +
+                                                    (type.empty() ? "none" : type));
         return ns::Error(HTTPClientErrorDomain, HTTPClientErrorUnacceptableContentType, std::move(info));
     }
     return std::nullopt;
@@ -305,7 +307,8 @@ void HTTPRequestOperation::setDownloadProgressBlock(ProgressBlock block) {
     downloadProgress_ = std::move(block);
 }
 
-void HTTPRequestOperation::deliverResult(const std::shared_ptr<dispatch::Queue>& queue, std::function<void()> fn) {
+void HTTPRequestOperation::deliverResult(const std::shared_ptr<dispatch::Queue>& queue,
+                                         std::function<void()> fn) {
     const auto target = queue ? queue : dispatch::Queue::main();
     target->async([operation = self(), fn = std::move(fn)] {
         if (operation->isCancelled()) {
@@ -336,7 +339,8 @@ void HTTPRequestOperation::didReceiveData(const std::uint8_t* bytes, std::size_t
     }
     if (progress) {
         const auto step = static_cast<long long>(length);
-        deliverResult(dispatch::Queue::main(), [progress, step, total, expected] { progress(step, total, expected); });
+        deliverResult(dispatch::Queue::main(),
+                      [progress, step, total, expected] { progress(step, total, expected); });
     }
 }
 
@@ -347,7 +351,8 @@ void HTTPRequestOperation::didSendBodyData(long long bytes, long long total, lon
         progress = uploadProgress_;
     }
     if (progress) {
-        deliverResult(dispatch::Queue::main(), [progress, bytes, total, expected] { progress(bytes, total, expected); });
+        deliverResult(dispatch::Queue::main(),
+                      [progress, bytes, total, expected] { progress(bytes, total, expected); });
     }
 }
 
@@ -357,6 +362,9 @@ void HTTPRequestOperation::didFinish(std::optional<ns::Error> error) {
     {
         std::lock_guard lock(mutex_);
         transportError_ = std::move(error);
+        if (transportError_ && transportError_->code() == NSURLErrorDataLengthExceedsMaximum) {
+            ns::Data().swap(data_);  // the part that came is no reply: nothing of it is kept or read
+        }
         state_ = State::Finished;
         transfer_.reset();
         finished = std::move(onFinished_);

@@ -76,8 +76,8 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n')) {
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
         text.remove_suffix(1);
     }
     return text;
@@ -102,6 +102,9 @@ struct Transfer {
     bool skippingBody = false;  // the body of a redirect that is being followed
     curl_off_t lastUploaded = 0;
     curl_off_t lastDownloaded = 0;
+    // Body bytes as decoded (a compressed reply counts as it unpacks, so a small bomb cannot grow unseen).
+    long long decodedBytes = 0;
+    bool tooLarge = false;
 
     ~Transfer() {
         if (easy) {
@@ -172,6 +175,11 @@ struct Transfer {
         auto* self = static_cast<Transfer*>(context);
         const std::size_t length = size * count;
         self->touch();
+        if (static_cast<long long>(length) > self->request.maximumBytes - self->decodedBytes) {
+            self->tooLarge = true;
+            return 0;  // fewer bytes than given: libcurl stops the transfer
+        }
+        self->decodedBytes += static_cast<long long>(length);
         if (self->skippingBody) {
             return length;
         }
@@ -352,7 +360,8 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    // Bodies are decoded whatever the reply says it used; only an Accept-Encoding of the request's own is sent.
+    // Bodies are decoded whatever the reply says it used; only an Accept-Encoding of the request's own is
+    // sent.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
     const std::string& method = t.request.method;
@@ -366,8 +375,8 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     } else {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
-    // Methods that carry a body say so even when it is empty ("Content-Length: 0"): without it a server may wait
-    // for a body that never comes.
+    // Methods that carry a body say so even when it is empty ("Content-Length: 0"): without it a server may
+    // wait for a body that never comes.
     const bool carriesBody = method == "POST" || method == "PUT" || method == "PATCH";
     if (method != "GET" && method != "HEAD" && (hasBody || carriesBody)) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
@@ -495,7 +504,9 @@ void NetworkThread::Private::run() {
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             const CURLcode code = message->data.result;
             std::optional<ns::Error> error;
-            if (code != CURLE_OK) {
+            if (transfer->tooLarge) {
+                error = urlError(NSURLErrorDataLengthExceedsMaximum, transfer->request.url);
+            } else if (code != CURLE_OK) {
                 long osErrno = 0;
                 curl_easy_getinfo(message->easy_handle, CURLINFO_OS_ERRNO, &osErrno);
                 error = urlError(errorCodeFor(code, osErrno), transfer->request.url);

@@ -8,6 +8,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/Thread.h"
 #include "Net/NetworkThread.h"
+#include "Net/URLError.h"
 
 namespace net {
 
@@ -56,6 +57,9 @@ public:
     void transferFinished(std::optional<ns::Error> error) override {
         {
             std::lock_guard lock(mutex_);
+            if (error && error->code() == NSURLErrorDataLengthExceedsMaximum) {
+                ns::Data().swap(result_.data);  // no part of an oversized reply is answered
+            }
             result_.error = std::move(error);
             done_ = true;
         }
@@ -86,6 +90,7 @@ detail::TransferRequest transferFor(const URLRequest& request) {
     transfer.headers = sent.allHTTPHeaderFields();
     transfer.body = sent.HTTPBody();
     transfer.timeout = sent.timeoutInterval();
+    transfer.maximumBytes = sent.maximumResponseLength();
     return transfer;
 }
 
@@ -102,15 +107,15 @@ URLRequest requestWithSystemHeaders(const URLRequest& request) {
     if (!sent.valueForHTTPHeaderField("Accept-Encoding")) {
         sent.setValue("gzip, deflate", "Accept-Encoding");
     }
-    if (sent.HTTPMethod() == "POST" && !sent.HTTPBody().empty() && !sent.valueForHTTPHeaderField("Content-Type")) {
+    if (sent.HTTPMethod() == "POST" && !sent.HTTPBody().empty() &&
+        !sent.valueForHTTPHeaderField("Content-Type")) {
         sent.setValue("application/x-www-form-urlencoded", "Content-Type");
     }
     return sent;
 }
 
-std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLRequest& request,
-                                                                   std::weak_ptr<URLConnectionDelegate> delegate,
-                                                                   bool startImmediately) {
+std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(
+    const URLRequest& request, std::weak_ptr<URLConnectionDelegate> delegate, bool startImmediately) {
     auto connection = std::make_shared<URLConnection>(request, std::move(delegate));
     if (startImmediately) {
         connection->start();
@@ -134,8 +139,8 @@ void URLConnection::start() {
     }
     started_ = true;
     std::weak_ptr<URLConnection> weak = std::static_pointer_cast<URLConnection>(shared_from_this());
-    transfer_ = detail::NetworkThread::shared().start(transferFor(request_),
-                                                      std::make_shared<detail::ConnectionTransferDelegate>(weak));
+    transfer_ = detail::NetworkThread::shared().start(
+        transferFor(request_), std::make_shared<detail::ConnectionTransferDelegate>(weak));
 }
 
 void URLConnection::cancel() {

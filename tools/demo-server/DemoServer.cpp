@@ -2,10 +2,10 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <zlib.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -124,7 +124,8 @@ std::optional<std::string> readFile(const fs::path& file) {
 // A relative path from a request may name only files inside the content folder: no empty, "." or ".."
 // segments, and the resolved file must still lie below the folder (symbolic links included).
 std::optional<fs::path> fileInside(const fs::path& root, const std::string& relative) {
-    if (relative.empty() || relative.find('\0') != std::string::npos || relative.find('\\') != std::string::npos) {
+    if (relative.empty() || relative.find('\0') != std::string::npos ||
+        relative.find('\\') != std::string::npos) {
         return std::nullopt;
     }
     std::stringstream segments(relative);
@@ -162,9 +163,8 @@ bool isTextType(const std::string& contentType) {
 // A field value may name a reply file only when it is a plain token.
 bool isPlainToken(const std::string& value) {
     return !value.empty() && value.front() != '.' && value.size() <= 64 &&
-           std::all_of(value.begin(), value.end(), [](unsigned char c) {
-               return std::isalnum(c) || c == '_' || c == '-' || c == '.';
-           });
+           std::all_of(value.begin(), value.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
 }
 
 std::string gzipCompress(const std::string& input) {
@@ -183,6 +183,106 @@ std::string gzipCompress(const std::string& input) {
     deflateEnd(&stream);
     return output;
 }
+
+// Makes a generated body piece by piece as the server library asks for it, compressing as it goes when asked.
+class BodyGenerator {
+public:
+    BodyGenerator(std::vector<BodyPart> parts, bool gzip) : parts_(std::move(parts)), gzip_(gzip) {
+        // 15 + 16: a gzip wrapper rather than zlib's; level 1, since a bomb is mostly one repeated byte.
+        if (gzip_ && deflateInit2(&stream_, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            failed_ = true;
+        }
+    }
+    ~BodyGenerator() {
+        if (gzip_ && !failed_) {
+            deflateEnd(&stream_);
+        }
+    }
+    BodyGenerator(const BodyGenerator&) = delete;
+    BodyGenerator& operator=(const BodyGenerator&) = delete;
+
+    // Hands the next bytes to the sink; false when the client has gone (or compression failed).
+    bool writeNext(httplib::DataSink& sink) {
+        if (failed_) {
+            return false;
+        }
+        // A compressed body asks for more input per call: a mebibyte of one repeated byte packs into a
+        // kilobyte.
+        const std::size_t batch = gzip_ ? (1u << 20) : (64u << 10);
+        while (true) {
+            const std::string& raw = nextRaw(batch);
+            const bool last = finished();
+            if (!gzip_) {
+                if (!raw.empty() && !sink.write(raw.data(), raw.size())) {
+                    return false;
+                }
+                if (last) {
+                    sink.done();
+                }
+                return true;
+            }
+            const std::string& packed = compress(raw, last);
+            if (!packed.empty() && !sink.write(packed.data(), packed.size())) {
+                return false;
+            }
+            if (last) {
+                sink.done();
+                return true;
+            }
+            if (!packed.empty()) {
+                return true;
+            }
+        }
+    }
+
+private:
+    bool finished() const { return part_ >= parts_.size(); }
+
+    // The buffers are kept from piece to piece: a bomb goes through gigabytes of them.
+    const std::string& nextRaw(std::size_t bytes) {
+        std::string& raw = raw_;
+        raw.clear();
+        while (raw.size() < bytes && !finished()) {
+            const BodyPart& part = parts_[part_];
+            if (part.text.empty() || (part.times != 0 && done_ >= part.times)) {
+                ++part_;
+                done_ = 0;
+                continue;
+            }
+            raw += part.text;
+            ++done_;
+        }
+        return raw;
+    }
+
+    const std::string& compress(const std::string& raw, bool last) {
+        std::string& out = packed_;
+        out.clear();
+        char buffer[16384];
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+        stream_.avail_in = static_cast<uInt>(raw.size());
+        int result = Z_OK;
+        do {
+            stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream_.avail_out = sizeof buffer;
+            result = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, sizeof buffer - stream_.avail_out);
+        } while (stream_.avail_out == 0 || (last && result != Z_STREAM_END && result != Z_STREAM_ERROR));
+        if (result == Z_STREAM_ERROR) {
+            failed_ = true;
+        }
+        return out;
+    }
+
+    std::vector<BodyPart> parts_;
+    bool gzip_;
+    bool failed_ = false;
+    z_stream stream_{};
+    std::size_t part_ = 0;
+    std::uint64_t done_ = 0;  // times the current part has gone out
+    std::string raw_;
+    std::string packed_;
+};
 
 std::uint16_t portOf(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET) {
@@ -211,7 +311,8 @@ int connectionSocket(int localPort, int remotePort) {
         }
         sockaddr_storage remote{};
         length = sizeof remote;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0 && portOf(remote) == remotePort) {
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0 &&
+            portOf(remote) == remotePort) {
             return fd;
         }
     }
@@ -219,8 +320,8 @@ int connectionSocket(int localPort, int remotePort) {
 }
 
 // A JSON string literal; bytes that are not UTF-8 are replaced rather than refused.
-// Every accepted connection of the server's port: kept-alive ones would otherwise hold a serving thread, and so
-// stop(), until the client lets them go.
+// Every accepted connection of the server's port: kept-alive ones would otherwise hold a serving thread, and
+// so stop(), until the client lets them go.
 std::vector<int> acceptedSockets(int localPort) {
     std::vector<int> sockets;
     for (int fd = 0; fd < 65536; ++fd) {
@@ -234,7 +335,8 @@ std::vector<int> acceptedSockets(int localPort) {
         }
         sockaddr_storage remote{};
         length = sizeof remote;
-        if (portOf(local) == localPort && getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0) {
+        if (portOf(local) == localPort &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0) {
             sockets.push_back(fd);
         }
     }
@@ -306,7 +408,9 @@ bool DemoServer::start() {
     d.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     d.server.set_keep_alive_timeout(2);
     d.server.set_tcp_nodelay(true);
-    auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res, req.body, {}); };
+    auto handler = [&d](const httplib::Request& req, httplib::Response& res) {
+        d.handle(req, res, req.body, {});
+    };
     auto readingHandler = [&d](const httplib::Request& req, httplib::Response& res,
                                const httplib::ContentReader& reader) {
         std::string body;
@@ -355,8 +459,9 @@ bool DemoServer::start() {
         d.server.listen_after_bind();
         d.listenEnded = true;
     });
-    // The server library's stop() only reaches a server that is already listening: one stopped before its thread
-    // got there would listen for ever and stop() would never join it. So start() returns once it listens.
+    // The server library's stop() only reaches a server that is already listening: one stopped before its
+    // thread got there would listen for ever and stop() would never join it. So start() returns once it
+    // listens.
     while (!d.server.is_running() && !d.listenEnded) {
         std::this_thread::yield();
     }
@@ -385,8 +490,8 @@ int DemoServer::port() const {
 }
 
 std::string DemoServer::baseURL() const {
-    const std::string host = d_->options.host.find(':') != std::string::npos ? "[" + d_->options.host + "]"
-                                                                              : d_->options.host;
+    const std::string host =
+        d_->options.host.find(':') != std::string::npos ? "[" + d_->options.host + "]" : d_->options.host;
     return "http://" + host + ":" + std::to_string(d_->port) + "/";
 }
 
@@ -497,12 +602,14 @@ void DemoServer::Private::writeLogLine(const LoggedRequest& entry) const {
 
 std::string DemoServer::Private::withOwnAddress(const std::string& body) const {
     const std::string placeholder = kContentHostPlaceholder;
-    const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    const std::string host =
+        options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     const std::string own = "http://" + host + ":" + std::to_string(port) + "/";
     std::string out;
     out.reserve(body.size());
     std::size_t from = 0;
-    for (std::size_t at = body.find(placeholder); at != std::string::npos; at = body.find(placeholder, from)) {
+    for (std::size_t at = body.find(placeholder); at != std::string::npos;
+         at = body.find(placeholder, from)) {
         out.append(body, from, at - from);
         out += own;
         from = at + placeholder.size();
@@ -562,7 +669,8 @@ std::optional<ns::Dictionary> DemoServer::Private::decipher(const std::string& k
     return *value->dictionary();
 }
 
-std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api, const ns::Dictionary& fields,
+std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api,
+                                                              const ns::Dictionary& fields,
                                                               std::string& contentType) const {
     contentType = "application/json";
     const fs::path root(options.contentDir);
@@ -571,7 +679,8 @@ std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api
     std::vector<std::string> values;
     for (const char* field : api.variantFields) {
         const ns::Value& value = fields[field];
-        const auto text = value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
+        const auto text =
+            value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
         if (!text || !isPlainToken(*text)) {
             break;
         }
@@ -598,8 +707,8 @@ std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api
     return {200, "{\"RESULT\":0}"};
 }
 
-void DemoServer::Private::handle(const httplib::Request& req, httplib::Response& res, const std::string& rawBody,
-                                 std::vector<MultipartPart> parts) {
+void DemoServer::Private::handle(const httplib::Request& req, httplib::Response& res,
+                                 const std::string& rawBody, std::vector<MultipartPart> parts) {
     LoggedRequest entry;
     entry.method = req.method;
     entry.path = normalisedPath(req.path);
@@ -608,8 +717,10 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         entry.query = req.target.substr(question + 1);
     }
     for (const auto& header : req.headers) {
-        // The server library files the connection's addresses among the headers; they never came over the wire.
-        static const std::set<std::string> pseudo = {"LOCAL_ADDR", "LOCAL_PORT", "REMOTE_ADDR", "REMOTE_PORT"};
+        // The server library files the connection's addresses among the headers; they never came over the
+        // wire.
+        static const std::set<std::string> pseudo = {"LOCAL_ADDR", "LOCAL_PORT", "REMOTE_ADDR",
+                                                     "REMOTE_PORT"};
         if (!pseudo.count(header.first)) {
             entry.headers.push_back(header);
         }
@@ -705,23 +816,39 @@ void DemoServer::Private::answerScripted(const httplib::Request& req, httplib::R
     for (const auto& [name, value] : reply.headers) {
         res.set_header(name, value);
     }
-    auto body = std::make_shared<std::string>(reply.gzip ? gzipCompress(reply.body) : reply.body);
     if (reply.gzip) {
         res.set_header("Content-Encoding", "gzip");
     }
-    if (reply.chunked) {
-        // Handed out in pieces of 7 bytes so a reader sees several chunks.
-        res.set_chunked_content_provider(reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
-            if (offset >= body->size()) {
-                sink.done();
-                return true;
-            }
-            const std::size_t length = std::min<std::size_t>(7, body->size() - offset);
-            return sink.write(body->data() + offset, length);
-        });
+    if (!reply.generatedBody.empty()) {
+        auto generator = std::make_shared<BodyGenerator>(reply.generatedBody, reply.gzip);
+        auto provider = [generator](std::size_t, httplib::DataSink& sink) {
+            return generator->writeNext(sink);
+        };
+        if (reply.gzip) {
+            // Without a length, up to the connection's close: the server library would compress a chunked
+            // text reply once more.
+            res.set_content_provider(reply.contentType, std::move(provider));
+        } else {
+            res.set_chunked_content_provider(reply.contentType, std::move(provider));
+        }
         return;
     }
-    const std::size_t limit = reply.truncateAfter ? std::min(*reply.truncateAfter, body->size()) : body->size();
+    auto body = std::make_shared<std::string>(reply.gzip ? gzipCompress(reply.body) : reply.body);
+    if (reply.chunked) {
+        // Handed out in pieces of 7 bytes so a reader sees several chunks.
+        res.set_chunked_content_provider(
+            reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                const std::size_t length = std::min<std::size_t>(7, body->size() - offset);
+                return sink.write(body->data() + offset, length);
+            });
+        return;
+    }
+    const std::size_t limit =
+        reply.truncateAfter ? std::min(*reply.truncateAfter, body->size()) : body->size();
     // A sized provider is sent exactly as given: the server library neither compresses it nor splits it.
     res.set_content_provider(body->size(), reply.contentType,
                              [body, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
