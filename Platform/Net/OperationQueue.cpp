@@ -26,8 +26,7 @@ struct OperationQueue::State : std::enable_shared_from_this<State> {
             if (suspended) {
                 return;
             }
-            auto runningCount =
-                std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.running; });
+            auto runningCount = std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.running; });
             while (maxRunning <= 0 || runningCount < maxRunning) {
                 Entry* best = nullptr;
                 long bestPriority = 0;

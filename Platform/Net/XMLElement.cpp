@@ -55,8 +55,8 @@ std::shared_ptr<XMLElement> XMLElement::firstChild(std::string_view childName) c
 std::shared_ptr<XMLElement> XMLElement::parse(const ns::Data& data, ns::Error* error) {
     std::call_once(parserInitialised, [] { xmlInitParser(); });
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDoc* document = xmlReadMemory(reinterpret_cast<const char*>(data.data()),
-                                     static_cast<int>(data.size()), nullptr, nullptr, options);
+    xmlDoc* document = xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()),
+                                     nullptr, nullptr, options);
     xmlNode* root = document ? xmlDocGetRootElement(document) : nullptr;
     if (!root) {
         if (error) {
