@@ -153,9 +153,9 @@ void buildLayout(const TextRequest& request, std::string_view text, Layout& out)
 // ---- Long texts
 
 // Texts up to this many bytes are laid out whole, in one go under the text lock. Longer ones are laid out in
-// pieces of about this size with the lock let go between pieces, so a thread measuring a long text never keeps
-// another (main, drawing) waiting for more than one piece; and a text with a line limit is laid out only as far
-// as its kept lines can reach.
+// pieces of about this size with the lock let go between pieces, so a thread measuring a long text never
+// keeps another (main, drawing) waiting for more than one piece; and a text with a line limit is laid out
+// only as far as its kept lines can reach.
 constexpr std::size_t kPieceBytes = 4096;
 
 struct PieceHook {
@@ -199,8 +199,8 @@ PangoLayout* plainLayout(const TextRequest& request, std::string_view text, bool
     pango_layout_set_text(layout, text.data(), int(text.size()));
     if (wrap) {
         pango_layout_set_width(layout, toPango(request.width));
-        pango_layout_set_wrap(layout,
-                              request.mode == NSLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(
+            layout, request.mode == NSLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
     return layout;
 }
@@ -215,9 +215,9 @@ bool showsHead(LineBreakMode mode) {
     return mode == NSLineBreakByTruncatingHead || mode == NSLineBreakByTruncatingMiddle;
 }
 
-// Whether `part` alone, laid out plainly (wrapped at the width, no ellipsis), runs past what `kept` lines show:
-// two lines more than are kept, or for one line of text twice the width. Greedy line breaking then settles
-// every kept line inside the part. Takes the text lock.
+// Whether `part` alone, laid out plainly (wrapped at the width, no ellipsis), runs past what `kept` lines
+// show: two lines more than are kept, or for one line of text twice the width. Greedy line breaking then
+// settles every kept line inside the part. Takes the text lock.
 bool runsPast(const TextRequest& request, std::string_view part, int kept) {
     std::lock_guard lock(textLock());
     const bool wrap = !request.singleLine && isLimit(request.width);
@@ -246,9 +246,9 @@ std::string excerptFor(const TextRequest& request, const std::string& text, int 
     return text;
 }
 
-// A long text without a line limit, measured piece by piece. Wrapped text: every line of a piece but its last is
-// settled, and the next piece starts where that last line starts. Unwrapped text: a piece's last line goes on
-// in the next piece, so its width adds up.
+// A long text without a line limit, measured piece by piece. Wrapped text: every line of a piece but its last
+// is settled, and the next piece starts where that last line starts. Unwrapped text: a piece's last line goes
+// on in the next piece, so its width adds up.
 Size measureInPieces(const TextRequest& request, const std::string& text) {
     const bool wrap = !request.singleLine && isLimit(request.width);
     double width = 0;
@@ -261,14 +261,17 @@ Size measureInPieces(const TextRequest& request, const std::string& text) {
         std::size_t next = end;
         {
             std::lock_guard lock(textLock());
-            PangoLayout* layout = plainLayout(request, std::string_view(text).substr(start, end - start), wrap);
+            PangoLayout* layout =
+                plainLayout(request, std::string_view(text).substr(start, end - start), wrap);
             const int count = pango_layout_get_line_count(layout);
             if (wrap) {
                 const int settled = last ? count : count - 1;
                 if (settled > 0) {
                     for (int i = 0; i < settled; ++i) width = std::max(width, lineExtent(layout, i));
                     lines += settled;
-                    if (!last) next = start + std::size_t(pango_layout_get_line_readonly(layout, count - 1)->start_index);
+                    if (!last)
+                        next = start +
+                               std::size_t(pango_layout_get_line_readonly(layout, count - 1)->start_index);
                 } else {
                     next = start;  // not even one line ends in the piece: take a longer one
                 }
@@ -433,7 +436,6 @@ Size drawText(cairo_t* cr, const TextRequest& request, Point origin, TextAlignme
     if (request.text.size() > kPieceBytes) pieceDone(text.size());
     return drawn;
 }
-
 
 void clearTextCache() {
     measureCache().clear();

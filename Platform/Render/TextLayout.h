@@ -31,8 +31,8 @@ Size drawText(cairo_t* cr, const TextRequest& request, Point origin, TextAlignme
 
 void clearTextCache();
 
-// Tests: runs on the laying-out thread after each piece of a long text is laid out (with the bytes it held), with
-// the text lock let go; none removes it.
+// Tests: runs on the laying-out thread after each piece of a long text is laid out (with the bytes it held),
+// with the text lock let go; none removes it.
 void setTextPieceHook(std::function<void(std::size_t bytes)> hook);
 
 }  // namespace ui::render::detail
