@@ -1,11 +1,17 @@
 #include "AppDelegate.h"
 
+#include <mutex>
+
+#include "Account/AccountRegistration.h"
 #include "Account/HXRightUserCenterViewController.h"
+#include "Audio/AudioRegistration.h"
+#include "Content/ContentRegistration.h"
 #include "Content/DunmarViewController.h"
 #include "Content/NewsViewController.h"
 #include "Content/RecommandViewController.h"
 #include "Content/UIViewControllerNewsRoute.h"
 #include "Core/CoreDunMar.h"
+#include "Core/CoreRegistration.h"
 #include "Core/PlatformManager.h"
 #include "Core/PushManager.h"
 #include "Dispatch/Queue.h"
@@ -15,25 +21,30 @@
 #include "Foundation/URL.h"
 #include "Kits/Analytics.h"
 #include "Model/Channel.h"
+#include "Model/ModelRegistration.h"
 #include "Model/NotificationVocabulary.h"
 #include "Model/SubjectChannel.h"
 #include "Net/URLCache.h"
 #include "Render/Image.h"
 #include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceType.h"
+#include "Share/ShareRegistration.h"
 #include "Shell/HXIntroduceView.h"
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Device.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/Window.h"
 #include "Utility/UIColorHelper.h"
-
-NS_REGISTER_CLASS(ProjectAppDelegate);
+#include "Utility/UtilityRegistration.h"
+#include "Widgets/WidgetsRegistration.h"
 
 namespace {
 
 // Sina Weibo, WeChat friends, WeChat Moments, QQ, QZone: the order the services register and are offered
 // opened URLs in.
-const std::vector<int> kShareServiceTypes = {1, 2, 4, 16, 8};
+const std::vector<int> kShareServiceTypes = {HXShareServiceTypeWB, HXShareServiceTypeWXSession,
+                                             HXShareServiceTypeWXTimeline, HXShareServiceTypeQQ,
+                                             HXShareServiceTypeQZone};
 
 constexpr long kTabTitleColor = 0x555555;
 constexpr long kTabSelectedTitleColor = 0xF84C4B;
@@ -50,11 +61,21 @@ std::string serviceSetting(std::string_view group, std::string_view key) {
         "");
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
+
+void ProjectAppDelegate::registerLibraries() {
+    registerUtility();
+    registerCore();
+    registerModel();
+    registerWidgets();
+    registerContent();
+    registerAudio();
+    registerAccount();
+    registerShare();
+    static std::once_flag delegateClass;
+    std::call_once(delegateClass,
+                   [] { ns::ClassRegistry::registerClass<ProjectAppDelegate>("ProjectAppDelegate"); });
+}
 
 ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
     // Items opened from any screen are pushed through the slide navigation stacks.
@@ -215,7 +236,7 @@ void ProjectAppDelegate::actionAfterMainViewAppear() {
 // --- Push
 
 void ProjectAppDelegate::registerForRemoteNotification() {
-    if (endsWith(ui::Device::currentDevice().name(), "Simulator")) {
+    if (ns::hasSuffix(ui::Device::currentDevice().name(), "Simulator")) {
         setDefaultToken();
         return;
     }

@@ -42,6 +42,11 @@ public:
     ~ProjectAppDelegate() override;
     std::string className() const override { return "ProjectAppDelegate"; }
 
+    // Every library's part of the launch (its archived classes, and the makers and hooks through which lower
+    // libraries reach higher ones), in the building order, and this class under its name for the host. Called
+    // once per launch, before the delegate is made (the binary's main; tests before each launch).
+    static void registerLibraries();
+
     // --- Class operations: they reach the application's delegate.
     static std::shared_ptr<ProjectAppDelegate> applicationDelegate();
     // The delegate's slide navigation stack (the class form of slideNaviController).

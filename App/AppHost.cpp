@@ -105,10 +105,11 @@ int runUntilFirstFrame(const HostOptions& options, const ui::ApplicationDelegate
     };
     bool ready = ns::testing::spinUntil(drawable, options.firstFrameTimeout);
     if (!ready || interrupted) {
-        fail(interrupted ? "interrupted before the first frame"
-                         : "no frame " +
-                               (options.firstFrameText ? "showing \"" + *options.firstFrameText + "\" " : "") +
-                               "within the timeout");
+        fail(interrupted
+                 ? "interrupted before the first frame"
+                 : "no frame " +
+                       (options.firstFrameText ? "showing \"" + *options.firstFrameText + "\" " : "") +
+                       "within the timeout");
         return 1;
     }
     ui::snapshotScreen();  // the frame is drawn, as a screen would draw it

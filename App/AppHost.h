@@ -3,8 +3,8 @@
 // delegate by its registered class name, and then either runs the app until SIGINT / SIGTERM, runs a walk
 // script, or stops after the first drawn frame.
 //
-// The delegate is found by name (ns::ClassRegistry) rather than linked by symbol, so the host builds and runs
-// whatever part of the app is there; the binary links the app's libraries whole, so their registrations stay.
+// The delegate is found by name (ns::ClassRegistry), as the phone's application main finds it; the binary's
+// main registers it, with every library's part of the launch, before the host runs.
 
 #include <string>
 

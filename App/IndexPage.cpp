@@ -31,7 +31,8 @@ std::string escapeHTML(std::string_view text) {
     return out;
 }
 
-std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots, const std::vector<std::string>& looseDumps,
+std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
+                            const std::vector<std::string>& looseDumps,
                             const std::vector<ScriptProblem>& problems) {
     std::string page =
         "<!DOCTYPE html>\n"

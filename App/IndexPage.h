@@ -11,7 +11,8 @@
 
 namespace host {
 
-std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots, const std::vector<std::string>& looseDumps,
+std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
+                            const std::vector<std::string>& looseDumps,
                             const std::vector<ScriptProblem>& problems);
 
 // Text made safe inside HTML elements and quoted attributes.

@@ -164,7 +164,8 @@ private:
         command.seconds = kDefaultWaitForSeconds;
         if (arguments() == 2) {
             auto timeout = number(argument(1));
-            if (!timeout || *timeout < 0) return fail(error, "the wait-for timeout must be SECONDS (0 or more)");
+            if (!timeout || *timeout < 0)
+                return fail(error, "the wait-for timeout must be SECONDS (0 or more)");
             command.seconds = *timeout;
         }
         return command;
@@ -174,7 +175,9 @@ private:
         const std::string& verb = tokens_[0].text;
         if (arguments() != 1) return fail(error, verb + " takes one NAME");
         if (!isPlainName(argument(0).text))
-            return fail(error, verb + " NAME must be 1 to 64 letters, digits, '_', '-' or '.', not starting with '.'");
+            return fail(
+                error,
+                verb + " NAME must be 1 to 64 letters, digits, '_', '-' or '.', not starting with '.'");
         command.kind = verb == "snapshot" ? ScriptCommand::Kind::Snapshot : ScriptCommand::Kind::Dump;
         command.text = argument(0).text;
         return command;

@@ -27,12 +27,12 @@ struct ScriptCommand {
     enum class Kind { Tap, TapText, Drag, SwipeBack, Wait, WaitFor, Snapshot, Dump };
 
     Kind kind = Kind::Wait;
-    int line = 0;              // 1-based line of the script
-    std::string text;          // TapText, WaitFor: the text; Snapshot, Dump: the name
-    ui::Point from;            // Tap: the point; Drag: the start
-    ui::Point to;              // Drag: the end
-    double seconds = 0;        // Drag: duration; Wait: time; WaitFor: timeout
-    std::optional<double> y;   // SwipeBack: the height of the drag, when given
+    int line = 0;             // 1-based line of the script
+    std::string text;         // TapText, WaitFor: the text; Snapshot, Dump: the name
+    ui::Point from;           // Tap: the point; Drag: the start
+    ui::Point to;             // Drag: the end
+    double seconds = 0;       // Drag: duration; Wait: time; WaitFor: timeout
+    std::optional<double> y;  // SwipeBack: the height of the drag, when given
 };
 
 struct ScriptProblem {

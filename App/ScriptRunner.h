@@ -16,9 +16,9 @@
 namespace host {
 
 struct WalkSnapshot {
-    int number = 0;      // 1, 2, ...
-    std::string name;    // as the script gave it
-    std::string file;    // "01-name.png", inside the output folder
+    int number = 0;        // 1, 2, ...
+    std::string name;      // as the script gave it
+    std::string file;      // "01-name.png", inside the output folder
     std::string dumpFile;  // "01-name.txt" once a dump follows it, else empty
 };
 

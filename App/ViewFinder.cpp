@@ -54,11 +54,12 @@ public:
             visit(window, *window, screenInWindow);
         }
         if (candidates_.empty()) return std::nullopt;
-        auto best = std::min_element(candidates_.begin(), candidates_.end(), [](const auto& a, const auto& b) {
-            if (a.kind != b.kind) return a.kind < b.kind;
-            if (a.reachable != b.reachable) return a.reachable;
-            return a.order < b.order;
-        });
+        auto best =
+            std::min_element(candidates_.begin(), candidates_.end(), [](const auto& a, const auto& b) {
+                if (a.kind != b.kind) return a.kind < b.kind;
+                if (a.reachable != b.reachable) return a.reachable;
+                return a.order < b.order;
+            });
         return ViewMatch{best->view, best->screenPoint};
     }
 

@@ -4,9 +4,9 @@
 // A view shows a text when its line of the view dump carries it (a label's text, a button's title, a text
 // field's text ...) or names its image (tab icons and picture buttons have no title). Visible means: in a
 // visible window, neither it nor a superview hidden or nearly transparent, and some of it inside the screen
-// and inside every clipping superview. Among the views that show the text, the best match wins: the whole text
-// (leading and trailing blanks aside), then the image name, then a text that contains it; within one kind, a
-// view the touch would really reach (nothing drawn over it takes it), then the front-most.
+// and inside every clipping superview. Among the views that show the text, the best match wins: the whole
+// text (leading and trailing blanks aside), then the image name, then a text that contains it; within one
+// kind, a view the touch would really reach (nothing drawn over it takes it), then the front-most.
 
 #include <optional>
 #include <string_view>

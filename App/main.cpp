@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AppDelegate.h"
 #include "AppHost.h"
 #include "HostOptions.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
         std::fputs(host::hostUsage().c_str(), stdout);
         return 0;
     }
+    // The host makes the delegate by its class name, as the phone does; the libraries' parts of the launch
+    // are in place before it.
+    ProjectAppDelegate::registerLibraries();
     int status = host::runHost(parsed.options, argc, argv);
     // The app has been told it terminates and has saved what it keeps; its queues' threads may still be
     // parked, and the phone does not unwind an app's statics either.

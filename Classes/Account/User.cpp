@@ -2,8 +2,6 @@
 
 #include "Foundation/Value.h"
 
-NS_REGISTER_CLASS(User);
-
 namespace {
 
 void encodeText(ns::KeyedArchiver& coder, const User::Text& value, const char* key) {

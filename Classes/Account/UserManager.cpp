@@ -1,19 +1,7 @@
 #include "Account/UserManager.h"
 
 #include "Dispatch/Queue.h"
-#include "Model/AccountIdentity.h"
 #include "Model/CacheManager.h"
-
-namespace {
-
-// The data manager asks for the user id of its requests through this hook, so it never has to know the
-// account layer. Installed whenever this file is linked in, which every program that has a UserManager does.
-const bool installedUidProvider = [] {
-    AccountIdentity::setUidProvider([] { return UserManager::shareManager()->uid(); });
-    return true;
-}();
-
-}  // namespace
 
 std::shared_ptr<UserManager> UserManager::shareManager() {
     static std::shared_ptr<UserManager> instance = [] {

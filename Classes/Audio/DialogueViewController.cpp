@@ -7,8 +7,6 @@
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXSetNavigationTitle.h"
 
-NS_REGISTER_CLASS(DialogueViewController);
-
 DialogueViewController::~DialogueViewController() {
     if (observer_) ns::NotificationCenter::defaultCenter().removeObserver(observer_);
 }
@@ -28,7 +26,7 @@ void DialogueViewController::viewDidLoad() {
         kGetRecordAbstractsList_Notification, nullptr, nullptr, [weak](const ns::Notification& notification) {
             if (auto self = weak.lock()) self->receiveRecordAbstracts(notification);
         });
-    if (auto manager = CoreDunMar::sharedCore()->newsManager())
+    if (auto manager = newsManagerOf(*CoreDunMar::sharedCore()))
         manager->getRecordAbstractsWithSubject(subjectAbstract_);
 }
 

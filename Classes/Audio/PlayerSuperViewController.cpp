@@ -8,8 +8,6 @@
 #include "Utility/UIColorHelper.h"
 #include "Utility/UIImageCompatible.h"
 
-NS_REGISTER_CLASS(PlayerSuperViewController);
-
 namespace {
 
 constexpr double kPhotoSide = 200;

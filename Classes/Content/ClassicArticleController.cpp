@@ -4,8 +4,6 @@
 #include "Foundation/Object.h"
 #include "Shell/HXSetNavigationTitle.h"
 
-NS_REGISTER_CLASS(ClassicArticleController);
-
 void ClassicArticleController::initPlayerViewController(const std::vector<TrackPtr>& tracks,
                                                         long currentTrackIndex) {
     tracks_ = tracks;

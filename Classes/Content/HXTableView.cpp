@@ -5,8 +5,6 @@
 #include "Foundation/Object.h"
 #include "UIKit/PanGestureRecognizer.h"
 
-NS_REGISTER_CLASS(HXTableView);
-
 bool HXTableView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
     auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
     if (pan && recognizer.view().get() == this) {

@@ -112,7 +112,7 @@ void NewsBaseViewController::observePages() {
 }
 
 void NewsBaseViewController::loadFirstPage(bool refresh) {
-    auto manager = CoreDunMar::sharedCore()->newsManager();
+    auto manager = newsManagerOf(*CoreDunMar::sharedCore());
     if (!currentChannel_ || !manager) return;
     loading_ = true;
     requestedPage_ = 1;
@@ -124,7 +124,7 @@ void NewsBaseViewController::loadNextPage() {
     if (loading_ || loadedPage_ == 0 || !lastPageFull_ || !dataSource_ ||
         dataSource_->abstractArray().empty())
         return;
-    auto manager = CoreDunMar::sharedCore()->newsManager();
+    auto manager = newsManagerOf(*CoreDunMar::sharedCore());
     if (!currentChannel_ || !manager) return;
     loading_ = true;
     requestedPage_ = loadedPage_ + 1;

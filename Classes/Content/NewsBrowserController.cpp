@@ -4,8 +4,6 @@
 #include "Foundation/Object.h"
 #include "Shell/HXSetNavigationTitle.h"
 
-NS_REGISTER_CLASS(NewsBrowserController);
-
 void NewsBrowserController::viewDidLoad() {
     HXViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::whiteColor());

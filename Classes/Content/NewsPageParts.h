@@ -1,6 +1,6 @@
 #pragma once
-// The parts the simple content screens share while their full pages are not built: a back arrow in the
-// screen's own bar that pops it, a text body or a web page under the bar. Main thread.
+// The parts the simple content screens share: a back arrow in the screen's own bar that pops it, a text body
+// or a web page under the bar. Main thread.
 
 #include <memory>
 #include <optional>

@@ -4,8 +4,6 @@
 #include "Foundation/Object.h"
 #include "Shell/HXSetNavigationTitle.h"
 
-NS_REGISTER_CLASS(NewsSimpleBrowserController);
-
 void NewsSimpleBrowserController::viewDidLoad() {
     HXViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::whiteColor());

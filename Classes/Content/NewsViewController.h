@@ -1,6 +1,6 @@
 #pragma once
-// NewsViewController: the list screen that plays videos inline in its rows. The inline player is not built
-// yet, so leaving for another screen only makes sure the status bar shows. Main thread.
+// NewsViewController: the list screen that plays videos inline in its rows. It has no inline player of its
+// own, so leaving for another screen only makes sure the status bar shows. Main thread.
 
 #include "Content/NewsBaseViewController.h"
 

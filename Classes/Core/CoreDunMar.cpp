@@ -2,36 +2,28 @@
 
 #include "Core/CoreDunMarHandler.h"
 #include "Core/NSNotificationCenterThread.h"
+#include "Foundation/Check.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
 #include "Foundation/Sandbox.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Thread.h"
 #include "Net/Reachability.h"
 
 namespace {
 
-std::recursive_mutex& classLock() {
-    static std::recursive_mutex lock;
+std::mutex& classLock() {
+    static std::mutex lock;
     return lock;
 }
+
+// Set while this thread makes the core: a manager that asks for the core from its constructor would wait for
+// itself.
+thread_local bool makingCore = false;
 
 std::shared_ptr<CoreDunMar>& storedCore() {
     static std::shared_ptr<CoreDunMar> core;
     return core;
-}
-
-const char* managerClassName(CoreDunMar::Manager manager) {
-    switch (manager) {
-        case CoreDunMar::Manager::News:
-            return "NewsManager";
-        case CoreDunMar::Manager::Cache:
-            return "CacheManager";
-        case CoreDunMar::Manager::Push:
-            return "PushManager";
-        case CoreDunMar::Manager::Platform:
-            return "PlatformManager";
-    }
-    return "";
 }
 
 std::shared_ptr<CoreDunMarHandler> handlerOf(const std::shared_ptr<ns::Object>& manager) {
@@ -40,12 +32,32 @@ std::shared_ptr<CoreDunMarHandler> handlerOf(const std::shared_ptr<ns::Object>& 
 
 }  // namespace
 
+CoreDunMar::ManagerMaker& CoreDunMar::managerMaker(Manager manager) {
+    static ManagerMaker news("CoreDunMar::managerMaker(News)");
+    static ManagerMaker cache("CoreDunMar::managerMaker(Cache)");
+    static ManagerMaker push("CoreDunMar::managerMaker(Push)");
+    static ManagerMaker platform("CoreDunMar::managerMaker(Platform)");
+    switch (manager) {
+        case Manager::News:
+            return news;
+        case Manager::Cache:
+            return cache;
+        case Manager::Push:
+            return push;
+        case Manager::Platform:
+            return platform;
+    }
+    return platform;
+}
+
 std::shared_ptr<CoreDunMar> CoreDunMar::sharedCore() {
+    NS_CHECK(!makingCore, "a manager asks for the core while the core makes it");
     std::lock_guard lock(classLock());
     auto& core = storedCore();
     if (!core) {
-        auto made = std::make_shared<CoreDunMar>();
-        core = std::move(made);  // stored only once made
+        makingCore = true;
+        ns::ScopeGuard made([] { makingCore = false; });
+        core = std::make_shared<CoreDunMar>();  // stored only once made
     }
     return core;
 }
@@ -68,14 +80,18 @@ CoreDunMar::~CoreDunMar() {
     if (ns::isMainThread()) {
         networkReachability_->stopNotifier();
     } else {
-        dispatch::Queue::main()->async([reachability = networkReachability_] { reachability->stopNotifier(); });
+        dispatch::Queue::main()->async(
+            [reachability = networkReachability_] { reachability->stopNotifier(); });
     }
 }
 
+std::string CoreDunMar::userDirectoryPath() {
+    return ns::stringByAppendingPathComponent(ns::stringByExpandingTildeInPath(ns::documentsDirectory()),
+                                              kCoreDunMarUserDirectoryName);
+}
+
 void CoreDunMar::initPath() {
-    const std::string path =
-        ns::stringByAppendingPathComponent(ns::stringByExpandingTildeInPath(ns::documentsDirectory()),
-                                           kCoreDunMarUserDirectoryName);
+    const std::string path = userDirectoryPath();
     setUserPath(path);
     // From the second launch on the folder exists; any other failure shows in the file work under it later.
     ns::FileManager::defaultManager().createDirectoryAtPath(path, false);
@@ -85,7 +101,7 @@ void CoreDunMar::initPath() {
 void CoreDunMar::initManager() {
     // The order is the documented one: the managers' initialisers may depend on it.
     for (Manager manager : {Manager::News, Manager::Cache, Manager::Push, Manager::Platform}) {
-        setManagerObject(manager, ns::ClassRegistry::make(managerClassName(manager)));
+        setManagerObject(manager, managerMaker(manager)());
     }
 }
 
@@ -173,8 +189,8 @@ void CoreDunMar::notifyUIWithNotifyName(const std::string& name, int status, con
     ns::Dictionary userInfo;
     if (const ns::Dictionary* further = futherInfo.dictionary()) userInfo = *further;
     userInfo.set(kCoreDunMarResponseCodeKey, std::to_string(status));
-    NSNotificationCenterThread::postNotificationNameOnMainThread(ns::NotificationCenter::defaultCenter(), name,
-                                                                 nullptr, std::move(userInfo));
+    NSNotificationCenterThread::postNotificationNameOnMainThread(ns::NotificationCenter::defaultCenter(),
+                                                                 name, nullptr, std::move(userInfo));
 }
 
 // ---- Request registry

@@ -1,15 +1,14 @@
 #pragma once
-// CoreDunMar: the one process-wide core object. It owns the user directory ("DQ" in the documents folder, kept
-// out of backups), the four managers, the internet reachability monitor, the request registry (every running
-// server request under a text key: a newer request under a key cancels the older one, screens cancel by key),
-// and the one way managers report results to screens: a named notification posted on the main thread.
+// CoreDunMar: the one process-wide core object. It owns the user directory ("DQ" in the documents folder,
+// kept out of backups), the four managers, the internet reachability monitor, the request registry (every
+// running server request under a text key: a newer request under a key cancels the older one, screens cancel
+// by key), and the one way managers report results to screens: a named notification posted on the main
+// thread.
 //
-// Managers live in libraries above Core (NewsManager and CacheManager in Model) or come later, so the core makes
-// them by class name through ns::ClassRegistry (each registers itself with NS_REGISTER_CLASS in its own .cpp)
-// and drives them through CoreDunMarHandler. The typed accessors below are defined in each manager's own .cpp
-// (`std::shared_ptr<NewsManager> CoreDunMar::newsManager() const { return std::dynamic_pointer_cast<NewsManager>(
-// managerObject(Manager::News)); }`), so only code linking that manager can call them; a manager not linked is
-// simply absent.
+// Managers live in libraries above Core (NewsManager and CacheManager in Model), so the core makes them
+// through the typed makers below, which each manager's library installs in its register…() function at
+// launch, and drives them through CoreDunMarHandler. The typed accessors of the Model's managers are
+// functions of Model (newsManagerOf, cacheManagerOf).
 
 #include <map>
 #include <memory>
@@ -19,12 +18,11 @@
 
 #include "Core/HXHTTPRequestOperationWrapper.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/Hook.h"
 #include "Foundation/Object.h"
 #include "Foundation/URL.h"
 #include "Foundation/Value.h"
 
-class NewsManager;
-class CacheManager;
 class PushManager;
 class PlatformManager;
 namespace net {
@@ -42,6 +40,11 @@ class CoreDunMar : public ns::Object {
 public:
     enum class Manager { News, Cache, Push, Platform };
     using RequestPtr = std::shared_ptr<HXHTTPRequestOperationWrapper>;
+
+    // The maker of each manager, called in the documented order when a core is made; one not installed
+    // aborts in debug builds with its name.
+    using ManagerMaker = ns::Hook<std::shared_ptr<ns::Object>()>;
+    static ManagerMaker& managerMaker(Manager manager);
 
     // The core, made on first use (any thread; two threads asking at once get the same core, and one set of
     // managers is made). It is stored only once made, so managers must not ask for it while being made.
@@ -72,19 +75,20 @@ public:
     void updateAfterLoad();
 
     // --- Fields
+    // The user directory: "DQ" in the documents folder. The one place its path is made.
+    static std::string userDirectoryPath();
     std::string userPath() const;
     void setUserPath(std::string path);
     std::shared_ptr<ns::Object> managerObject(Manager manager) const;
     void setManagerObject(Manager manager, std::shared_ptr<ns::Object> object);
-    std::shared_ptr<NewsManager> newsManager() const;          // defined in Classes/Model
-    std::shared_ptr<CacheManager> cacheManager() const;        // defined in Classes/Model
     std::shared_ptr<PushManager> pushManager() const;          // defined with PushManager
     std::shared_ptr<PlatformManager> platformManager() const;  // defined with PlatformManager
     std::shared_ptr<net::Reachability> networkReachability() const;
     void setNetworkReachability(std::shared_ptr<net::Reachability> reachability);
 
     // --- Result notification (any thread): posted on main with object none and userInfo = a copy of the
-    // further information (when it is a dictionary) plus http_responsecode = the status as signed decimal text.
+    // further information (when it is a dictionary) plus http_responsecode = the status as signed decimal
+    // text.
     void notifyUIWithNotifyName(const std::string& name, int status, const ns::Value& futherInfo);
 
     // --- Request registry (any thread; each call is one task on the registry queue, never waited for)
@@ -94,8 +98,8 @@ public:
     void cancelRequestForKey(const std::optional<std::string>& key);
     // As cancel, and the request lets go of its blocks, settings and request.
     void dropRequestForKey(const std::optional<std::string>& key);
-    // Unregisters without cancelling. Called from a request's own result block it removes the entry only while
-    // it still holds that request, so an older request finishing late never unregisters a newer one.
+    // Unregisters without cancelling. Called from a request's own result block it removes the entry only
+    // while it still holds that request, so an older request finishing late never unregisters a newer one.
     void removeRequestForKey(const std::optional<std::string>& key);
 
     // The request registered under the key once every registry task submitted before has run (tests and

@@ -1,6 +1,6 @@
 #pragma once
-// CoreDunMarHandler: the managers' lifecycle operations, all optional (empty by default). The core drives them at
-// launch (load), on entering the background (save, clear) and after an upgrade (updateBeforeLoad).
+// CoreDunMarHandler: the managers' lifecycle operations, all optional (empty by default). The core drives
+// them at launch (load), on entering the background (save, clear) and after an upgrade (updateBeforeLoad).
 
 #include <optional>
 
@@ -15,8 +15,8 @@ public:
     virtual void updateAfterLoad(long /*version*/) {}
 };
 
-// What the core asks the install bookkeeping (the platform manager) before an upgrade's conversion: the stored
-// record's old version number when this launch replaced an older install, else none.
+// What the core asks the install bookkeeping (the platform manager) before an upgrade's conversion: the
+// stored record's old version number when this launch replaced an older install, else none.
 class CoreDunMarUpgradeSource {
 public:
     virtual ~CoreDunMarUpgradeSource() = default;

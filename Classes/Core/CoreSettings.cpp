@@ -44,10 +44,20 @@ Cached snapshot() {
 
 }  // namespace
 
-std::string apiBaseURL() { return snapshot().baseURL; }
-std::string requestCipherKey() { return snapshot().cipherKey; }
-std::string scramblerKey() { return snapshot().scramblerKey; }
-std::string deviceIdCheckText() { return snapshot().checkText; }
-std::optional<std::string> verifyCodeBaseURL() { return snapshot().verifyCodeBaseURL; }
+std::string apiBaseURL() {
+    return snapshot().baseURL;
+}
+std::string requestCipherKey() {
+    return snapshot().cipherKey;
+}
+std::string scramblerKey() {
+    return snapshot().scramblerKey;
+}
+std::string deviceIdCheckText() {
+    return snapshot().checkText;
+}
+std::optional<std::string> verifyCodeBaseURL() {
+    return snapshot().verifyCodeBaseURL;
+}
 
 }  // namespace CoreSettings

@@ -1,6 +1,7 @@
 #pragma once
-// The core's values from the settings document ("api" group), re-read whenever the settings change. Any thread.
-// The cipher key is a secret shared with the server: it is read here and handed to the cipher, never logged.
+// The core's values from the settings document ("api" group), re-read whenever the settings change. Any
+// thread. The cipher key is a secret shared with the server: it is read here and handed to the cipher, never
+// logged.
 
 #include <optional>
 #include <string>

@@ -12,12 +12,15 @@
 
 namespace {
 
-// The handle whose result block runs on this thread; a stack, since a block may finish another request inline.
+// The handle whose result block runs on this thread; a stack, since a block may finish another request
+// inline.
 thread_local std::vector<HXHTTPRequestOperationWrapper::Ptr> tDelivering;
 
 class DeliveringScope {
 public:
-    explicit DeliveringScope(HXHTTPRequestOperationWrapper::Ptr wrapper) { tDelivering.push_back(std::move(wrapper)); }
+    explicit DeliveringScope(HXHTTPRequestOperationWrapper::Ptr wrapper) {
+        tDelivering.push_back(std::move(wrapper));
+    }
     ~DeliveringScope() { tDelivering.pop_back(); }
     DeliveringScope(const DeliveringScope&) = delete;
     DeliveringScope& operator=(const DeliveringScope&) = delete;
@@ -26,8 +29,8 @@ public:
 }  // namespace
 
 HXHTTPRequestOperationWrapper::Ptr HXHTTPRequestOperationWrapper::wrapperWithRequest(net::URLRequest request,
-                                                                                    SuccessBlock success,
-                                                                                    FailureBlock failure) {
+                                                                                     SuccessBlock success,
+                                                                                     FailureBlock failure) {
     return std::make_shared<HXHTTPRequestOperationWrapper>(std::move(request), std::move(success),
                                                            std::move(failure));
 }
@@ -100,7 +103,8 @@ void HXHTTPRequestOperationWrapper::loadImageFileWithPath(const std::string& pat
     }
 }
 
-net::URLRequest HXHTTPRequestOperationWrapper::requestWithResendProperties(const ns::Dictionary& properties) const {
+net::URLRequest HXHTTPRequestOperationWrapper::requestWithResendProperties(
+    const ns::Dictionary& properties) const {
     net::URLRequest copy = request();
     if (properties.empty()) return copy;
     ns::Dictionary fields = properties;
@@ -186,7 +190,8 @@ void HXHTTPRequestOperationWrapper::callbackFailureBlockWithError(const ns::Erro
     block(me, error);
 }
 
-void HXHTTPRequestOperationWrapper::callbackSuccessBlockInSuccessQueueWithResponseObject(ns::Value responseObject) {
+void HXHTTPRequestOperationWrapper::callbackSuccessBlockInSuccessQueueWithResponseObject(
+    ns::Value responseObject) {
     {
         std::lock_guard lock(mutex_);
         blockResponseObject_ = responseObject;

@@ -1,11 +1,12 @@
 #pragma once
-// HXHTTPRequestOperationWrapper: the handle of one request to a server. The API client makes one per request and
-// hands it back to the sender; the sender registers it with the core under a request key. Through it the client
-// delivers the result to the sender's blocks, the blocks read the reply, and the registry cancels the request so
-// that neither block runs afterwards.
+// HXHTTPRequestOperationWrapper: the handle of one request to a server. The API client makes one per request
+// and hands it back to the sender; the sender registers it with the core under a request key. Through it the
+// client delivers the result to the sender's blocks, the blocks read the reply, and the registry cancels the
+// request so that neither block runs afterwards.
 //
 // response(), responseData() and responseString() forward to the operation currently carrying the request, so
-// they answer while the request runs and inside its result block, and are absent afterwards and after a cancel.
+// they answer while the request runs and inside its result block, and are absent afterwards and after a
+// cancel.
 
 #include <functional>
 #include <memory>
@@ -45,8 +46,8 @@ public:
     void drop();
     // cancel, then the client sends the request again with the fields added (resendOperationWithWrapper).
     void resendWithProperties(const ns::Dictionary& properties);
-    // The request to resend: a copy of this one with the fields added to its query (GET, HEAD, DELETE) or to its
-    // body by the client's parameter encoding.
+    // The request to resend: a copy of this one with the fields added to its query (GET, HEAD, DELETE) or to
+    // its body by the client's parameter encoding.
     net::URLRequest requestWithResendProperties(const ns::Dictionary& properties) const;
     void resetRequest(net::URLRequest request);
     // cancel, then the client loads the picture at the path into this handle (loadImageWithWrapper, or
@@ -66,12 +67,12 @@ public:
     void callbackSuccessBlockInSuccessQueueWithResponseObject(ns::Value responseObject);
     void callbackFailureBlockInFailureQueueWithError(ns::Error error);
 
-    // The handle whose result block runs on the calling thread right now, if any. The core's registry reads it
-    // so that a finishing request unregisters only itself.
+    // The handle whose result block runs on the calling thread right now, if any. The core's registry reads
+    // it so that a finishing request unregisters only itself.
     static Ptr deliveringWrapper();
     // Whether a result has been handed to a block (or queued for one) since the request was last sent. The
-    // registry refuses to register such a handle: its result block already ran its removal, so the entry would
-    // otherwise stay behind when a fast reply beats the sender's registration.
+    // registry refuses to register such a handle: its result block already ran its removal, so the entry
+    // would otherwise stay behind when a fast reply beats the sender's registration.
     bool hasDeliveredResult() const;
 
     std::shared_ptr<HXNetworkBaseClient> client() const;
@@ -92,8 +93,8 @@ public:
 private:
     Ptr self();
 
-    // Guards the fields only; never held while a block or the client runs, since a cancel from the registry may
-    // meet a result block running on its callback queue.
+    // Guards the fields only; never held while a block or the client runs, since a cancel from the registry
+    // may meet a result block running on its callback queue.
     mutable std::mutex mutex_;
     SuccessBlock successBlock_;
     FailureBlock failureBlock_;

@@ -8,12 +8,15 @@
 
 namespace {
 
-// What a URL may hold as it stands: RFC 3986's unreserved and reserved characters. Spaces, quotes, angle brackets,
+// What a URL may hold as it stands: RFC 3986's unreserved and reserved characters. Spaces, quotes, angle
+// brackets,
 // "%", non-ASCII bytes and the like are escaped; the delimiters / ? & = : # stay.
 constexpr std::string_view kPathKeptCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!*'();:@&=+$,/?#";
 
-std::string escapedPath(const std::string& path) { return ns::percentEncode(path, kPathKeptCharacters); }
+std::string escapedPath(const std::string& path) {
+    return ns::percentEncode(path, kPathKeptCharacters);
+}
 
 std::shared_ptr<dispatch::Queue> wrappersQueue() {
     // One for all clients, made with the first and kept for the process.
@@ -31,12 +34,14 @@ void clearBlocksAfterComplete(const net::HTTPRequestOperation::Ptr& operation) {
     operation->setCompletionBlock(nullptr);
 }
 
-HXNetworkBaseClient::HXNetworkBaseClient(std::optional<std::string> baseURL) : net::HTTPClient(std::move(baseURL)) {
+HXNetworkBaseClient::HXNetworkBaseClient(std::optional<std::string> baseURL)
+    : net::HTTPClient(std::move(baseURL)) {
     wrappersQueue();  // made with the first client, before any table access needs it
     net::NetworkActivityIndicatorManager::sharedManager().setEnabled(true);
 }
 
-HXNetworkBaseClient::HXNetworkBaseClient(std::optional<std::string> baseURL, RequestConfigBlock requestConfigBlock)
+HXNetworkBaseClient::HXNetworkBaseClient(std::optional<std::string> baseURL,
+                                         RequestConfigBlock requestConfigBlock)
     : HXNetworkBaseClient(std::move(baseURL)) {
     requestConfigBlock_ = std::move(requestConfigBlock);
 }
@@ -107,7 +112,8 @@ std::string HXNetworkBaseClient::pathByAppendDefaultQueryParameters(const std::s
 // ---- Building
 
 net::URLRequest HXNetworkBaseClient::requestWithMethod(const std::string& method, const std::string& path,
-                                                       const ns::Value& parameters, const std::string& /*tag*/,
+                                                       const ns::Value& parameters,
+                                                       const std::string& /*tag*/,
                                                        bool appendDefaultParameters) {
     std::string escaped = escapedPath(path);
     ns::Value params = parameters;
@@ -125,7 +131,8 @@ net::URLRequest HXNetworkBaseClient::requestWithMethod(const std::string& method
     return request;
 }
 
-net::URLRequest HXNetworkBaseClient::normalRequestWithMethod(const std::string& method, const std::string& path,
+net::URLRequest HXNetworkBaseClient::normalRequestWithMethod(const std::string& method,
+                                                             const std::string& path,
                                                              const ns::Value& parameters) {
     return requestWithMethod(method, path, parameters, "normal", true);
 }
@@ -143,7 +150,8 @@ net::URLRequest HXNetworkBaseClient::multipartFormRequestWithMethod(
     const std::string& method, const std::string& path, const ns::Value& parameters,
     const std::function<void(net::MultipartFormData&)>& block) {
     const std::string escaped = pathByAppendDefaultQueryParameters(escapedPath(path));
-    return _multipartFormRequestWithMethod(method, escaped, parametersByAppendDefaultParameters(parameters), block);
+    return _multipartFormRequestWithMethod(method, escaped, parametersByAppendDefaultParameters(parameters),
+                                           block);
 }
 
 net::URLRequest HXNetworkBaseClient::_multipartFormRequestWithMethod(
@@ -160,8 +168,8 @@ HXNetworkBaseClient::WrapperPtr HXNetworkBaseClient::wrapperWithRequest(const ne
     return HXHTTPRequestOperationWrapper::wrapperWithRequest(request, std::move(success), std::move(failure));
 }
 
-net::HTTPRequestOperation::Ptr HXNetworkBaseClient::HTTPRequestOperationWithRequest(const net::URLRequest& request,
-                                                                                   const WrapperPtr& wrapper) {
+net::HTTPRequestOperation::Ptr HXNetworkBaseClient::HTTPRequestOperationWithRequest(
+    const net::URLRequest& request, const WrapperPtr& wrapper) {
     // The operation's blocks reach the client weakly: a client torn down takes its results with it.
     const std::weak_ptr<HXNetworkBaseClient> weakSelf = sharedSelf();
     net::HTTPRequestOperation::Ptr operation = net::HTTPClient::HTTPRequestOperationWithRequest(
@@ -179,16 +187,18 @@ net::HTTPRequestOperation::Ptr HXNetworkBaseClient::HTTPRequestOperationWithRequ
         }
     }
     const std::weak_ptr<net::HTTPRequestOperation> weakOperation = operation;
-    operation->setUploadProgressBlock([weakSelf, weakOperation](long long, long long soFar, long long expected) {
-        const auto client = weakSelf.lock();
-        const auto op = weakOperation.lock();
-        if (client && op) client->reportProgress(op, true, soFar, expected);
-    });
-    operation->setDownloadProgressBlock([weakSelf, weakOperation](long long, long long soFar, long long expected) {
-        const auto client = weakSelf.lock();
-        const auto op = weakOperation.lock();
-        if (client && op) client->reportProgress(op, false, soFar, expected);
-    });
+    operation->setUploadProgressBlock(
+        [weakSelf, weakOperation](long long, long long soFar, long long expected) {
+            const auto client = weakSelf.lock();
+            const auto op = weakOperation.lock();
+            if (client && op) client->reportProgress(op, true, soFar, expected);
+        });
+    operation->setDownloadProgressBlock(
+        [weakSelf, weakOperation](long long, long long soFar, long long expected) {
+            const auto client = weakSelf.lock();
+            const auto op = weakOperation.lock();
+            if (client && op) client->reportProgress(op, false, soFar, expected);
+        });
     return operation;
 }
 
@@ -220,13 +230,13 @@ HXNetworkBaseClient::WrapperPtr HXNetworkBaseClient::enqueueOperationWithRequest
     return wrapper;
 }
 
-HXNetworkBaseClient::WrapperPtr HXNetworkBaseClient::enqueueOperationWithRequest(const net::URLRequest& request,
-                                                                                 SuccessBlock success,
-                                                                                 FailureBlock failure) {
+HXNetworkBaseClient::WrapperPtr HXNetworkBaseClient::enqueueOperationWithRequest(
+    const net::URLRequest& request, SuccessBlock success, FailureBlock failure) {
     return enqueueOperationWithRequest(request, std::nullopt, std::move(success), std::move(failure));
 }
 
-void HXNetworkBaseClient::wrapOperation(const net::HTTPRequestOperation::Ptr& operation, const WrapperPtr& wrapper) {
+void HXNetworkBaseClient::wrapOperation(const net::HTTPRequestOperation::Ptr& operation,
+                                        const WrapperPtr& wrapper) {
     wrapper->setClient(sharedSelf());
     const auto previous = wrapper->operation();
     if (previous == operation) return;
@@ -271,7 +281,8 @@ void HXNetworkBaseClient::operationSucceeded(const net::HTTPRequestOperation::Pt
     if (wrapper->operation() == operation) wrapper->setOperation(nullptr);
 }
 
-void HXNetworkBaseClient::operationFailed(const net::HTTPRequestOperation::Ptr& operation, const ns::Error& error) {
+void HXNetworkBaseClient::operationFailed(const net::HTTPRequestOperation::Ptr& operation,
+                                          const ns::Error& error) {
     const WrapperPtr wrapper = wrapperOfOperation(operation);
     unwrapOperation(operation);
     clearBlocksAfterComplete(operation);

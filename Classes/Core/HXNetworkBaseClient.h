@@ -1,12 +1,13 @@
 #pragma once
-// HXNetworkBaseClient: the app's HTTP client. It builds requests (path escaped, optional default parameters and
-// default query parameters, an overridable building hook, an optional configuration block), gives every request a
-// handle (HXHTTPRequestOperationWrapper) kept in a table keyed by its operation, delivers results to the handle's
-// blocks, and cancels through the handle so that a cancelled handle hears nothing.
+// HXNetworkBaseClient: the app's HTTP client. It builds requests (path escaped, optional default parameters
+// and default query parameters, an overridable building hook, an optional configuration block), gives every
+// request a handle (HXHTTPRequestOperationWrapper) kept in a table keyed by its operation, delivers results
+// to the handle's blocks, and cancels through the handle so that a cancelled handle hears nothing.
 //
-// Clients are made with std::make_shared and live for the process; the handle table of every client is read and
-// changed only on one serial queue shared by all clients ("com.dunmar.networkclient.operationwrappers_serial_
-// queue"), synchronously. Building and enqueueing run on the caller's thread.
+// Clients are made with std::make_shared and live for the process; the handle table of every client is read
+// and changed only on one serial queue shared by all clients
+// ("com.dunmar.networkclient.operationwrappers_serial_ queue"), synchronously. Building and enqueueing run on
+// the caller's thread.
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,8 @@
 #include "Net/HTTPClient.h"
 
 // The label of the handle tables' queue.
-inline constexpr const char* kHXOperationWrappersQueueLabel = "com.dunmar.networkclient.operationwrappers_serial_queue";
+inline constexpr const char* kHXOperationWrappersQueueLabel =
+    "com.dunmar.networkclient.operationwrappers_serial_queue";
 
 // An operation that takes per-request settings from its handle (image and XML loading).
 class HXConfiguableRequestOperation {
@@ -70,15 +72,15 @@ public:
 
     // --- Building
     using net::HTTPClient::requestWithMethod;
-    // The general builder: path percent-escaped (URL delimiters kept), defaults when asked for, the building hook,
-    // then the request configuration block. The tag only names the kind of request ("normal", "image").
+    // The general builder: path percent-escaped (URL delimiters kept), defaults when asked for, the building
+    // hook, then the request configuration block. The tag only names the kind of request ("normal", "image").
     net::URLRequest requestWithMethod(const std::string& method, const std::string& path,
                                       const ns::Value& parameters, const std::string& tag,
                                       bool appendDefaultParameters);
     net::URLRequest normalRequestWithMethod(const std::string& method, const std::string& path,
                                             const ns::Value& parameters);
-    // The building hook: the HTTP client's builder (no local cache; pipelining for GET and HEAD). Clients that
-    // sign requests override it.
+    // The building hook: the HTTP client's builder (no local cache; pipelining for GET and HEAD). Clients
+    // that sign requests override it.
     virtual net::URLRequest _requestWithMethod(const std::string& method, const std::string& path,
                                                const ns::Value& parameters);
     // Multipart: escaped path with default query parameters, parameters over the defaults, then the multipart
@@ -93,14 +95,14 @@ public:
     // --- Handles and operations
     WrapperPtr wrapperWithRequest(const net::URLRequest& request, SuccessBlock success, FailureBlock failure);
     using net::HTTPClient::HTTPRequestOperationWithRequest;
-    // Makes the operation for the request (the last registered class that takes it), wires it to the handle and
-    // puts the handle in the table.
+    // Makes the operation for the request (the last registered class that takes it), wires it to the handle
+    // and puts the handle in the table.
     net::HTTPRequestOperation::Ptr HTTPRequestOperationWithRequest(const net::URLRequest& request,
                                                                    const WrapperPtr& wrapper);
     // New handle with the settings, its operation, queued; results on the main queue.
     WrapperPtr enqueueOperationWithRequest(const net::URLRequest& request,
-                                           const std::optional<ns::Dictionary>& settings, SuccessBlock success,
-                                           FailureBlock failure);
+                                           const std::optional<ns::Dictionary>& settings,
+                                           SuccessBlock success, FailureBlock failure);
     WrapperPtr enqueueOperationWithRequest(const net::URLRequest& request, SuccessBlock success,
                                            FailureBlock failure);
 
@@ -114,12 +116,13 @@ public:
     void cancelWrapper(const WrapperPtr& wrapper);
     void cancelAllRequests();
 
-    // An object implementing HXNetworkErrorHandler replaces the one before (YES); anything else changes nothing
-    // (NO).
+    // An object implementing HXNetworkErrorHandler replaces the one before (YES); anything else changes
+    // nothing (NO).
     bool registerErrorHandlerClass(const std::shared_ptr<ns::Object>& handlerClass);
     void clearErrorHandlerClass();
 
-    // Results may arrive on several queues at once; each enqueue says which (main or the default global queue).
+    // Results may arrive on several queues at once; each enqueue says which (main or the default global
+    // queue).
     void setCallbackQueues(const net::HTTPRequestOperation::Ptr& operation, bool callbackRunInGlobalQueue);
 
 protected:

@@ -6,6 +6,7 @@
 #include "Dispatch/Queue.h"
 #include "Foundation/Date.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Sandbox.h"
 #include "UIKit/Application.h"
@@ -22,7 +23,7 @@ std::string fileName(const std::string& url) {
 
 HXNetworkImageCache& HXNetworkImageCache::sharedCache() {
     // Lives for the process: its terminate observer must still be there at the very end.
-    static auto* cache = new HXNetworkImageCache(kDefaultDirectoryName);
+    static ns::NoDestructor<HXNetworkImageCache> cache(kDefaultDirectoryName);
     return *cache;
 }
 

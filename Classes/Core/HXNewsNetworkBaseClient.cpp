@@ -1,8 +1,10 @@
 #include "Core/HXNewsNetworkBaseClient.h"
 
-HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::send(const std::string& method, const std::string& path,
-                                                              const ns::Value& parameters, SuccessBlock success,
-                                                              FailureBlock failure, bool callbackRunInGlobalQueue) {
+HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::send(const std::string& method,
+                                                              const std::string& path,
+                                                              const ns::Value& parameters,
+                                                              SuccessBlock success, FailureBlock failure,
+                                                              bool callbackRunInGlobalQueue) {
     const net::URLRequest request = normalRequestWithMethod(method, path, parameters);
     return enqueueOperationWithRequest(request, std::nullopt, std::move(success), std::move(failure),
                                        callbackRunInGlobalQueue);
@@ -19,36 +21,38 @@ HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::enqueueOperationWithReq
     return wrapper;
 }
 
-HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::enqueueOperationWithRequest(const net::URLRequest& request,
-                                                                                     SuccessBlock success,
-                                                                                     FailureBlock failure,
-                                                                                     bool callbackRunInGlobalQueue) {
+HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::enqueueOperationWithRequest(
+    const net::URLRequest& request, SuccessBlock success, FailureBlock failure,
+    bool callbackRunInGlobalQueue) {
     return enqueueOperationWithRequest(request, std::nullopt, std::move(success), std::move(failure),
                                        callbackRunInGlobalQueue);
 }
 
 HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::getPath(const std::string& path,
-                                                                 const ns::Value& parameters, SuccessBlock success,
-                                                                 FailureBlock failure, bool callbackRunInGlobalQueue) {
+                                                                 const ns::Value& parameters,
+                                                                 SuccessBlock success, FailureBlock failure,
+                                                                 bool callbackRunInGlobalQueue) {
     return send("GET", path, parameters, std::move(success), std::move(failure), callbackRunInGlobalQueue);
 }
 
 HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::postPath(const std::string& path,
-                                                                  const ns::Value& parameters, SuccessBlock success,
-                                                                  FailureBlock failure,
+                                                                  const ns::Value& parameters,
+                                                                  SuccessBlock success, FailureBlock failure,
                                                                   bool callbackRunInGlobalQueue) {
     return send("POST", path, parameters, std::move(success), std::move(failure), callbackRunInGlobalQueue);
 }
 
 HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::putPath(const std::string& path,
-                                                                 const ns::Value& parameters, SuccessBlock success,
-                                                                 FailureBlock failure, bool callbackRunInGlobalQueue) {
+                                                                 const ns::Value& parameters,
+                                                                 SuccessBlock success, FailureBlock failure,
+                                                                 bool callbackRunInGlobalQueue) {
     return send("PUT", path, parameters, std::move(success), std::move(failure), callbackRunInGlobalQueue);
 }
 
 HXNetworkBaseClient::WrapperPtr HXNewsNetworkBaseClient::deletePath(const std::string& path,
                                                                     const ns::Value& parameters,
-                                                                    SuccessBlock success, FailureBlock failure,
+                                                                    SuccessBlock success,
+                                                                    FailureBlock failure,
                                                                     bool callbackRunInGlobalQueue) {
     return send("DELETE", path, parameters, std::move(success), std::move(failure), callbackRunInGlobalQueue);
 }

@@ -26,14 +26,15 @@ public:
                           FailureBlock failure, bool callbackRunInGlobalQueue);
     // As above, then the operation's queue priority (-8, -4, 0, 4, 8): set once the operation waits in the
     // queue, so it orders only requests that have not started.
-    WrapperPtr getPath(const std::string& path, const ns::Value& parameters, long priority, SuccessBlock success,
-                       FailureBlock failure, bool callbackRunInGlobalQueue);
+    WrapperPtr getPath(const std::string& path, const ns::Value& parameters, long priority,
+                       SuccessBlock success, FailureBlock failure, bool callbackRunInGlobalQueue);
     WrapperPtr postPath(const std::string& path, const ns::Value& parameters, long priority,
                         SuccessBlock success, FailureBlock failure, bool callbackRunInGlobalQueue);
 
     WrapperPtr enqueueOperationWithRequest(const net::URLRequest& request,
-                                           const std::optional<ns::Dictionary>& settings, SuccessBlock success,
-                                           FailureBlock failure, bool callbackRunInGlobalQueue);
+                                           const std::optional<ns::Dictionary>& settings,
+                                           SuccessBlock success, FailureBlock failure,
+                                           bool callbackRunInGlobalQueue);
     WrapperPtr enqueueOperationWithRequest(const net::URLRequest& request, SuccessBlock success,
                                            FailureBlock failure, bool callbackRunInGlobalQueue);
     using HXNetworkClient::enqueueOperationWithRequest;

@@ -5,9 +5,8 @@
 
 std::shared_ptr<HXNewsNetworkClientWithBaseURL> HXNewsNetworkClientWithBaseURL::sharedClient() {
     // Lives for the process: never destroyed at exit, when the queues it would wait on are already gone.
-    static const auto* client =
-        new std::shared_ptr<HXNewsNetworkClientWithBaseURL>(std::make_shared<HXNewsNetworkClientWithBaseURL>(
-            CoreSettings::apiBaseURL()));
+    static const auto* client = new std::shared_ptr<HXNewsNetworkClientWithBaseURL>(
+        std::make_shared<HXNewsNetworkClientWithBaseURL>(CoreSettings::apiBaseURL()));
     return *client;
 }
 

@@ -2,8 +2,6 @@
 
 #include "Net/Reachability.h"
 
-NS_REGISTER_CLASS(ImageSetting);
-
 ImageSetting::ImageSetting() {
     setImageDownloadEnabled(false);
 }

@@ -27,7 +27,8 @@ std::optional<ns::Data> guardedData(const ns::Value& value, unsigned options, ns
 
 namespace NSDictionaryQVJSONSerialization {
 
-std::optional<ns::Data> JSONDataWithOptions(const ns::Dictionary& dictionary, unsigned options, ns::Error* error) {
+std::optional<ns::Data> JSONDataWithOptions(const ns::Dictionary& dictionary, unsigned options,
+                                            ns::Error* error) {
     return guardedData(ns::Value(dictionary), options, error);
 }
 

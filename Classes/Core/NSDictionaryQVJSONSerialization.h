@@ -1,7 +1,7 @@
 #pragma once
 // NSDictionary(QVJSONSerialization): the platform's JSON writer, guarded. A value
-// JSON cannot hold gives none, and, when `error` is given, an error whose domain is the writer's exception name,
-// code 0 and the reason under NSLocalizedFailureReasonErrorKey. Options: 1 pretty printed. Any thread.
+// JSON cannot hold gives none, and, when `error` is given, an error whose domain is the writer's exception
+// name, code 0 and the reason under NSLocalizedFailureReasonErrorKey. Options: 1 pretty printed. Any thread.
 
 #include <optional>
 #include <string>

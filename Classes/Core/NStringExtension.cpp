@@ -14,11 +14,14 @@ namespace {
 // The DES key as the cipher reads it: the first 8 bytes of the key text, zeros after a shorter one.
 std::array<std::uint8_t, crypto::DESKeySize> keyBytes(std::string_view key) {
     std::array<std::uint8_t, crypto::DESKeySize> bytes{};
-    for (std::size_t i = 0; i < bytes.size() && i < key.size(); ++i) bytes[i] = static_cast<std::uint8_t>(key[i]);
+    for (std::size_t i = 0; i < bytes.size() && i < key.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(key[i]);
     return bytes;
 }
 
-std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view upToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -43,7 +46,9 @@ unsigned hexPiece(std::string_view piece) {
 
 }  // namespace
 
-std::string NStringExtension::desEncryptString(std::string_view text) { return encryptWithText(text); }
+std::string NStringExtension::desEncryptString(std::string_view text) {
+    return encryptWithText(text);
+}
 
 std::string NStringExtension::encryptWithText(std::string_view text) {
     return encrypt(text, kEncrypt, CoreSettings::requestCipherKey()).value_or("");
@@ -53,10 +58,12 @@ std::optional<std::string> NStringExtension::decryptWithText(std::string_view ba
     return encrypt(base64, kDecrypt, CoreSettings::requestCipherKey());
 }
 
-std::optional<std::string> NStringExtension::encrypt(std::string_view text, int operation, std::string_view key) {
+std::optional<std::string> NStringExtension::encrypt(std::string_view text, int operation,
+                                                     std::string_view key) {
     const auto k = keyBytes(key);
     const crypto::Bytes keySpan(k.data(), k.size());
-    if (operation == kEncrypt) return crypto::base64Encode(crypto::desECBEncrypt(crypto::bytesOf(text), keySpan));
+    if (operation == kEncrypt)
+        return crypto::base64Encode(crypto::desECBEncrypt(crypto::bytesOf(text), keySpan));
     const std::optional<ns::Data> cipher = crypto::base64Decode(text);
     if (!cipher || cipher->empty()) return std::string();
     const std::optional<ns::Data> plain = crypto::desECBDecrypt(*cipher, keySpan);
@@ -71,7 +78,9 @@ std::optional<ns::Data> NStringExtension::DESEncrypt(const ns::Data& data, std::
     return crypto::desECBEncrypt(data, crypto::Bytes(k.data(), k.size()));
 }
 
-std::string NStringExtension::md5(std::string_view text) { return crypto::md5Hex(upToNul(text)); }
+std::string NStringExtension::md5(std::string_view text) {
+    return crypto::md5Hex(upToNul(text));
+}
 
 std::string NStringExtension::encrypt(std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
@@ -97,8 +106,8 @@ std::string NStringExtension::unencrypt(std::string_view scrambled) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = scrambled.find('x', start);
-        const std::string_view piece = scrambled.substr(start, end == std::string_view::npos ? scrambled.npos
-                                                                                              : end - start);
+        const std::string_view piece =
+            scrambled.substr(start, end == std::string_view::npos ? scrambled.npos : end - start);
         const unsigned v = (hexPiece(piece) ^ static_cast<unsigned char>(mask[index % 32])) & 0xFF;
         if (v == 0) break;
         out += static_cast<char>(v);
@@ -124,4 +133,6 @@ std::string NStringExtension::urlEncoding(std::string_view text) {
     return ns::percentEncode(text, ns::kURLUnreservedCharacters);
 }
 
-std::string NStringExtension::getMacAddress() { return NSStringExtension::getMacAddress(); }
+std::string NStringExtension::getMacAddress() {
+    return NSStringExtension::getMacAddress();
+}

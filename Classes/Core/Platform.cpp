@@ -2,8 +2,6 @@
 
 #include <string>
 
-NS_REGISTER_CLASS(Platform);
-
 Platform::Platform() : imageSetting_(std::make_shared<ImageSetting>()) {}
 
 void Platform::encodeWithCoder(ns::KeyedArchiver& coder) const {

@@ -12,9 +12,6 @@
 #include "Foundation/Path.h"
 #include "Net/Reachability.h"
 
-NS_REGISTER_CLASS(PlatformManager);
-
-// Defined here so that linking the core's accessor also links this file and its registration above.
 std::shared_ptr<PlatformManager> CoreDunMar::platformManager() const {
     return std::dynamic_pointer_cast<PlatformManager>(managerObject(Manager::Platform));
 }

@@ -1,7 +1,5 @@
 #include "Core/PushInfo.h"
 
-NS_REGISTER_CLASS(PushInfo);
-
 void PushInfo::encodeWithCoder(ns::KeyedArchiver& coder) const {
     coder.encodeBool(isPushOpened_, kPushInfoPushOpenedKey);
     coder.encodeBool(shouldRequest_, kPushInfoShouldRequestKey);

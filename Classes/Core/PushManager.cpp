@@ -15,9 +15,6 @@
 #include "Foundation/UserDefaults.h"
 #include "UIKit/Application.h"
 
-NS_REGISTER_CLASS(PushManager);
-
-// Defined here so that linking the core's accessor also links this file and its registration above.
 std::shared_ptr<PushManager> CoreDunMar::pushManager() const {
     return std::dynamic_pointer_cast<PushManager>(managerObject(Manager::Push));
 }

@@ -1,7 +1,5 @@
 #include "Core/Version.h"
 
-NS_REGISTER_CLASS(Version);
-
 namespace {
 
 void encodeText(ns::KeyedArchiver& coder, const Version::Text& text, const char* key) {

@@ -12,16 +12,24 @@
 namespace {
 
 // The device's own facts: the same system version and identifiers every other part of the app sees.
-std::string systemVersion() { return ui::Device::currentDevice().systemVersion(); }
+std::string systemVersion() {
+    return ui::Device::currentDevice().systemVersion();
+}
 
 }  // namespace
 
-std::string getddidsdk::getUniqueStrByUUID() { return ui::Device::currentDevice().advertisingIdentifier(); }
+std::string getddidsdk::getUniqueStrByUUID() {
+    return ui::Device::currentDevice().advertisingIdentifier();
+}
 
 // The vendor identifier is the device's identifier shared between apps.
-std::string getddidsdk::getUniqueStrBySharedId() { return ui::Device::currentDevice().identifierForVendor(); }
+std::string getddidsdk::getUniqueStrBySharedId() {
+    return ui::Device::currentDevice().identifierForVendor();
+}
 
-std::string getddidsdk::md5(std::string_view text) { return crypto::md5Hex(text.substr(0, text.find('\0'))); }
+std::string getddidsdk::md5(std::string_view text) {
+    return crypto::md5Hex(text.substr(0, text.find('\0')));
+}
 
 std::string getddidsdk::getTime() {
     // Made on first use and kept; it follows the device zone current at each use.
@@ -29,11 +37,17 @@ std::string getddidsdk::getTime() {
     return formatter.stringFromDate(ns::Date::now());
 }
 
-bool getddidsdk::CanUseSharedId() { return ns::leadingInteger(systemVersion()) < 7; }
+bool getddidsdk::CanUseSharedId() {
+    return ns::leadingInteger(systemVersion()) < 7;
+}
 
-std::string getddidsdk::Did() { return md5(CanUseSharedId() ? getUniqueStrBySharedId() : getUniqueStrByUUID()); }
+std::string getddidsdk::Did() {
+    return md5(CanUseSharedId() ? getUniqueStrBySharedId() : getUniqueStrByUUID());
+}
 
-std::string getddidsdk::Checkid() { return md5(Did() + getTime() + CoreSettings::deviceIdCheckText()); }
+std::string getddidsdk::Checkid() {
+    return md5(Did() + getTime() + CoreSettings::deviceIdCheckText());
+}
 
 std::string getddidsdk::DeviceId() {
     const std::string did = Did();
@@ -41,7 +55,9 @@ std::string getddidsdk::DeviceId() {
     return did + check.substr(24);
 }
 
-std::string getddidsdk::oldDeviceId() { return CanUseSharedId() ? getUniqueStrBySharedId() : DeviceId(); }
+std::string getddidsdk::oldDeviceId() {
+    return CanUseSharedId() ? getUniqueStrBySharedId() : DeviceId();
+}
 
 std::string getddidsdk::adID() {
     static std::once_flag once;

@@ -12,21 +12,6 @@
 #include "Model/VideoAbstract.h"
 #include "Model/VideoInfo.h"
 
-// Archives make items again by class name. The whole family registers here, in the file every user of items
-// links, so a program that only reads archives cannot lose a subclass the linker had no other reason to keep.
-NS_REGISTER_CLASS(Abstract);
-NS_REGISTER_CLASS(NewsAbstract);
-NS_REGISTER_CLASS(DailyRecommandAbstract);
-NS_REGISTER_CLASS(RecommandNewsAbstract);
-NS_REGISTER_CLASS(SubjectAbstract);
-NS_REGISTER_CLASS(NoticeAbstract);
-NS_REGISTER_CLASS(VideoAbstract);
-NS_REGISTER_CLASS(VideoInfo);
-NS_REGISTER_CLASS(RecordAbstract);
-NS_REGISTER_CLASS(MusicAbstract);
-NS_REGISTER_CLASS(ClassicAbstract);
-NS_REGISTER_CLASS(Track);
-
 using AbstractCoding::decodeText;
 using AbstractCoding::encodeText;
 

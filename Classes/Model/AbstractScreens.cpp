@@ -1,7 +1,6 @@
 #include "Model/AbstractScreens.h"
 
 #include "Foundation/Log.h"
-#include "Foundation/Object.h"
 #include "UIKit/ViewController.h"
 
 namespace AbstractScreens {
@@ -13,11 +12,42 @@ PushRoute& installedRoute() {
     return route;
 }
 
+template <class Setup>
+const char* makerName();
+template <>
+const char* makerName<NewsBrowserControllerSetup>() {
+    return "AbstractScreens::maker<NewsBrowserControllerSetup>";
+}
+template <>
+const char* makerName<NewsSimpleBrowserControllerSetup>() {
+    return "AbstractScreens::maker<NewsSimpleBrowserControllerSetup>";
+}
+template <>
+const char* makerName<ClassicArticleControllerSetup>() {
+    return "AbstractScreens::maker<ClassicArticleControllerSetup>";
+}
+template <>
+const char* makerName<PlayerSuperViewControllerSetup>() {
+    return "AbstractScreens::maker<PlayerSuperViewControllerSetup>";
+}
+template <>
+const char* makerName<DialogueViewControllerSetup>() {
+    return "AbstractScreens::maker<DialogueViewControllerSetup>";
+}
+
 }  // namespace
 
-std::shared_ptr<ui::ViewController> makeScreen(const std::string& className) {
-    return std::dynamic_pointer_cast<ui::ViewController>(ns::ClassRegistry::make(className));
+template <class Setup>
+ns::Hook<Screen<Setup>()>& maker() {
+    static ns::Hook<Screen<Setup>()> hook(makerName<Setup>());
+    return hook;
 }
+
+template ns::Hook<Screen<NewsBrowserControllerSetup>()>& maker<NewsBrowserControllerSetup>();
+template ns::Hook<Screen<NewsSimpleBrowserControllerSetup>()>& maker<NewsSimpleBrowserControllerSetup>();
+template ns::Hook<Screen<ClassicArticleControllerSetup>()>& maker<ClassicArticleControllerSetup>();
+template ns::Hook<Screen<PlayerSuperViewControllerSetup>()>& maker<PlayerSuperViewControllerSetup>();
+template ns::Hook<Screen<DialogueViewControllerSetup>()>& maker<DialogueViewControllerSetup>();
 
 void setPushRoute(PushRoute route) {
     installedRoute() = std::move(route);

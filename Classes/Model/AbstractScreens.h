@@ -1,16 +1,17 @@
 #pragma once
 // The screens an item opens (the article and simple browsers, the classic-essay reader, the music page, the
 // dialogue study screen) belong to the content and audio libraries, which build on this one, and the push
-// goes through the shell's navigation. So opening an item makes its screen by class name, sets it up through
-// the small faces below, which those screens adopt, and pushes it through the route the navigation installs.
-// A program that links no such screen opens nothing. Main thread.
+// goes through the shell's navigation. So opening an item makes its screen through the maker of its face
+// below, which the screen's library installs in its register…() function (a maker not installed aborts in
+// debug builds with its name), sets it up through that face, and pushes it through the route the navigation
+// installs. Main thread.
 //
-//   class name                      face
-//   "NewsBrowserController"         NewsBrowserControllerSetup
-//   "NewsSimpleBrowserController"   NewsSimpleBrowserControllerSetup
-//   "ClassicArticleController"      ClassicArticleControllerSetup
-//   "PlayerSuperViewController"     PlayerSuperViewControllerSetup
-//   "DialogueViewController"        DialogueViewControllerSetup
+//   screen                          face                                 installed by
+//   NewsBrowserController           NewsBrowserControllerSetup           registerContent()
+//   NewsSimpleBrowserController     NewsSimpleBrowserControllerSetup     registerContent()
+//   ClassicArticleController        ClassicArticleControllerSetup        registerContent()
+//   PlayerSuperViewController       PlayerSuperViewControllerSetup       registerAudio()
+//   DialogueViewController          DialogueViewControllerSetup          registerAudio()
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Hook.h"
 #include "Model/Abstract.h"
 
 namespace ui {
@@ -79,7 +81,7 @@ public:
 
 namespace AbstractScreens {
 
-// A screen of that class together with its face; both none when the class is not linked or lacks the face.
+// A screen together with its face; both none when the maker made none.
 template <class Setup>
 struct Screen {
     std::shared_ptr<ui::ViewController> controller;
@@ -87,17 +89,22 @@ struct Screen {
     explicit operator bool() const { return controller && setup; }
 };
 
-std::shared_ptr<ui::ViewController> makeScreen(const std::string& className);
+// The screen a maker hands back: the controller seen through its face.
+template <class Setup, class Controller>
+Screen<Setup> screenOf(std::shared_ptr<Controller> controller) {
+    Screen<Setup> screen;
+    screen.setup = controller.get();
+    screen.controller = std::move(controller);
+    return screen;
+}
+
+// The maker of the screen with that face; defined for the five faces above.
+template <class Setup>
+ns::Hook<Screen<Setup>()>& maker();
 
 template <class Setup>
-Screen<Setup> make(const std::string& className) {
-    Screen<Setup> screen;
-    auto controller = makeScreen(className);
-    if (auto* setup = dynamic_cast<Setup*>(controller.get())) {
-        screen.controller = std::move(controller);
-        screen.setup = setup;
-    }
-    return screen;
+Screen<Setup> make() {
+    return maker<Setup>()();
 }
 
 // UIViewController(PushPop)::pushViewController:animated: as the navigation installs it.

@@ -82,7 +82,7 @@ std::shared_ptr<ui::ViewController> openSong(const AbstractPtr& song, ui::ViewCo
     std::vector<TrackPtr> tracks = musicPlaylist(furtherInfo);
     auto index = currentIndex(furtherInfo, tracks.size());
     if (!index) return nullptr;
-    auto page = AbstractScreens::make<PlayerSuperViewControllerSetup>("PlayerSuperViewController");
+    auto page = AbstractScreens::make<PlayerSuperViewControllerSetup>();
     if (!page) return nullptr;
     page.setup->setDisableDownLoadBtn(false);
     // The photo is the tapped item's; the name and title are those of the row the page starts on.
@@ -101,7 +101,7 @@ std::shared_ptr<ui::ViewController> openEssay(const std::shared_ptr<ClassicAbstr
     std::vector<TrackPtr> tracks = classicPlaylist(furtherInfo);
     auto index = currentIndex(furtherInfo, tracks.size());
     if (!index) return nullptr;
-    auto reader = AbstractScreens::make<ClassicArticleControllerSetup>("ClassicArticleController");
+    auto reader = AbstractScreens::make<ClassicArticleControllerSetup>();
     if (!reader) return nullptr;
     reader.setup->initPlayerViewController(tracks, *index);
     reader.setup->setClassicAbstract(essay);
@@ -112,7 +112,7 @@ std::shared_ptr<ui::ViewController> openEssay(const std::shared_ptr<ClassicAbstr
 }
 
 std::shared_ptr<ui::ViewController> articleBrowser(const AbstractPtr& item, bool withCurrentAbstract) {
-    auto browser = AbstractScreens::make<NewsBrowserControllerSetup>("NewsBrowserController");
+    auto browser = AbstractScreens::make<NewsBrowserControllerSetup>();
     if (!browser) return nullptr;
     browser.setup->initWithMainPageUrlString(item->link());
     if (withCurrentAbstract) browser.setup->setCurrentAbstract(item);
@@ -120,7 +120,7 @@ std::shared_ptr<ui::ViewController> articleBrowser(const AbstractPtr& item, bool
 }
 
 std::shared_ptr<ui::ViewController> simpleBrowser(const AbstractPtr& notice, bool withTitle) {
-    auto browser = AbstractScreens::make<NewsSimpleBrowserControllerSetup>("NewsSimpleBrowserController");
+    auto browser = AbstractScreens::make<NewsSimpleBrowserControllerSetup>();
     if (!browser) return nullptr;
     browser.setup->initWithMainPageUrlString(notice->link());
     if (withTitle) browser.setup->setNavTitle(notice->title());
@@ -158,7 +158,7 @@ std::shared_ptr<ui::ViewController> selectAction(const AbstractPtr& abstract, ui
         return openEssay(essay, sender, furtherInfo);
     if (std::dynamic_pointer_cast<RecordAbstract>(abstract)) return nullptr;
     if (auto subject = std::dynamic_pointer_cast<SubjectAbstract>(abstract)) {
-        auto study = AbstractScreens::make<DialogueViewControllerSetup>("DialogueViewController");
+        auto study = AbstractScreens::make<DialogueViewControllerSetup>();
         if (!study) return nullptr;
         study.setup->setSubjectAbstract(subject);
         return push(sender, study.controller);
@@ -168,7 +168,7 @@ std::shared_ptr<ui::ViewController> selectAction(const AbstractPtr& abstract, ui
         return browser ? push(sender, browser) : nullptr;
     }
     if (opensArticle(abstract)) {
-        auto browser = AbstractScreens::make<NewsBrowserControllerSetup>("NewsBrowserController");
+        auto browser = AbstractScreens::make<NewsBrowserControllerSetup>();
         if (!browser) return nullptr;
         browser.setup->initWithMainPageUrlString(abstract->link());
         browser.setup->setCurrentAbstract(abstract);
@@ -183,7 +183,7 @@ std::shared_ptr<ui::ViewController> getViewController(const AbstractPtr& abstrac
     if (std::dynamic_pointer_cast<MusicAbstract>(abstract)) return articleBrowser(abstract, false);
     if (std::dynamic_pointer_cast<RecordAbstract>(abstract)) return nullptr;  // essays and dialogue lines
     if (std::dynamic_pointer_cast<SubjectAbstract>(abstract))
-        return AbstractScreens::makeScreen("DialogueViewController");
+        return AbstractScreens::make<DialogueViewControllerSetup>().controller;
     if (std::dynamic_pointer_cast<NoticeAbstract>(abstract)) return simpleBrowser(abstract, false);
     if (std::dynamic_pointer_cast<VideoAbstract>(abstract)) return articleBrowser(abstract, false);
     if (opensArticle(abstract)) return articleBrowser(abstract, true);

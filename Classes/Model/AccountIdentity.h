@@ -1,18 +1,17 @@
 #pragma once
 // Who is logged in, as the data manager's requests carry it (USER_ID). The account manager lives in a library
-// above this one; it installs its answer here when its code is linked in, so the data manager never depends
-// on it. Any thread.
+// above this one; registerAccount() installs its answer here, so the data manager never depends on it. A
+// program that asks before anyone installed an answer aborts in debug builds. Any thread.
 
-#include <functional>
 #include <string>
+
+#include "Foundation/Hook.h"
 
 namespace AccountIdentity {
 
-using UidProvider = std::function<std::string()>;
-
-// Replaces the answer (an empty function: nobody is logged in).
-void setUidProvider(UidProvider provider);
-// The logged-in user's id, "0" when nobody is logged in or no account manager is linked.
+// The logged-in user's id, empty when nobody is logged in.
+ns::Hook<std::string()>& uidProvider();
+// The id requests carry: the provider's answer, "0" when nobody is logged in.
 std::string uid();
 
 }  // namespace AccountIdentity

@@ -9,18 +9,17 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/KeyedArchiver.h"
 #include "Foundation/KeyedUnarchiver.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/URL.h"
+#include "Utility/DataBase/DQTableNames.h"
 #include "Utility/DataBase/HXDataBase.h"
 #include "Utility/NSFileManagerSize.h"
 
-NS_REGISTER_CLASS(CacheManager);
-
-// Defined here so that linking the core's accessor also links this file and its registration above.
-std::shared_ptr<CacheManager> CoreDunMar::cacheManager() const {
-    return std::dynamic_pointer_cast<CacheManager>(managerObject(Manager::Cache));
+std::shared_ptr<CacheManager> cacheManagerOf(const CoreDunMar& core) {
+    return std::dynamic_pointer_cast<CacheManager>(core.managerObject(CoreDunMar::Manager::Cache));
 }
 
 namespace {
@@ -29,7 +28,7 @@ constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr double kChannelImageKeepLimit = 5.0;  // megabytes of channel pictures a full clear leaves alone
 
 std::mutex& hookLock() {
-    static auto* lock = new std::mutex;
+    static ns::NoDestructor<std::mutex> lock;
     return *lock;
 }
 
@@ -82,7 +81,8 @@ CacheManager::CacheManager() {
 }
 
 std::shared_ptr<dispatch::Queue> CacheManager::cacheIOQueue() {
-    static auto* queue = new std::shared_ptr<dispatch::Queue>(dispatch::Queue::serial(kCacheIOQueueLabel));
+    static ns::NoDestructor<std::shared_ptr<dispatch::Queue>> queue(
+        dispatch::Queue::serial(kCacheIOQueueLabel));
     return *queue;
 }
 
@@ -236,8 +236,10 @@ void CacheManager::deleteAllExpiredAbstractsFromDB() {
     auto cutoff = static_cast<std::int64_t>(std::floor(expiryCutoff()));
     HXDataBase::sharedDataBase()->database()->inTransaction([cutoff](SqliteConnection& connection) {
         // A table the file lacks fails its statement alone; the other is still cleaned.
-        connection.executeUpdate("delete from DQ_Articles where ZTimeStamp < ?", {cutoff});
-        connection.executeUpdate("delete from DQ_Subjects where ZTimeStamp < ?", {cutoff});
+        connection.executeUpdate(std::string("delete from ") + kArticlesTableName + " where ZTimeStamp < ?",
+                                 {cutoff});
+        connection.executeUpdate(std::string("delete from ") + kSubjectsTableName + " where ZTimeStamp < ?",
+                                 {cutoff});
         return true;
     });
 }
@@ -306,8 +308,8 @@ ns::Dictionary CacheManager::getAllExpiredAbstractIdAndImageUrlArrayFromDB() con
     ns::Array ids;
     ns::Array imageUrls;
     auto rows = HXDataBase::sharedDataBase()->database()->executeQuery(
-        "select Id, imageUrl from DQ_Articles where ZTimeStamp < ? "
-        "union select Id, imageUrl from DQ_Subjects where ZTimeStamp < ?",
+        std::string("select Id, imageUrl from ") + kArticlesTableName + " where ZTimeStamp < ? " +
+            "union select Id, imageUrl from " + kSubjectsTableName + " where ZTimeStamp < ?",
         {cutoff, cutoff});
     while (rows && rows->next()) {
         auto id = rows->stringForColumn("Id");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CoreDunMar.h"
 #include "Core/CoreDunMarCacheClearing.h"
 #include "Core/CoreDunMarHandler.h"
 #include "Dispatch/Queue.h"
@@ -25,8 +26,7 @@
 inline constexpr const char* kCacheIOQueueLabel = "com.dunmar.mavelotte.cache_io_queue";
 inline constexpr double kCacheExpiryInterval = 86400;  // one day
 
-// The core makes the one instance by class name ("CacheManager") and reaches it through
-// CoreDunMar::cacheManager(), which this library defines.
+// The core makes the one instance through the maker registerModel() installs; cacheManagerOf reaches it.
 class CacheManager : public ns::Object, public CoreDunMarHandler, public CoreDunMarCacheClearing {
 public:
     // Makes Caches/DQ and its article and channel-picture folders (an existing folder, or a failure, is
@@ -150,3 +150,6 @@ private:
     std::string articlePath_;
     std::string channelImagePath_;
 };
+
+// The core's cache manager; none while the core has none.
+std::shared_ptr<CacheManager> cacheManagerOf(const CoreDunMar& core);

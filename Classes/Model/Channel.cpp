@@ -2,22 +2,16 @@
 
 #include <functional>
 
+#include "Foundation/TextHelpers.h"
 #include "Model/HDPicChannel.h"
 #include "Model/NewsChannel.h"
 #include "Model/SubjectChannel.h"
 #include "Model/VideoChannel.h"
 
-// The family registers where every user of channels links it (see Abstract.cpp).
-NS_REGISTER_CLASS(Channel);
-NS_REGISTER_CLASS(NewsChannel);
-NS_REGISTER_CLASS(HDPicChannel);
-NS_REGISTER_CLASS(VideoChannel);
-NS_REGISTER_CLASS(SubjectChannel);
-
 namespace {
 
 bool startsWith(const std::optional<std::string>& text, std::string_view prefix) {
-    return text && std::string_view(*text).substr(0, prefix.size()) == prefix;
+    return text && ns::hasPrefix(*text, prefix);
 }
 
 bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {

@@ -234,6 +234,11 @@ void DataSource::updateAbstractCell(const ui::TableViewCellPtr& cell, const ui::
 
 // --- The carousel
 
+ns::Hook<std::shared_ptr<ui::View>()>& HXImageScrolling::maker() {
+    static ns::Hook<std::shared_ptr<ui::View>()> hook("HXImageScrolling::maker");
+    return hook;
+}
+
 void DataSource::imageScrollView(ui::View& /*imageScrollView*/, const AbstractPtr& didSelectAbstract) {
     auto screen = viewController();
     if (!screen) return;
@@ -243,8 +248,8 @@ void DataSource::imageScrollView(ui::View& /*imageScrollView*/, const AbstractPt
 void DataSource::initHeaderView() {
     if (headerCount() <= 0) return;
     if (!headerView_) {
-        // The carousel lives in the widget library; a program without it shows no carousel.
-        auto made = std::dynamic_pointer_cast<ui::View>(ns::ClassRegistry::make("HXImageScrollView"));
+        // The carousel lives in the widget library, which installs its maker.
+        auto made = HXImageScrolling::maker()();
         auto carousel = std::dynamic_pointer_cast<HXImageScrolling>(made);
         if (!carousel) return;
         carousel->initWithFrame(headerViewFrameWithImage(), navigationBarHeight());

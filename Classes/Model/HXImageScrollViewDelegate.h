@@ -1,12 +1,13 @@
 #pragma once
 // The focus-picture carousel above a list (HXImageScrollView) belongs to the widget library, which builds on
 // this one, while the list's data source here owns it and hears its taps. So the carousel's delegate protocol
-// lives here, and the data source makes the carousel by class name and drives it through HXImageScrolling,
-// which the carousel adopts. Main thread.
+// lives here, and the data source makes the carousel through HXImageScrolling::maker(), which the widget
+// library installs, and drives it through HXImageScrolling, which the carousel adopts. Main thread.
 
 #include <memory>
 #include <vector>
 
+#include "Foundation/Hook.h"
 #include "Model/Abstract.h"
 #include "Render/Geometry.h"
 
@@ -26,7 +27,9 @@ public:
 class HXImageScrolling {
 public:
     virtual ~HXImageScrolling() = default;
-    // initWithFrame:navigationHeight: on a carousel made by name: its frame and the height of the bar above.
+    // Makes a carousel (a view that adopts this face); installed by registerWidgets().
+    static ns::Hook<std::shared_ptr<ui::View>()>& maker();
+    // initWithFrame:navigationHeight: on a newly made carousel: its frame and the height of the bar above.
     virtual void initWithFrame(const ui::Rect& frame, long navigationHeight) = 0;
     // Not kept alive by the carousel.
     virtual void setImageScrollViewDelegate(std::weak_ptr<HXImageScrollViewDelegate> delegate) = 0;

@@ -6,10 +6,8 @@
 #include "Model/NotificationVocabulary.h"
 #include "Model/SubjectAbstract.h"
 
-NS_REGISTER_CLASS(NewsManager);
-
-std::shared_ptr<NewsManager> CoreDunMar::newsManager() const {
-    return std::dynamic_pointer_cast<NewsManager>(managerObject(Manager::News));
+std::shared_ptr<NewsManager> newsManagerOf(const CoreDunMar& core) {
+    return std::dynamic_pointer_cast<NewsManager>(core.managerObject(CoreDunMar::Manager::News));
 }
 
 NewsManager::NewsManager() : news_queue_(dispatch::Queue::serial(kNewsQueueLabel)) {}

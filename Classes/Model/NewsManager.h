@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CoreDunMar.h"
 #include "Core/CoreDunMarHandler.h"
 #include "Core/HXHTTPRequestOperationWrapper.h"
 #include "Dispatch/Queue.h"
@@ -43,22 +44,13 @@
 #include "Model/FavoriteAbstract.h"
 #include "Model/RecordAbstract.h"
 #include "Model/SubjectChannel.h"
+#include "Utility/DataBase/DQTableNames.h"
 
 class SqliteConnection;
 class SqliteDatabaseOnThread;
 class SqliteResultSet;
 
 inline constexpr const char* kNewsQueueLabel = "com.dunmar.mavelotte.news_queue";
-// The table of cached channel pages.
-inline constexpr const char* kArticlesTableName = "DQ_Articles";
-// The local registers.
-inline constexpr const char* kLikesTableName = "DQ_Likes";
-inline constexpr const char* kFavoritesTableName = "DQ_Favorites";
-inline constexpr const char* kReadHistoryTableName = "DQ_ReadHistory";
-inline constexpr const char* kRecordTableName = "DQ_Record";
-inline constexpr const char* kMusicTableName = "DQ_Music";
-inline constexpr const char* kDialogueDownLoadTableName = "DQ_DialogueDBDownLoadTable_Name";
-inline constexpr const char* kDialogueCollectTableName = "DQ_DialogueDBCollectTable_Name";
 // Folders of the user directory: own recordings and downloaded dialogue audio (songs: MusicDownloadTasks).
 inline constexpr const char* kRecordDirectoryName = "DQ_Record";
 inline constexpr const char* kRemoteRecordDirectoryName = "DQ_RemoteRecord";
@@ -443,3 +435,6 @@ private:
     std::mutex noticeLock_;
     std::optional<std::vector<std::string>> readNoticeIds_;
 };
+
+// The core's data manager; none while the core has none.
+std::shared_ptr<NewsManager> newsManagerOf(const CoreDunMar& core);

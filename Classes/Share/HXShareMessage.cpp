@@ -9,9 +9,6 @@
 #include "Render/GraphicsContext.h"
 #include "Render/Image.h"
 
-NS_REGISTER_CLASS(HXShareMessage);
-NS_REGISTER_CLASS(HXFeedBackMessage);
-
 namespace {
 
 constexpr const char* kDefaultTitle = "白鹭新闻";

@@ -4,8 +4,6 @@
 #include "Foundation/KeyedUnarchiver.h"
 #include "Foundation/Value.h"
 
-NS_REGISTER_CLASS(HXShareServiceUserInfo);
-
 namespace {
 
 ns::Value optionalText(const std::optional<std::string>& text) {

@@ -132,6 +132,8 @@ public:
     const HXViewControllerPtr& selectedController() const { return selectedController_; }
     // identifier -> "YES" for every screen whose frame is observed.
     ns::Dictionary observerDict() const;
+    // The delegate's other gestureRecognizer overload (simultaneous recognition) keeps its default.
+    using ui::GestureRecognizerDelegate::gestureRecognizer;
     bool gestureRecognizer(ui::GestureRecognizer& gestureRecognizer, ui::Touch& shouldReceiveTouch) override;
     bool gestureRecognizerShouldBegin(ui::GestureRecognizer& gestureRecognizer) override;
     bool shouldBeginPanGestureRecognizer();

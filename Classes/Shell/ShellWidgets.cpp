@@ -1,27 +1,41 @@
 #include "Shell/ShellWidgets.h"
 
-#include "Foundation/Object.h"
-
 namespace ShellWidgets {
 
-namespace {
-
-template <class T>
-std::shared_ptr<T> makeNamed(const char* className) {
-    return std::dynamic_pointer_cast<T>(ns::ClassRegistry::make(className));
+ns::Hook<std::shared_ptr<ui::Button>()>& alphaButtonMaker() {
+    static ns::Hook<std::shared_ptr<ui::Button>()> hook("ShellWidgets::alphaButtonMaker");
+    return hook;
 }
 
-}  // namespace
+ns::Hook<std::shared_ptr<ui::View>()>& blurViewMaker() {
+    static ns::Hook<std::shared_ptr<ui::View>()> hook("ShellWidgets::blurViewMaker");
+    return hook;
+}
+
+ns::Hook<std::shared_ptr<ui::TableView>()>& tableViewMaker() {
+    static ns::Hook<std::shared_ptr<ui::TableView>()> hook("ShellWidgets::tableViewMaker");
+    return hook;
+}
+
+ns::Hook<std::shared_ptr<ui::View>()>& activityIndicatorCoverViewMaker() {
+    static ns::Hook<std::shared_ptr<ui::View>()> hook("ShellWidgets::activityIndicatorCoverViewMaker");
+    return hook;
+}
+
+ns::Hook<void()>& dataErrorTip() {
+    static ns::Hook<void()> hook("ShellWidgets::dataErrorTip");
+    return hook;
+}
 
 std::shared_ptr<ui::Button> alphaButtonWithType(ui::ButtonType type) {
     // The alpha button is always of the custom kind here; another kind gets the platform's button.
     if (type == ui::UIButtonTypeCustom)
-        if (auto button = makeNamed<ui::Button>("HXAlphaButton")) return button;
+        if (auto button = alphaButtonMaker()()) return button;
     return ui::Button::buttonWithType(type);
 }
 
 std::shared_ptr<ui::Button> alphaButtonWithFrame(const ui::Rect& frame) {
-    auto button = makeNamed<ui::Button>("HXAlphaButton");
+    auto button = alphaButtonMaker()();
     if (!button) button = std::make_shared<ui::Button>(frame);
     button->setFrame(frame);
     button->setExclusiveTouch(true);
@@ -29,7 +43,7 @@ std::shared_ptr<ui::Button> alphaButtonWithFrame(const ui::Rect& frame) {
 }
 
 std::shared_ptr<ui::View> blurViewWithFrame(const ui::Rect& frame, const ui::Color& tint) {
-    auto view = makeNamed<ui::View>("HXBlurView");
+    auto view = blurViewMaker()();
     if (!view) {
         // Without the blur the tint is what shows: a translucent fill of it.
         view = ui::View::create(frame);
@@ -43,7 +57,7 @@ std::shared_ptr<ui::View> blurViewWithFrame(const ui::Rect& frame, const ui::Col
 
 std::shared_ptr<ui::TableView> tableViewWithFrame(const ui::Rect& frame, long style) {
     if (style == ui::UITableViewStylePlain)
-        if (auto table = makeNamed<ui::TableView>("HXTableView")) {
+        if (auto table = tableViewMaker()()) {
             table->setFrame(frame);
             return table;
         }
@@ -51,13 +65,13 @@ std::shared_ptr<ui::TableView> tableViewWithFrame(const ui::Rect& frame, long st
 }
 
 std::shared_ptr<ui::View> activityIndicatorCoverViewWithFrame(const ui::Rect& frame) {
-    auto view = makeNamed<ui::View>("HXActivityIndicatorCoverView");
+    auto view = activityIndicatorCoverViewMaker()();
     if (view) view->setFrame(frame);
     return view;
 }
 
 void showDataErrorTextOnly() {
-    if (auto tips = makeNamed<HXDataErrorTipShowing>("TipHandler")) tips->showDataErrorTextOnly();
+    dataErrorTip()();
 }
 
 }  // namespace ShellWidgets

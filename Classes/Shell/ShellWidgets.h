@@ -1,15 +1,15 @@
 #pragma once
 // The few widgets the shell draws with but does not own. Their classes live in the libraries above this one
-// (the widgets and the list screens), which build on the shell; so the shell makes them by class name and
-// talks to them through the small interfaces below, which those classes adopt. A program that does not link
-// a class (the shell's own tests) gets the plain platform view in its place, without the extra behaviour.
+// (the widgets and the list screens), which build on the shell; so the shell makes them through the makers
+// below, which those libraries install in their register…() functions, and talks to them through the small
+// interfaces below, which those classes adopt. A maker not installed aborts in debug builds with its name.
 //
-//   class name                       made as            adopts
-//   "HXAlphaButton"                  ui::Button         (nothing: its targets are set up by its constructor)
-//   "HXBlurView"                     ui::View           HXBlurTinting
-//   "HXTableView"                    ui::TableView      (nothing)
-//   "HXActivityIndicatorCoverView"   ui::View           HXActivityIndicatorCovering
-//   "TipHandler"                     any ns::Object     HXDataErrorTipShowing
+//   maker                              makes                          adopts                        installed
+//   by alphaButtonMaker                   HXAlphaButton                  (nothing) registerWidgets
+//   blurViewMaker                      HXBlurView                     HXBlurTinting registerWidgets
+//   tableViewMaker                     HXTableView                    (nothing) registerContent
+//   activityIndicatorCoverViewMaker    HXActivityIndicatorCoverView   HXActivityIndicatorCovering
+//   registerWidgets dataErrorTip                       TipHandler::showDataErrorTextOnly registerWidgets
 //
 // Main thread.
 
@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "Foundation/Hook.h"
 #include "Render/Color.h"
 #include "Render/Geometry.h"
 #include "UIKit/Button.h"
@@ -41,14 +42,13 @@ public:
                                               std::weak_ptr<const void> target) = 0;
 };
 
-// TipHandler::showDataErrorTextOnly, the service-error toast.
-class HXDataErrorTipShowing {
-public:
-    virtual ~HXDataErrorTipShowing() = default;
-    virtual void showDataErrorTextOnly() = 0;
-};
-
 namespace ShellWidgets {
+
+ns::Hook<std::shared_ptr<ui::Button>()>& alphaButtonMaker();
+ns::Hook<std::shared_ptr<ui::View>()>& blurViewMaker();
+ns::Hook<std::shared_ptr<ui::TableView>()>& tableViewMaker();
+ns::Hook<std::shared_ptr<ui::View>()>& activityIndicatorCoverViewMaker();
+ns::Hook<void()>& dataErrorTip();
 
 // HXAlphaButton::buttonWithType: (the shell only asks for the custom type).
 std::shared_ptr<ui::Button> alphaButtonWithType(ui::ButtonType type);
@@ -58,9 +58,9 @@ std::shared_ptr<ui::Button> alphaButtonWithFrame(const ui::Rect& frame);
 std::shared_ptr<ui::View> blurViewWithFrame(const ui::Rect& frame, const ui::Color& tint);
 // HXTableView with initWithFrame:style:.
 std::shared_ptr<ui::TableView> tableViewWithFrame(const ui::Rect& frame, long style);
-// HXActivityIndicatorCoverView::initWithFrame:; none when the class is not linked.
+// HXActivityIndicatorCoverView::initWithFrame:.
 std::shared_ptr<ui::View> activityIndicatorCoverViewWithFrame(const ui::Rect& frame);
-// TipHandler::showDataErrorTextOnly; nothing when the class is not linked.
+// TipHandler::showDataErrorTextOnly.
 void showDataErrorTextOnly();
 
 }  // namespace ShellWidgets

@@ -25,13 +25,13 @@ struct Target {
     ui::Control::Action action;
 
     Target() = default;
-    Target(std::weak_ptr<const void> target, std::string selector, ui::Control::Action action)
-        : target(std::move(target)), selector(std::move(selector)), action(std::move(action)) {}
+    Target(std::weak_ptr<const void> owner, std::string name, ui::Control::Action call)
+        : target(std::move(owner)), selector(std::move(name)), action(std::move(call)) {}
     template <class T, class Method, class = std::enable_if_t<std::is_member_function_pointer_v<Method>>>
-    Target(const std::shared_ptr<T>& target, std::string selector, Method method)
-        : target(target),
-          selector(std::move(selector)),
-          action(ui::detail::memberAction<ui::Control&, ui::Event*>(target, method)) {}
+    Target(const std::shared_ptr<T>& owner, std::string name, Method method)
+        : target(owner),
+          selector(std::move(name)),
+          action(ui::detail::memberAction<ui::Control&, ui::Event*>(owner, method)) {}
 };
 
 // A 54 × 44 container holding a button with the title in "HelveticaNeue" 16, colour 0xF84C4B.

@@ -7,18 +7,11 @@ namespace UIViewControllerViewControllerContainerment {
 void hx_addChildViewController(ui::ViewController& receiver,
                                const std::shared_ptr<ui::ViewController>& child) {
     if (!child) return;
-    try {
-        if (child->parentViewController().get() != &receiver) receiver.addChildViewController(child);
-    } catch (...) {
-        // The containment calls are not worth losing the screen over.
-    }
+    if (child->parentViewController().get() != &receiver) receiver.addChildViewController(child);
 }
 
 void hx_removeFromParentViewController(ui::ViewController& receiver) {
-    try {
-        if (receiver.parentViewController()) receiver.removeFromParentViewController();
-    } catch (...) {
-    }
+    if (receiver.parentViewController()) receiver.removeFromParentViewController();
 }
 
 }  // namespace UIViewControllerViewControllerContainerment

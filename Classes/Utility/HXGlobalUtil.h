@@ -13,8 +13,9 @@ public:
     static std::optional<std::string> trimString(const std::optional<std::string>& text);
 };
 
-// The value's intValue when it is a number or a text (a text's leading integer, 0 without one), else `fallback`.
+// The value's intValue when it is a number or a text (a text's leading integer, 0 without one), else
+// `fallback`.
 int HXIntValueWithDefault(const ns::Value& value, int fallback);
-// The value when it is a non-empty text; else the fallback when that is a text; else "" when the fallback is any
-// other value (null included); missing when the fallback is missing.
+// The value when it is a non-empty text; else the fallback when that is a text; else "" when the fallback is
+// any other value (null included); missing when the fallback is missing.
 ns::Value HXStringValueWithDefault(const ns::Value& value, const ns::Value& fallback);

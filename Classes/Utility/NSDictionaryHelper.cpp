@@ -16,7 +16,9 @@ const ns::Dictionary& asDictionary(const ns::Value& value) {
     return dictionary ? *dictionary : emptyDictionary();
 }
 
-ns::Value unlessNull(const ns::Value& value) { return isNull(value) ? ns::Value() : value; }
+ns::Value unlessNull(const ns::Value& value) {
+    return isNull(value) ? ns::Value() : value;
+}
 
 // valueForKey: of a dictionary: the entry, or for "@name" the dictionary's own property.
 ns::Value valueForKey(const ns::Dictionary& dictionary, std::string_view key) {

@@ -18,7 +18,9 @@ std::uint64_t entrySize(const std::string& path) {
 
 }  // namespace
 
-std::uint64_t fileSizeAtPath(const std::string& path) { return entrySize(path); }
+std::uint64_t fileSizeAtPath(const std::string& path) {
+    return entrySize(path);
+}
 
 std::uint64_t directorySizeAtPath(const std::string& path) {
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);

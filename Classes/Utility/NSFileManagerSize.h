@@ -1,5 +1,6 @@
 #pragma once
-// NSFileManager(Size): byte counts of files and folder trees, for the cache size shown to the user. Any thread.
+// NSFileManager(Size): byte counts of files and folder trees, for the cache size shown to the user. Any
+// thread.
 
 #include <cstdint>
 #include <string>

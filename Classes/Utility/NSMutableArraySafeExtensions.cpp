@@ -11,7 +11,9 @@ void safeAddObject(ns::Array& array, ns::Value value) {
     array.push_back(std::move(value));
 }
 
-void safeAddNilObject(ns::Array& array) { array.push_back(ns::Value::null()); }
+void safeAddNilObject(ns::Array& array) {
+    array.push_back(ns::Value::null());
+}
 
 void safeInsertObject(ns::Array& array, ns::Value value, std::size_t index) {
     if (value.isMissing()) return;

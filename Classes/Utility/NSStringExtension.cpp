@@ -17,7 +17,9 @@ namespace NSStringExtension {
 
 namespace {
 
-bool isBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
+bool isBlank(char16_t unit) {
+    return unit == u' ' || unit == u'\t';
+}
 
 // The half-width rule's running width.
 struct HalfWidth {
@@ -28,8 +30,8 @@ struct HalfWidth {
 };
 
 // Walks characters, adding each of their units with `add` (which answers the width so far). Stops before the
-// character one of whose units makes the width exceed `limit`: half a surrogate pair cannot stand in UTF-8, so a
-// pair is taken whole or not at all. `onUnit` sees every unit walked, the stopping one included.
+// character one of whose units makes the width exceed `limit`: half a surrogate pair cannot stand in UTF-8,
+// so a pair is taken whole or not at all. `onUnit` sees every unit walked, the stopping one included.
 template <class Add, class OnUnit>
 std::string cut(std::string_view text, int limit, Add&& add, OnUnit&& onUnit) {
     std::size_t offset = 0;
@@ -57,7 +59,9 @@ void forEachUnit(std::string_view text, Fn&& fn) {
     }
 }
 
-int byteRuleWeight(char16_t unit) { return unit < 256 ? 1 : 2; }
+int byteRuleWeight(char16_t unit) {
+    return unit < 256 ? 1 : 2;
+}
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     std::size_t at = 0;
@@ -202,9 +206,12 @@ std::vector<std::string> words(std::string_view text) {
     while (offset < text.size()) {
         const auto lead = static_cast<unsigned char>(text[offset]);
         std::size_t length = 1;
-        if (lead >= 0xF0 && lead <= 0xF7) length = 4;
-        else if (lead >= 0xE0) length = lead <= 0xEF ? 3 : 1;
-        else if (lead >= 0xC0) length = 2;
+        if (lead >= 0xF0 && lead <= 0xF7)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = lead <= 0xEF ? 3 : 1;
+        else if (lead >= 0xC0)
+            length = 2;
         length = std::min(length, text.size() - offset);
         out.emplace_back(text.substr(offset, length));
         offset += length;
@@ -223,7 +230,9 @@ std::string htmlImgPath(std::string_view fileName) {
     return "file:/" + resourcePathForPages() + "//" + std::string(name) + "@2x." + std::string(extension);
 }
 
-std::string htmlImgPath() { return "file:/" + resourcePathForPages() + "//"; }
+std::string htmlImgPath() {
+    return "file:/" + resourcePathForPages() + "//";
+}
 
 std::string getMacAddress() {
     const net::HardwareAddress address = net::hardwareAddressOfInterface("en0");

@@ -6,7 +6,9 @@ namespace NSStringSpecialCharacterCalculate {
 
 namespace {
 
-unsigned weight(char16_t unit) { return unit >= 256 || (unit >= u'A' && unit <= u'Z') ? 2 : 1; }
+unsigned weight(char16_t unit) {
+    return unit >= 256 || (unit >= u'A' && unit <= u'Z') ? 2 : 1;
+}
 
 }  // namespace
 

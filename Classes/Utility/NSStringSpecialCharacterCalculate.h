@@ -1,6 +1,6 @@
 #pragma once
-// NSString(SpecialCharacterCalculate): widths by the capital rule, where a code unit of 256 or more, or a capital
-// letter A-Z, weighs 2 and every other unit 1. Any thread.
+// NSString(SpecialCharacterCalculate): widths by the capital rule, where a code unit of 256 or more, or a
+// capital letter A-Z, weighs 2 and every other unit 1. Any thread.
 
 #include <string>
 #include <string_view>

@@ -9,22 +9,30 @@ namespace NSStringWBHelper {
 
 namespace {
 
-bool isWhiteOrNewline(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isWhiteOrNewline(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
-char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerASCII(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string replaced(std::string text, char from, std::string_view to) {
     std::string out;
     for (char c : text) {
-        if (c == from) out += to;
-        else out += c;
+        if (c == from)
+            out += to;
+        else
+            out += c;
     }
     return out;
 }
 
 }  // namespace
 
-bool isEmptyString(const std::optional<std::string>& text) { return !text || text->empty(); }
+bool isEmptyString(const std::optional<std::string>& text) {
+    return !text || text->empty();
+}
 
 bool containsCharacterInSet(std::string_view text, const CharacterSet& set) {
     if (!set) return false;
@@ -46,7 +54,9 @@ bool containsString(std::string_view text, std::string_view other, unsigned long
     return it != text.end();
 }
 
-bool containsString(std::string_view text, std::string_view other) { return containsString(text, other, 0); }
+bool containsString(std::string_view text, std::string_view other) {
+    return containsString(text, other, 0);
+}
 
 bool hasLeadingWhitespace(std::string_view text) {
     if (text.empty()) return false;
@@ -65,7 +75,8 @@ ns::Dictionary queryDictionaryUsingEncoding(std::string_view text, ns::StringEnc
         const std::string_view segment = text.substr(i, end - i);
         i = end;
         const std::size_t equals = segment.find('=');
-        if (equals == std::string_view::npos || segment.find('=', equals + 1) != std::string_view::npos) continue;
+        if (equals == std::string_view::npos || segment.find('=', equals + 1) != std::string_view::npos)
+            continue;
         auto key = NSStringurlEncoding::percentDecode(segment.substr(0, equals), encoding);
         auto value = NSStringurlEncoding::percentDecode(segment.substr(equals + 1), encoding);
         if (!key || !value) continue;
@@ -86,6 +97,8 @@ std::string stringByAddingQueryDictionary(std::string_view text, const ns::Dicti
     return std::string(text) + (hasQuery ? "&" : "?") + pairs;
 }
 
-std::string stringByURLEncoding(std::string_view text) { return NSStringurlEncoding::urlEncoding(text); }
+std::string stringByURLEncoding(std::string_view text) {
+    return NSStringurlEncoding::urlEncoding(text);
+}
 
 }  // namespace NSStringWBHelper

@@ -13,7 +13,9 @@ int hexValue(char c) {
 
 }  // namespace
 
-std::string urlEncoding(std::string_view text) { return ns::percentEncode(text, ns::kURLUnreservedCharacters); }
+std::string urlEncoding(std::string_view text) {
+    return ns::percentEncode(text, ns::kURLUnreservedCharacters);
+}
 
 std::optional<std::string> bytesInEncoding(std::string_view text, ns::StringEncoding encoding) {
     switch (encoding) {

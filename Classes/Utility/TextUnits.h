@@ -1,6 +1,6 @@
 #pragma once
-// Walking a UTF-8 text in the UTF-16 code units the phone's strings count in, so that widths and cuts agree with
-// what the server and the other clients of the same texts count.
+// Walking a UTF-8 text in the UTF-16 code units the phone's strings count in, so that widths and cuts agree
+// with what the server and the other clients of the same texts count.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +9,12 @@
 namespace TextUnits {
 
 struct Character {
-    char32_t point;       // U+FFFD for a byte that starts no valid sequence
-    std::size_t length;   // its bytes in the UTF-8 text
+    char32_t point;      // U+FFFD for a byte that starts no valid sequence
+    std::size_t length;  // its bytes in the UTF-8 text
 };
 
-// The character starting at `offset`; an invalid byte reads as one U+FFFD of one byte, so every byte is walked.
+// The character starting at `offset`; an invalid byte reads as one U+FFFD of one byte, so every byte is
+// walked.
 inline Character characterAt(std::string_view text, std::size_t offset) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(offset);
@@ -40,8 +41,8 @@ inline Character characterAt(std::string_view text, std::size_t offset) {
     return {point, length};
 }
 
-// Calls fn(unit) for each UTF-16 code unit of the character: one unit in the basic plane, else the two halves of
-// its surrogate pair.
+// Calls fn(unit) for each UTF-16 code unit of the character: one unit in the basic plane, else the two halves
+// of its surrogate pair.
 template <class Fn>
 void forEachUnit(char32_t point, Fn&& fn) {
     if (point < 0x10000) {

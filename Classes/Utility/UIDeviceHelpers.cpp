@@ -176,12 +176,8 @@ std::string hx_deviceModelString(const ui::Device& device) {
 }
 
 int deviceModelOfModelString(const std::string& modelString) {
-    // Whatever goes wrong while reading the text, the answer is "not recognised", never a failure.
-    try {
-        return modelOf(modelString);
-    } catch (...) {
-        return 0;
-    }
+    // A text it does not recognise reads as 0.
+    return modelOf(modelString);
 }
 
 int hx_deviceModel(const ui::Device& device) {

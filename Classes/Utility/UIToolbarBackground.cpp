@@ -27,14 +27,11 @@ void drawImage(const ui::ImagePtr& image, const ui::Rect& rect) {
     if (image) image->drawInRect(rect);
 }
 
-// The drawing belongs to every toolbar of the app from the start, as the styles' tags only mean something
-// when every toolbar reads them.
-const bool drawingInstalled = [] {
-    ui::Toolbar::customDrawing = [](ui::Toolbar& toolbar, const ui::Rect& rect) { drawRect(toolbar, rect); };
-    return true;
-}();
-
 }  // namespace
+
+void installDrawing() {
+    ui::Toolbar::customDrawing = [](ui::Toolbar& toolbar, const ui::Rect& rect) { drawRect(toolbar, rect); };
+}
 
 void useCustomBackgroundImageForAllToolbars() {
     if (!hasAppearanceSupport()) return;

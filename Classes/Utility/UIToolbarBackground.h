@@ -28,6 +28,9 @@ void usecustomGrayBackgroundImage(ui::Toolbar& toolbar);
 void useBlackTranslucentBackgroundImage(ui::Toolbar& toolbar);
 // Every toolbar's background by its tag, into the current context. Installed as the toolbars' drawing.
 void drawRect(ui::Toolbar& toolbar, const ui::Rect& rect);
+// Makes drawRect every toolbar's drawing: the styles' tags only mean something when every toolbar reads them,
+// so registerUtility() installs it at launch.
+void installDrawing();
 
 namespace testing {
 // Overrides the toolbar class's answer to "takes appearance settings"; none goes back to the platform's.

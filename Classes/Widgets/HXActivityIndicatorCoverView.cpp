@@ -4,8 +4,6 @@
 #include "Render/Font.h"
 #include "Utility/UIColorHelper.h"
 
-NS_REGISTER_CLASS(HXActivityIndicatorCoverView);
-
 namespace {
 
 constexpr double kLabelHeight = 20;

@@ -3,8 +3,6 @@
 #include "Foundation/Object.h"
 #include "Foundation/RunLoop.h"
 
-NS_REGISTER_CLASS(HXAlphaButton);
-
 namespace {
 
 // Sets the alpha after the delay, unless the button has gone by then.

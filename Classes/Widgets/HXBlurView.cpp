@@ -3,8 +3,6 @@
 #include "Foundation/Object.h"
 #include "UIKit/Device.h"
 
-NS_REGISTER_CLASS(HXBlurView);
-
 HXBlurView::HXBlurView() {
     setUp();
 }

@@ -7,8 +7,6 @@
 #include "UIKit/TapGestureRecognizer.h"
 #include "Utility/UIImageCompatible.h"
 
-NS_REGISTER_CLASS(HXImageScrollView);
-
 namespace {
 
 constexpr double kPageDotsWidth = 80;

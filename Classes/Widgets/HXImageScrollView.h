@@ -4,8 +4,7 @@
 // the first after the last) and pages by itself every few seconds from two items on. A tap on a picture tells
 // the delegate which item it shows. Until items are set it shows the placeholder picture. Main thread.
 //
-// The pictures themselves come from the image loading of this library, which is not built yet: every page
-// shows the placeholder.
+// Every page shows the placeholder picture: the carousel loads no pictures of its own.
 
 #include <memory>
 #include <vector>

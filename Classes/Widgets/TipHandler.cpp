@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "Foundation/Object.h"
 #include "Foundation/RunLoop.h"
 #include "Render/Font.h"
 #include "Render/StringDrawing.h"
-#include "Shell/ShellWidgets.h"
 #include "UIKit/Application.h"
 #include "UIKit/Label.h"
 #include "UIKit/Layer.h"
@@ -14,13 +12,6 @@
 #include "UIKit/Window.h"
 
 namespace {
-
-class TipHandlerByName : public ns::Object, public HXDataErrorTipShowing {
-public:
-    std::string className() const override { return "TipHandler"; }
-    void showDataErrorTextOnly() override { TipHandler::showDataErrorTextOnly(); }
-};
-NS_REGISTER_CLASS_AS(TipHandlerByName, "TipHandler");
 
 constexpr double kHorizontalPadding = 16;
 constexpr double kVerticalPadding = 10;

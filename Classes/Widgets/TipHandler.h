@@ -13,8 +13,8 @@ class Label;
 
 inline constexpr const char* kTipHandlerDataErrorText = "服务异常，请稍后再试";
 
-// The shell reaches the service-error toast through an object made by the name "TipHandler", which adopts
-// HXDataErrorTipShowing and calls the class operation below.
+// The shell reaches the service-error toast through ShellWidgets::dataErrorTip, which registerWidgets()
+// points at the class operation below.
 class TipHandler {
 public:
     // The service-error toast.

@@ -11,7 +11,9 @@
 namespace crypto {
 
 std::string base64Encode(Bytes bytes);
-inline std::string base64Encode(std::string_view text) { return base64Encode(bytesOf(text)); }
+inline std::string base64Encode(std::string_view text) {
+    return base64Encode(bytesOf(text));
+}
 
 // Strict: the length must be a multiple of 4, "=" may only close the text (at most two), and any character
 // outside the alphabet (white space and line breaks included) gives none.

@@ -12,8 +12,8 @@ des_ctx scheduleFor(Bytes key) {
     std::array<std::uint8_t, DESKeySize> raw{};
     std::copy_n(key.begin(), std::min(key.size(), raw.size()), raw.begin());
     des_ctx ctx;
-    // Nettle answers 0 for a weak key but has computed the subkeys all the same; parity bits are ignored by the
-    // key schedule. Both are what the server does, so the answer is deliberately not looked at.
+    // Nettle answers 0 for a weak key but has computed the subkeys all the same; parity bits are ignored by
+    // the key schedule. Both are what the server does, so the answer is deliberately not looked at.
     (void)des_set_key(&ctx, raw.data());
     return ctx;
 }

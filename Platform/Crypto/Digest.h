@@ -10,13 +10,19 @@
 namespace crypto {
 
 ns::Data md5(Bytes bytes);  // 16 bytes
-inline ns::Data md5(std::string_view text) { return md5(bytesOf(text)); }
+inline ns::Data md5(std::string_view text) {
+    return md5(bytesOf(text));
+}
 // 32 lower-case hexadecimal digits.
 std::string md5Hex(Bytes bytes);
-inline std::string md5Hex(std::string_view text) { return md5Hex(bytesOf(text)); }
+inline std::string md5Hex(std::string_view text) {
+    return md5Hex(bytesOf(text));
+}
 
 ns::Data sha256(Bytes bytes);  // 32 bytes
-inline ns::Data sha256(std::string_view text) { return sha256(bytesOf(text)); }
+inline ns::Data sha256(std::string_view text) {
+    return sha256(bytesOf(text));
+}
 
 ns::Data hmacSHA1(Bytes key, Bytes message);  // 20 bytes
 inline ns::Data hmacSHA1(std::string_view key, std::string_view message) {

@@ -5,11 +5,12 @@
 #include <thread>
 
 #include "Foundation/Clock.h"
+#include "Foundation/NoDestructor.h"
 
 namespace dispatch::detail {
 
 DelayedTaskThread& DelayedTaskThread::shared() {
-    static auto* thread = new DelayedTaskThread();  // never destroyed: its thread outlives main()
+    static ns::NoDestructor<DelayedTaskThread> thread;  // never destroyed: its thread outlives main()
     return *thread;
 }
 

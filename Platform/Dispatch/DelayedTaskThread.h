@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "Foundation/NoDestructor.h"
+
 namespace dispatch::detail {
 
 class DelayedTaskThread {
@@ -18,6 +20,7 @@ public:
 
 private:
     DelayedTaskThread() = default;
+    friend class ns::NoDestructor<DelayedTaskThread>;  // the one process-wide instance
     void work();
 
     std::mutex mutex_;

@@ -11,6 +11,7 @@
 #include "Dispatch/WorkerPool.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Error.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 
@@ -72,7 +73,7 @@ std::shared_ptr<Queue> Queue::serial(std::string label) {
 }
 
 std::shared_ptr<Queue> Queue::main() {
-    static auto* queue = new std::shared_ptr<Queue>(makeQueue(Kind::Main, "com.apple.main-thread"));
+    static ns::NoDestructor<std::shared_ptr<Queue>> queue(makeQueue(Kind::Main, "com.apple.main-thread"));
     return *queue;
 }
 

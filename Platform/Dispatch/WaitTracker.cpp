@@ -8,6 +8,7 @@
 
 #include "Dispatch/Queue.h"
 #include "Foundation/Error.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Thread.h"
 
 namespace dispatch::detail {
@@ -34,7 +35,7 @@ struct Graph {
 };
 
 Graph& graph() {
-    static auto* g = new Graph();  // never destroyed: pool threads outlive main()
+    static ns::NoDestructor<Graph> g;  // never destroyed: pool threads outlive main()
     return *g;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Dispatch/SpinWait.h"
 #include "Foundation/Error.h"
+#include "Foundation/NoDestructor.h"
 
 namespace dispatch::detail {
 
@@ -24,7 +25,7 @@ std::size_t maxSpinning() {
 
 WorkerPool& WorkerPool::shared() {
     // Never destroyed: its threads outlive main() and keep using it.
-    static auto* pool = new WorkerPool();
+    static ns::NoDestructor<WorkerPool> pool;
     return *pool;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <mutex>
 
+#include "Foundation/NoDestructor.h"
+
 namespace dispatch::detail {
 
 class WorkerPool {
@@ -21,6 +23,7 @@ public:
 
 private:
     WorkerPool() = default;
+    friend class ns::NoDestructor<WorkerPool>;  // the one process-wide instance
     void work();
 
     mutable std::mutex mutex_;

@@ -10,6 +10,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/Log.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
 
 namespace ns {
@@ -27,7 +28,7 @@ struct BundleState {
 };
 
 BundleState& state() {
-    static BundleState* s = new BundleState;  // lives for the process
+    static ns::NoDestructor<BundleState> s;  // lives for the process
     return *s;
 }
 
@@ -241,7 +242,7 @@ std::optional<Dictionary> parseStringsFile(std::string_view text) {
 }
 
 Bundle& Bundle::main() {
-    static Bundle* bundle = new Bundle;
+    static ns::NoDestructor<Bundle> bundle;
     return *bundle;
 }
 
@@ -350,8 +351,8 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
             Dictionary parsed;
             auto data = dataWithContentsOfFile(*path);
             auto text = data ? decodeStringsFile(*data) : std::nullopt;
-            if (auto table = text ? parseStringsFile(*text) : std::nullopt)
-                parsed = std::move(*table);
+            if (auto read = text ? parseStringsFile(*text) : std::nullopt)
+                parsed = std::move(*read);
             else
                 log("strings: cannot read the table " + *path);
             entries = std::make_shared<const Dictionary>(std::move(parsed));

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "Foundation/NoDestructor.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Value.h"
 
@@ -58,6 +59,7 @@ public:
 
 private:
     Bundle() = default;
+    friend class NoDestructor<Bundle>;  // the one process-wide instance
 };
 
 // NSLocalizedString(key, comment): the key from the main bundle's default table.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Foundation/Date.h"
+#include "Foundation/NoDestructor.h"
 
 namespace ns {
 
@@ -17,7 +18,7 @@ double SystemClock::now() const {
 namespace {
 std::shared_ptr<Clock>& clockSlot() {
     // Never destroyed: pool threads may read the clock while the process exits.
-    static auto* slot = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+    static ns::NoDestructor<std::shared_ptr<Clock>> slot(std::make_shared<SystemClock>());
     return *slot;
 }
 }  // namespace
@@ -32,7 +33,7 @@ std::shared_ptr<Clock> sharedCurrentClock() {
 void setCurrentClock(std::shared_ptr<Clock> clock) {
     // currentClock() hands out a plain reference, so a replaced clock must outlive any reader.
     static std::mutex retiredMutex;
-    static auto* retired = new std::vector<std::shared_ptr<Clock>>();
+    static ns::NoDestructor<std::vector<std::shared_ptr<Clock>>> retired;
     if (!clock) clock = std::make_shared<SystemClock>();
     auto previous = std::atomic_exchange(&clockSlot(), std::move(clock));
     std::lock_guard lock(retiredMutex);

@@ -4,7 +4,8 @@
 
 namespace ns {
 
-// A moment as seconds since 1970. now() reads the run loop's clock, so tests that own the clock own dates too.
+// A moment as seconds since 1970. now() reads the run loop's clock, so tests that own the clock own dates
+// too.
 class Date {
 public:
     Date() = default;

@@ -13,7 +13,8 @@ Error Error::withDescription(std::string domain, long code, std::string descript
 
 std::string Error::localizedDescription() const {
     if (auto text = userInfo_[NSLocalizedDescriptionKey].text()) return *text;
-    return "The operation couldn\xe2\x80\x99t be completed. (" + domain_ + " error " + std::to_string(code_) + ".)";
+    return "The operation couldn\xe2\x80\x99t be completed. (" + domain_ + " error " + std::to_string(code_) +
+           ".)";
 }
 
 void abortWithMessage(const std::string& message) {

@@ -32,7 +32,9 @@ public:
     // The description in userInfo, else a generic text naming domain and code.
     std::string localizedDescription() const;
 
-    friend bool operator==(const Error& a, const Error& b) { return a.domain_ == b.domain_ && a.code_ == b.code_; }
+    friend bool operator==(const Error& a, const Error& b) {
+        return a.domain_ == b.domain_ && a.code_ == b.code_;
+    }
 
 private:
     std::string domain_;

@@ -63,8 +63,10 @@ private:
             return true;
         }
         Frame& top = stack_.back();
-        if (auto d = top.container.dictionary()) d->set(pendingKey_, std::move(v));
-        else top.container.array()->push_back(std::move(v));
+        if (auto d = top.container.dictionary())
+            d->set(pendingKey_, std::move(v));
+        else
+            top.container.array()->push_back(std::move(v));
         return true;
     }
     bool pop() {
@@ -81,7 +83,8 @@ private:
 Error readError(const std::string& reason) {
     Dictionary info;
     info.set("NSDebugDescription", reason);
-    info.set(NSLocalizedDescriptionKey, "The data couldn\xe2\x80\x99t be read because it isn\xe2\x80\x99t in the correct format.");
+    info.set(NSLocalizedDescriptionKey,
+             "The data couldn\xe2\x80\x99t be read because it isn\xe2\x80\x99t in the correct format.");
     return Error(NSCocoaErrorDomain, 3840, std::move(info));
 }
 
@@ -98,9 +101,15 @@ bool toJson(const Value& value, json& out, std::string& why, std::size_t depth =
         return false;
     }
     switch (value.kind()) {
-        case Value::Kind::Null: out = nullptr; return true;
-        case Value::Kind::Bool: out = *value.boolean(); return true;
-        case Value::Kind::Integer: out = *value.integer(); return true;
+        case Value::Kind::Null:
+            out = nullptr;
+            return true;
+        case Value::Kind::Bool:
+            out = *value.boolean();
+            return true;
+        case Value::Kind::Integer:
+            out = *value.integer();
+            return true;
         case Value::Kind::Double: {
             double d = *value.number();
             if (!std::isfinite(d)) {
@@ -110,7 +119,9 @@ bool toJson(const Value& value, json& out, std::string& why, std::size_t depth =
             out = d;
             return true;
         }
-        case Value::Kind::Text: out = *value.textPtr(); return true;
+        case Value::Kind::Text:
+            out = *value.textPtr();
+            return true;
         case Value::Kind::Array: {
             out = json::array();
             for (const auto& element : *value.array()) {
@@ -185,7 +196,8 @@ std::optional<std::string> JSONSerialization::stringWithJSONObject(const Value& 
     }
 }
 
-std::optional<Data> JSONSerialization::dataWithJSONObject(const Value& value, unsigned options, Error* error) {
+std::optional<Data> JSONSerialization::dataWithJSONObject(const Value& value, unsigned options,
+                                                          Error* error) {
     auto text = stringWithJSONObject(value, options, error);
     if (!text) return std::nullopt;
     return dataFromString(*text);

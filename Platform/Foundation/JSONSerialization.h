@@ -25,13 +25,15 @@ public:
     // (NSCocoaErrorDomain 3840).
     static std::optional<Value> JSONObjectWithData(std::string_view text, unsigned options = 0,
                                                    Error* error = nullptr);
-    static std::optional<Value> JSONObjectWithData(const Data& data, unsigned options = 0, Error* error = nullptr);
+    static std::optional<Value> JSONObjectWithData(const Data& data, unsigned options = 0,
+                                                   Error* error = nullptr);
 
     // Compact UTF-8 (non-ASCII unescaped), members in dictionary order. A value JSON cannot hold (data, date,
     // object, NaN, infinity, missing, invalid UTF-8) gives none and an error.
     static std::optional<std::string> stringWithJSONObject(const Value& value, unsigned options = 0,
                                                            Error* error = nullptr);
-    static std::optional<Data> dataWithJSONObject(const Value& value, unsigned options = 0, Error* error = nullptr);
+    static std::optional<Data> dataWithJSONObject(const Value& value, unsigned options = 0,
+                                                  Error* error = nullptr);
 
     // The throwing form: throws ns::Exception "NSInvalidArgumentException" where the other gives none.
     static std::string stringWithJSONObjectOrThrow(const Value& value, unsigned options = 0);

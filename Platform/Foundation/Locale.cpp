@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Foundation/Bundle.h"
+#include "Foundation/NoDestructor.h"
 
 namespace ns {
 
@@ -41,7 +42,7 @@ struct LocaleState {
 };
 
 LocaleState& state() {
-    static LocaleState* s = new LocaleState;
+    static ns::NoDestructor<LocaleState> s;
     return *s;
 }
 

@@ -1,6 +1,7 @@
 #include "Foundation/NotificationCenter.h"
 
 #include "Foundation/Error.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 
@@ -24,7 +25,7 @@ struct NotificationCenter::Registration {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     // Never destroyed: observers on other threads may still post while the process exits.
-    static auto* center = new NotificationCenter();
+    static ns::NoDestructor<NotificationCenter> center;
     return *center;
 }
 

@@ -8,6 +8,9 @@
 #include <mutex>
 #include <typeinfo>
 
+#include "Foundation/Check.h"
+#include "Foundation/NoDestructor.h"
+
 namespace ns {
 
 std::string Object::className() const {
@@ -28,7 +31,9 @@ std::string Object::identityText() const {
 
 void Object::encodeWithCoder(KeyedArchiver&) const {}
 
-bool Object::initWithCoder(const KeyedUnarchiver&) { return true; }
+bool Object::initWithCoder(const KeyedUnarchiver&) {
+    return true;
+}
 
 namespace {
 struct Registry {
@@ -36,7 +41,7 @@ struct Registry {
     std::map<std::string, ClassRegistry::Factory> factories;
 };
 Registry& registry() {
-    static Registry* r = new Registry;  // lives for the process; registrations run during static init
+    static NoDestructor<Registry> r;  // read by queues that may outlive main's statics
     return *r;
 }
 }  // namespace
@@ -44,6 +49,7 @@ Registry& registry() {
 void ClassRegistry::registerClass(const std::string& name, Factory factory) {
     auto& r = registry();
     std::lock_guard guard(r.lock);
+    NS_CHECK(!r.factories.count(name), "the class " + name + " is registered twice");
     r.factories[name] = std::move(factory);
 }
 

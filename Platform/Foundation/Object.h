@@ -34,23 +34,21 @@ public:
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-// Class name -> factory, for objects the platform makes by name (archives, screens named in texts).
+// Class name -> factory, for what the app makes by name: objects read back from archives, and the lookups by
+// class name the app itself makes. Each library registers its classes in its register…() function, which the
+// app delegate calls at launch; a name registered twice aborts with the name.
 class ClassRegistry {
 public:
     using Factory = std::function<ObjectPtr()>;
     static void registerClass(const std::string& name, Factory factory);
+    // T, default-constructible through make_shared, under the given name.
+    template <class T>
+    static void registerClass(const std::string& name) {
+        registerClass(name, [] { return std::make_shared<T>(); });
+    }
     static ObjectPtr make(const std::string& name);  // none for an unknown name
     static bool isRegistered(const std::string& name);
     static std::vector<std::string> registeredNames();
 };
-
-// Registers T (default-constructible through make_shared) under the given name at start-up. Put it in a .cpp
-// that the program links anyway (the class's own), or a static library may drop the registration.
-#define NS_REGISTER_CLASS_AS(Type, Name)                                                        \
-    static const bool ns_registered_##Type = [] {                                               \
-        ::ns::ClassRegistry::registerClass(Name, [] { return std::make_shared<Type>(); });      \
-        return true;                                                                            \
-    }()
-#define NS_REGISTER_CLASS(Type) NS_REGISTER_CLASS_AS(Type, #Type)
 
 }  // namespace ns

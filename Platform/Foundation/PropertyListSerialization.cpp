@@ -263,7 +263,7 @@ struct BinaryPropertyList::Checker {
     std::uint64_t* active = few;
     std::uint64_t produced = 0;
 
-    explicit Checker(const BinaryPropertyList& list) : list(list) {
+    explicit Checker(const BinaryPropertyList& checked) : list(checked) {
         if (list.objectCount_ > 256) {
             many.assign(static_cast<std::size_t>((list.objectCount_ + 63) / 64), 0);
             active = many.data();

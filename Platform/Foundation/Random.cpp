@@ -1,5 +1,7 @@
 #include "Foundation/Random.h"
 
+#include "Foundation/NoDestructor.h"
+
 #include <mutex>
 #include <random>
 
@@ -13,7 +15,7 @@ struct Generator {
 };
 
 Generator& generator() {
-    static Generator* g = new Generator;
+    static ns::NoDestructor<Generator> g;
     return *g;
 }
 

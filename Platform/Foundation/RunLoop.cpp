@@ -6,6 +6,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/Error.h"
+#include "Foundation/NoDestructor.h"
 
 namespace ns {
 
@@ -25,7 +26,7 @@ std::chrono::nanoseconds realDuration(double seconds) {
 
 RunLoop& RunLoop::main() {
     // Never destroyed: pool threads may still post to it while the process exits.
-    static RunLoop* loop = new RunLoop();
+    static ns::NoDestructor<RunLoop> loop;
     return *loop;
 }
 

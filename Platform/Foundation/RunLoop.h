@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Thread.h"
 #include "Foundation/Value.h"
 
@@ -117,6 +118,7 @@ private:
     };
 
     RunLoop() = default;
+    friend class NoDestructor<RunLoop>;  // the one process-wide instance
     ItemId insert(double dueTime, Item item);
     unsigned currentModeMask() const { return trackingDepth_ > 0 ? TrackingMode : DefaultMode; }
     bool takeDueItem(double now, ItemId limit, Item& out);

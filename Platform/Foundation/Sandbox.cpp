@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Foundation/Log.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
 
 namespace ns {
@@ -20,7 +21,8 @@ struct Sandbox {
 };
 
 Sandbox& sandbox() {
-    static Sandbox* s = new Sandbox;  // lives for the process: other statics may ask for paths while exiting
+    static ns::NoDestructor<Sandbox>
+        s;  // lives for the process: other statics may ask for paths while exiting
     return *s;
 }
 

@@ -12,6 +12,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/CivilTime.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/NoDestructor.h"
 
 namespace ns {
 
@@ -330,7 +331,7 @@ struct ZoneCache {
 };
 
 ZoneCache& cache() {
-    static ZoneCache* c = new ZoneCache;
+    static ns::NoDestructor<ZoneCache> c;
     return *c;
 }
 

@@ -3,6 +3,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
@@ -22,7 +23,7 @@ std::string defaultsPath() {
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults* defaults = new UserDefaults;  // lives for the process: written at termination
+    static ns::NoDestructor<UserDefaults> defaults;  // lives for the process: written at termination
     return *defaults;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Value.h"
 
 namespace ns {
@@ -53,6 +54,7 @@ public:
 
 private:
     UserDefaults() = default;
+    friend class NoDestructor<UserDefaults>;  // the one process-wide instance
     void loadLocked();
 
     std::mutex lock_;

@@ -10,9 +10,13 @@
 
 namespace ns {
 
-Data dataFromString(std::string_view text) { return Data(text.begin(), text.end()); }
+Data dataFromString(std::string_view text) {
+    return Data(text.begin(), text.end());
+}
 
-std::string stringFromData(const Data& data) { return std::string(data.begin(), data.end()); }
+std::string stringFromData(const Data& data) {
+    return std::string(data.begin(), data.end());
+}
 
 // ---- Dictionary ----
 
@@ -62,7 +66,8 @@ std::vector<std::string> Dictionary::keys() const {
     return out;
 }
 
-// Equality does not depend on order: two dictionaries are equal when they hold equal values under the same keys.
+// Equality does not depend on order: two dictionaries are equal when they hold equal values under the same
+// keys.
 bool operator==(const Dictionary& a, const Dictionary& b) {
     if (a.size() != b.size()) return false;
     for (const auto& e : a.entries_) {
@@ -129,8 +134,10 @@ std::shared_ptr<ns::Dictionary> makeDictionary(ns::Dictionary&& dictionary) {
 Value::Value(ns::Array v) : v_(makeArray(std::move(v))) {}
 Value::Value(ns::Dictionary v) : v_(makeDictionary(std::move(v))) {}
 Value::Value(ObjectPtr v) {
-    if (v) v_ = std::move(v);
-    else v_ = Null{};
+    if (v)
+        v_ = std::move(v);
+    else
+        v_ = Null{};
 }
 
 Value Value::null() {
@@ -144,7 +151,9 @@ const Value& Value::missingValue() {
     return missing;
 }
 
-Value::Kind Value::kind() const { return static_cast<Kind>(v_.index()); }
+Value::Kind Value::kind() const {
+    return static_cast<Kind>(v_.index());
+}
 
 bool Value::isNumber() const {
     auto k = kind();
@@ -178,9 +187,13 @@ std::optional<std::string> Value::text() && {
     return std::nullopt;
 }
 
-const std::string* Value::textPtr() const { return std::get_if<std::string>(&v_); }
+const std::string* Value::textPtr() const {
+    return std::get_if<std::string>(&v_);
+}
 
-const ns::Data* Value::data() const { return std::get_if<ns::Data>(&v_); }
+const ns::Data* Value::data() const {
+    return std::get_if<ns::Data>(&v_);
+}
 
 std::optional<ns::Date> Value::date() const {
     if (auto p = std::get_if<ns::Date>(&v_)) return *p;
@@ -261,7 +274,9 @@ int Value::intValue() const {
     return static_cast<int>(v);
 }
 
-long Value::integerValue() const { return static_cast<long>(longLongValue()); }
+long Value::integerValue() const {
+    return static_cast<long>(longLongValue());
+}
 
 long long Value::longLongValue() const {
     if (auto p = std::get_if<std::int64_t>(&v_)) return *p;
@@ -357,16 +372,25 @@ std::string describe(const Value& v, int indent) {
 
 std::string Value::description() const {
     switch (kind()) {
-        case Kind::Missing: return "(null)";
-        case Kind::Null: return "<null>";
-        case Kind::Bool: return std::get<bool>(v_) ? "1" : "0";
-        case Kind::Integer: return std::to_string(std::get<std::int64_t>(v_));
-        case Kind::Double: return formatDouble(std::get<double>(v_));
-        case Kind::Text: return std::get<std::string>(v_);
-        case Kind::Data: return hexOfData(std::get<ns::Data>(v_));
-        case Kind::Date: return formatDouble(std::get<ns::Date>(v_).timeIntervalSince1970());
+        case Kind::Missing:
+            return "(null)";
+        case Kind::Null:
+            return "<null>";
+        case Kind::Bool:
+            return std::get<bool>(v_) ? "1" : "0";
+        case Kind::Integer:
+            return std::to_string(std::get<std::int64_t>(v_));
+        case Kind::Double:
+            return formatDouble(std::get<double>(v_));
+        case Kind::Text:
+            return std::get<std::string>(v_);
+        case Kind::Data:
+            return hexOfData(std::get<ns::Data>(v_));
+        case Kind::Date:
+            return formatDouble(std::get<ns::Date>(v_).timeIntervalSince1970());
         case Kind::Array:
-        case Kind::Dictionary: return describe(*this, 0);
+        case Kind::Dictionary:
+            return describe(*this, 0);
         case Kind::Object: {
             auto o = std::get<ObjectPtr>(v_);
             std::string out = "<";
@@ -414,7 +438,9 @@ bool operator==(const Value& a, const Value& b) {
 // ---- lenient text numbers ----
 
 namespace {
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 }  // namespace
 
 long long leadingInteger(std::string_view text) {
@@ -426,13 +452,16 @@ long long leadingInteger(std::string_view text) {
     bool overflow = false;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         unsigned digit = text[i] - '0';
-        if (magnitude > (ULLONG_MAX - digit) / 10) overflow = true;
-        else magnitude = magnitude * 10 + digit;
+        if (magnitude > (ULLONG_MAX - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
     }
     if (negative) {
         if (overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX) + 1) return LLONG_MIN;
-        return magnitude == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN
-                                                                           : -static_cast<long long>(magnitude);
+        return magnitude == static_cast<unsigned long long>(LLONG_MAX) + 1
+                   ? LLONG_MIN
+                   : -static_cast<long long>(magnitude);
     }
     if (overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX)) return LLONG_MAX;
     return static_cast<long long>(magnitude);

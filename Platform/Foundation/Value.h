@@ -26,7 +26,8 @@ std::string stringFromData(const Data& data);
 class Value;
 using Array = std::vector<Value>;
 
-// A dictionary that keeps insertion order (JSON: document order). Setting an existing key replaces it in place.
+// A dictionary that keeps insertion order (JSON: document order). Setting an existing key replaces it in
+// place.
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Value>;
@@ -59,6 +60,10 @@ private:
 
 class Value {
 public:
+    // The kinds are named after the types they hold (ns::Data, ns::Array ...); GCC's -Wshadow takes a scoped
+    // enumerator for a shadowing declaration, though it is only ever read qualified.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Kind {
         Missing,
         Null,
@@ -77,6 +82,7 @@ public:
         EdgeInsets,
         AffineTransform,
     };
+#pragma GCC diagnostic pop
 
     Value() = default;  // missing
     static Value null();
@@ -98,8 +104,8 @@ public:
     Value(ns::Dictionary v);
     Value(ObjectPtr v);
     template <class T>
-        requires std::is_base_of_v<ns::Object, T>
-    Value(std::shared_ptr<T> v) : Value(std::static_pointer_cast<ns::Object>(std::move(v))) {}
+    requires std::is_base_of_v<ns::Object, T> Value(std::shared_ptr<T> v)
+        : Value(std::static_pointer_cast<ns::Object>(std::move(v))) {}
     Value(ns::Point v) : v_(v) {}
     Value(ns::Size v) : v_(v) {}
     Value(ns::Rect v) : v_(v) {}
@@ -107,18 +113,30 @@ public:
     Value(ns::AffineTransform v) : v_(v) {}
 
     Kind kind() const;
-    bool isMissing() const { return kind() == Kind::Missing; }
-    bool isNull() const { return kind() == Kind::Null; }
-    bool isNil() const { return isMissing() || isNull(); }  // neither present nor a value
-    bool isNumber() const;                                  // bool, integer or double
-    bool isText() const { return kind() == Kind::Text; }
-    bool isArray() const { return kind() == Kind::Array; }
-    bool isDictionary() const { return kind() == Kind::Dictionary; }
+    bool isMissing() const {
+        return kind() == Kind::Missing;
+    }
+    bool isNull() const {
+        return kind() == Kind::Null;
+    }
+    bool isNil() const {
+        return isMissing() || isNull();
+    }                       // neither present nor a value
+    bool isNumber() const;  // bool, integer or double
+    bool isText() const {
+        return kind() == Kind::Text;
+    }
+    bool isArray() const {
+        return kind() == Kind::Array;
+    }
+    bool isDictionary() const {
+        return kind() == Kind::Dictionary;
+    }
 
     // Typed reads: none for any other kind.
-    std::optional<bool> boolean() const;           // a bool only
-    std::optional<std::int64_t> integer() const;   // an integer, or a bool as 1/0
-    std::optional<double> number() const;          // any number
+    std::optional<bool> boolean() const;          // a bool only
+    std::optional<std::int64_t> integer() const;  // an integer, or a bool as 1/0
+    std::optional<double> number() const;         // any number
     std::optional<std::string> text() const&;
     std::optional<std::string> text() &&;  // of a value about to go (a call's result): the text is moved out
     const std::string* textPtr() const;
@@ -141,9 +159,13 @@ public:
 
     // Member and element access: missing for a wrong kind, an absent key or an index out of range.
     const Value& operator[](std::string_view key) const;
-    const Value& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    const Value& operator[](const char* key) const {
+        return (*this)[std::string_view(key)];
+    }
     const Value& operator[](std::size_t index) const;
-    const Value& operator[](int index) const { return index < 0 ? missingValue() : (*this)[std::size_t(index)]; }
+    const Value& operator[](int index) const {
+        return index < 0 ? missingValue() : (*this)[std::size_t(index)];
+    }
     std::size_t count() const;  // elements of an array, entries of a dictionary, else 0
 
     // The phone's lenient conversions (intValue, integerValue, longLongValue, doubleValue, boolValue).
@@ -151,7 +173,9 @@ public:
     long integerValue() const;
     long long longLongValue() const;
     double doubleValue() const;
-    float floatValue() const { return static_cast<float>(doubleValue()); }
+    float floatValue() const {
+        return static_cast<float>(doubleValue());
+    }
     bool boolValue() const;
 
     // The phone's "%@" text of the value.
@@ -169,8 +193,8 @@ private:
         friend bool operator==(Null, Null) { return true; }
     };
     using Storage = std::variant<Missing, Null, bool, std::int64_t, double, std::string, ns::Data, ns::Date,
-                                 std::shared_ptr<ns::Array>, std::shared_ptr<ns::Dictionary>, ObjectPtr, ns::Point,
-                                 ns::Size, ns::Rect, ns::EdgeInsets, ns::AffineTransform>;
+                                 std::shared_ptr<ns::Array>, std::shared_ptr<ns::Dictionary>, ObjectPtr,
+                                 ns::Point, ns::Size, ns::Rect, ns::EdgeInsets, ns::AffineTransform>;
     Storage v_;
 };
 

@@ -32,7 +32,8 @@ HTTPClient::~HTTPClient() = default;
 void HTTPClient::setBaseURL(std::optional<std::string> baseURL) {
     if (baseURL) {
         const auto url = ns::URL::URLWithString(*baseURL);
-        if (url && !url->encodedPath().empty() && baseURL->back() != '/' && !url->query() && !url->fragment()) {
+        if (url && !url->encodedPath().empty() && baseURL->back() != '/' && !url->query() &&
+            !url->fragment()) {
             *baseURL += '/';
         }
     }
@@ -59,7 +60,8 @@ HeaderList HTTPClient::defaultHeaders() const {
     return defaultHeaders_;
 }
 
-void HTTPClient::registerOperationClass(std::type_index type, bool (*canProcess)(const URLRequest&), Factory make) {
+void HTTPClient::registerOperationClass(std::type_index type, bool (*canProcess)(const URLRequest&),
+                                        Factory make) {
     std::lock_guard lock(mutex_);
     operationClasses_.erase(std::remove_if(operationClasses_.begin(), operationClasses_.end(),
                                            [&](const OperationClass& c) { return c.type == type; }),
@@ -149,9 +151,9 @@ URLRequest HTTPClient::multipartFormRequestWithMethod(const std::string& method,
     return request;
 }
 
-HTTPRequestOperation::Ptr HTTPClient::HTTPRequestOperationWithRequest(const URLRequest& request,
-                                                                      HTTPRequestOperation::SuccessBlock success,
-                                                                      HTTPRequestOperation::FailureBlock failure) {
+HTTPRequestOperation::Ptr HTTPClient::HTTPRequestOperationWithRequest(
+    const URLRequest& request, HTTPRequestOperation::SuccessBlock success,
+    HTTPRequestOperation::FailureBlock failure) {
     std::vector<OperationClass> classes;
     {
         std::lock_guard lock(mutex_);
@@ -192,8 +194,9 @@ void HTTPClient::cancelAllHTTPOperationsWithMethod(const std::optional<std::stri
 
 namespace {
 
-void enqueue(HTTPClient& client, const std::string& method, const std::string& path, const ns::Value& parameters,
-             HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure) {
+void enqueue(HTTPClient& client, const std::string& method, const std::string& path,
+             const ns::Value& parameters, HTTPRequestOperation::SuccessBlock success,
+             HTTPRequestOperation::FailureBlock failure) {
     const URLRequest request = client.requestWithMethod(method, path, parameters);
     client.enqueueHTTPRequestOperation(
         client.HTTPRequestOperationWithRequest(request, std::move(success), std::move(failure)));
@@ -202,27 +205,32 @@ void enqueue(HTTPClient& client, const std::string& method, const std::string& p
 }  // namespace
 
 void HTTPClient::getPath(const std::string& path, const ns::Value& parameters,
-                         HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure) {
+                         HTTPRequestOperation::SuccessBlock success,
+                         HTTPRequestOperation::FailureBlock failure) {
     enqueue(*this, "GET", path, parameters, std::move(success), std::move(failure));
 }
 
 void HTTPClient::postPath(const std::string& path, const ns::Value& parameters,
-                          HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure) {
+                          HTTPRequestOperation::SuccessBlock success,
+                          HTTPRequestOperation::FailureBlock failure) {
     enqueue(*this, "POST", path, parameters, std::move(success), std::move(failure));
 }
 
 void HTTPClient::putPath(const std::string& path, const ns::Value& parameters,
-                         HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure) {
+                         HTTPRequestOperation::SuccessBlock success,
+                         HTTPRequestOperation::FailureBlock failure) {
     enqueue(*this, "PUT", path, parameters, std::move(success), std::move(failure));
 }
 
 void HTTPClient::deletePath(const std::string& path, const ns::Value& parameters,
-                            HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure) {
+                            HTTPRequestOperation::SuccessBlock success,
+                            HTTPRequestOperation::FailureBlock failure) {
     enqueue(*this, "DELETE", path, parameters, std::move(success), std::move(failure));
 }
 
 void HTTPClient::patchPath(const std::string& path, const ns::Value& parameters,
-                           HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure) {
+                           HTTPRequestOperation::SuccessBlock success,
+                           HTTPRequestOperation::FailureBlock failure) {
     enqueue(*this, "PATCH", path, parameters, std::move(success), std::move(failure));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The HTTP client: a base address, default header fields in order, a request builder and an operation queue of
-// at most 4 running operations. The app's client classes derive from it.
+// The HTTP client: a base address, default header fields in order, a request builder and an operation queue
+// of at most 4 running operations. The app's client classes derive from it.
 
 #include <functional>
 #include <memory>
@@ -30,10 +30,10 @@ enum HTTPClientParameterEncoding : long {
 
 class HTTPClient : public ns::Object {
 public:
-    // With a base address, the client starts with three default headers, in this order: Accept-Encoding "gzip",
-    // Accept-Language "*" and User-Agent "<bundle identifier>/<bundle version> (<system name> <system version>,
-    // <device model>)". A base address with a path gets a closing "/" so relative paths land below it. Without a
-    // base address, request paths must be whole URLs.
+    // With a base address, the client starts with three default headers, in this order: Accept-Encoding
+    // "gzip", Accept-Language "*" and User-Agent "<bundle identifier>/<bundle version> (<system name> <system
+    // version>, <device model>)". A base address with a path gets a closing "/" so relative paths land below
+    // it. Without a base address, request paths must be whole URLs.
     explicit HTTPClient(std::optional<std::string> baseURL);
     ~HTTPClient() override;
 
@@ -70,9 +70,9 @@ public:
 
     // --- Building requests
     // The path as given (the caller escapes it), resolved against the base address; cache policy "reload
-    // ignoring local data"; the default timeout; the default headers. Parameters (a dictionary) of GET, HEAD and
-    // DELETE go into the query after "?" (or "&" when the path already has a query); for other methods they form
-    // the body in the parameter encoding, with its Content-Type.
+    // ignoring local data"; the default timeout; the default headers. Parameters (a dictionary) of GET, HEAD
+    // and DELETE go into the query after "?" (or "&" when the path already has a query); for other methods
+    // they form the body in the parameter encoding, with its Content-Type.
     virtual URLRequest requestWithMethod(const std::string& method, const std::string& path,
                                          const ns::Value& parameters = {});
     // A request built as above without parameters, whose body is multipart/form-data: one field per parameter
@@ -93,16 +93,16 @@ public:
     OperationQueue& operationQueue() { return operationQueue_; }
 
     // --- Conveniences: build, make the operation, enqueue.
-    void getPath(const std::string& path, const ns::Value& parameters, HTTPRequestOperation::SuccessBlock success,
-                 HTTPRequestOperation::FailureBlock failure);
-    void postPath(const std::string& path, const ns::Value& parameters, HTTPRequestOperation::SuccessBlock success,
-                  HTTPRequestOperation::FailureBlock failure);
-    void putPath(const std::string& path, const ns::Value& parameters, HTTPRequestOperation::SuccessBlock success,
-                 HTTPRequestOperation::FailureBlock failure);
+    void getPath(const std::string& path, const ns::Value& parameters,
+                 HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure);
+    void postPath(const std::string& path, const ns::Value& parameters,
+                  HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure);
+    void putPath(const std::string& path, const ns::Value& parameters,
+                 HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure);
     void deletePath(const std::string& path, const ns::Value& parameters,
                     HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure);
-    void patchPath(const std::string& path, const ns::Value& parameters, HTTPRequestOperation::SuccessBlock success,
-                   HTTPRequestOperation::FailureBlock failure);
+    void patchPath(const std::string& path, const ns::Value& parameters,
+                   HTTPRequestOperation::SuccessBlock success, HTTPRequestOperation::FailureBlock failure);
 
     // The request's URL: `path` resolved against the base address (a whole URL stays as it is); the text as
     // given when it cannot be resolved.
@@ -126,8 +126,8 @@ private:
     OperationQueue operationQueue_;
 };
 
-// "<identifier>/<version> (<system name> <system version>, <model>)" from the bundle's info dictionary and the
-// device facts of the settings: the User-Agent of HTTPClient.
+// "<identifier>/<version> (<system name> <system version>, <model>)" from the bundle's info dictionary and
+// the device facts of the settings: the User-Agent of HTTPClient.
 std::string defaultClientUserAgent();
 
 }  // namespace net

@@ -221,8 +221,9 @@ std::optional<ns::Error> HTTPRequestOperation::error() const {
     // An empty body is acceptable whatever it is labelled: there is nothing to misread.
     if (body && !hasAcceptableContentType()) {
         const std::string type = response->MIMEType();
-        info.set(ns::NSLocalizedDescriptionKey, "Expected content type {(" + joined(acceptableContentTypes()) +
-                                                    ")}, got " + (type.empty() ? "none" : type));
+        info.set(ns::NSLocalizedDescriptionKey, "Expected content type {(" +
+                                                    joined(acceptableContentTypes()) + ")}, got " +
+                                                    (type.empty() ? "none" : type));
         return ns::Error(HTTPClientErrorDomain, HTTPClientErrorUnacceptableContentType, std::move(info));
     }
     return std::nullopt;
@@ -306,7 +307,8 @@ void HTTPRequestOperation::setDownloadProgressBlock(ProgressBlock block) {
     downloadProgress_ = std::move(block);
 }
 
-void HTTPRequestOperation::deliverResult(const std::shared_ptr<dispatch::Queue>& queue, std::function<void()> fn) {
+void HTTPRequestOperation::deliverResult(const std::shared_ptr<dispatch::Queue>& queue,
+                                         std::function<void()> fn) {
     const auto target = queue ? queue : dispatch::Queue::main();
     target->async([operation = self(), fn = std::move(fn)] {
         if (operation->isCancelled()) {
@@ -337,7 +339,8 @@ void HTTPRequestOperation::didReceiveData(const std::uint8_t* bytes, std::size_t
     }
     if (progress) {
         const auto step = static_cast<long long>(length);
-        deliverResult(dispatch::Queue::main(), [progress, step, total, expected] { progress(step, total, expected); });
+        deliverResult(dispatch::Queue::main(),
+                      [progress, step, total, expected] { progress(step, total, expected); });
     }
 }
 
@@ -348,7 +351,8 @@ void HTTPRequestOperation::didSendBodyData(long long bytes, long long total, lon
         progress = uploadProgress_;
     }
     if (progress) {
-        deliverResult(dispatch::Queue::main(), [progress, bytes, total, expected] { progress(bytes, total, expected); });
+        deliverResult(dispatch::Queue::main(),
+                      [progress, bytes, total, expected] { progress(bytes, total, expected); });
     }
 }
 

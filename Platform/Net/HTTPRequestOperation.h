@@ -1,9 +1,9 @@
 #pragma once
-// One HTTP request carried out as an operation: started by an operation queue (or directly), run on the network
-// thread, its result handed to success and failure blocks on the queues the caller chose.
+// One HTTP request carried out as an operation: started by an operation queue (or directly), run on the
+// network thread, its result handed to success and failure blocks on the queues the caller chose.
 //
-// The plain operation accepts any content type and any 2xx status; subclasses narrow what they accept and turn
-// the body into their response object (JSON, image bytes, XML tree). Subclasses are made with
+// The plain operation accepts any content type and any 2xx status; subclasses narrow what they accept and
+// turn the body into their response object (JSON, image bytes, XML tree). Subclasses are made with
 // std::make_shared<T>(request) and register with an HTTPClient to be chosen for the requests they accept.
 
 #include <functional>
@@ -43,7 +43,8 @@ public:
     using SuccessBlock = std::function<void(const Ptr& operation, const ns::Value& responseObject)>;
     using FailureBlock = std::function<void(const Ptr& operation, const ns::Error& error)>;
     // (bytes in this step, bytes so far, bytes expected or -1)
-    using ProgressBlock = std::function<void(long long bytes, long long totalBytes, long long totalBytesExpected)>;
+    using ProgressBlock =
+        std::function<void(long long bytes, long long totalBytes, long long totalBytesExpected)>;
 
     explicit HTTPRequestOperation(URLRequest request);
     ~HTTPRequestOperation() override;
@@ -67,7 +68,8 @@ public:
     long queuePriority() const;
     void setQueuePriority(long priority);
 
-    // Runs once, on a global queue, when the operation has finished (cancelled ones included), then is released.
+    // Runs once, on a global queue, when the operation has finished (cancelled ones included), then is
+    // released.
     void setCompletionBlock(std::function<void()> block);
     std::function<void()> completionBlock() const;
 
@@ -94,12 +96,13 @@ public:
     std::shared_ptr<dispatch::Queue> failureCallbackQueue() const;
 
     // Installs the completion block that hands the result over: nothing when cancelled; failure with error()
-    // when the exchange failed or the reply is not accepted; else, on processingQueue() when the class has one,
-    // the response object is made, and failure follows if that failed, success otherwise. For a class with a
-    // processing queue this block runs on that queue rather than on a global one.
+    // when the exchange failed or the reply is not accepted; else, on processingQueue() when the class has
+    // one, the response object is made, and failure follows if that failed, success otherwise. For a class
+    // with a processing queue this block runs on that queue rather than on a global one.
     virtual void setCompletionBlockWithSuccess(SuccessBlock success, FailureBlock failure);
 
-    // The body as this class delivers it: the plain operation gives the bytes (missing when there is no body).
+    // The body as this class delivers it: the plain operation gives the bytes (missing when there is no
+    // body).
     virtual ns::Value responseObject();
 
     // Progress on main: upload while the body is sent, download while the reply arrives.

@@ -20,7 +20,9 @@ public:
     const std::string& URL() const { return url_; }
     long statusCode() const { return statusCode_; }
     const HeaderList& allHeaderFields() const { return headers_; }
-    std::optional<std::string> valueForHTTPHeaderField(std::string_view field) const { return headers_.value(field); }
+    std::optional<std::string> valueForHTTPHeaderField(std::string_view field) const {
+        return headers_.value(field);
+    }
 
     // The Content-Type's type and subtype in lower case without parameters; empty when the reply names none.
     std::string MIMEType() const;

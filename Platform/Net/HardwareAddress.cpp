@@ -44,7 +44,8 @@ HardwareAddress hardwareAddressOfInterface(std::string_view name) {
         chosen = std::string(name);
     } else {
         for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_PACKET && !(entry->ifa_flags & IFF_LOOPBACK) &&
+            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_PACKET &&
+                !(entry->ifa_flags & IFF_LOOPBACK) &&
                 reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr)->sll_halen == 6) {
                 chosen = entry->ifa_name;
                 break;

@@ -1,7 +1,7 @@
 #pragma once
-// The hardware (MAC) address of a network interface. The app asks for the phone's "en0"; here the interface is
-// the setting platform.hardwareAddressInterface when given, else one of that very name, else the host's first
-// interface that is not loopback and has a 6-byte address.
+// The hardware (MAC) address of a network interface. The app asks for the phone's "en0"; here the interface
+// is the setting platform.hardwareAddressInterface when given, else one of that very name, else the host's
+// first interface that is not loopback and has a 6-byte address.
 
 #include <array>
 #include <cstdint>

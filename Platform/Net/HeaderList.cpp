@@ -5,9 +5,9 @@
 namespace net {
 
 bool sameFieldName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 HeaderList::HeaderList(std::initializer_list<Field> fields) {
@@ -17,11 +17,13 @@ HeaderList::HeaderList(std::initializer_list<Field> fields) {
 }
 
 std::vector<HeaderList::Field>::iterator HeaderList::find(std::string_view name) {
-    return std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return sameFieldName(f.first, name); });
+    return std::find_if(fields_.begin(), fields_.end(),
+                        [&](const Field& f) { return sameFieldName(f.first, name); });
 }
 
 std::vector<HeaderList::Field>::const_iterator HeaderList::find(std::string_view name) const {
-    return std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return sameFieldName(f.first, name); });
+    return std::find_if(fields_.begin(), fields_.end(),
+                        [&](const Field& f) { return sameFieldName(f.first, name); });
 }
 
 std::optional<std::string> HeaderList::value(std::string_view name) const {

@@ -18,8 +18,8 @@ public:
 
     std::optional<std::string> value(std::string_view name) const;
     bool contains(std::string_view name) const { return value(name).has_value(); }
-    // Replaces the value in place, keeping the field's position and the name's first spelling; a new name goes
-    // last.
+    // Replaces the value in place, keeping the field's position and the name's first spelling; a new name
+    // goes last.
     void set(std::string_view name, std::string value);
     // Appends to an existing value with ", " (as the phone merges repeated fields), else adds the field.
     void add(std::string_view name, std::string_view value);

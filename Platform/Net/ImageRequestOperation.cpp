@@ -6,8 +6,8 @@
 namespace net {
 
 std::set<std::string> ImageRequestOperation::defaultAcceptableContentTypes() {
-    return {"image/tiff", "image/jpeg", "image/gif",  "image/png",         "image/ico",
-            "image/x-icon", "image/bmp", "image/x-bmp", "image/x-xbitmap", "image/x-win-bitmap"};
+    return {"image/tiff",   "image/jpeg", "image/gif",   "image/png",       "image/ico",
+            "image/x-icon", "image/bmp",  "image/x-bmp", "image/x-xbitmap", "image/x-win-bitmap"};
 }
 
 std::set<std::string> ImageRequestOperation::defaultAcceptablePathExtensions() {

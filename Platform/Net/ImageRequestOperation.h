@@ -1,7 +1,7 @@
 #pragma once
 // An operation whose reply is a picture. It takes requests that ask for an image type or whose path has a
-// picture extension, accepts the common image types, and delivers the bytes as they came; turning them into an
-// image is the UI layer's work (its own operation class derives from this one).
+// picture extension, accepts the common image types, and delivers the bytes as they came; turning them into
+// an image is the UI layer's work (its own operation class derives from this one).
 
 #include <set>
 #include <string>

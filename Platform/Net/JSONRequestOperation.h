@@ -1,8 +1,8 @@
 #pragma once
-// An operation whose reply is JSON: it takes requests that ask for JSON (an Accept of one of its content types)
-// or whose path ends in ".json", accepts application/json, text/json, text/javascript and text/html, and
-// parses the body on its processing queue. An empty body is a success with a missing value; a body that does
-// not parse is a failure with the reader's error.
+// An operation whose reply is JSON: it takes requests that ask for JSON (an Accept of one of its content
+// types) or whose path ends in ".json", accepts application/json, text/json, text/javascript and text/html,
+// and parses the body on its processing queue. An empty body is a success with a missing value; a body that
+// does not parse is a failure with the reader's error.
 
 #include <optional>
 #include <set>

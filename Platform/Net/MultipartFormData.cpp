@@ -15,8 +15,8 @@ std::string randomBoundary() {
     return boundary;
 }
 
-// A name or file name inside a quoted Content-Disposition parameter: a quotation mark or a line break would end
-// the parameter or the header, so they are percent-escaped as RFC 7578 suggests.
+// A name or file name inside a quoted Content-Disposition parameter: a quotation mark or a line break would
+// end the parameter or the header, so they are percent-escaped as RFC 7578 suggests.
 std::string quotedParameter(std::string_view text) {
     std::string quoted;
     for (char c : text) {

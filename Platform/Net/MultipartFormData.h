@@ -1,6 +1,6 @@
 #pragma once
-// A multipart/form-data body (RFC 7578): form fields and file parts in the order appended, separated by a random
-// boundary.
+// A multipart/form-data body (RFC 7578): form fields and file parts in the order appended, separated by a
+// random boundary.
 
 #include <string>
 #include <string_view>

@@ -76,8 +76,8 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n')) {
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
         text.remove_suffix(1);
     }
     return text;
@@ -106,6 +106,10 @@ struct Transfer {
     long long decodedBytes = 0;
     bool tooLarge = false;
 
+    Transfer() = default;
+    // Owns the easy handle and the header list: never copied.
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
         if (easy) {
             curl_easy_cleanup(easy);
@@ -360,7 +364,8 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    // Bodies are decoded whatever the reply says it used; only an Accept-Encoding of the request's own is sent.
+    // Bodies are decoded whatever the reply says it used; only an Accept-Encoding of the request's own is
+    // sent.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
     const std::string& method = t.request.method;
@@ -374,8 +379,8 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     } else {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
-    // Methods that carry a body say so even when it is empty ("Content-Length: 0"): without it a server may wait
-    // for a body that never comes.
+    // Methods that carry a body say so even when it is empty ("Content-Length: 0"): without it a server may
+    // wait for a body that never comes.
     const bool carriesBody = method == "POST" || method == "PUT" || method == "PATCH";
     if (method != "GET" && method != "HEAD" && (hasBody || carriesBody)) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));

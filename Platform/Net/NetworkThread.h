@@ -19,7 +19,8 @@ namespace net::detail {
 struct TransferRequest {
     std::string url;
     std::string method = "GET";
-    HeaderList headers;  // sent as given, in order; nothing else is added but Host, Content-Length, Content-Type
+    HeaderList
+        headers;  // sent as given, in order; nothing else is added but Host, Content-Length, Content-Type
     ns::Data body;
     double timeout = 60;  // seconds without any progress before the transfer fails with "timed out"
     // NO: a redirect is the response (status and Location as sent), for callers that decide on each hop.
@@ -49,7 +50,8 @@ public:
 class NetworkThread;
 
 // Names one transfer. cancel() may be called on any thread, any number of times: the transfer stops and its
-// connection is closed (not reused), then the delegate hears transferFinished(cancelled) on the network thread.
+// connection is closed (not reused), then the delegate hears transferFinished(cancelled) on the network
+// thread.
 class TransferHandle {
 public:
     void cancel();
@@ -68,7 +70,8 @@ public:
     static NetworkThread& shared();
 
     // Starts a transfer. The delegate is held until it has heard transferFinished.
-    std::shared_ptr<TransferHandle> start(TransferRequest request, std::shared_ptr<TransferDelegate> delegate);
+    std::shared_ptr<TransferHandle> start(TransferRequest request,
+                                          std::shared_ptr<TransferDelegate> delegate);
 
     // Transfers started and not yet finished (tests).
     std::size_t activeTransferCount() const;

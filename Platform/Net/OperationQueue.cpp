@@ -26,7 +26,8 @@ struct OperationQueue::State : std::enable_shared_from_this<State> {
             if (suspended) {
                 return;
             }
-            auto runningCount = std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.running; });
+            auto runningCount =
+                std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.running; });
             while (maxRunning <= 0 || runningCount < maxRunning) {
                 Entry* best = nullptr;
                 long bestPriority = 0;

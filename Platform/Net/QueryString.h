@@ -1,9 +1,9 @@
 #pragma once
-// The HTTP client's query text: one "name=value" pair per parameter, joined by "&", in dictionary order. Names
-// are written as they are; values are percent-escaped (UTF-8, upper-case hex) for every character a URL may
-// not hold and for these 30 as well: ? ! @ # $ ^ & % * + = , : ; ' " ` < > ( ) [ ] { } / \ | ~ and space, so only
-// letters, digits, "-", "." and "_" stay as they are. A nested dictionary gives "name[key]" pairs, an array
-// "name[]" pairs; a null value gives the name alone.
+// The HTTP client's query text: one "name=value" pair per parameter, joined by "&", in dictionary order.
+// Names are written as they are; values are percent-escaped (UTF-8, upper-case hex) for every character a URL
+// may not hold and for these 30 as well: ? ! @ # $ ^ & % * + = , : ; ' " ` < > ( ) [ ] { } / \ | ~ and space,
+// so only letters, digits, "-", "." and "_" stay as they are. A nested dictionary gives "name[key]" pairs, an
+// array "name[]" pairs; a null value gives the name alone.
 
 #include <string>
 #include <string_view>

@@ -126,17 +126,17 @@ void ensureWatcher() {
         return;
     }
     m.watcher = std::thread([&m] {
-        std::unique_lock lock(m.mutex);
+        std::unique_lock watching(m.mutex);
         while (!m.stopping) {
-            m.wake.wait_for(lock, std::chrono::seconds(3));
+            m.wake.wait_for(watching, std::chrono::seconds(3));
             if (m.stopping) {
                 break;
             }
-            lock.unlock();
+            watching.unlock();
             if (ns::Bundle::main().settings()["platform"]["reachability"].text() == "live") {
                 reportChanges();
             }
-            lock.lock();
+            watching.lock();
         }
     });
 }

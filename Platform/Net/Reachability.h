@@ -11,7 +11,8 @@
 
 namespace net {
 
-inline constexpr const char* kHXNetworkReachabilityChangedNotification = "kHXNetworkReachabilityChangedNotification";
+inline constexpr const char* kHXNetworkReachabilityChangedNotification =
+    "kHXNetworkReachabilityChangedNotification";
 
 enum NetworkStatus : long {
     NotReachable = 0,

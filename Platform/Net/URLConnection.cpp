@@ -107,15 +107,15 @@ URLRequest requestWithSystemHeaders(const URLRequest& request) {
     if (!sent.valueForHTTPHeaderField("Accept-Encoding")) {
         sent.setValue("gzip, deflate", "Accept-Encoding");
     }
-    if (sent.HTTPMethod() == "POST" && !sent.HTTPBody().empty() && !sent.valueForHTTPHeaderField("Content-Type")) {
+    if (sent.HTTPMethod() == "POST" && !sent.HTTPBody().empty() &&
+        !sent.valueForHTTPHeaderField("Content-Type")) {
         sent.setValue("application/x-www-form-urlencoded", "Content-Type");
     }
     return sent;
 }
 
-std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(const URLRequest& request,
-                                                                   std::weak_ptr<URLConnectionDelegate> delegate,
-                                                                   bool startImmediately) {
+std::shared_ptr<URLConnection> URLConnection::connectionWithRequest(
+    const URLRequest& request, std::weak_ptr<URLConnectionDelegate> delegate, bool startImmediately) {
     auto connection = std::make_shared<URLConnection>(request, std::move(delegate));
     if (startImmediately) {
         connection->start();
@@ -139,8 +139,8 @@ void URLConnection::start() {
     }
     started_ = true;
     std::weak_ptr<URLConnection> weak = std::static_pointer_cast<URLConnection>(shared_from_this());
-    transfer_ = detail::NetworkThread::shared().start(transferFor(request_),
-                                                      std::make_shared<detail::ConnectionTransferDelegate>(weak));
+    transfer_ = detail::NetworkThread::shared().start(
+        transferFor(request_), std::make_shared<detail::ConnectionTransferDelegate>(weak));
 }
 
 void URLConnection::cancel() {

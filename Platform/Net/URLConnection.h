@@ -49,11 +49,11 @@ public:
 
 class URLConnection : public ns::Object {
 public:
-    // The delegate is held weakly: a gone delegate hears nothing. Releasing the last reference to a connection
-    // that is still loading cancels it.
+    // The delegate is held weakly: a gone delegate hears nothing. Releasing the last reference to a
+    // connection that is still loading cancels it.
     static std::shared_ptr<URLConnection> connectionWithRequest(const URLRequest& request,
-                                                               std::weak_ptr<URLConnectionDelegate> delegate,
-                                                               bool startImmediately = true);
+                                                                std::weak_ptr<URLConnectionDelegate> delegate,
+                                                                bool startImmediately = true);
     ~URLConnection() override;
 
     std::string className() const override { return "NSURLConnection"; }

@@ -24,7 +24,8 @@ inline constexpr double URLRequestDefaultTimeoutInterval = 60;
 class URLRequest {
 public:
     URLRequest() = default;
-    explicit URLRequest(std::string url, URLRequestCachePolicy cachePolicy = NSURLRequestUseProtocolCachePolicy,
+    explicit URLRequest(std::string url,
+                        URLRequestCachePolicy cachePolicy = NSURLRequestUseProtocolCachePolicy,
                         double timeoutInterval = URLRequestDefaultTimeoutInterval);
 
     // The URL's text; a request whose text is no URL fails when sent, with a bad-URL error.
@@ -37,7 +38,9 @@ public:
     const std::string& HTTPMethod() const { return method_; }  // "GET" unless set
     void setHTTPMethod(std::string method) { method_ = std::move(method); }
 
-    std::optional<std::string> valueForHTTPHeaderField(std::string_view field) const { return headers_.value(field); }
+    std::optional<std::string> valueForHTTPHeaderField(std::string_view field) const {
+        return headers_.value(field);
+    }
     // Sets or, with none, removes the field; a set keeps the field's place.
     void setValue(std::optional<std::string> value, std::string_view field);
     void addValue(std::string_view value, std::string_view field) { headers_.add(field, value); }

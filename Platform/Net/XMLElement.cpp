@@ -3,12 +3,22 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <memory>
 #include <mutex>
+
+#include "Foundation/UniqueHandle.h"
 
 namespace net {
 namespace {
 
 std::once_flag parserInitialised;
+
+// xmlFree is a pointer variable, not a function: the deleter calls through it.
+struct FreeXMLText {
+    void operator()(xmlChar* chars) const { xmlFree(chars); }
+};
+using XMLText = std::unique_ptr<xmlChar, FreeXMLText>;
+using XMLDocument = ns::UniqueHandle<xmlDoc, xmlFreeDoc>;
 
 std::string text(const xmlChar* chars) {
     return chars ? std::string(reinterpret_cast<const char*>(chars)) : std::string();
@@ -18,9 +28,8 @@ std::shared_ptr<XMLElement> convert(xmlNode* node) {
     auto element = std::make_shared<XMLElement>();
     element->name = text(node->name);
     for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-        xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
-        element->attributes.emplace_back(text(attribute->name), text(value));
-        xmlFree(value);
+        XMLText value(xmlNodeListGetString(node->doc, attribute->children, 1));
+        element->attributes.emplace_back(text(attribute->name), text(value.get()));
     }
     for (xmlNode* child = node->children; child; child = child->next) {
         if (child->type == XML_ELEMENT_NODE) {
@@ -55,9 +64,9 @@ std::shared_ptr<XMLElement> XMLElement::firstChild(std::string_view childName) c
 std::shared_ptr<XMLElement> XMLElement::parse(const ns::Data& data, ns::Error* error) {
     std::call_once(parserInitialised, [] { xmlInitParser(); });
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDoc* document = xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()),
-                                     nullptr, nullptr, options);
-    xmlNode* root = document ? xmlDocGetRootElement(document) : nullptr;
+    XMLDocument document(xmlReadMemory(reinterpret_cast<const char*>(data.data()),
+                                       static_cast<int>(data.size()), nullptr, nullptr, options));
+    xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
     if (!root) {
         if (error) {
             const xmlError* last = xmlGetLastError();
@@ -66,14 +75,9 @@ std::shared_ptr<XMLElement> XMLElement::parse(const ns::Data& data, ns::Error* e
                      last && last->message ? std::string(last->message) : std::string("not an XML document"));
             *error = ns::Error("NSXMLParserErrorDomain", last ? last->code : 1, std::move(info));
         }
-        if (document) {
-            xmlFreeDoc(document);
-        }
         return nullptr;
     }
-    auto element = convert(root);
-    xmlFreeDoc(document);
-    return element;
+    return convert(root);
 }
 
 }  // namespace net

@@ -1,6 +1,6 @@
 #pragma once
-// A parsed XML document as a tree of elements (libxml2): name, attributes and text in document order. Any thread.
-// External entities and DTDs are never loaded.
+// A parsed XML document as a tree of elements (libxml2): name, attributes and text in document order. Any
+// thread. External entities and DTDs are never loaded.
 
 #include <memory>
 #include <optional>
@@ -28,8 +28,8 @@ public:
     // The first child element of that name, or null.
     std::shared_ptr<XMLElement> firstChild(std::string_view childName) const;
 
-    // The document's root element; none with an error ("NSXMLParserErrorDomain", libxml2's code) when the bytes
-    // are not well-formed XML.
+    // The document's root element; none with an error ("NSXMLParserErrorDomain", libxml2's code) when the
+    // bytes are not well-formed XML.
     static std::shared_ptr<XMLElement> parse(const ns::Data& data, ns::Error* error = nullptr);
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// An operation whose reply is XML: it takes requests that ask for application/xml or text/xml or whose path ends
-// in ".xml", and parses the body into an element tree on its processing queue. A body that is not well-formed
-// is a failure with the parser's error.
+// An operation whose reply is XML: it takes requests that ask for application/xml or text/xml or whose path
+// ends in ".xml", and parses the body into an element tree on its processing queue. A body that is not
+// well-formed is a failure with the parser's error.
 
 #include <memory>
 #include <optional>

@@ -81,9 +81,10 @@ bool fontSystemStarted() {
 
 }  // namespace ui::render::detail
 
-// The font map lives for the process by design (any thread may measure until the end), and fontconfig keeps its
-// patterns behind encoded offsets the leak checker cannot follow, so sanitizer builds would report all it holds.
-// Weak, so that a test program's own suppression list can take its place (it should name fontconfig too).
+// The font map lives for the process by design (any thread may measure until the end), and fontconfig keeps
+// its patterns behind encoded offsets the leak checker cannot follow, so sanitizer builds would report all it
+// holds. Weak, so that a test program's own suppression list can take its place (it should name fontconfig
+// too).
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Foundation/Bundle.h"
+#include "Foundation/NoDestructor.h"
 #include "Render/FontSystem.h"
 
 namespace ui::render {
@@ -24,7 +25,7 @@ struct Settings {
 };
 
 Settings& settings() {
-    static Settings* s = new Settings;  // lives for the process: other threads may still be drawing at exit
+    static ns::NoDestructor<Settings> s;  // lives for the process: other threads may still be drawing at exit
     return *s;
 }
 

@@ -94,14 +94,14 @@ namespace {
 
 class ColorObject : public ns::Object {
 public:
-    explicit ColorObject(Color color) : color(std::move(color)) {}
+    explicit ColorObject(Color value) : color(std::move(value)) {}
     std::string className() const override { return "UIColor"; }
     Color color;
 };
 
 class Transform3DObject : public ns::Object {
 public:
-    explicit Transform3DObject(const Transform3D& transform) : transform(transform) {}
+    explicit Transform3DObject(const Transform3D& value) : transform(value) {}
     std::string className() const override { return "NSValue"; }
     Transform3D transform;
 };

@@ -4,6 +4,7 @@
 #include "Dispatch/Queue.h"
 #include "Foundation/Date.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/URL.h"
@@ -30,7 +31,7 @@ double imageScaleForKey(const std::string& key) {
 
 ImageCache& ImageCache::sharedImageCache() {
     // Lives for the process: queued disk work and observers may still reach it at exit.
-    static ImageCache* cache = new ImageCache(ns::cachesDirectory() + "/ImageCache");
+    static ns::NoDestructor<ImageCache> cache(ns::cachesDirectory() + "/ImageCache");
     return *cache;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Dispatch/Queue.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Thread.h"
 #include "Foundation/URL.h"
 #include "Net/URLConnection.h"
@@ -40,7 +41,7 @@ struct ImageDownloader::Download : net::URLConnectionDelegate {
 };
 
 ImageDownloader& ImageDownloader::sharedDownloader() {
-    static ImageDownloader* downloader = new ImageDownloader(ImageCache::sharedImageCache());
+    static ns::NoDestructor<ImageDownloader> downloader(ImageCache::sharedImageCache());
     return *downloader;
 }
 

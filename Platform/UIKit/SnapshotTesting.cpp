@@ -11,13 +11,16 @@ namespace ui::testing {
 namespace {
 
 std::string actualPathFor(const std::string& referencePath) {
-    std::string name = ns::stringByDeletingPathExtension(ns::lastPathComponent(referencePath)) + "_actual.png";
+    std::string name =
+        ns::stringByDeletingPathExtension(ns::lastPathComponent(referencePath)) + "_actual.png";
     const char* out = std::getenv("DQ_SNAPSHOT_OUT");
-    std::string folder = out && *out ? std::string(out) : ns::stringByDeletingLastPathComponent(referencePath);
+    std::string folder =
+        out && *out ? std::string(out) : ns::stringByDeletingLastPathComponent(referencePath);
     return ns::stringByAppendingPathComponent(folder, name);
 }
 
-SnapshotComparison mismatch(const Bitmap& actual, const std::string& referencePath, std::string why, int count) {
+SnapshotComparison mismatch(const Bitmap& actual, const std::string& referencePath, std::string why,
+                            int count) {
     SnapshotComparison result;
     result.differingPixels = count;
     std::string path = actualPathFor(referencePath);
@@ -26,11 +29,14 @@ SnapshotComparison mismatch(const Bitmap& actual, const std::string& referencePa
     return result;
 }
 
-bool close(std::uint8_t a, std::uint8_t b, int tolerance) { return std::abs(int(a) - int(b)) <= tolerance; }
+bool close(std::uint8_t a, std::uint8_t b, int tolerance) {
+    return std::abs(int(a) - int(b)) <= tolerance;
+}
 
 }  // namespace
 
-SnapshotComparison compareWithReference(const Bitmap& actual, const std::string& referencePath, int tolerance) {
+SnapshotComparison compareWithReference(const Bitmap& actual, const std::string& referencePath,
+                                        int tolerance) {
     auto data = ns::dataWithContentsOfFile(referencePath);
     ImagePtr reference = data ? Image::imageWithData(*data) : nullptr;
     if (!reference) return mismatch(actual, referencePath, "no readable reference at " + referencePath, 0);

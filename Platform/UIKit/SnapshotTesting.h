@@ -14,9 +14,10 @@ struct SnapshotComparison {
 };
 
 // Compares `actual` with the PNG at `referencePath`, pixel by pixel; a channel may differ by `tolerance`
-// (anti-aliasing of text varies slightly between font builds). On a mismatch, or when the reference is missing
-// or unreadable, the actual pixels are written beside it as "<name>_actual.png" (or into $DQ_SNAPSHOT_OUT when
-// set), so a reviewer can look at both.
-SnapshotComparison compareWithReference(const Bitmap& actual, const std::string& referencePath, int tolerance = 2);
+// (anti-aliasing of text varies slightly between font builds). On a mismatch, or when the reference is
+// missing or unreadable, the actual pixels are written beside it as "<name>_actual.png" (or into
+// $DQ_SNAPSHOT_OUT when set), so a reviewer can look at both.
+SnapshotComparison compareWithReference(const Bitmap& actual, const std::string& referencePath,
+                                        int tolerance = 2);
 
 }  // namespace ui::testing

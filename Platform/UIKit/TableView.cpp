@@ -880,7 +880,8 @@ void TableView::touchesCancelled(const TouchSet& /*touches*/, Event* /*event*/) 
 
 std::string TableView::deleteButtonTitle() {
     // The POSIX locale is the one of no settings at all; the app's own language is Chinese.
-    const std::string locale = ns::Locale::currentLocale().localeIdentifier();  // a copy: the locale is a temporary
+    const std::string locale =
+        ns::Locale::currentLocale().localeIdentifier();  // a copy: the locale is a temporary
     return locale.rfind("en", 0) == 0 && locale != "en_US_POSIX" ? "Delete" : "删除";
 }
 

@@ -454,7 +454,8 @@ Point View::convertPointFromView(const Point& point, const View* view) const {
 
 namespace {
 
-// The bounding box of a rectangle's four corners, each converted: a transform between the two views may turn it.
+// The bounding box of a rectangle's four corners, each converted: a transform between the two views may turn
+// it.
 template <class Convert>
 Rect boundingBoxOfConvertedCorners(const Rect& rect, Convert convert) {
     Rect r = RectStandardize(rect);
@@ -479,7 +480,8 @@ Rect View::convertRectToView(const Rect& rect, const View* view) const {
 
 Rect View::convertRectFromView(const Rect& rect, const View* view) const {
     if (view == this) return rect;
-    if (!view) return boundingBoxOfConvertedCorners(rect, [&](Point p) { return convertPointFromView(p, nullptr); });
+    if (!view)
+        return boundingBoxOfConvertedCorners(rect, [&](Point p) { return convertPointFromView(p, nullptr); });
     return view->convertRectToView(rect, this);
 }
 

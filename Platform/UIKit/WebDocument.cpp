@@ -4,15 +4,24 @@
 #include <libxml/tree.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string_view>
 
 #include "Foundation/TextHelpers.h"
 #include "Foundation/URL.h"
+#include "Foundation/UniqueHandle.h"
 
 namespace ui {
 
 namespace {
+
+// xmlFree is a pointer variable, not a function: the deleter calls through it.
+struct FreeXMLText {
+    void operator()(xmlChar* chars) const { xmlFree(chars); }
+};
+using XMLText = std::unique_ptr<xmlChar, FreeXMLText>;
+using HTMLDocument = ns::UniqueHandle<xmlDoc, xmlFreeDoc>;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -93,11 +102,10 @@ public:
             const bool block = blockElements().count(name) > 0;
             if (block) breakLine(false);
             if (name == "a") {
-                xmlChar* href = xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"));
+                XMLText href(xmlGetProp(node, reinterpret_cast<const xmlChar*>("href")));
                 if (href) {
                     links_.push_back(WebLink{collapsed(textOf(node)),
-                                             resolved(reinterpret_cast<const char*>(href), base_)});
-                    xmlFree(href);
+                                             resolved(reinterpret_cast<const char*>(href.get()), base_)});
                 }
             }
             walk(node->children, preformatted || name == "pre");
@@ -119,10 +127,8 @@ public:
 
 private:
     static std::string textOf(xmlNode* node) {
-        xmlChar* content = xmlNodeGetContent(node);
-        std::string text = content ? reinterpret_cast<const char*>(content) : "";
-        if (content) xmlFree(content);
-        return text;
+        XMLText content(xmlNodeGetContent(node));
+        return content ? reinterpret_cast<const char*>(content.get()) : "";
     }
 
     void addText(const char* text, bool preformatted) {
@@ -169,18 +175,18 @@ WebDocument WebDocument::parseHTML(const ns::Data& bytes, const std::string& bas
                                    const std::optional<std::string>& encoding) {
     if (bytes.empty()) return {};
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    htmlDocPtr document = htmlReadMemory(
+    HTMLDocument document(htmlReadMemory(
         reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-        baseURL.empty() ? nullptr : baseURL.c_str(), encoding ? encoding->c_str() : nullptr, options);
+        baseURL.empty() ? nullptr : baseURL.c_str(), encoding ? encoding->c_str() : nullptr, options));
     if (!document && encoding) {
         // A charset libxml2 does not know: let the page's own declaration or UTF-8 decide.
-        document = htmlReadMemory(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                  baseURL.empty() ? nullptr : baseURL.c_str(), nullptr, options);
+        document.reset(htmlReadMemory(reinterpret_cast<const char*>(bytes.data()),
+                                      static_cast<int>(bytes.size()),
+                                      baseURL.empty() ? nullptr : baseURL.c_str(), nullptr, options));
     }
     if (!document) return {};
     TextWalker walker(baseURL);
-    walker.walk(xmlDocGetRootElement(document), false);
-    xmlFreeDoc(document);
+    walker.walk(xmlDocGetRootElement(document.get()), false);
     return walker.finish();
 }
 

@@ -22,9 +22,11 @@ int main(int argc, char** argv) {
 
     sqlite3* db = nullptr;
     int rows = -1;
-    if (sqlite3_open_v2((bundle + "/DQDataBase.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2((bundle + "/DQDataBase.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW)
             rows = sqlite3_column_int(statement, 0);
         sqlite3_finalize(statement);

@@ -95,8 +95,8 @@ void prepare(PreparedSandbox& p) {
         return;
     }
     const std::string online = p.root + "/online.json";
-    ns::writeToFile(std::string_view(R"({"api": {"baseURL": "http://127.0.0.1:)" + std::to_string(server.port()) +
-                                     "/\"}}"),
+    ns::writeToFile(std::string_view(R"({"api": {"baseURL": "http://127.0.0.1:)" +
+                                     std::to_string(server.port()) + "/\"}}"),
                     online);
     ns::writeToFile(std::string_view(std::string(R"({"api": {"baseURL": ")") + kOfflineBaseURL + "\"}}"),
                     p.offlineSettings);
@@ -104,9 +104,9 @@ void prepare(PreparedSandbox& p) {
     // the server and been stored.
     const std::string walk = p.root + "/warmup.script";
     const std::string page = "drag 290 300 30 300 0.25\nwait 0.6\n";
-    ns::writeToFile(
-        std::string_view("wait 1\n" + page + page + "tap 160 545\nwait-for \"" + listText() + "\" 20\nwait 2\n"),
-        walk);
+    ns::writeToFile(std::string_view("wait 1\n" + page + page + "tap 160 545\nwait-for \"" + listText() +
+                                     "\" 20\nwait 2\n"),
+                    walk);
 
     int status = run({DQ_APP_EXECUTABLE, "--home", p.home, "--settings", online, "--script", walk, "--out",
                       p.root + "/warmup"},
@@ -147,8 +147,8 @@ void BM_AppColdStartToStudyList(benchmark::State& state) {
         return;
     }
     timeRuns(state,
-             {DQ_APP_EXECUTABLE, "--home", p.home, "--settings", p.offlineSettings, "--exit-after-first-frame",
-              "--first-frame-shows", listText(), "--first-frame-timeout", "10"},
+             {DQ_APP_EXECUTABLE, "--home", p.home, "--settings", p.offlineSettings,
+              "--exit-after-first-frame", "--first-frame-shows", listText(), "--first-frame-timeout", "10"},
              "the app");
 }
 BENCHMARK(BM_AppColdStartToStudyList)

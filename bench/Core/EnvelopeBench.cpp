@@ -1,8 +1,7 @@
-// The request envelope (fields -> JSON -> DES-ECB -> Base64 -> query text) beside the raw library steps it wraps:
-// nettle's DES-ECB over the same bytes and a bare nlohmann dump of the same five fields. Goal: the whole envelope
-// under twice the two raw steps together.
-// And a GET through the app's API client against the local demo server, beside a bare libcurl GET of the same
-// URL.
+// The request envelope (fields -> JSON -> DES-ECB -> Base64 -> query text) beside the raw library steps it
+// wraps: nettle's DES-ECB over the same bytes and a bare nlohmann dump of the same five fields. Goal: the
+// whole envelope under twice the two raw steps together. And a GET through the app's API client against the
+// local demo server, beside a bare libcurl GET of the same URL.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -44,7 +43,8 @@ void useSettings() {
     (void)once;
 }
 
-// What a sender does: build the map, write, encipher, encode, and what the client does: escape it into the query.
+// What a sender does: build the map, write, encipher, encode, and what the client does: escape it into the
+// query.
 void BM_EnvelopeQuery(benchmark::State& state) {
     useSettings();
     for (auto _ : state) {

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "Core/CoreDunMar.h"
+#include "Core/CoreRegistration.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/Date.h"
 #include "Foundation/FileManager.h"
@@ -24,8 +25,10 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Sandbox.h"
 #include "Model/AbstractsParser.h"
+#include "Model/AccountIdentity.h"
 #include "Model/CacheManager.h"
 #include "Model/Channel.h"
+#include "Model/ModelRegistration.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Utility/DataBase/HXDataBase.h"
@@ -47,6 +50,15 @@ struct Home {
         ns::setHomeDirectory(folder);
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         ns::FileManager::defaultManager().createDirectoryAtPath(CacheManager::userPath(), true);
+        // The launch's registrations, once for the process: the core's and the model's makers, nobody logged
+        // in.
+        static const bool registered = [] {
+            registerCore();
+            registerModel();
+            AccountIdentity::uidProvider().install([] { return std::string(); });
+            return true;
+        }();
+        (void)registered;
     }
     ~Home() {
         CoreDunMar::cleanUp();
@@ -60,7 +72,7 @@ struct Home {
 void PageOnePipeline(benchmark::State& state) {
     Home home;
     const std::string bytes = replyBytes();
-    auto manager = CoreDunMar::sharedCore()->newsManager();
+    auto manager = newsManagerOf(*CoreDunMar::sharedCore());
     auto channel = std::make_shared<Channel>();
     channel->initWithName("每日推荐", "10");
     const ns::Dictionary futherInfo{{futherKey_Channel, ns::Value(channel)},

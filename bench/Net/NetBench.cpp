@@ -6,9 +6,9 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <utility>
-#include <nlohmann/json.hpp>
 
 #include "Crypto/Base64.h"
 #include "Crypto/DES.h"
@@ -24,7 +24,8 @@ namespace {
 constexpr const char* cipherKey = "12345678";
 
 ns::Dictionary fiveFields() {
-    return ns::Dictionary{{"TYPE", "1"}, {"PAGE_SIZE", "20"}, {"USER_ID", "0"}, {"CURSOR", "10027"}, {"FROM", "1.0"}};
+    return ns::Dictionary{
+        {"TYPE", "1"}, {"PAGE_SIZE", "20"}, {"USER_ID", "0"}, {"CURSOR", "10027"}, {"FROM", "1.0"}};
 }
 
 // What every API request does before it is sent: JSON text, DES, Base64, query escaping.
@@ -39,8 +40,8 @@ void BM_EnvelopeStep(benchmark::State& state) {
 BENCHMARK(BM_EnvelopeStep);
 
 void BM_RawNlohmannDump(benchmark::State& state) {
-    nlohmann::ordered_json fields = {{"TYPE", "1"}, {"PAGE_SIZE", "20"}, {"USER_ID", "0"}, {"CURSOR", "10027"},
-                                     {"FROM", "1.0"}};
+    nlohmann::ordered_json fields = {
+        {"TYPE", "1"}, {"PAGE_SIZE", "20"}, {"USER_ID", "0"}, {"CURSOR", "10027"}, {"FROM", "1.0"}};
     for (auto _ : state) {
         benchmark::DoNotOptimize(fields.dump());
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "App/AppHost.h"
 #include "App/HostOptions.h"
@@ -20,9 +21,6 @@ namespace {
 class HostTestDelegate : public ui::ApplicationDelegate {};
 class NotADelegate : public ns::Object {};
 
-NS_REGISTER_CLASS(HostTestDelegate);
-NS_REGISTER_CLASS(NotADelegate);
-
 // A one-screen app: a button that shows the API address of the settings it was launched with.
 class WalkTestDelegate : public ui::ApplicationDelegate {
 public:
@@ -33,17 +31,33 @@ public:
         button->setFrame(ui::Rect{60, 300, 200, 44});
         button->setTitle("显示地址", ui::UIControlStateNormal);
         std::weak_ptr<ui::Window> weak = screen;
-        button->addTarget({}, "show", [weak](ui::Control&, ui::Event*) {
-            auto label = std::make_shared<ui::Label>(ui::Rect{10, 100, 300, 30});
-            label->setText(ns::Bundle::main().settings()["api"]["baseURL"].text().value_or("none"));
-            if (auto w = weak.lock()) w->addSubview(label);
-        }, ui::UIControlEventTouchUpInside);
+        button->addTarget(
+            {}, "show",
+            [weak](ui::Control&, ui::Event*) {
+                auto label = std::make_shared<ui::Label>(ui::Rect{10, 100, 300, 30});
+                label->setText(ns::Bundle::main().settings()["api"]["baseURL"].text().value_or("none"));
+                if (auto w = weak.lock()) w->addSubview(label);
+            },
+            ui::UIControlEventTouchUpInside);
         screen->addSubview(button);
         screen->makeKeyAndVisible();
         return true;
     }
 };
-NS_REGISTER_CLASS(WalkTestDelegate);
+
+}  // namespace
+
+// The host finds delegates by class name: these, for the program's tests (see ProgramSetUp.cpp).
+void registerHostTestDelegates() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ns::ClassRegistry::registerClass<HostTestDelegate>("HostTestDelegate");
+        ns::ClassRegistry::registerClass<NotADelegate>("NotADelegate");
+        ns::ClassRegistry::registerClass<WalkTestDelegate>("WalkTestDelegate");
+    });
+}
+
+namespace {
 
 host::ParsedHostOptions parse(std::vector<std::string> arguments) {
     return host::parseHostOptions(arguments);
@@ -68,8 +82,8 @@ TEST(HostOptions, ReadsTheCommandLine) {
     EXPECT_FALSE(defaults.options.delegateClass);
     EXPECT_FALSE(defaults.options.home);
 
-    auto timing = parse({"--exit-after-first-frame", "--first-frame-shows", "日常会话", "--first-frame-timeout",
-                         "5"});
+    auto timing =
+        parse({"--exit-after-first-frame", "--first-frame-shows", "日常会话", "--first-frame-timeout", "5"});
     ASSERT_EQ(timing.error, "");
     EXPECT_TRUE(timing.options.exitAfterFirstFrame);
     EXPECT_EQ(timing.options.firstFrameText, "日常会话");
@@ -143,7 +157,8 @@ protected:
         std::filesystem::create_directories(bundle.path());
         std::filesystem::copy_file(std::string(DQ_SOURCE_DIR) + "/Resources/settings.json",
                                    bundle.file("settings.json"));
-        ns::writeToFile(std::string_view(R"({"api": {"baseURL": "http://127.0.0.1:1/"}})"), files.file("over.json"));
+        ns::writeToFile(std::string_view(R"({"api": {"baseURL": "http://127.0.0.1:1/"}})"),
+                        files.file("over.json"));
         options.bundle = bundle.path();
         options.home = files.file("home");
         options.settings = files.file("over.json");
@@ -171,9 +186,10 @@ protected:
 };
 
 TEST_F(HostRunTest, RunsTheWalkAgainstTheAppLaunchedWithTheGivenSandboxAndSettings) {
-    int status = run("tap \"显示地址\"\n"
-                     "wait-for \"http://127.0.0.1:1/\" 2\n"
-                     "snapshot shown\n");
+    int status =
+        run("tap \"显示地址\"\n"
+            "wait-for \"http://127.0.0.1:1/\" 2\n"
+            "snapshot shown\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ns::homeDirectory(), files.file("home"));
     EXPECT_TRUE(std::filesystem::is_directory(files.file("home/Documents")));

@@ -39,8 +39,9 @@ protected:
         start->setFrame(Rect{100, 400, 120, 44});
         start->setTitle("开始", ui::UIControlStateNormal);
         start->setBackgroundColor(ui::Color(0.2, 0.5, 0.8));
-        start->addTarget({}, "start", [this](ui::Control&, ui::Event*) { startTapped(); },
-                         ui::UIControlEventTouchUpInside);
+        start->addTarget(
+            {}, "start", [this](ui::Control&, ui::Event*) { startTapped(); },
+            ui::UIControlEventTouchUpInside);
         window->addSubview(start);
         window->makeKeyAndVisible();
     }
@@ -63,12 +64,13 @@ protected:
 };
 
 TEST_F(ScriptRunnerTest, WalksTheScreenAndWritesNumberedSnapshotsDumpsAndTheIndex) {
-    bool clean = walk.run(host::parseScript("dump before\n"
-                                            "snapshot first\n"
-                                            "tap \"开始\"\n"
-                                            "wait-for \"第二页\" 5\n"
-                                            "snapshot second\n"
-                                            "dump second\n"));
+    bool clean =
+        walk.run(host::parseScript("dump before\n"
+                                   "snapshot first\n"
+                                   "tap \"开始\"\n"
+                                   "wait-for \"第二页\" 5\n"
+                                   "snapshot second\n"
+                                   "dump second\n"));
     EXPECT_TRUE(clean);
     EXPECT_EQ(taps, 1);
     ASSERT_EQ(walk.snapshots().size(), 2u);
@@ -103,10 +105,11 @@ TEST_F(ScriptRunnerTest, WalksTheScreenAndWritesNumberedSnapshotsDumpsAndTheInde
 
 TEST_F(ScriptRunnerTest, ProblemsNameTheirLineAndTheWalkGoesOn) {
     const double started = ns::currentClock().now();
-    bool clean = walk.run(host::parseScript("tap \"没有<b>\"\n"
-                                            "jump\n"
-                                            "wait-for \"第二页\" 3\n"
-                                            "snapshot still_first\n"));
+    bool clean =
+        walk.run(host::parseScript("tap \"没有<b>\"\n"
+                                   "jump\n"
+                                   "wait-for \"第二页\" 3\n"
+                                   "snapshot still_first\n"));
     EXPECT_FALSE(clean);
     ASSERT_EQ(walk.problems().size(), 3u);
     // The script's own problems come first, then those of the run in line order.

@@ -65,7 +65,10 @@ TEST_F(ViewFinderTest, OnlyVisibleViewsCount) {
         {"hidden", [](auto&, auto&, auto& t) { t->setHidden(true); }},
         {"hidden parent", [](auto&, auto& p, auto&) { p->setHidden(true); }},
         {"transparent parent", [](auto&, auto& p, auto&) { p->setAlpha(0.005); }},
-        {"off the screen", [](auto&, auto&, auto& t) { t->setFrame(Rect{400, 10, 50, 20}); }},
+        {"off the screen",
+         [](auto&, auto&, auto& t) {
+             t->setFrame(Rect{400, 10, 50, 20});
+         }},
         {"clipped away",
          [](auto&, auto& p, auto& t) {
              p->setClipsToBounds(true);

@@ -1,18 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 #include "Foundation/ManualClock.h"
+#include "Foundation/ResetHooks.h"
+#include "support/TestMain.h"
 
 namespace {
 
 // Every test starts on a fresh manual clock with an empty main run loop, so no test sees another's timers or
-// sleeps on real time. The test process's own main thread is the run loop's main thread.
-class FreshRunLoopPerTest : public testing::EmptyTestEventListener {
+// sleeps on real time, and with the program's hooks installed afresh. The test process's own main thread is
+// the run loop's main thread. After the test, every registered reset runs (installed hooks are cleared), so
+// what one test installs never reaches the next.
+class FreshProcessStatePerTest : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         scope_ = std::make_unique<ns::testing::ManualClockScope>();
+        testing_support::setUpEachTest();
     }
-    void OnTestEnd(const testing::TestInfo&) override { scope_.reset(); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        scope_.reset();
+        ns::testing::runResetHooks();
+    }
 
     std::unique_ptr<ns::testing::ManualClockScope> scope_;
 };
@@ -20,12 +29,18 @@ class FreshRunLoopPerTest : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A death test's child runs one test's statement and hears no test events: it sets up as a test would.
+    bool deathTestChild = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).find("internal_run_death_test") != std::string_view::npos)
+            deathTestChild = true;
     testing::InitGoogleTest(&argc, argv);
     // Worker threads exist in every test that dispatches; a forked death-test child would inherit none of
     // them, so death tests re-run the program instead.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A death test's child process hears no test events, so it runs on this outer clock.
     ns::testing::ManualClockScope processClock;
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshRunLoopPerTest);
+    if (deathTestChild) testing_support::setUpEachTest();
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessStatePerTest);
     return RUN_ALL_TESTS();
 }

@@ -9,7 +9,8 @@ constexpr double kTallHeight = 568;
 
 std::string withoutPNG(const std::string& name) {
     const std::string extension = ".png";
-    if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+    if (name.size() > extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
         return name.substr(0, name.size() - extension.size());
     return name;
 }

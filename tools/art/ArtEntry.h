@@ -9,9 +9,9 @@
 namespace art {
 
 enum class Style {
-    Bar,          // a band of the background colour with a hairline along the top edge (bars, toolbars)
-    Glyph,        // one icon glyph in the foreground colour on a clear ground
-    Disc,         // a filled circle of the background colour with the glyph on it (share icons, round buttons)
+    Bar,    // a band of the background colour with a hairline along the top edge (bars, toolbars)
+    Glyph,  // one icon glyph in the foreground colour on a clear ground
+    Disc,   // a filled circle of the background colour with the glyph on it (share icons, round buttons)
     DiscCaption,  // a smaller disc with the caption under it (outside-account buttons)
     Outline,      // a circle outline in the foreground colour with the glyph inside (player buttons)
     Tile,         // a rounded square of the background colour, glyph above caption (category grid)
@@ -34,9 +34,9 @@ enum class Style {
 
 // Which files a picture is written to.
 enum class Files {
-    Both,        // name.png and name@2x.png
-    Exact2x,     // exactly the name (it carries "@2x" itself), at scale 2
-    WithTall,    // Both, plus the 4-inch name-568h.png and name-568h@2x.png, 568 points high, both at scale 2
+    Both,      // name.png and name@2x.png
+    Exact2x,   // exactly the name (it carries "@2x" itself), at scale 2
+    WithTall,  // Both, plus the 4-inch name-568h.png and name-568h@2x.png, 568 points high, both at scale 2
 };
 
 struct ArtEntry {

@@ -16,7 +16,6 @@ namespace {
 using ui::Point;
 using ui::Rect;
 
-
 ui::Color rgb(std::uint32_t value, double alpha = 1.0) {
     return ui::Color(((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0,
                      alpha);
@@ -34,7 +33,8 @@ void drawGlyph(const std::string& glyph, double size, Point centre, const ui::Co
     drawCentred(glyph, ui::Font::fontWithName("FontAwesome", size), centre, colour);
 }
 
-void drawCaption(const std::string& text, double size, Point centre, const ui::Color& colour, bool bold = true) {
+void drawCaption(const std::string& text, double size, Point centre, const ui::Color& colour,
+                 bool bold = true) {
     drawCentred(text, bold ? ui::Font::boldSystemFontOfSize(size) : ui::Font::systemFontOfSize(size), centre,
                 colour);
 }
@@ -63,7 +63,8 @@ void blend(const Rect& rect, const ui::Color& from, const ui::Color& to, bool ho
     for (int i = 0; i < bands; ++i) {
         double t = bands == 1 ? 0 : double(i) / (bands - 1);
         ui::Color c(from.red() + (to.red() - from.red()) * t, from.green() + (to.green() - from.green()) * t,
-                    from.blue() + (to.blue() - from.blue()) * t, from.alpha() + (to.alpha() - from.alpha()) * t);
+                    from.blue() + (to.blue() - from.blue()) * t,
+                    from.alpha() + (to.alpha() - from.alpha()) * t);
         context->setFillColor(c);
         double step = length / bands;
         if (horizontal)
@@ -121,8 +122,9 @@ void paintPage(const ArtEntry& s, double w, double h) {
         fill(ui::BezierPath::bezierPathWithOvalInRect(Rect{x - 4, y - 4, 8, 8}),
              white.colorWithAlphaComponent(i == index ? 1.0 : 0.4));
     }
-    if (index + 1 < count) drawCaption("向左滑动  " + glyph(0xf105), 13, Point{w / 2, h - 30},
-                                       white.colorWithAlphaComponent(0.8), false);
+    if (index + 1 < count)
+        drawCaption("向左滑动  " + glyph(0xf105), 13, Point{w / 2, h - 30},
+                    white.colorWithAlphaComponent(0.8), false);
 }
 
 }  // namespace
@@ -180,12 +182,14 @@ ui::ImagePtr paintArt(const ArtEntry& s, double scale, double height) {
             drawCaption(s.caption, 10, Point{w / 2, 39}, fg);
             break;
         case Style::Button:
-            fill(ui::BezierPath::bezierPathWithRoundedRect(Rect{0.5, 0.5, w - 1, h - 1}, std::min(h * 0.22, 8.0)),
+            fill(ui::BezierPath::bezierPathWithRoundedRect(Rect{0.5, 0.5, w - 1, h - 1},
+                                                           std::min(h * 0.22, 8.0)),
                  bg);
             drawCaption(s.caption, std::min(h * 0.4, 17.0), Point{w / 2, h / 2}, fg);
             break;
         case Style::Hollow:
-            stroke(ui::BezierPath::bezierPathWithRoundedRect(Rect{0.5, 0.5, w - 1, h - 1}, std::min(h * 0.22, 8.0)),
+            stroke(ui::BezierPath::bezierPathWithRoundedRect(Rect{0.5, 0.5, w - 1, h - 1},
+                                                             std::min(h * 0.22, 8.0)),
                    fg, 1);
             drawCaption(s.caption, std::min(h * 0.38, 15.0), Point{w / 2, h / 2}, fg, false);
             break;
@@ -211,9 +215,9 @@ ui::ImagePtr paintArt(const ArtEntry& s, double scale, double height) {
             break;
         case Style::Ring: {
             double line = std::max(2.0, side * 0.035);
-            stroke(ui::BezierPath::bezierPathWithOvalInRect(
-                       Rect{line / 2, line / 2, side - line, side - line}),
-                   rgb(s.foreground, s.backgroundAlpha), line);
+            stroke(
+                ui::BezierPath::bezierPathWithOvalInRect(Rect{line / 2, line / 2, side - line, side - line}),
+                rgb(s.foreground, s.backgroundAlpha), line);
             if (!s.glyph.empty()) drawGlyph(s.glyph, side * 0.32, Point{w / 2, h / 2}, fg);
             break;
         }

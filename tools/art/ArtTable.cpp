@@ -36,24 +36,24 @@ constexpr std::uint32_t kYellow = 0xF5B800;
 
 // Font Awesome 4 code points.
 namespace fa {
-constexpr char32_t music = 0xf001, star = 0xf005, starO = 0xf006, user = 0xf007, film = 0xf008, thLarge = 0xf009,
-                   th = 0xf00a, check = 0xf00c, cog = 0xf013, download = 0xf019, playCircleO = 0xf01d,
-                   repeat = 0xf01e, refresh = 0xf021, listOl = 0xf0cb, headphones = 0xf025, book = 0xf02d,
-                   font = 0xf031, camera = 0xf030, videoCamera = 0xf03d, pictureO = 0xf03e,
-                   stepBackward = 0xf048, play = 0xf04b, pause = 0xf04c, stepForward = 0xf051,
-                   chevronLeft = 0xf053, minusCircle = 0xf056, arrowLeft = 0xf060, arrowRight = 0xf061,
-                   arrowUp = 0xf062, shareArrow = 0xf064, plus = 0xf067, plane = 0xf072, calendar = 0xf073,
-                   random = 0xf074, comments = 0xf086, heartO = 0xf08a, heart = 0xf004, squareO = 0xf096,
-                   checkSquareO = 0xf046, bars = 0xf0c9, users = 0xf0c0, link = 0xf0c1, envelope = 0xf0e0,
-                   undo = 0xf0e2, bellO = 0xf0a2, bell = 0xf0f3, cutlery = 0xf0f5, globe = 0xf0ac,
-                   angleRight = 0xf105, frownO = 0xf119, microphone = 0xf130, ellipsisH = 0xf141,
-                   longArrowDown = 0xf175, weibo = 0xf18a, circleONotch = 0xf1ce, tencentWeibo = 0xf1d5,
-                   qq = 0xf1d6, wechat = 0xf1d7, shareAlt = 0xf1e0, newspaperO = 0xf1ea,
-                   pauseCircleO = 0xf28c;
+constexpr char32_t music = 0xf001, star = 0xf005, starO = 0xf006, user = 0xf007, film = 0xf008,
+                   thLarge = 0xf009, th = 0xf00a, check = 0xf00c, cog = 0xf013, download = 0xf019,
+                   playCircleO = 0xf01d, repeat = 0xf01e, refresh = 0xf021, listOl = 0xf0cb,
+                   headphones = 0xf025, book = 0xf02d, font = 0xf031, camera = 0xf030, videoCamera = 0xf03d,
+                   pictureO = 0xf03e, stepBackward = 0xf048, play = 0xf04b, pause = 0xf04c,
+                   stepForward = 0xf051, chevronLeft = 0xf053, minusCircle = 0xf056, arrowLeft = 0xf060,
+                   arrowRight = 0xf061, arrowUp = 0xf062, shareArrow = 0xf064, plus = 0xf067, plane = 0xf072,
+                   calendar = 0xf073, random = 0xf074, comments = 0xf086, heartO = 0xf08a, heart = 0xf004,
+                   squareO = 0xf096, checkSquareO = 0xf046, bars = 0xf0c9, users = 0xf0c0, link = 0xf0c1,
+                   envelope = 0xf0e0, undo = 0xf0e2, bellO = 0xf0a2, bell = 0xf0f3, cutlery = 0xf0f5,
+                   globe = 0xf0ac, angleRight = 0xf105, frownO = 0xf119, microphone = 0xf130,
+                   ellipsisH = 0xf141, longArrowDown = 0xf175, weibo = 0xf18a, circleONotch = 0xf1ce,
+                   tencentWeibo = 0xf1d5, qq = 0xf1d6, wechat = 0xf1d7, shareAlt = 0xf1e0,
+                   newspaperO = 0xf1ea, pauseCircleO = 0xf28c;
 }  // namespace fa
 
 ArtEntry make(std::string name, double w, double h, Style style, char32_t g, std::uint32_t fg,
-             std::uint32_t bg = 0, std::string caption = {}) {
+              std::uint32_t bg = 0, std::string caption = {}) {
     ArtEntry s;
     s.name = std::move(name);
     s.width = w;
@@ -76,7 +76,9 @@ ArtEntry disc(std::string name, double size, char32_t g, std::uint32_t bg, std::
 
 // The pressed look of a coloured button: the same colour, darker.
 std::uint32_t darker(std::uint32_t rgb) {
-    auto part = [&](int shift) { return static_cast<std::uint32_t>(((rgb >> shift) & 0xFF) * 0.78) << shift; };
+    auto part = [&](int shift) {
+        return static_cast<std::uint32_t>(((rgb >> shift) & 0xFF) * 0.78) << shift;
+    };
     return part(16) | part(8) | part(0);
 }
 
@@ -121,7 +123,8 @@ std::vector<ArtEntry> buildTable() {
     add(icon("navigationBarItem_liked_normal_PB.png", 44, 44, fa::heart, kAccent));
     add(icon("navigationBarItem_favorite_normal_PB.png", 44, 44, fa::starO, 0xDDDDDD));
     add(icon("navigationBarItem_favorited_normal_PB.png", 44, 44, fa::star, kYellow));
-    // The article menu's rows show these at their own size; the music page also puts the share one on its bar.
+    // The article menu's rows show these at their own size; the music page also puts the share one on its
+    // bar.
     add(icon("browser_pop_share", 24, 24, fa::shareArrow, kWhite));
     add(icon("browser_pop_download", 24, 24, fa::download, kWhite));
     add(icon("browser_pop_favorite", 24, 24, fa::star, kWhite));
@@ -152,7 +155,8 @@ std::vector<ArtEntry> buildTable() {
     add(make("introduce_noWeibo.png", 108, 17, Style::Glyph, fa::squareO, kWhite, 0, "关联微博"));
     add(make("introduce_selectWeibo.png", 108, 17, Style::Glyph, fa::checkSquareO, kWhite, 0, "关联微博"));
     add(make("introduce_start_button_image.png", 160, 40, Style::Button, 0, kAccent, kWhite, "开始使用"));
-    add(make("introduce_start_button_image_hl.png", 160, 40, Style::Button, 0, kAccent, 0xDDDDDD, "开始使用"));
+    add(make("introduce_start_button_image_hl.png", 160, 40, Style::Button, 0, kAccent, 0xDDDDDD,
+             "开始使用"));
 
     // --- Refreshing, toasts and the loading cover.
     add(icon("common_refresh_arrow.png", 20, 36, fa::longArrowDown, kLightText));
@@ -275,7 +279,8 @@ std::vector<ArtEntry> buildTable() {
     add(make("icon.png", 57, 57, Style::Tile, fa::book, kWhite, kAccent));
 
     // --- Framework pieces no screen shows today; drawn so that nothing the code names is missing.
-    add(make("favoritenews_defaultnodataimag.png", 320, 99, Style::Glyph, fa::starO, 0xBBBBBB, 0, "暂无收藏"));
+    add(make("favoritenews_defaultnodataimag.png", 320, 99, Style::Glyph, fa::starO, 0xBBBBBB, 0,
+             "暂无收藏"));
     add(icon("favoritecell_video.png", 16, 12, fa::videoCamera, kLightText));
     add(icon("favoritecell_subject.png", 16, 12, fa::book, kLightText));
     add(icon("usersenter_feavoritecell_edit.png", 22, 22, fa::minusCircle, kAccent));

@@ -2,10 +2,10 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <zlib.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -124,7 +124,8 @@ std::optional<std::string> readFile(const fs::path& file) {
 // A relative path from a request may name only files inside the content folder: no empty, "." or ".."
 // segments, and the resolved file must still lie below the folder (symbolic links included).
 std::optional<fs::path> fileInside(const fs::path& root, const std::string& relative) {
-    if (relative.empty() || relative.find('\0') != std::string::npos || relative.find('\\') != std::string::npos) {
+    if (relative.empty() || relative.find('\0') != std::string::npos ||
+        relative.find('\\') != std::string::npos) {
         return std::nullopt;
     }
     std::stringstream segments(relative);
@@ -162,9 +163,8 @@ bool isTextType(const std::string& contentType) {
 // A field value may name a reply file only when it is a plain token.
 bool isPlainToken(const std::string& value) {
     return !value.empty() && value.front() != '.' && value.size() <= 64 &&
-           std::all_of(value.begin(), value.end(), [](unsigned char c) {
-               return std::isalnum(c) || c == '_' || c == '-' || c == '.';
-           });
+           std::all_of(value.begin(), value.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
 }
 
 std::string gzipCompress(const std::string& input) {
@@ -311,7 +311,8 @@ int connectionSocket(int localPort, int remotePort) {
         }
         sockaddr_storage remote{};
         length = sizeof remote;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0 && portOf(remote) == remotePort) {
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0 &&
+            portOf(remote) == remotePort) {
             return fd;
         }
     }
@@ -319,8 +320,8 @@ int connectionSocket(int localPort, int remotePort) {
 }
 
 // A JSON string literal; bytes that are not UTF-8 are replaced rather than refused.
-// Every accepted connection of the server's port: kept-alive ones would otherwise hold a serving thread, and so
-// stop(), until the client lets them go.
+// Every accepted connection of the server's port: kept-alive ones would otherwise hold a serving thread, and
+// so stop(), until the client lets them go.
 std::vector<int> acceptedSockets(int localPort) {
     std::vector<int> sockets;
     for (int fd = 0; fd < 65536; ++fd) {
@@ -334,7 +335,8 @@ std::vector<int> acceptedSockets(int localPort) {
         }
         sockaddr_storage remote{};
         length = sizeof remote;
-        if (portOf(local) == localPort && getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0) {
+        if (portOf(local) == localPort &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0) {
             sockets.push_back(fd);
         }
     }
@@ -406,7 +408,9 @@ bool DemoServer::start() {
     d.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     d.server.set_keep_alive_timeout(2);
     d.server.set_tcp_nodelay(true);
-    auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.handle(req, res, req.body, {}); };
+    auto handler = [&d](const httplib::Request& req, httplib::Response& res) {
+        d.handle(req, res, req.body, {});
+    };
     auto readingHandler = [&d](const httplib::Request& req, httplib::Response& res,
                                const httplib::ContentReader& reader) {
         std::string body;
@@ -455,8 +459,9 @@ bool DemoServer::start() {
         d.server.listen_after_bind();
         d.listenEnded = true;
     });
-    // The server library's stop() only reaches a server that is already listening: one stopped before its thread
-    // got there would listen for ever and stop() would never join it. So start() returns once it listens.
+    // The server library's stop() only reaches a server that is already listening: one stopped before its
+    // thread got there would listen for ever and stop() would never join it. So start() returns once it
+    // listens.
     while (!d.server.is_running() && !d.listenEnded) {
         std::this_thread::yield();
     }
@@ -485,8 +490,8 @@ int DemoServer::port() const {
 }
 
 std::string DemoServer::baseURL() const {
-    const std::string host = d_->options.host.find(':') != std::string::npos ? "[" + d_->options.host + "]"
-                                                                              : d_->options.host;
+    const std::string host =
+        d_->options.host.find(':') != std::string::npos ? "[" + d_->options.host + "]" : d_->options.host;
     return "http://" + host + ":" + std::to_string(d_->port) + "/";
 }
 
@@ -597,12 +602,14 @@ void DemoServer::Private::writeLogLine(const LoggedRequest& entry) const {
 
 std::string DemoServer::Private::withOwnAddress(const std::string& body) const {
     const std::string placeholder = kContentHostPlaceholder;
-    const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    const std::string host =
+        options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     const std::string own = "http://" + host + ":" + std::to_string(port) + "/";
     std::string out;
     out.reserve(body.size());
     std::size_t from = 0;
-    for (std::size_t at = body.find(placeholder); at != std::string::npos; at = body.find(placeholder, from)) {
+    for (std::size_t at = body.find(placeholder); at != std::string::npos;
+         at = body.find(placeholder, from)) {
         out.append(body, from, at - from);
         out += own;
         from = at + placeholder.size();
@@ -662,7 +669,8 @@ std::optional<ns::Dictionary> DemoServer::Private::decipher(const std::string& k
     return *value->dictionary();
 }
 
-std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api, const ns::Dictionary& fields,
+std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api,
+                                                              const ns::Dictionary& fields,
                                                               std::string& contentType) const {
     contentType = "application/json";
     const fs::path root(options.contentDir);
@@ -671,7 +679,8 @@ std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api
     std::vector<std::string> values;
     for (const char* field : api.variantFields) {
         const ns::Value& value = fields[field];
-        const auto text = value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
+        const auto text =
+            value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
         if (!text || !isPlainToken(*text)) {
             break;
         }
@@ -698,8 +707,8 @@ std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api
     return {200, "{\"RESULT\":0}"};
 }
 
-void DemoServer::Private::handle(const httplib::Request& req, httplib::Response& res, const std::string& rawBody,
-                                 std::vector<MultipartPart> parts) {
+void DemoServer::Private::handle(const httplib::Request& req, httplib::Response& res,
+                                 const std::string& rawBody, std::vector<MultipartPart> parts) {
     LoggedRequest entry;
     entry.method = req.method;
     entry.path = normalisedPath(req.path);
@@ -708,8 +717,10 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         entry.query = req.target.substr(question + 1);
     }
     for (const auto& header : req.headers) {
-        // The server library files the connection's addresses among the headers; they never came over the wire.
-        static const std::set<std::string> pseudo = {"LOCAL_ADDR", "LOCAL_PORT", "REMOTE_ADDR", "REMOTE_PORT"};
+        // The server library files the connection's addresses among the headers; they never came over the
+        // wire.
+        static const std::set<std::string> pseudo = {"LOCAL_ADDR", "LOCAL_PORT", "REMOTE_ADDR",
+                                                     "REMOTE_PORT"};
         if (!pseudo.count(header.first)) {
             entry.headers.push_back(header);
         }
@@ -825,17 +836,19 @@ void DemoServer::Private::answerScripted(const httplib::Request& req, httplib::R
     auto body = std::make_shared<std::string>(reply.gzip ? gzipCompress(reply.body) : reply.body);
     if (reply.chunked) {
         // Handed out in pieces of 7 bytes so a reader sees several chunks.
-        res.set_chunked_content_provider(reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
-            if (offset >= body->size()) {
-                sink.done();
-                return true;
-            }
-            const std::size_t length = std::min<std::size_t>(7, body->size() - offset);
-            return sink.write(body->data() + offset, length);
-        });
+        res.set_chunked_content_provider(
+            reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                const std::size_t length = std::min<std::size_t>(7, body->size() - offset);
+                return sink.write(body->data() + offset, length);
+            });
         return;
     }
-    const std::size_t limit = reply.truncateAfter ? std::min(*reply.truncateAfter, body->size()) : body->size();
+    const std::size_t limit =
+        reply.truncateAfter ? std::min(*reply.truncateAfter, body->size()) : body->size();
     // A sized provider is sent exactly as given: the server library neither compresses it nor splits it.
     res.set_content_provider(body->size(), reply.contentType,
                              [body, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

@@ -1,8 +1,9 @@
 #pragma once
-// The local API server the demo and the tests talk to. It serves the app's API paths under "mavelotte/" (GET with
-// the enciphered field envelope in `key`; the avatar upload as a multipart POST), answers them from files of a
-// content folder, serves the folder's other files as they are, and lets a test put scripted replies in front of
-// any path. Every request is logged as one JSON line; the `key` text and the cipher key are never written out.
+// The local API server the demo and the tests talk to. It serves the app's API paths under "mavelotte/" (GET
+// with the enciphered field envelope in `key`; the avatar upload as a multipart POST), answers them from
+// files of a content folder, serves the folder's other files as they are, and lets a test put scripted
+// replies in front of any path. Every request is logged as one JSON line; the `key` text and the cipher key
+// are never written out.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +18,9 @@
 
 namespace demo {
 
-// Content files name the server itself with this placeholder base ("http://demo-server.invalid/media/..."), since
-// the port is chosen at run time; every reply taken from the content folder (API replies and the text files:
-// JSON, HTML, lyrics, plain text) has it replaced by the server's own base URL as it is served.
+// Content files name the server itself with this placeholder base ("http://demo-server.invalid/media/..."),
+// since the port is chosen at run time; every reply taken from the content folder (API replies and the text
+// files: JSON, HTML, lyrics, plain text) has it replaced by the server's own base URL as it is served.
 inline constexpr const char* kContentHostPlaceholder = "http://demo-server.invalid/";
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -35,12 +36,12 @@ struct ScriptedReply {
     int status = 200;
     std::string contentType = "application/json";  // empty: no Content-Type header at all
     std::string body;
-    HeaderList headers;      // extra headers, as given
-    double delay = 0;        // seconds the server waits before answering (on its own thread)
-    std::string holdUntil;   // a gate name: the reply waits until openGate(name) or stop()
-    bool drop = false;       // the connection is closed without a byte of reply
-    bool gzip = false;       // the body goes out gzip-compressed with "Content-Encoding: gzip"
-    bool chunked = false;    // chunked transfer coding instead of Content-Length
+    HeaderList headers;     // extra headers, as given
+    double delay = 0;       // seconds the server waits before answering (on its own thread)
+    std::string holdUntil;  // a gate name: the reply waits until openGate(name) or stop()
+    bool drop = false;      // the connection is closed without a byte of reply
+    bool gzip = false;      // the body goes out gzip-compressed with "Content-Encoding: gzip"
+    bool chunked = false;   // chunked transfer coding instead of Content-Length
     // Announce the whole length, send only this many bytes of the (possibly compressed) body, close.
     std::optional<std::size_t> truncateAfter;
     // A body made while it is sent, in place of `body`, so that the server never holds it whole: the parts in
@@ -60,10 +61,10 @@ struct MultipartPart {
 // One request as the server saw it.
 struct LoggedRequest {
     std::string method;
-    std::string path;   // without the leading "/"
-    std::string query;  // the raw query text after "?", exactly as sent
-    HeaderList headers; // in the order received
-    std::string body;   // the raw body of a request that is not multipart
+    std::string path;                      // without the leading "/"
+    std::string query;                     // the raw query text after "?", exactly as sent
+    HeaderList headers;                    // in the order received
+    std::string body;                      // the raw body of a request that is not multipart
     std::vector<MultipartPart> parts;      // multipart/form-data parts, in body order
     std::optional<ns::Dictionary> fields;  // the deciphered envelope, when `key` deciphered
     std::string note;                      // why the request was refused, if it was
@@ -81,7 +82,7 @@ public:
         // Files generated at build time (pictures, audio), served as if they lay in the content folder; the
         // content folder wins where both have a file.
         std::string mediaDir;
-        std::string cipherKey;  // the request cipher key (8 characters)
+        std::string cipherKey;                                 // the request cipher key (8 characters)
         std::function<void(const std::string& line)> logLine;  // one JSON line per request; empty: silent
     };
 
@@ -96,7 +97,7 @@ public:
     void stop();
 
     int port() const;
-    std::string baseURL() const;                     // "http://127.0.0.1:<port>/"
+    std::string baseURL() const;                        // "http://127.0.0.1:<port>/"
     std::string urlFor(const std::string& path) const;  // baseURL() + path (a leading "/" is dropped)
 
     // --- Scripting. Paths are given without the query, with or without the leading "/".
@@ -121,8 +122,8 @@ private:
     std::unique_ptr<Private> d_;
 };
 
-// The request cipher key of a settings document ({"api": {"requestCipherKey": "…"}}); none when the file cannot
-// be read or holds no such text.
+// The request cipher key of a settings document ({"api": {"requestCipherKey": "…"}}); none when the file
+// cannot be read or holds no such text.
 std::optional<std::string> cipherKeyFromSettings(const std::string& settingsPath);
 
 // Loads a scripting file: a JSON array of objects, each with "path" and the reply's fields ("status",

@@ -6,35 +6,25 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
 #include "Foundation/Sandbox.h"
+#include "Utility/DataBase/DQTableNames.h"
 
 namespace {
 
-std::recursive_mutex& classLock() {
-    static auto* lock = new std::recursive_mutex;
+std::mutex& classLock() {
+    static ns::NoDestructor<std::mutex> lock;
     return *lock;
 }
 
 std::shared_ptr<HXDataBase>& sharedHolder() {
-    static auto* holder = new std::shared_ptr<HXDataBase>;
+    static ns::NoDestructor<std::shared_ptr<HXDataBase>> holder;
     return *holder;
 }
 
-constexpr std::array<const char*, 9> kTables = {
-    "DQ_Articles",
-    "DQ_Subjects",
-    "DQ_ReadHistory",
-    "DQ_Favorites",
-    "DQ_Likes",
-    "DQ_Record",
-    "DQ_Music",
-    "DQ_DialogueDBCollectTable_Name",
-    "DQ_DialogueDBDownLoadTable_Name",
-};
-
 bool hasEveryTable(SqliteConnection& connection) {
-    for (const char* table : kTables) {
+    for (const char* table : kDataBaseTableNames) {
         if (!connection.tableExists(table)) return false;
     }
     return true;
@@ -62,8 +52,7 @@ void HXDataBase::cleanUp() {
 }
 
 std::string HXDataBase::userDirectory() {
-    return ns::stringByAppendingPathComponent(ns::stringByExpandingTildeInPath(ns::documentsDirectory()),
-                                              kCoreDunMarUserDirectoryName);
+    return CoreDunMar::userDirectoryPath();
 }
 
 void HXDataBase::initDataBase() {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "Foundation/Log.h"
+#include "Foundation/ScopeGuard.h"
 
 namespace {
 
@@ -130,13 +131,10 @@ bool SqliteDatabaseOnThread::rollbackTransaction() {
 bool SqliteDatabaseOnThread::inTransaction(const std::function<bool(SqliteConnection&)>& work) {
     return inDatabase([&](SqliteConnection& connection) {
         if (!connection.executeUpdate("BEGIN DEFERRED")) return false;
-        bool keep = false;
-        try {
-            keep = work(connection);
-        } catch (...) {
-            connection.executeUpdate("ROLLBACK");
-            throw;
-        }
+        // Work that throws leaves no transaction open behind it.
+        ns::ScopeGuard rollback([&] { connection.executeUpdate("ROLLBACK"); });
+        const bool keep = work(connection);
+        rollback.dismiss();
         if (keep && connection.executeUpdate("COMMIT")) return true;
         // A failed COMMIT leaves the transaction open; end it so the next caller does not inherit it.
         if (!sqlite3_get_autocommit(connection.handle())) connection.executeUpdate("ROLLBACK");

@@ -111,7 +111,7 @@ protected:
         }
         advance(1);
         if (auto core = CoreDunMar::sharedCore()) {
-            if (auto manager = core->newsManager()) manager->news_queue()->sync([] {});
+            if (auto manager = newsManagerOf(*core)) manager->news_queue()->sync([] {});
         }
         CacheManager::cacheIOQueue()->sync([] {});
         HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();

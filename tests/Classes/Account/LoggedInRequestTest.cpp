@@ -40,7 +40,7 @@ TEST(LoggedInRequest, PageRequestsCarryTheCurrentUserId) {
     std::atomic<int> posts{0};
     auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
         kGetAbstractsList_Notification, nullptr, nullptr, [&](const ns::Notification&) { ++posts; });
-    auto manager = CoreDunMar::sharedCore()->newsManager();
+    auto manager = newsManagerOf(*CoreDunMar::sharedCore());
     auto channel = std::make_shared<Channel>();
     channel->initWithName("消息中心", "13");
 

@@ -8,7 +8,9 @@
 #include "UIKit/Label.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewDump.h"
 #include "UIKit/Window.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ TEST(UserCenterScreen, ShowsItsTitleAndTheSixMenuRows) {
         EXPECT_EQ(labelText(cell), expected[row]);
     }
     EXPECT_GE(table->frame().origin.y, 64) << "the menu starts under the screen's own bar";
+    EXPECT_TRUE(testing_support::matchesDumpFixture(ui::dumpViewTree(*window), "user-center"));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
         if (stack) stack->view()->removeFromSuperview();
         window = nullptr;
         stack = nullptr;
-        if (auto manager = CoreDunMar::sharedCore()->newsManager()) manager->news_queue()->sync([] {});
+        if (auto manager = newsManagerOf(*CoreDunMar::sharedCore())) manager->news_queue()->sync([] {});
         CacheManager::cacheIOQueue()->sync([] {});
         HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
         server->stop();

@@ -44,7 +44,17 @@ public:
     std::vector<TrackPtr> tracks;
     long index = -1;
 };
-NS_REGISTER_CLASS_AS(MusicPage, "PlayerSuperViewController");
+
+}  // namespace
+
+// The music page the content's tests open in place of the audio library's (see ProgramSetUp.cpp).
+void installStandInMusicPage() {
+    AbstractScreens::maker<PlayerSuperViewControllerSetup>().install([] {
+        return AbstractScreens::screenOf<PlayerSuperViewControllerSetup>(std::make_shared<MusicPage>());
+    });
+}
+
+namespace {
 
 std::shared_ptr<NewsBaseCell> visibleCellWithText(ui::TableView& table, const std::string& text) {
     for (const auto& cell : table.visibleCells()) {

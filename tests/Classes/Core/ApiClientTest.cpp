@@ -64,8 +64,9 @@ TEST_F(ApiClientTest, EncipheredGetReachesTheServerAndItsReplyTheSuccessBlock) {
     const ns::Dictionary fields{
         {"TYPE", "1"}, {"PAGE_SIZE", "20"}, {"USER_ID", "0"}, {"CURSOR", "0"}, {"FROM", "1.0"}};
     Outcome outcome;
-    const auto wrapper = client->getPath("mavelotte/article_list.json", RequestEnvelope::parametersWithFields(fields),
-                                         0, outcome.success(), outcome.failure(), false);
+    const auto wrapper =
+        client->getPath("mavelotte/article_list.json", RequestEnvelope::parametersWithFields(fields), 0,
+                        outcome.success(), outcome.failure(), false);
     ASSERT_TRUE(spinUntil([&] { return outcome.done(); }));
     EXPECT_EQ(outcome.successes, 1);
     EXPECT_TRUE(outcome.onMainThread);
@@ -121,7 +122,8 @@ TEST_F(ApiClientTest, ReplyAcceptanceRules) {
         {"empty body, any type", 204, "text/plain", "", false, true, 204, ns::Value::Kind::Missing},
         {"plain text", 200, "text/plain", R"({"RESULT":0})", false, false, 200, ns::Value::Kind::Missing},
         {"not json", 200, "application/json", "<html>", false, false, 200, ns::Value::Kind::Missing},
-        {"not found", 404, "application/json", R"({"RESULT":0})", false, false, 404, ns::Value::Kind::Missing},
+        {"not found", 404, "application/json", R"({"RESULT":0})", false, false, 404,
+         ns::Value::Kind::Missing},
         {"server error", 500, "text/html", "oops", false, false, 500, ns::Value::Kind::Missing},
         {"dropped", 200, "application/json", "", true, false, -1, ns::Value::Kind::Missing},
     };
@@ -169,7 +171,8 @@ TEST_F(ApiClientTest, CancelledHandleHearsNothing) {
     EXPECT_TRUE(operation->isCancelled());
     server->openGate("gate");
     ASSERT_TRUE(spinUntil([&] { return operation->isFinished(); }));
-    // A request sent afterwards completes through the same queues; anything of the cancelled one would be ahead.
+    // A request sent afterwards completes through the same queues; anything of the cancelled one would be
+    // ahead.
     get("mavelotte/article_list.json", later);
     ASSERT_TRUE(spinUntil([&] { return later.done(); }));
     ns::testing::runUntilIdle();
@@ -242,7 +245,9 @@ TEST_F(ApiClientTest, MultipartUploadCarriesItsFilePart) {
     const ns::Data png{0x89, 'P', 'N', 'G'};
     client->uploadPath(
         "mavelotte/userpic.json", ns::Value(),
-        [&](net::MultipartFormData& form) { form.appendPartWithFileData(png, "upload", "a.png", "image/png"); },
+        [&](net::MultipartFormData& form) {
+            form.appendPartWithFileData(png, "upload", "a.png", "image/png");
+        },
         outcome.success(), outcome.failure());
     ASSERT_TRUE(spinUntil([&] { return outcome.done(); }));
     EXPECT_EQ(outcome.successes, 1);

@@ -20,7 +20,7 @@ namespace {
 using Wrapper = HXHTTPRequestOperationWrapper;
 using ns::testing::spinUntil;
 
-// ---- Stand-ins for the managers, made by name as the real ones are.
+// ---- Stand-ins for the managers, made through the core's makers as the real ones are.
 
 std::mutex gEventsLock;
 std::vector<std::string> gEvents;
@@ -60,16 +60,23 @@ struct FakePlatformManager : ns::Object, CoreDunMarHandler, CoreDunMarUpgradeSou
     void save() override { event("PlatformManager save"); }
     std::optional<long> coverInstallOldVersion() const override { return gCoverInstallOldVersion; }
 };
-NS_REGISTER_CLASS_AS(FakeNewsManager, "NewsManager");
-NS_REGISTER_CLASS_AS(FakeCacheManager, "CacheManager");
-NS_REGISTER_CLASS_AS(FakePushManager, "PushManager");
-NS_REGISTER_CLASS_AS(FakePlatformManager, "PlatformManager");
+
+void installFakeManagers() {
+    using Manager = CoreDunMar::Manager;
+    CoreDunMar::managerMaker(Manager::News).install([] { return std::make_shared<FakeNewsManager>(); });
+    CoreDunMar::managerMaker(Manager::Cache).install([] { return std::make_shared<FakeCacheManager>(); });
+    CoreDunMar::managerMaker(Manager::Push).install([] { return std::make_shared<FakePushManager>(); });
+    CoreDunMar::managerMaker(Manager::Platform).install([] {
+        return std::make_shared<FakePlatformManager>();
+    });
+}
 
 class CoreDunMarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
         CoreDunMar::cleanUp();
+        installFakeManagers();
         takeEvents();
         gCoverInstallOldVersion.reset();
     }
@@ -88,8 +95,8 @@ TEST_F(CoreDunMarTest, OneCoreForConcurrentFirstCallsWithManagersInOrder) {
     second.join();
     EXPECT_EQ(a, b);
     EXPECT_EQ(a, CoreDunMar::sharedCore());
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"make NewsManager", "make CacheManager", "make PushManager",
-                                                      "make PlatformManager"}));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"make NewsManager", "make CacheManager",
+                                                      "make PushManager", "make PlatformManager"}));
     EXPECT_TRUE(a->managerObject(CoreDunMar::Manager::Cache));
     ASSERT_TRUE(a->networkReachability());
 }
@@ -109,7 +116,8 @@ TEST_F(CoreDunMarTest, UserDirectoryIsMadeOnceAndMarkedEveryLaunch) {
                             files.setExtendedAttribute(home.file("probe"), "probe", ns::Data{1}));
     if (marksWork) {
         EXPECT_EQ(files.extendedAttribute(expected, "com.apple.MobileBackup"), ns::Data{1});
-        ns::FileManager::defaultManager().setExtendedAttribute(expected, "com.apple.MobileBackup", ns::Data{0});
+        ns::FileManager::defaultManager().setExtendedAttribute(expected, "com.apple.MobileBackup",
+                                                               ns::Data{0});
     }
 
     // The next launch finds the folder as it was and sets the mark again.
@@ -127,17 +135,20 @@ TEST_F(CoreDunMarTest, LifecycleOrder) {
     takeEvents();
     core->load();
     core->updateAfterLoad();
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"PlatformManager load", "PushManager load", "NewsManager load"}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{"PlatformManager load", "PushManager load", "NewsManager load"}));
 
     // After an upgrade the news manager converts its data before anything else loads.
     gCoverInstallOldVersion = 3;
     core->load();
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"PlatformManager load", "NewsManager updateBeforeLoad 3",
-                                                      "PushManager load", "NewsManager load"}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{"PlatformManager load", "NewsManager updateBeforeLoad 3",
+                                        "PushManager load", "NewsManager load"}));
 
     core->save();
     core->clear();
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"PlatformManager save", "PushManager save", "CacheManager clear"}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{"PlatformManager save", "PushManager save", "CacheManager clear"}));
 }
 
 // ---- Result notifications
@@ -179,9 +190,11 @@ TEST_F(NotificationTest, UserInfoIsTheFurtherInformationPlusTheStatusText) {
         {0, ns::Value(), {{"http_responsecode", "0"}}},
         {-1, ns::Value(), {{"http_responsecode", "-1"}}},
         {404, ns::Value("not a map"), {{"http_responsecode", "404"}}},
-        {200, ns::Value(ns::Dictionary{{"futherKey_Channel", "4"}, {"page", 1}}),
+        {200,
+         ns::Value(ns::Dictionary{{"futherKey_Channel", "4"}, {"page", 1}}),
          {{"futherKey_Channel", "4"}, {"page", 1}, {"http_responsecode", "200"}}},
-        {500, ns::Value(ns::Dictionary{{"http_responsecode", "999"}, {"receive_result", "data_error"}}),
+        {500,
+         ns::Value(ns::Dictionary{{"http_responsecode", "999"}, {"receive_result", "data_error"}}),
          {{"http_responsecode", "500"}, {"receive_result", "data_error"}}},
     };
     for (const Case& c : cases) core->notifyUIWithNotifyName("kTestResult", c.status, c.further);
@@ -216,6 +229,7 @@ protected:
         DemoServerFixture::SetUp();
         ns::setHomeDirectory(home.path());
         CoreDunMar::cleanUp();
+        installFakeManagers();
         core = CoreDunMar::sharedCore();
         demo::ScriptedReply reply;
         reply.body = R"({"RESULT":0})";

@@ -27,7 +27,8 @@ protected:
         server = std::make_unique<demo::DemoServer>(options);
         ASSERT_TRUE(server->start());
         settings = std::make_unique<SettingsScope>(
-            std::string(R"({"api": {"requestCipherKey": "12345678", "baseURL": ")") + server->baseURL() + "\"}}");
+            std::string(R"({"api": {"requestCipherKey": "12345678", "baseURL": ")") + server->baseURL() +
+            "\"}}");
         client = HXNewsNetworkClientWithBaseURL::sharedClient();
         client->resetBaseURL(server->baseURL());
     }

@@ -7,6 +7,7 @@
 
 #include "Core/CoreDunMar.h"
 #include "Core/CoreDunMarHandler.h"
+#include "Core/CoreRegistration.h"
 #include "Core/PlatformManager.h"
 #include "Core/PushManager.h"
 #include "Core/Version.h"
@@ -18,6 +19,7 @@
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
 #include "Model/CacheManager.h"
+#include "Model/ModelRegistration.h"
 #include "Net/Reachability.h"
 #include "SettingsScope.h"
 #include "support/TempDir.h"
@@ -71,6 +73,8 @@ protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
         CoreDunMar::cleanUp();
+        registerCore();
+        registerModel();
         net::testing::setReachabilityStatus(net::ReachableViaWiFi);
     }
     void TearDown() override {

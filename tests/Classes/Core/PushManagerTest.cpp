@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Core/CoreDunMar.h"
+#include "Core/CoreRegistration.h"
 #include "Core/PushManager.h"
 #include "Core/RequestEnvelope.h"
 #include "Core/getddidsdk.h"
@@ -17,6 +18,7 @@
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/UserDefaults.h"
+#include "Model/ModelRegistration.h"
 #include "UIKit/Application.h"
 #include "support/TempDir.h"
 
@@ -54,6 +56,8 @@ protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
         DemoServerFixture::SetUp();
+        registerCore();
+        registerModel();
         // The server's cipher key and address, a fixed device, and the running version.
         settings.reset();
         settings = std::make_unique<core_testing::SettingsScope>(

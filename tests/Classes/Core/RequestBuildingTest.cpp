@@ -9,7 +9,9 @@ std::shared_ptr<HXNewsNetworkClientWithBaseURL> makeClient() {
     return std::make_shared<HXNewsNetworkClientWithBaseURL>("http://127.0.0.1:8765/");
 }
 
-std::string body(const net::URLRequest& request) { return ns::stringFromData(request.HTTPBody()); }
+std::string body(const net::URLRequest& request) {
+    return ns::stringFromData(request.HTTPBody());
+}
 
 TEST(RequestBuilding, EnvelopeGetCarriesTheEscapedKeyAndTheClientHeaders) {
     const auto client = makeClient();
@@ -21,7 +23,8 @@ TEST(RequestBuilding, EnvelopeGetCarriesTheEscapedKeyAndTheClientHeaders) {
     EXPECT_TRUE(request.HTTPShouldUsePipelining());
     std::vector<std::string> names;
     for (const auto& [name, value] : request.allHTTPHeaderFields()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Accept-Encoding", "Accept-Language", "User-Agent", "Accept"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Accept-Encoding", "Accept-Language", "User-Agent", "Accept"}));
     EXPECT_EQ(request.valueForHTTPHeaderField("Accept"), "application/json");
     EXPECT_EQ(request.valueForHTTPHeaderField("Accept-Encoding"), "gzip");
     EXPECT_EQ(request.valueForHTTPHeaderField("Accept-Language"), "*");
@@ -61,8 +64,8 @@ TEST(RequestBuilding, PathIsEscapedButKeepsItsDelimiters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const auto parameters = c.path.find('?') != std::string::npos ? ns::Value(ns::Dictionary{{"key", "v"}})
-                                                                       : ns::Value();
+        const auto parameters =
+            c.path.find('?') != std::string::npos ? ns::Value(ns::Dictionary{{"key", "v"}}) : ns::Value();
         EXPECT_EQ(client->normalRequestWithMethod("GET", c.path, parameters).URL(), c.url);
     }
 }
@@ -75,9 +78,11 @@ TEST(RequestBuilding, DefaultsNeverOverrideGivenParameters) {
     client->setDefaultParameter("gone", ns::Value());
     client->setDefaultQueryParameter("q", "1");
 
-    EXPECT_EQ(client->normalRequestWithMethod("GET", "p.json", ns::Value(ns::Dictionary{{"a", "given"}})).URL(),
-              "http://127.0.0.1:8765/p.json?q=1&a=given&b=kept");
-    const ns::Value merged = client->parametersByAppendDefaultParameters(ns::Value(ns::Dictionary{{"a", "given"}}));
+    EXPECT_EQ(
+        client->normalRequestWithMethod("GET", "p.json", ns::Value(ns::Dictionary{{"a", "given"}})).URL(),
+        "http://127.0.0.1:8765/p.json?q=1&a=given&b=kept");
+    const ns::Value merged =
+        client->parametersByAppendDefaultParameters(ns::Value(ns::Dictionary{{"a", "given"}}));
     EXPECT_EQ(merged, ns::Value(ns::Dictionary{{"a", "given"}, {"b", "kept"}}));
     EXPECT_EQ(client->parametersByAppendDefaultParameters(ns::Value()),
               ns::Value(ns::Dictionary{{"a", "default"}, {"b", "kept"}}));
@@ -102,10 +107,11 @@ TEST(RequestBuilding, DefaultsNeverOverrideGivenParameters) {
 
 TEST(RequestBuilding, PostFormBody) {
     const auto client = makeClient();
-    const auto request =
-        client->normalRequestWithMethod("POST", "p.json", ns::Value(ns::Dictionary{{"a", "1 2"}, {"b", "x"}}));
+    const auto request = client->normalRequestWithMethod("POST", "p.json",
+                                                         ns::Value(ns::Dictionary{{"a", "1 2"}, {"b", "x"}}));
     EXPECT_EQ(request.URL(), "http://127.0.0.1:8765/p.json");
-    EXPECT_EQ(request.valueForHTTPHeaderField("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+    EXPECT_EQ(request.valueForHTTPHeaderField("Content-Type"),
+              "application/x-www-form-urlencoded; charset=utf-8");
     EXPECT_EQ(body(request), "a=1%202&b=x");
     EXPECT_FALSE(request.HTTPShouldUsePipelining());
 }
@@ -124,17 +130,20 @@ TEST(RequestBuilding, ResendRequestAddsFields) {
     const ns::Dictionary added{{"n", "2"}};
     const Case cases[] = {
         {"GET", "p.json", ns::Value(), net::FormURLParameterEncoding, {}, "http://127.0.0.1:8765/p.json", ""},
-        {"GET", "p.json", ns::Value(), net::FormURLParameterEncoding, added, "http://127.0.0.1:8765/p.json?n=2", ""},
+        {"GET", "p.json", ns::Value(), net::FormURLParameterEncoding, added,
+         "http://127.0.0.1:8765/p.json?n=2", ""},
         {"GET", "p.json", ns::Value(ns::Dictionary{{"k", "1"}}), net::FormURLParameterEncoding, added,
          "http://127.0.0.1:8765/p.json?k=1&n=2", ""},
-        {"DELETE", "p.json", ns::Value(), net::FormURLParameterEncoding, added, "http://127.0.0.1:8765/p.json?n=2",
-         ""},
-        {"POST", "p.json", ns::Value(), net::FormURLParameterEncoding, added, "http://127.0.0.1:8765/p.json", "n=2"},
+        {"DELETE", "p.json", ns::Value(), net::FormURLParameterEncoding, added,
+         "http://127.0.0.1:8765/p.json?n=2", ""},
+        {"POST", "p.json", ns::Value(), net::FormURLParameterEncoding, added, "http://127.0.0.1:8765/p.json",
+         "n=2"},
         {"POST", "p.json", ns::Value(ns::Dictionary{{"k", "1"}}), net::FormURLParameterEncoding, added,
          "http://127.0.0.1:8765/p.json", "k=1&n=2"},
         // A body member wins over a given field of the same name.
         {"POST", "p.json", ns::Value(ns::Dictionary{{"n", "body"}, {"k", "1"}}), net::JSONParameterEncoding,
-         ns::Dictionary{{"n", "2"}, {"m", "3"}}, "http://127.0.0.1:8765/p.json", R"({"n":"body","m":"3","k":"1"})"},
+         ns::Dictionary{{"n", "2"}, {"m", "3"}}, "http://127.0.0.1:8765/p.json",
+         R"({"n":"body","m":"3","k":"1"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + " " + c.url);

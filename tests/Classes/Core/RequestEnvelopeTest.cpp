@@ -77,8 +77,8 @@ TEST_F(RequestEnvelopeTest, DecipheringBadInputGivesEmptyOrNoText) {
     EXPECT_EQ(NStringExtension::decryptWithText("/rlZt9RkL8s"), "");  // padding missing: not Base64
     EXPECT_EQ(NStringExtension::encrypt("/rlZt9RkL8s=", NStringExtension::kDecrypt, "87654321"), "");
     // Bytes that decipher but are no UTF-8.
-    const std::string latin1 = crypto::base64Encode(
-        *NStringExtension::DESEncrypt(ns::Data{0xFF, 0xFE}, "12345678"));
+    const std::string latin1 =
+        crypto::base64Encode(*NStringExtension::DESEncrypt(ns::Data{0xFF, 0xFE}, "12345678"));
     EXPECT_EQ(NStringExtension::decryptWithText(latin1), std::nullopt);
 }
 
@@ -97,9 +97,9 @@ TEST_F(RequestEnvelopeTest, JsonWriterFailureIsReportedNotThrown) {
     EXPECT_EQ(NSStringJSON::objectFromJSONString(R"({"a":[1]})"),
               ns::Value(ns::Dictionary{{"a", ns::Array{1}}}));
     ns::Error readError;
-    EXPECT_EQ(NSDataQVJSONDeserialization::objectFromJSONStringWithOptions(ns::dataFromString("{"), 1,
-                                                                            &readError),
-              std::nullopt);
+    EXPECT_EQ(
+        NSDataQVJSONDeserialization::objectFromJSONStringWithOptions(ns::dataFromString("{"), 1, &readError),
+        std::nullopt);
     EXPECT_EQ(readError.code(), 3840);
 }
 
@@ -110,7 +110,8 @@ TEST_F(RequestEnvelopeTest, Md5AndParameterTexts) {
     EXPECT_EQ(NStringExtension::urlEncoding("a b&c=d'e-f.g_h~i" + zhongwen),
               "a%20b%26c%3Dd%27e-f.g_h~i%E4%B8%AD%E6%96%87");
     EXPECT_EQ(NStringExtension::urlParametersStringFromDictionary({}), "");
-    EXPECT_EQ(NStringExtension::urlParametersStringFromDictionary({{"a", "1 2"}, {"b/c", 3}}), "a=1%202&b%2Fc=3");
+    EXPECT_EQ(NStringExtension::urlParametersStringFromDictionary({{"a", "1 2"}, {"b/c", 3}}),
+              "a=1%202&b%2Fc=3");
 }
 
 TEST_F(RequestEnvelopeTest, ScramblerRoundTrips) {

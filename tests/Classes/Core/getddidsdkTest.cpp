@@ -56,8 +56,8 @@ TEST_F(DeviceIdTest, DatePartUsesTheWeekBasedYear) {
         int year, month, day;
         const char* text;
     };
-    // Monday-first weeks of at least 4 days: 2014-12-29 already belongs to 2015's first week, 2016-01-01 still to
-    // 2015's last.
+    // Monday-first weeks of at least 4 days: 2014-12-29 already belongs to 2015's first week, 2016-01-01
+    // still to 2015's last.
     const Case cases[] = {{2014, 12, 29, "20151229"}, {2016, 1, 1, "20150101"}, {2014, 6, 1, "20140601"}};
     for (const Case& c : cases) {
         ns::testing::manualClock().setNow(noonUTC(c.year, c.month, c.day));

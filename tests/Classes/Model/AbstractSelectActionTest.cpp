@@ -43,7 +43,6 @@ public:
     AbstractPtr current;
     bool fromCollect = false;
 };
-NS_REGISTER_CLASS_AS(Browser, "NewsBrowserController");
 
 class SimpleBrowser : public ui::ViewController, public NewsSimpleBrowserControllerSetup {
 public:
@@ -53,7 +52,6 @@ public:
     Text url;
     Text title;
 };
-NS_REGISTER_CLASS_AS(SimpleBrowser, "NewsSimpleBrowserController");
 
 class Player : public ui::ViewController, public PlayerSuperViewControllerSetup {
 public:
@@ -71,7 +69,6 @@ public:
     std::vector<std::string> calls;
     std::vector<TrackPtr> tracks;
 };
-NS_REGISTER_CLASS_AS(Player, "PlayerSuperViewController");
 
 class Reader : public ui::ViewController, public ClassicArticleControllerSetup {
 public:
@@ -87,7 +84,6 @@ public:
     std::shared_ptr<ClassicAbstract> essay;
     std::vector<AbstractPtr> list;
 };
-NS_REGISTER_CLASS_AS(Reader, "ClassicArticleController");
 
 class Dialogue : public ui::ViewController, public DialogueViewControllerSetup {
 public:
@@ -95,7 +91,26 @@ public:
     void setSubjectAbstract(const std::shared_ptr<SubjectAbstract>& a) override { subject = a; }
     std::shared_ptr<SubjectAbstract> subject;
 };
-NS_REGISTER_CLASS_AS(Dialogue, "DialogueViewController");
+
+}  // namespace
+
+// The model's tests open these in place of the real screens (see ProgramSetUp.cpp).
+void installStandInScreens() {
+    using AbstractScreens::maker;
+    using AbstractScreens::screenOf;
+    maker<NewsBrowserControllerSetup>().install(
+        [] { return screenOf<NewsBrowserControllerSetup>(std::make_shared<Browser>()); });
+    maker<NewsSimpleBrowserControllerSetup>().install(
+        [] { return screenOf<NewsSimpleBrowserControllerSetup>(std::make_shared<SimpleBrowser>()); });
+    maker<PlayerSuperViewControllerSetup>().install(
+        [] { return screenOf<PlayerSuperViewControllerSetup>(std::make_shared<Player>()); });
+    maker<ClassicArticleControllerSetup>().install(
+        [] { return screenOf<ClassicArticleControllerSetup>(std::make_shared<Reader>()); });
+    maker<DialogueViewControllerSetup>().install(
+        [] { return screenOf<DialogueViewControllerSetup>(std::make_shared<Dialogue>()); });
+}
+
+namespace {
 
 std::shared_ptr<MusicAbstract> song(const std::string& id, const std::string& author) {
     auto s = std::make_shared<MusicAbstract>();

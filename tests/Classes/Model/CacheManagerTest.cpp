@@ -306,7 +306,7 @@ TEST_F(CacheManagerTest, ChannelPicturesAreFiledByTheirUrl) {
 TEST_F(CacheManagerTest, TheCoreMakesItByNameAndSendsItTheBackgroundClear) {
     auto core = std::make_shared<CoreDunMar>();
     EXPECT_EQ(core->userPath(), CacheManager::userPath());
-    ASSERT_TRUE(core->cacheManager());
+    ASSERT_TRUE(cacheManagerOf(*core));
     std::string stale = writeFile(stringByAppendingPathComponent(cache->articlePath(), "stale"));
     age(stale, 86401);
 

@@ -62,7 +62,6 @@ protected:
         ns::setHomeDirectory(home.path());
         ns::UserDefaults::resetStandardUserDefaults();
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
-        AccountIdentity::setUidProvider({});
 
         demo::DemoServer::Options options;
         options.contentDir = DQ_DEMO_CONTENT_DIR;
@@ -72,7 +71,7 @@ protected:
         ASSERT_TRUE(server->start());
         HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
 
-        manager = CoreDunMar::sharedCore()->newsManager();
+        manager = newsManagerOf(*CoreDunMar::sharedCore());
         ASSERT_TRUE(manager);
     }
 
@@ -85,9 +84,13 @@ protected:
         }
         CacheManager::cacheIOQueue()->sync([] {});
         server->stop();
-        AccountIdentity::setUidProvider({});
         CoreDunMar::cleanUp();
         HXDataBase::cleanUp();
+    }
+
+    // Requests from now on carry this user id.
+    static void loginAs(const std::string& uid) {
+        AccountIdentity::uidProvider().replace([uid] { return uid; });
     }
 
     // Records every post of the name from now on.

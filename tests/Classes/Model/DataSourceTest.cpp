@@ -102,7 +102,15 @@ public:
     int resets = 0;
     std::vector<std::vector<AbstractPtr>> shown;
 };
-NS_REGISTER_CLASS_AS(Carousel, "HXImageScrollView");
+
+}  // namespace
+
+// The carousel the model's tests' lists get (see ProgramSetUp.cpp).
+void installStandInCarousel() {
+    HXImageScrolling::maker().install([] { return std::make_shared<Carousel>(); });
+}
+
+namespace {
 
 AbstractPtr news(const std::string& title) {
     auto item = std::make_shared<NewsAbstract>();

@@ -56,7 +56,7 @@ TEST_F(NewsManagerLikesTest, ALikeIsStoredAndSentOnceHoweverOftenItIsTapped) {
 }
 
 TEST_F(NewsManagerLikesTest, ALikeTheServerRefusesStaysLikedHere) {
-    AccountIdentity::setUidProvider([] { return std::string("10001"); });
+    loginAs("10001");
     server->pushReply("mavelotte/addLike.json", reply(500, "text/html", "busy"));
     const auto item = article("20003");
     EXPECT_TRUE(manager->setLikeWithAbstract(item));
@@ -113,7 +113,7 @@ TEST_F(NewsManagerLikesTest, FeedbackCountsAsSentOnlyWhenTheServerTookIt) {
         {"server error", reply(500, "application/json", R"({"RESULT":0})"), "500", data_error},
         {"cut connection", droppedReply(), "0", data_error},
     };
-    AccountIdentity::setUidProvider([] { return std::string("10002"); });
+    loginAs("10002");
     observe(Notification_Feedback);
     std::size_t round = 0;
     for (const Case& c : cases) {

@@ -196,7 +196,7 @@ TEST_F(NewsManagerNoticesTest, OpenedNoticesAreKeptOnceAndSurviveARestart) {
     // A new process: the defaults are read from disk again.
     CoreDunMar::cleanUp();
     ns::UserDefaults::resetStandardUserDefaults();
-    manager = CoreDunMar::sharedCore()->newsManager();
+    manager = newsManagerOf(*CoreDunMar::sharedCore());
     EXPECT_TRUE(manager->isNoticeRead("60002"));
     EXPECT_EQ(manager->readArray(), (std::vector<std::string>{"60002", "60005"}));
 
@@ -204,7 +204,7 @@ TEST_F(NewsManagerNoticesTest, OpenedNoticesAreKeptOnceAndSurviveARestart) {
     ns::UserDefaults::standard().setObject(
         ns::Value(ns::Array{ns::Value("7"), ns::Value(8L), ns::Value(ns::Dictionary{})}), kReadNoticeIdsKey);
     CoreDunMar::cleanUp();
-    manager = CoreDunMar::sharedCore()->newsManager();
+    manager = newsManagerOf(*CoreDunMar::sharedCore());
     EXPECT_EQ(manager->readArray(), (std::vector<std::string>{"7"}));
     EXPECT_EQ(NewsManager::noticeChannel()->cId(), Text("13"));
     EXPECT_EQ(NewsManager::noticeChannel()->name(), Text("消息中心"));

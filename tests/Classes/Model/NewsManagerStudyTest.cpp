@@ -42,7 +42,7 @@ TEST_F(NewsManagerStudyTest, CategoriesArriveAsSubjectChannels) {
 }
 
 TEST_F(NewsManagerStudyTest, DialogueLinesCarryTheVeryItemAskedAbout) {
-    AccountIdentity::setUidProvider([] { return std::string("10001"); });
+    loginAs("10001");
     observe(kGetRecordAbstractsList_Notification);
     const auto item = studyItem("9007");
     manager->getRecordAbstractsWithSubject(item);

@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(server->start());
         HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
 
-        manager = CoreDunMar::sharedCore()->newsManager();
+        manager = newsManagerOf(*CoreDunMar::sharedCore());
         ASSERT_TRUE(manager);
         token = ns::NotificationCenter::defaultCenter().addObserverForName(
             kGetAbstractsList_Notification, nullptr, nullptr, [this](const ns::Notification& note) {

@@ -12,7 +12,9 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewDump.h"
 #include "Utility/UIColorHelper.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ TEST_F(MainView, LaunchShowsTheThreeTabsWithTheStudyTabSelected) {
     EXPECT_EQ(window->backgroundColor(), ui::Color::blackColor());
     advance(1);
     EXPECT_EQ(log, (Log{"dunmar.willAppear", "dunmar.didAppear"}));
+    EXPECT_TRUE(testing_support::matchesDumpFixture(ui::dumpViewTree(*window), "main-view-tabs"));
 
     for (const auto& tab : tabs) {
         auto item = tab->customTabBarItem();

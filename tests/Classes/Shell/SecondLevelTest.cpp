@@ -18,8 +18,8 @@
 #include "UIKit/TableViewCell.h"
 #include "UIKit/UIKitTesting.h"
 
-// Stand-ins for the loading cover and the toasts, which live in the widget library above the shell. They
-// register under the real classes' names, as the real ones do.
+// Stand-ins for the loading cover and the toasts, which live in the widget library above the shell. They are
+// swapped in for the makers the widget library installs in the app.
 class FakeCoverView : public ui::View, public HXActivityIndicatorCovering {
 public:
     FakeCoverView() { setHidden(true); }
@@ -34,17 +34,20 @@ public:
     }
     std::vector<std::string> calls;
 };
-NS_REGISTER_CLASS_AS(FakeCoverView, "HXActivityIndicatorCoverView");
 
-class FakeTips : public ns::Object, public HXDataErrorTipShowing {
+class FakeTips {
 public:
-    void showDataErrorTextOnly() override { ++shown(); }
+    static void showDataErrorTextOnly() { ++shown(); }
     static int& shown() {
         static int count = 0;
         return count;
     }
 };
-NS_REGISTER_CLASS_AS(FakeTips, "TipHandler");
+
+void useStandInCoverAndTips() {
+    ShellWidgets::activityIndicatorCoverViewMaker().replace([] { return std::make_shared<FakeCoverView>(); });
+    ShellWidgets::dataErrorTip().replace([] { FakeTips::showDataErrorTextOnly(); });
+}
 
 namespace {
 
@@ -90,6 +93,7 @@ protected:
     std::shared_ptr<RecordingsScreen> screen = std::make_shared<RecordingsScreen>();
 
     void SetUp() override {
+        useStandInCoverAndTips();
         FakeTips::shown() = 0;
         shown.stack->pushViewController(screen, false);
     }

@@ -10,11 +10,11 @@
 
 #include "Foundation/Error.h"
 #include "Foundation/JSONSerialization.h"
-#include "support/TempDir.h"
 #include "Utility/NSArrayPSLib.h"
 #include "Utility/NSDictionaryHelper.h"
 #include "Utility/NSFileManagerSize.h"
 #include "Utility/NSMutableArraySafeExtensions.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -11,10 +11,10 @@ namespace {
 using namespace NSStringExtension;
 
 // 中文 and friends written as bytes so the file's encoding never matters.
-const std::string zhong = "\xE4\xB8\xAD";           // 中
-const std::string wen = "\xE6\x96\x87";             // 文
-const std::string eAcute = "\xC3\xA9";              // é, below 256
-const std::string grinning = "\xF0\x9F\x98\x80";    // U+1F600: two UTF-16 units
+const std::string zhong = "\xE4\xB8\xAD";         // 中
+const std::string wen = "\xE6\x96\x87";           // 文
+const std::string eAcute = "\xC3\xA9";            // é, below 256
+const std::string grinning = "\xF0\x9F\x98\x80";  // U+1F600: two UTF-16 units
 
 TEST(NSStringExtension, Md5IsLowerHexOfBytesUpToFirstNul) {
     EXPECT_EQ(md5(""), "d41d8cd98f00b204e9800998ecf8427e");
@@ -30,14 +30,9 @@ TEST(NSStringExtension, WidthRules) {
         int byteRule;   // characterNumber
     };
     const Case cases[] = {
-        {"abc", 2, 3},
-        {"a b", 2, 3},
-        {zhong + wen + zhong + wen, 4, 8},
-        {"  ", 0, 2},
-        {"\t", 0, 1},
-        {"", 0, 0},
-        {eAcute, 1, 1},
-        {grinning, 2, 4},
+        {"abc", 2, 3},  {"a b", 2, 3},    {zhong + wen + zhong + wen, 4, 8},
+        {"  ", 0, 2},   {"\t", 0, 1},     {"", 0, 0},
+        {eAcute, 1, 1}, {grinning, 2, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -48,7 +48,8 @@ TEST(NSStringWBHelper, QueryDictionary) {
     EXPECT_EQ(queryDictionaryUsingEncoding("f=%D6%D0", ns::NSGB18030StringEncoding),
               (ns::Dictionary{{"f", zhong}}));
 
-    EXPECT_EQ(stringByAddingQueryDictionary("http://x", {{"a", "1?=2"}, {"b", "c"}}), "http://x?a=1%3F%3D2&b=c");
+    EXPECT_EQ(stringByAddingQueryDictionary("http://x", {{"a", "1?=2"}, {"b", "c"}}),
+              "http://x?a=1%3F%3D2&b=c");
     EXPECT_EQ(stringByAddingQueryDictionary("http://x?z=0", {{"a", "1"}}), "http://x?z=0&a=1");
 }
 

@@ -101,8 +101,8 @@ TEST(Base64, EncodesPaddedOnOneLine) {
 }
 
 TEST(Base64, StrictDecodingRefusesMalformedText) {
-    for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "====", "Zm9v\n", " Zm9v", "Zm-v", "Zm_v", "Zg==Zg==",
-                            "Z=9v", "Zm9v*A=="}) {
+    for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "====", "Zm9v\n", " Zm9v", "Zm-v", "Zm_v",
+                            "Zg==Zg==", "Z=9v", "Zm9v*A=="}) {
         EXPECT_FALSE(crypto::base64Decode(bad)) << bad;
     }
 }

@@ -138,7 +138,8 @@ TEST(Queue, TasksHandedFromQueueToQueueAllArrive) {
     auto results = Queue::serial("com.example.results");
     std::atomic<int> arrived = 0;
     auto chain = [&] {
-        processing->async([&] { results->async([&] { Queue::global()->async([&] { arrived.fetch_add(1); }); }); });
+        processing->async(
+            [&] { results->async([&] { Queue::global()->async([&] { arrived.fetch_add(1); }); }); });
     };
     constexpr int waited = 1000, burst = 1000;
     std::atomic<bool> stalled = false;

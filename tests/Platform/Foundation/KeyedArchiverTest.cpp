@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -55,7 +56,6 @@ public:
         return true;
     }
 };
-NS_REGISTER_CLASS(ArchiveTestItem);
 
 // What a decoded value holds, objects of the test class by their fields, so two decodings can be compared.
 std::string dump(const Value& value) {
@@ -85,7 +85,21 @@ class RefusingItem : public ns::Object {
 public:
     bool initWithCoder(const ns::KeyedUnarchiver&) override { return false; }
 };
-NS_REGISTER_CLASS(RefusingItem);
+
+// The two classes above, under their names, once for the program.
+void registerArchiveTestClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ns::ClassRegistry::registerClass<ArchiveTestItem>("ArchiveTestItem");
+        ns::ClassRegistry::registerClass<RefusingItem>("RefusingItem");
+    });
+}
+
+class KeyedArchiver : public ::testing::Test {
+protected:
+    void SetUp() override { registerArchiveTestClasses(); }
+};
+using PropertyList = KeyedArchiver;
 
 // Not registered: its archives cannot be read back.
 class UnregisteredItem : public ns::Object {};
@@ -109,7 +123,7 @@ Value everyKind() {
     });
 }
 
-TEST(KeyedArchiver, EveryValueKindRoundTrips) {
+TEST_F(KeyedArchiver, EveryValueKindRoundTrips) {
     Value original = everyKind();
     for (const auto& [key, value] : *original.dictionary()) {
         Data archive = ns::KeyedArchiver::archivedDataWithRootObject(value);
@@ -126,7 +140,7 @@ TEST(KeyedArchiver, EveryValueKindRoundTrips) {
         original);
 }
 
-TEST(KeyedArchiver, NestedObjectsRoundTripWithTheirClass) {
+TEST_F(KeyedArchiver, NestedObjectsRoundTripWithTheirClass) {
     auto root = std::make_shared<ArchiveTestItem>();
     root->title = "根";
     root->flag = true;
@@ -159,7 +173,7 @@ TEST(KeyedArchiver, NestedObjectsRoundTripWithTheirClass) {
     EXPECT_EQ(item->extra[1], Value("plain"));
 }
 
-TEST(KeyedArchiver, MissingKeysAndOtherKindsDecodeAsNothing) {
+TEST_F(KeyedArchiver, MissingKeysAndOtherKindsDecodeAsNothing) {
     // An archive whose fields hold the wrong kinds: every read gives none / NO / 0.
     Dictionary wrong{{"title", 17},      {"flag", "yes"},  {"small", "12"},
                      {"count", Data{1}}, {"big", Array{}}, {"ratio", "0.5"}};
@@ -192,7 +206,7 @@ TEST(KeyedArchiver, MissingKeysAndOtherKindsDecodeAsNothing) {
     EXPECT_EQ(item->count, 2);
 }
 
-TEST(KeyedArchiver, BadDataGivesNoneNeverACrash) {
+TEST_F(KeyedArchiver, BadDataGivesNoneNeverACrash) {
     auto item = std::make_shared<ArchiveTestItem>();
     item->title = "a title long enough to be cut";
     item->extra = everyKind();
@@ -243,7 +257,7 @@ TEST(KeyedArchiver, BadDataGivesNoneNeverACrash) {
     }
 }
 
-TEST(KeyedArchiver, CyclesAreCutNotFollowed) {
+TEST_F(KeyedArchiver, CyclesAreCutNotFollowed) {
     auto a = std::make_shared<ArchiveTestItem>();
     a->title = "a";
     a->child = a;  // refers to itself
@@ -258,7 +272,7 @@ TEST(KeyedArchiver, CyclesAreCutNotFollowed) {
 
 // Binary archives are read in place, making only the values an object's class asks for. Whatever the damage,
 // that must answer exactly what decoding the whole property-list tree answers.
-TEST(KeyedArchiver, ReadingInPlaceAgreesWithDecodingTheWholeTree) {
+TEST_F(KeyedArchiver, ReadingInPlaceAgreesWithDecodingTheWholeTree) {
     auto root = std::make_shared<ArchiveTestItem>();
     root->title = "根 ᠮᠣᠩᠭᠣᠯ title";
     root->count = 1234567890123L;
@@ -296,7 +310,7 @@ TEST(KeyedArchiver, ReadingInPlaceAgreesWithDecodingTheWholeTree) {
               100);  // the damage left enough archives readable for the comparison to mean something
 }
 
-TEST(KeyedArchiver, FilesAreWrittenAtomicallyAndReadByPlistutil) {
+TEST_F(KeyedArchiver, FilesAreWrittenAtomicallyAndReadByPlistutil) {
     testing_support::TempDir dir;
     std::string path = dir.file("PushInfo.plist");
     auto item = std::make_shared<ArchiveTestItem>();
@@ -323,7 +337,7 @@ TEST(KeyedArchiver, FilesAreWrittenAtomicallyAndReadByPlistutil) {
     EXPECT_NE(text.str().find("<string>first</string>"), std::string::npos);
 }
 
-TEST(PropertyList, XMLAndBinaryRoundTrip) {
+TEST_F(PropertyList, XMLAndBinaryRoundTrip) {
     Value original = Value(Dictionary{
         {"text", "中文"},
         {"negative", -5},
@@ -418,7 +432,7 @@ private:
     std::vector<Data> objects_;
 };
 
-TEST(PropertyList, BinaryTextsReadInEveryEncoding) {
+TEST_F(PropertyList, BinaryTextsReadInEveryEncoding) {
     struct Case {
         const char* what;
         std::function<int(BinaryList&)> make;
@@ -480,7 +494,7 @@ Data archiveWithOddKeys() {
     return list.build(top);
 }
 
-TEST(PropertyList, RepeatedKeysKeepTheirFirstPlaceAndLastValue) {
+TEST_F(PropertyList, RepeatedKeysKeepTheirFirstPlaceAndLastValue) {
     auto value = PLS::propertyListWithData(archiveWithOddKeys());
     ASSERT_TRUE(value);
     const Value& values = (*value)["$top"]["$values"];
@@ -494,7 +508,7 @@ TEST(PropertyList, RepeatedKeysKeepTheirFirstPlaceAndLastValue) {
     EXPECT_TRUE(item->flag);
 }
 
-TEST(PropertyList, DamagedBinaryStructureIsRefused) {
+TEST_F(PropertyList, DamagedBinaryStructureIsRefused) {
     struct Case {
         const char* what;
         std::function<Data()> make;
@@ -538,7 +552,7 @@ TEST(PropertyList, DamagedBinaryStructureIsRefused) {
     }
 }
 
-TEST(PropertyList, WrongRootsAndUnwritableValues) {
+TEST_F(PropertyList, WrongRootsAndUnwritableValues) {
     testing_support::TempDir dir;
     ASSERT_TRUE(ns::writePropertyListToFile(Value(Dictionary{{"a", 1}}), dir.file("dict.plist")));
     ASSERT_TRUE(ns::writePropertyListToFile(Value(Array{"x"}), dir.file("array.plist")));

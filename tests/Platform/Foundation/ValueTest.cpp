@@ -30,10 +30,17 @@ TEST(Value, LenientTextNumbers) {
         double number;
         bool boolean;
     } cases[] = {
-        {"42", 42, 42, true},          {"  -17abc", -17, -17, true}, {"abc", 0, 0, false},
-        {"", 0, 0, false},             {"+3.75e2x", 3, 375, true},   {"0009", 9, 9, true},
-        {"yes", 0, 0, true},           {"No", 0, 0, false},          {"true", 0, 0, true},
-        {"-0", 0, -0.0, false},        {"99999999999999999999", LLONG_MAX, 1e20, true},
+        {"42", 42, 42, true},
+        {"  -17abc", -17, -17, true},
+        {"abc", 0, 0, false},
+        {"", 0, 0, false},
+        {"+3.75e2x", 3, 375, true},
+        {"0009", 9, 9, true},
+        {"yes", 0, 0, true},
+        {"No", 0, 0, false},
+        {"true", 0, 0, true},
+        {"-0", 0, -0.0, false},
+        {"99999999999999999999", LLONG_MAX, 1e20, true},
         {"-99999999999999999999", LLONG_MIN, -1e20, true},
     };
     for (const auto& c : cases) {
@@ -98,7 +105,8 @@ TEST(JSON, KeepsDocumentOrderAndNumberKinds) {
 
 TEST(JSON, WritesCompactUnescapedUtf8) {
     Value v = ns::Dictionary{{"NAME", "中文"}, {"FROM", "1.0"}};
-    EXPECT_EQ(ns::JSONSerialization::stringWithJSONObject(v), std::optional<std::string>(R"({"NAME":"中文","FROM":"1.0"})"));
+    EXPECT_EQ(ns::JSONSerialization::stringWithJSONObject(v),
+              std::optional<std::string>(R"({"NAME":"中文","FROM":"1.0"})"));
 }
 
 TEST(JSON, BadInputGivesAnErrorNotACrash) {

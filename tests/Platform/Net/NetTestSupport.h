@@ -26,7 +26,8 @@ inline ns::Value testSettings() {
         {"info", ns::Dictionary{{"CFBundleIdentifier", "com.dunmar.mavelotte"},
                                 {"CFBundleName", "mavelotte"},
                                 {"CFBundleVersion", "1.0"}}},
-        {"platform", ns::Dictionary{{"systemName", "iPhone OS"}, {"systemVersion", "7.0"}, {"model", "iPhone"}}},
+        {"platform",
+         ns::Dictionary{{"systemName", "iPhone OS"}, {"systemVersion", "7.0"}, {"model", "iPhone"}}},
     });
 }
 
@@ -45,7 +46,8 @@ protected:
         ns::Bundle::setSettingsOverride(testSettings());
         demo::DemoServer::Options options;
         writeContent("mavelotte/article_list.json", R"({"RESULT":0,"LIST":[]})");
-        writeContent("mavelotte/article_list/1-0.json", R"({"RESULT":0,"LIST":[{"ID":101,"TITLE":"第一页"}]})");
+        writeContent("mavelotte/article_list/1-0.json",
+                     R"({"RESULT":0,"LIST":[{"ID":101,"TITLE":"第一页"}]})");
         options.contentDir = content.path();
         options.cipherKey = cipherKey;
         server = std::make_unique<demo::DemoServer>(options);

@@ -50,14 +50,30 @@ TEST_F(JSONOperationTest, OutcomeFollowsStatusContentTypeAndBody) {
     const std::vector<Case> cases = {
         {"JSON", reply(200, "application/json; charset=utf-8", R"({"RESULT":0})"), true, "", 0, parsed},
         {"JSON labelled HTML", reply(200, "text/html", R"({"RESULT":0})"), true, "", 0, parsed},
-        {"JSON labelled text/javascript", reply(201, "text/javascript", R"({"RESULT":0})"), true, "", 0, parsed},
+        {"JSON labelled text/javascript", reply(201, "text/javascript", R"({"RESULT":0})"), true, "", 0,
+         parsed},
         {"empty body, any type", reply(200, "text/plain", ""), true, "", 0, ns::Value()},
         {"no content", reply(204, "", ""), true, "", 0, ns::Value()},
-        {"plain text body", reply(200, "text/plain", R"({"RESULT":0})"), false, net::HTTPClientErrorDomain, -1016, {}},
+        {"plain text body",
+         reply(200, "text/plain", R"({"RESULT":0})"),
+         false,
+         net::HTTPClientErrorDomain,
+         -1016,
+         {}},
         {"no content type", reply(200, "", R"({"RESULT":0})"), false, net::HTTPClientErrorDomain, -1016, {}},
-        {"not found", reply(404, "application/json", R"({"RESULT":1})"), false, net::HTTPClientErrorDomain, -1011, {}},
+        {"not found",
+         reply(404, "application/json", R"({"RESULT":1})"),
+         false,
+         net::HTTPClientErrorDomain,
+         -1011,
+         {}},
         {"server error, empty", reply(500, "", ""), false, net::HTTPClientErrorDomain, -1011, {}},
-        {"malformed JSON", reply(200, "application/json", "{\"RESULT\":"), false, ns::NSCocoaErrorDomain, 3840, {}},
+        {"malformed JSON",
+         reply(200, "application/json", "{\"RESULT\":"),
+         false,
+         ns::NSCocoaErrorDomain,
+         3840,
+         {}},
         {"top-level scalar", reply(200, "application/json", "3"), false, ns::NSCocoaErrorDomain, 3840, {}},
     };
     for (const Case& c : cases) {
@@ -83,8 +99,8 @@ TEST_F(JSONOperationTest, OutcomeFollowsStatusContentTypeAndBody) {
 TEST_F(JSONOperationTest, EnvelopeRequestReachesTheServerAndComesBackGzipped) {
     const std::string json = R"({"TYPE":"1","PAGE_SIZE":"20","USER_ID":"0","CURSOR":"0","FROM":"1.0"})";
     const std::string key = crypto::base64Encode(crypto::desECBEncrypt(json, nettest::cipherKey));
-    const auto outcome = run(
-        client->requestWithMethod("GET", "mavelotte/article_list.json", ns::Value(ns::Dictionary{{"key", key}})));
+    const auto outcome = run(client->requestWithMethod("GET", "mavelotte/article_list.json",
+                                                       ns::Value(ns::Dictionary{{"key", key}})));
     ASSERT_TRUE(outcome);
     ASSERT_TRUE(outcome->succeeded) << outcome->error->localizedDescription();
     EXPECT_EQ(outcome->object["LIST"][0]["ID"].integer(), 101);
@@ -102,7 +118,8 @@ TEST_F(JSONOperationTest, EnvelopeRequestReachesTheServerAndComesBackGzipped) {
     for (const auto& header : seen[0].headers) {
         names.insert(header.first);
     }
-    EXPECT_EQ(names, (std::set<std::string>{"Accept", "Accept-Encoding", "Accept-Language", "Host", "User-Agent"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"Accept", "Accept-Encoding", "Accept-Language", "Host", "User-Agent"}));
 
     // The server compressed the reply (the client asked for gzip): what the app reads is the decoded body.
     const auto response = lastOperation->response();
@@ -135,7 +152,8 @@ TEST_F(ServerTest, BodiesAreDecodedWhateverTheTransferCoding) {
 
 TEST_F(ServerTest, PutAndPatchWithoutParametersSayTheirBodyIsEmpty) {
     for (const char* method : {"PUT", "PATCH"}) {
-        const auto outcome = run(client->requestWithMethod(method, "mavelotte/article_list.json", ns::Value()));
+        const auto outcome =
+            run(client->requestWithMethod(method, "mavelotte/article_list.json", ns::Value()));
         ASSERT_TRUE(outcome) << method;
         const auto seen = server->requests();
         ASSERT_FALSE(seen.empty()) << method;
@@ -312,8 +330,8 @@ TEST_F(ServerTest, CancelAfterTheReplyArrivedStillStopsTheResultBlock) {
     for (int round = 0; round < 20; ++round) {
         server->pushReply("quick", reply(200, "text/plain", "done"));
         auto outcome = std::make_shared<std::optional<Outcome>>();
-        auto operation = client->HTTPRequestOperationWithRequest(client->requestWithMethod("GET", "quick"),
-                                                                 recordSuccess(outcome), recordFailure(outcome));
+        auto operation = client->HTTPRequestOperationWithRequest(
+            client->requestWithMethod("GET", "quick"), recordSuccess(outcome), recordFailure(outcome));
         client->enqueueHTTPRequestOperation(operation);
         // Main is not pumped here, so the result cannot run before the cancel.
         while (!operation->isFinished()) {
@@ -334,8 +352,8 @@ TEST_F(ServerTest, CancelAllHTTPOperationsMatchesMethodAndPath) {
     std::vector<net::HTTPRequestOperation::Ptr> operations;
     for (auto [method, path] : std::vector<std::pair<std::string, std::string>>{
              {"GET", "a"}, {"POST", "a"}, {"GET", "b"}, {"GET", "a?page=2"}}) {
-        operations.push_back(
-            client->HTTPRequestOperationWithRequest(client->requestWithMethod(method, path), nullptr, nullptr));
+        operations.push_back(client->HTTPRequestOperationWithRequest(client->requestWithMethod(method, path),
+                                                                     nullptr, nullptr));
         client->enqueueHTTPRequestOperation(operations.back());
     }
     ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("gate") == 4; }, 20));
@@ -358,27 +376,29 @@ TEST_F(ServerTest, AtMostFourRunAndWaitingOnesStartByPriority) {
         client->enqueueHTTPRequestOperation(client->HTTPRequestOperationWithRequest(
             client->requestWithMethod("GET", "block" + std::to_string(i)), nullptr, nullptr));
     }
-    ASSERT_TRUE(ns::testing::spinUntil([&] {
-        int held = 0;
-        for (int i = 0; i < 4; ++i) held += int(server->heldCount("block" + std::to_string(i)));
-        return held == 4;
-    }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil(
+        [&] {
+            int held = 0;
+            for (int i = 0; i < 4; ++i) held += int(server->heldCount("block" + std::to_string(i)));
+            return held == 4;
+        },
+        20));
 
-    // Waiting: enqueued in this order with these priorities; "late" is raised to very high while it waits, and
-    // "dropped" is cancelled while it waits.
+    // Waiting: enqueued in this order with these priorities; "late" is raised to very high while it waits,
+    // and "dropped" is cancelled while it waits.
     struct Waiting {
         std::string name;
         long priority;
     };
-    const std::vector<Waiting> waiting = {{"normal1", 0}, {"low", -4}, {"high", 4}, {"normal2", 0},
+    const std::vector<Waiting> waiting = {{"normal1", 0}, {"low", -4},    {"high", 4},    {"normal2", 0},
                                           {"late", -8},   {"dropped", 8}, {"veryhigh", 8}};
     std::map<std::string, net::HTTPRequestOperation::Ptr> operations;
     for (const Waiting& w : waiting) {
         demo::ScriptedReply r = reply(200, "text/plain", "");
         r.holdUntil = "follower-" + w.name;
         server->pushReply(w.name, r);
-        auto operation =
-            client->HTTPRequestOperationWithRequest(client->requestWithMethod("GET", w.name), nullptr, nullptr);
+        auto operation = client->HTTPRequestOperationWithRequest(client->requestWithMethod("GET", w.name),
+                                                                 nullptr, nullptr);
         operation->setQueuePriority(w.priority);
         client->enqueueHTTPRequestOperation(operation);
         operations[w.name] = operation;
@@ -401,8 +421,8 @@ TEST_F(ServerTest, AtMostFourRunAndWaitingOnesStartByPriority) {
     // "late" and "veryhigh" end up equal: the earlier added goes first.
     EXPECT_EQ(started, (std::vector<std::string>{"late", "veryhigh", "high", "normal1"}));
     // Each running follower that finishes gives its place to the best one still waiting.
-    for (const auto& [finishing, next] : std::vector<std::pair<std::string, std::string>>{
-             {"late", "normal2"}, {"veryhigh", "low"}}) {
+    for (const auto& [finishing, next] :
+         std::vector<std::pair<std::string, std::string>>{{"late", "normal2"}, {"veryhigh", "low"}}) {
         const std::size_t before = server->requestCount();
         server->openGate("follower-" + finishing);
         ASSERT_TRUE(ns::testing::spinUntil([&] { return server->requestCount() == before + 1; }, 20));
@@ -422,14 +442,16 @@ TEST_F(ServerTest, AtMostFourRunAndWaitingOnesStartByPriority) {
 TEST_F(ServerTest, ProgressIsReportedOnMain) {
     const std::string body(200000, 'p');
     server->pushReply("big", reply(200, "application/octet-stream", body));
-    auto request = client->requestWithMethod("POST", "big", ns::Value(ns::Dictionary{{"data", std::string(100000, 'u')}}));
+    auto request = client->requestWithMethod("POST", "big",
+                                             ns::Value(ns::Dictionary{{"data", std::string(100000, 'u')}}));
     long long uploaded = 0;
     long long uploadExpected = 0;
     long long downloaded = 0;
     long long downloadExpected = 0;
     bool allOnMain = true;
     auto outcome = std::make_shared<std::optional<Outcome>>();
-    auto operation = client->HTTPRequestOperationWithRequest(request, recordSuccess(outcome), recordFailure(outcome));
+    auto operation =
+        client->HTTPRequestOperationWithRequest(request, recordSuccess(outcome), recordFailure(outcome));
     operation->setUploadProgressBlock([&](long long, long long total, long long expected) {
         allOnMain = allOnMain && ns::isMainThread();
         uploaded = total;
@@ -485,14 +507,16 @@ TEST_F(ServerTest, ImageAndXMLOperationsDeliverTheirObjects) {
     ASSERT_TRUE(image && image->succeeded);
     EXPECT_EQ(lastOperation->className(), "AFImageRequestOperation");
     EXPECT_EQ(image->object, ns::Value(ns::dataFromString("\x89PNGdata")));
-    EXPECT_EQ(std::static_pointer_cast<net::ImageRequestOperation>(lastOperation)->imageContentType(), "image/png");
+    EXPECT_EQ(std::static_pointer_cast<net::ImageRequestOperation>(lastOperation)->imageContentType(),
+              "image/png");
 
     server->pushReply("notpic.png", reply(200, "text/html", "<html/>"));
     const auto notImage = run(client->requestWithMethod("GET", "notpic.png"));
     ASSERT_TRUE(notImage && !notImage->succeeded);
     EXPECT_EQ(notImage->error->code(), net::HTTPClientErrorUnacceptableContentType);
 
-    server->pushReply("feed.xml", reply(200, "text/xml", R"(<feed id="1"><item>a</item><item>b</item></feed>)"));
+    server->pushReply("feed.xml",
+                      reply(200, "text/xml", R"(<feed id="1"><item>a</item><item>b</item></feed>)"));
     const auto xml = run(client->requestWithMethod("GET", "feed.xml"));
     ASSERT_TRUE(xml && xml->succeeded);
     const auto root = xml->object.objectAs<net::XMLElement>();

@@ -51,7 +51,8 @@ TEST(QueryString, PairsFollowDictionaryOrderWithNestedForms) {
         {"alpha", true},
     });
     EXPECT_EQ(net::queryStringFromParameters(parameters),
-              "zeta=1&name with space=a%20b&user[id]=7&user[tags][]=x&user[tags][]=y&list[]=1&list[]=2&none&alpha=1");
+              "zeta=1&name with "
+              "space=a%20b&user[id]=7&user[tags][]=x&user[tags][]=y&list[]=1&list[]=2&none&alpha=1");
     EXPECT_EQ(net::queryStringFromParameters(ns::Value()), "");
     EXPECT_EQ(net::queryStringFromParameters(ns::Value(ns::Array{1})), "");
 }
@@ -62,8 +63,8 @@ TEST_F(RequestBuilding, ClientStartsWithThreeDefaultHeadersInOrder) {
     ASSERT_EQ(headers.size(), 3u);
     EXPECT_EQ(headers.fields()[0], (std::pair<std::string, std::string>("Accept-Encoding", "gzip")));
     EXPECT_EQ(headers.fields()[1], (std::pair<std::string, std::string>("Accept-Language", "*")));
-    EXPECT_EQ(headers.fields()[2],
-              (std::pair<std::string, std::string>("User-Agent", "com.dunmar.mavelotte/1.0 (iPhone OS 7.0, iPhone)")));
+    EXPECT_EQ(headers.fields()[2], (std::pair<std::string, std::string>(
+                                       "User-Agent", "com.dunmar.mavelotte/1.0 (iPhone OS 7.0, iPhone)")));
 
     // Re-setting a name keeps its place; a new one goes last; none removes.
     client.setDefaultHeader("accept-language", "zh");
@@ -85,7 +86,8 @@ TEST_F(RequestBuilding, PathsResolveAgainstTheBase) {
         std::string url;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:8765/", "mavelotte/article_list.json", "http://127.0.0.1:8765/mavelotte/article_list.json"},
+        {"http://127.0.0.1:8765/", "mavelotte/article_list.json",
+         "http://127.0.0.1:8765/mavelotte/article_list.json"},
         {"http://127.0.0.1:8765", "mavelotte/a.json", "http://127.0.0.1:8765/mavelotte/a.json"},
         {"http://Host:8765/api", "list.json", "http://host:8765/api/list.json"},  // the base gets its "/"
         {"http://127.0.0.1:8765/", "http://other/x.png", "http://other/x.png"},
@@ -99,11 +101,13 @@ TEST_F(RequestBuilding, PathsResolveAgainstTheBase) {
 
 TEST_F(RequestBuilding, EnvelopeGoesIntoTheQueryOfGetRequests) {
     HTTPClient client(std::string("http://127.0.0.1:8765/"));
-    const std::string key = crypto::base64Encode(crypto::desECBEncrypt("0123456789abcdef", nettest::cipherKey));
+    const std::string key =
+        crypto::base64Encode(crypto::desECBEncrypt("0123456789abcdef", nettest::cipherKey));
     ASSERT_EQ(key, "i7R6DPCpYm0p0XQDeov2tv65WbfUZC/L");
-    const auto request =
-        client.requestWithMethod("GET", "mavelotte/article_list.json", ns::Value(ns::Dictionary{{"key", key}}));
-    EXPECT_EQ(request.URL(), "http://127.0.0.1:8765/mavelotte/article_list.json?key=i7R6DPCpYm0p0XQDeov2tv65WbfUZC%2FL");
+    const auto request = client.requestWithMethod("GET", "mavelotte/article_list.json",
+                                                  ns::Value(ns::Dictionary{{"key", key}}));
+    EXPECT_EQ(request.URL(),
+              "http://127.0.0.1:8765/mavelotte/article_list.json?key=i7R6DPCpYm0p0XQDeov2tv65WbfUZC%2FL");
     EXPECT_EQ(request.HTTPMethod(), "GET");
     EXPECT_TRUE(request.HTTPBody().empty());
     EXPECT_EQ(request.cachePolicy(), net::NSURLRequestReloadIgnoringLocalCacheData);
@@ -112,7 +116,8 @@ TEST_F(RequestBuilding, EnvelopeGoesIntoTheQueryOfGetRequests) {
 
     // A path with a query already gets "&"; HEAD and DELETE carry parameters in the query too.
     const ns::Value one(ns::Dictionary{{"a", "1"}});
-    EXPECT_EQ(client.requestWithMethod("GET", "x.json?page=2", one).URL(), "http://127.0.0.1:8765/x.json?page=2&a=1");
+    EXPECT_EQ(client.requestWithMethod("GET", "x.json?page=2", one).URL(),
+              "http://127.0.0.1:8765/x.json?page=2&a=1");
     EXPECT_EQ(client.requestWithMethod("HEAD", "x", one).URL(), "http://127.0.0.1:8765/x?a=1");
     EXPECT_EQ(client.requestWithMethod("DELETE", "x", one).URL(), "http://127.0.0.1:8765/x?a=1");
 }
@@ -123,7 +128,8 @@ TEST_F(RequestBuilding, BodyParametersFollowTheParameterEncoding) {
 
     auto form = client.requestWithMethod("POST", "p", parameters);
     EXPECT_EQ(form.URL(), "http://127.0.0.1:8765/p");
-    EXPECT_EQ(form.valueForHTTPHeaderField("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+    EXPECT_EQ(form.valueForHTTPHeaderField("Content-Type"),
+              "application/x-www-form-urlencoded; charset=utf-8");
     EXPECT_EQ(ns::stringFromData(form.HTTPBody()), "name=%E4%B8%AD%20%E6%96%87&n=2");
 
     client.setParameterEncoding(net::JSONParameterEncoding);
@@ -158,12 +164,12 @@ TEST_F(RequestBuilding, MultipartBodyHoldsFieldsThenAppendedParts) {
     const std::string boundary = type->substr(prefix.size());
     EXPECT_GE(boundary.size(), 16u);
     const std::string body = ns::stringFromData(request.HTTPBody());
-    const std::string expected = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"b\"\r\n\r\n2\r\n" +
-                                 "--" + boundary + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n" +
-                                 "--" + boundary +
-                                 "\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"x%22y.png\"\r\n"
-                                 "Content-Type: image/png\r\n\r\nPNG\r\n" +
-                                 "--" + boundary + "--\r\n";
+    const std::string expected =
+        "--" + boundary + "\r\nContent-Disposition: form-data; name=\"b\"\r\n\r\n2\r\n" + "--" + boundary +
+        "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n" + "--" + boundary +
+        "\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"x%22y.png\"\r\n"
+        "Content-Type: image/png\r\n\r\nPNG\r\n" +
+        "--" + boundary + "--\r\n";
     EXPECT_EQ(body, expected);
     // Each body has a boundary of its own.
     EXPECT_NE(net::MultipartFormData().boundary(), net::MultipartFormData().boundary());

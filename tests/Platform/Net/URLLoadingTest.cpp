@@ -26,7 +26,8 @@ demo::ScriptedReply reply(int status, std::string contentType, std::string body)
 // Writes down every delegate call, and may cancel the connection at a chosen one.
 class RecordingDelegate : public net::URLConnectionDelegate {
 public:
-    void connectionDidReceiveResponse(net::URLConnection& connection, const net::HTTPURLResponsePtr& r) override {
+    void connectionDidReceiveResponse(net::URLConnection& connection,
+                                      const net::HTTPURLResponsePtr& r) override {
         events.push_back("response " + std::to_string(r->statusCode()));
         onMain = onMain && ns::isMainThread();
         if (cancelAt == "response") {
@@ -85,7 +86,8 @@ TEST_F(ServerTest, ConnectionFailsWithTheTransportError) {
     drop.drop = true;
     server->pushReply("gone", drop);
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto connection = net::URLConnection::connectionWithRequest(net::URLRequest(server->urlFor("gone")), delegate);
+    auto connection =
+        net::URLConnection::connectionWithRequest(net::URLRequest(server->urlFor("gone")), delegate);
     ASSERT_TRUE(ns::testing::spinUntil([&] { return delegate->done(); }, 20));
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"failed -1005"}));
 }
@@ -95,9 +97,11 @@ TEST_F(ServerTest, NothingFollowsACancelOrTheLastRelease) {
     server->pushReply("a", reply(200, "text/plain", "body"));
     auto delegate = std::make_shared<RecordingDelegate>();
     delegate->cancelAt = "response";
-    auto connection = net::URLConnection::connectionWithRequest(net::URLRequest(server->urlFor("a")), delegate);
+    auto connection =
+        net::URLConnection::connectionWithRequest(net::URLRequest(server->urlFor("a")), delegate);
     ASSERT_TRUE(ns::testing::spinUntil([&] { return !delegate->events.empty(); }, 20));
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return connection.use_count() == 1 && server->requestCount() == 1; }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil(
+        [&] { return connection.use_count() == 1 && server->requestCount() == 1; }, 20));
     ns::testing::runUntilIdle();
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"response 200"}));
 
@@ -121,9 +125,9 @@ TEST_F(ServerTest, SynchronousLoadAlwaysAnswersStatusBodyAndError) {
     server->pushReply("missing.lrc", reply(404, "text/html", "not here"));
     auto load = [](std::string url) {
         // The synchronous form is for background threads.
-        return std::async(std::launch::async, [url] {
-                   return net::URLConnection::sendSynchronousRequest(net::URLRequest(url));
-               }).get();
+        return std::async(std::launch::async,
+                          [url] { return net::URLConnection::sendSynchronousRequest(net::URLRequest(url)); })
+            .get();
     };
     const auto ok = load(server->urlFor("lyric.lrc"));
     EXPECT_FALSE(ok.error);
@@ -160,10 +164,8 @@ TEST_F(ReachabilityTest, StatusComesFromTheSettingsSource) {
         long localWiFi;
     };
     const Case cases[] = {
-        {ns::Value(), 1, 1},       // the default: fixed Wi-Fi
-        {"fixed:2", 2, 0},
-        {"fixed:0", 0, 0},
-        {"fixed:9", 1, 1},         // nonsense reads as the default
+        {ns::Value(), 1, 1},                                          // the default: fixed Wi-Fi
+        {"fixed:2", 2, 0},     {"fixed:0", 0, 0}, {"fixed:9", 1, 1},  // nonsense reads as the default
         {ns::Value(42), 1, 1},
     };
     for (const Case& c : cases) {
@@ -172,7 +174,8 @@ TEST_F(ReachabilityTest, StatusComesFromTheSettingsSource) {
             platform.set("reachability", c.source);
         }
         ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{{"platform", platform}}));
-        EXPECT_EQ(net::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), c.internet)
+        EXPECT_EQ(net::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(),
+                  c.internet)
             << c.source.description();
         EXPECT_EQ(net::Reachability::reachabilityForLocalWiFi()->currentReachabilityStatus(), c.localWiFi);
     }

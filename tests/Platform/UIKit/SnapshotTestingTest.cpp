@@ -39,7 +39,8 @@ TEST(SnapshotTesting, MatchesItsReferenceAndWritesTheActualPicturesOnlyOnAMismat
 TEST(SnapshotTesting, AMissingReferenceIsAMismatchWithThePicturesWritten) {
     ui::testing::UIKitTestScope scope;
     testing_support::TempDir dir;
-    auto result = ui::testing::compareWithReference(smallWindowPixels(Color::blueColor()), dir.file("new.png"));
+    auto result =
+        ui::testing::compareWithReference(smallWindowPixels(Color::blueColor()), dir.file("new.png"));
     EXPECT_FALSE(result.matches);
     EXPECT_TRUE(ns::FileManager::defaultManager().fileExistsAtPath(dir.file("new_actual.png")));
 }

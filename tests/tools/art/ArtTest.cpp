@@ -56,10 +56,12 @@ TEST(Art, EveryPictureHasOneEntryASizeAndAPlainFileName) {
         EXPECT_GT(s.width, 0) << s.name;
         EXPECT_GT(s.height, 0) << s.name;
         EXPECT_EQ(s.name.find('/'), std::string::npos) << s.name;
-        for (const auto& file : art::filesOf(s)) EXPECT_TRUE(files.insert(file.fileName).second) << file.fileName;
+        for (const auto& file : art::filesOf(s))
+            EXPECT_TRUE(files.insert(file.fileName).second) << file.fileName;
     }
     // The three tab icons share the 320-point bar exactly: an item is as wide as its image.
-    EXPECT_EQ(entry("tabbar_recommand").width + entry("tabbar_dunmar").width + entry("tabbar_setting").width, 320);
+    EXPECT_EQ(entry("tabbar_recommand").width + entry("tabbar_dunmar").width + entry("tabbar_setting").width,
+              320);
 }
 
 TEST(Art, IconsComeFromTheIconFace) {

@@ -161,9 +161,11 @@ TEST_F(DemoServerTest, ServesStaticFilesAndAnswers404ForEverythingElse) {
     EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(png->body, "\x89PNG-ish");
 
-    const std::string escape = "../" + std::filesystem::path(outside.path()).filename().string() + "/secret.json";
-    for (const std::string& path : std::vector<std::string>{"/mavelotte/unknown.json", "/pics/none.png", "/pics/../pics/a.png",
-                                   std::string("/") + escape, "/pics/", "/"}) {
+    const std::string escape =
+        "../" + std::filesystem::path(outside.path()).filename().string() + "/secret.json";
+    for (const std::string& path :
+         std::vector<std::string>{"/mavelotte/unknown.json", "/pics/none.png", "/pics/../pics/a.png",
+                                  std::string("/") + escape, "/pics/", "/"}) {
         auto res = client->Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 404) << path;
@@ -311,7 +313,8 @@ TEST(DemoServerScript, LoadsRepliesFromAFile) {
     }
 }
 
-// The executable: port 0 picks a port and prints it first; each request follows as a JSON line; SIGTERM stops it.
+// The executable: port 0 picks a port and prints it first; each request follows as a JSON line; SIGTERM stops
+// it.
 TEST(DemoServerExecutable, PrintsItsPortThenOneLinePerRequest) {
     testing_support::TempDir dir;
     writeFile(dir.file("settings.json"), R"({"api":{"requestCipherKey":"12345678"}})");

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
 #include "Foundation/Sandbox.h"
+#include "Utility/DataBase/DQTableNames.h"
 #include "Utility/DataBase/HXDataBase.h"
 #include "support/TempDir.h"
 
@@ -142,6 +147,25 @@ TEST_F(HXDataBaseTest, FirstCallersOnTwoThreadsShareOneHolder) {
     a.join();
     b.join();
     EXPECT_EQ(first, second);
+}
+
+}  // namespace
+
+namespace {
+
+// The table names the code uses are the schema's, no more and no fewer.
+TEST(DataBaseTableNames, AreTheTablesTheSchemaMakes) {
+    std::ifstream schema(std::string(DQ_SOURCE_DIR) + "/Resources/DQDataBase.sql");
+    ASSERT_TRUE(schema);
+    std::stringstream text;
+    text << schema.rdbuf();
+    const std::regex create(R"(CREATE TABLE IF NOT EXISTS (\w+))");
+    std::set<std::string> made;
+    const std::string all = text.str();
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), create); it != std::sregex_iterator(); ++it)
+        made.insert((*it)[1]);
+    const std::set<std::string> named(kDataBaseTableNames.begin(), kDataBaseTableNames.end());
+    EXPECT_EQ(named, made);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#include "Account/AccountRegistration.h"
+
+#include <mutex>
+
+#include "Account/User.h"
+#include "Account/UserManager.h"
+#include "Model/AccountIdentity.h"
+
+void registerAccount() {
+    static std::once_flag classes;
+    std::call_once(classes, [] { ns::ClassRegistry::registerClass<User>("User"); });
+    AccountIdentity::uidProvider().install([] { return UserManager::shareManager()->uid(); });
+}

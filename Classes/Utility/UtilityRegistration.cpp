@@ -1,0 +1,7 @@
+#include "Utility/UtilityRegistration.h"
+
+#include "Utility/UIToolbarBackground.h"
+
+void registerUtility() {
+    UIToolbarBackground::installDrawing();
+}

@@ -1,0 +1,96 @@
+# The layering test: every library's sources and headers include only headers of their own library and of the
+# libraries below it that it links, and a library declares only libraries earlier in the building order.
+#
+#   cmake -DTABLE=<build>/layering.txt -DORDER=<prefix,prefix,...> -P CheckLayering.cmake
+#
+# TABLE has one line per library: target|folder|prefix|allowed prefixes|declared prefixes|source stems. A file
+# of a folder belongs to the library whose sources share its stem, else to the folder's first library. An
+# include is read as "<prefix>/<name>" with the longest prefix of ours that matches; includes of headers that
+# are not ours (system, packages) and of the file's own folder without a prefix are not checked.
+
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "," ";" order "${ORDER}")
+file(STRINGS ${TABLE} lines)
+
+set(all_prefixes)
+set(folders)
+foreach(line IN LISTS lines)
+    string(REPLACE "|" ";" fields "${line}")
+    list(GET fields 0 target)
+    list(GET fields 1 folder)
+    list(GET fields 2 prefix)
+    list(GET fields 3 allowed)
+    list(GET fields 4 declared)
+    list(GET fields 5 stems)
+    string(REPLACE "," ";" allowed "${allowed}")
+    string(REPLACE "," ";" declared "${declared}")
+    string(REPLACE "," ";" stems "${stems}")
+    set(allowed_${target} ${allowed})
+    set(declared_${target} ${declared})
+    set(stems_${target} ${stems})
+    set(prefix_${target} ${prefix})
+    list(APPEND all_prefixes ${prefix})
+    if(NOT folder IN_LIST folders)
+        list(APPEND folders ${folder})
+    endif()
+    list(APPEND targets_of_${folder} ${target})
+endforeach()
+# Longest first, so "Utility/DataBase" is matched before "Utility".
+list(SORT all_prefixes COMPARE NATURAL ORDER DESCENDING)
+
+set(problems 0)
+macro(report text)
+    message("${text}")
+    math(EXPR problems "${problems} + 1")
+endmacro()
+
+# Declared dependencies run down the building order only.
+foreach(folder IN LISTS folders)
+    foreach(target IN LISTS targets_of_${folder})
+        list(FIND order "${prefix_${target}}" own_rank)
+        if(own_rank LESS 0)
+            continue()
+        endif()
+        foreach(dependency IN LISTS declared_${target})
+            list(FIND order "${dependency}" rank)
+            if(rank GREATER_EQUAL own_rank)
+                report("${target} (${prefix_${target}}) declares ${dependency}, which comes after it in the building order")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+foreach(folder IN LISTS folders)
+    set(owners ${targets_of_${folder}})
+    list(GET owners 0 default_owner)
+    file(GLOB files ${folder}/*.h ${folder}/*.cpp)
+    foreach(file IN LISTS files)
+        get_filename_component(stem ${file} NAME_WE)
+        set(owner ${default_owner})
+        foreach(candidate IN LISTS owners)
+            if(stem IN_LIST stems_${candidate})
+                set(owner ${candidate})
+            endif()
+        endforeach()
+        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(include IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" path "${include}")
+            foreach(prefix IN LISTS all_prefixes)
+                string(LENGTH "${prefix}/" length)
+                string(SUBSTRING "${path}" 0 ${length} head)
+                if(head STREQUAL "${prefix}/")
+                    if(NOT prefix IN_LIST allowed_${owner})
+                        file(RELATIVE_PATH shown ${folder}/.. ${file})
+                        report("${shown} includes \"${path}\": ${owner} does not link the library of ${prefix}")
+                    endif()
+                    break()
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(problems GREATER 0)
+    message(FATAL_ERROR "${problems} include(s) or dependencies against the building order")
+endif()

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/AppDelegate.h"
+#include "Core/CoreDunMar.h"
+#include "Foundation/Object.h"
+#include "Model/AbstractScreens.h"
+#include "Model/AccountIdentity.h"
+#include "Model/HXImageScrollViewDelegate.h"
+#include "Shell/ShellWidgets.h"
+#include "UIKit/Toolbar.h"
+
+namespace {
+
+// The program's set-up ran ProjectAppDelegate::registerLibraries(), as the binary's main does.
+TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
+    using Manager = CoreDunMar::Manager;
+    std::vector<std::string> missing;
+    auto check = [&](const auto& hook) {
+        if (!hook.installed()) missing.push_back(hook.name());
+    };
+    for (Manager manager : {Manager::News, Manager::Cache, Manager::Push, Manager::Platform})
+        check(CoreDunMar::managerMaker(manager));
+    check(AbstractScreens::maker<NewsBrowserControllerSetup>());
+    check(AbstractScreens::maker<NewsSimpleBrowserControllerSetup>());
+    check(AbstractScreens::maker<ClassicArticleControllerSetup>());
+    check(AbstractScreens::maker<PlayerSuperViewControllerSetup>());
+    check(AbstractScreens::maker<DialogueViewControllerSetup>());
+    check(HXImageScrolling::maker());
+    check(ShellWidgets::alphaButtonMaker());
+    check(ShellWidgets::blurViewMaker());
+    check(ShellWidgets::tableViewMaker());
+    check(ShellWidgets::activityIndicatorCoverViewMaker());
+    check(ShellWidgets::dataErrorTip());
+    check(AccountIdentity::uidProvider());
+    EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
+    EXPECT_TRUE(ui::Toolbar::customDrawing);
+}
+
+TEST(AppWiring, TheMakersMakeTheAppsOwnClasses) {
+    auto browser = AbstractScreens::make<NewsBrowserControllerSetup>();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser.controller->className(), "NewsBrowserController");
+    auto dialogue = AbstractScreens::make<DialogueViewControllerSetup>();
+    ASSERT_TRUE(dialogue);
+    EXPECT_EQ(dialogue.controller->className(), "DialogueViewController");
+    EXPECT_EQ(ShellWidgets::alphaButtonMaker()()->className(), "HXAlphaButton");
+    EXPECT_EQ(ShellWidgets::tableViewMaker()()->className(), "HXTableView");
+    EXPECT_EQ(HXImageScrolling::maker()()->className(), "HXImageScrollView");
+    // The archived classes and the delegate are known by name.
+    for (const char* name :
+         {"NewsAbstract", "Channel", "PushInfo", "User", "HXShareMessage", "ProjectAppDelegate"})
+        EXPECT_TRUE(ns::ClassRegistry::isRegistered(name)) << name;
+}
+
+// Registering again within one launch is a wiring mistake.
+TEST(AppWiringDeathTest, RegisteringTheLibrariesTwiceAbortsNamingAHook) {
+    EXPECT_DEATH(ProjectAppDelegate::registerLibraries(), "is installed twice");
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "support/TestMain.h"
+
+void registerHostTestDelegates();  // AppHostTest.cpp
+
+void testing_support::setUpEachTest() {
+    registerHostTestDelegates();
+}

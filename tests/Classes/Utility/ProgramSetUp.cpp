@@ -1,0 +1,6 @@
+#include "Utility/UtilityRegistration.h"
+#include "support/TestMain.h"
+
+void testing_support::setUpEachTest() {
+    registerUtility();
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Foundation/Hook.h"
+#include "Foundation/NoDestructor.h"
+#include "Foundation/Object.h"
+#include "Foundation/ResetHooks.h"
+#include "Foundation/ScopeGuard.h"
+
+namespace {
+
+ns::Hook<std::string(int)>& describe() {
+    static ns::Hook<std::string(int)> hook("HookTest::describe");
+    return hook;
+}
+
+TEST(Hook, CallsWhatIsInstalledAndForgetsItAtTheReset) {
+    EXPECT_FALSE(describe().installed());
+    describe().install([](int n) { return "item " + std::to_string(n); });
+    EXPECT_TRUE(describe().installed());
+    EXPECT_EQ(describe()(3), "item 3");
+
+    describe().replace([](int n) { return "stand-in " + std::to_string(n); });
+    EXPECT_EQ(describe()(4), "stand-in 4");
+
+    // What the test support runs after each test.
+    ns::testing::runResetHooks();
+    EXPECT_FALSE(describe().installed());
+}
+
+#ifdef DQ_DEBUG_CHECKS
+TEST(HookDeathTest, AHookNobodyInstalledAbortsWithItsName) {
+    EXPECT_DEATH(describe()(1), "HookTest::describe is not installed");
+}
+#endif
+
+TEST(HookDeathTest, ASecondInstallAbortsWithTheName) {
+    describe().install([](int) { return std::string(); });
+    EXPECT_DEATH(describe().install([](int) { return std::string(); }),
+                 "HookTest::describe is installed twice");
+}
+
+class Registered : public ns::Object {};
+
+TEST(ClassRegistryDeathTest, ANameRegisteredTwiceAbortsWithTheName) {
+    ns::ClassRegistry::registerClass<Registered>("HookTestRegistered");
+    EXPECT_TRUE(ns::ClassRegistry::make("HookTestRegistered"));
+    EXPECT_DEATH(ns::ClassRegistry::registerClass<Registered>("HookTestRegistered"),
+                 "HookTestRegistered is registered twice");
+}
+
+struct Counted {
+    static int& destroyed() {
+        static int count = 0;
+        return count;
+    }
+    explicit Counted(int v) : value(v) {}
+    ~Counted() { ++destroyed(); }
+    int value;
+};
+
+TEST(Lifetime, ANoDestructorObjectIsNeverDestroyedAndAScopeGuardRunsOnEveryExit) {
+    {
+        ns::NoDestructor<Counted> kept(7);
+        EXPECT_EQ(kept->value, 7);
+    }
+    EXPECT_EQ(Counted::destroyed(), 0);
+
+    int cleanUps = 0;
+    auto leaveEarly = [&](bool early) {
+        ns::ScopeGuard guard([&] { ++cleanUps; });
+        if (early) return;
+        ns::ScopeGuard dismissed([&] { cleanUps += 100; });
+        dismissed.dismiss();
+    };
+    leaveEarly(true);
+    leaveEarly(false);
+    EXPECT_EQ(cleanUps, 2);
+}
+
+}  // namespace
