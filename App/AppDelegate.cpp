@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "Account/AccountOutsideServices.h"
 #include "Account/AccountRegistration.h"
 #include "Account/HXRightUserCenterViewController.h"
+#include "Account/UserManager.h"
 #include "Audio/AudioRegistration.h"
 #include "Content/ContentRegistration.h"
 #include "Content/DunmarViewController.h"
@@ -20,6 +22,7 @@
 #include "Foundation/TextHelpers.h"
 #include "Foundation/URL.h"
 #include "Kits/Analytics.h"
+#include "Model/CacheManager.h"
 #include "Model/Channel.h"
 #include "Model/ModelRegistration.h"
 #include "Model/NotificationVocabulary.h"
@@ -27,15 +30,19 @@
 #include "Net/URLCache.h"
 #include "Render/Image.h"
 #include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
 #include "Share/ShareRegistration.h"
 #include "Shell/HXIntroduceView.h"
+#include "Shell/HXMainView.h"
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Device.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/Window.h"
 #include "Utility/UIColorHelper.h"
 #include "Utility/UtilityRegistration.h"
+#include "Widgets/RemoteImageLoader.h"
+#include "Widgets/TipHandler.h"
 #include "Widgets/WidgetsRegistration.h"
 
 namespace {
@@ -45,9 +52,6 @@ namespace {
 const std::vector<int> kShareServiceTypes = {HXShareServiceTypeWB, HXShareServiceTypeWXSession,
                                              HXShareServiceTypeWXTimeline, HXShareServiceTypeQQ,
                                              HXShareServiceTypeQZone};
-
-constexpr long kTabTitleColor = 0x555555;
-constexpr long kTabSelectedTitleColor = 0xF84C4B;
 
 const char* const kUpdateAlertTitle = "检测到新版本";
 const char* const kUpdateAlertIgnore = "忽略此版本";
@@ -72,6 +76,7 @@ void ProjectAppDelegate::registerLibraries() {
     registerAudio();
     registerAccount();
     registerShare();
+    installAccountOutsideServices();
     static std::once_flag delegateClass;
     std::call_once(delegateClass,
                    [] { ns::ClassRegistry::registerClass<ProjectAppDelegate>("ProjectAppDelegate"); });
@@ -80,6 +85,18 @@ void ProjectAppDelegate::registerLibraries() {
 ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
     // Items opened from any screen are pushed through the slide navigation stacks.
     UIViewControllerNewsRoute::install();
+    // The main view's tab screens, in tab order: the recommendation list, the study material, the personal
+    // centre. The shell builds the main view from them.
+    HXMainView::setTabScreensFactory([] {
+        return std::vector<HXViewControllerPtr>{
+            std::make_shared<RecommandViewController>(Channel::recommandChannel()),
+            std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()),
+            std::make_shared<HXRightUserCenterViewController>()};
+    });
+    // Remote pictures go to the cache folders of the core's cache service, under the download rule.
+    RemoteImageLoader::install(cacheManagerOf(*core_));
+    // The data manager has no screen: its messages (downloads, favourites) become toasts.
+    TipHandler::listenForNewsManagerTips();
 }
 
 ProjectAppDelegate::~ProjectAppDelegate() = default;
@@ -157,11 +174,8 @@ void ProjectAppDelegate::launchMainView() {
 }
 
 void ProjectAppDelegate::launchMainView(bool showWindow) {
-    // Before 7.0 the status bar may have been hidden while something covered the screen.
-    if (!ui::systemVersionAtLeast("7.0")) ui::Application::sharedApplication().setStatusBarHidden(false);
-    showSlideNaviController();
-    if (auto mainWindow = window()) mainWindow->setBackgroundColor(ui::Color::blackColor());
-    if (showWindow) showMainWindow();
+    if (!slideNaviController_) initSlideNaviController();
+    if (auto mainWindow = window()) HXMainView::showInWindow(*mainWindow, slideNaviController_, showWindow);
     actionBeforeMainViewAppear();
 }
 
@@ -171,23 +185,7 @@ void ProjectAppDelegate::showSlideNaviController() {
 }
 
 void ProjectAppDelegate::initSlideNaviController() {
-    std::vector<ui::ViewControllerPtr> screens;
-    screens.reserve(5);
-    screens.push_back(createTabBarItemForViewController(
-        std::make_shared<RecommandViewController>(Channel::recommandChannel()), "tabbar_recommand_hl",
-        "tabbar_recommand", std::nullopt));
-    screens.push_back(createTabBarItemForViewController(
-        std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()), "tabbar_dunmar_hl",
-        "tabbar_dunmar", std::nullopt));
-    screens.push_back(createTabBarItemForViewController(std::make_shared<HXRightUserCenterViewController>(),
-                                                        "tabbar_setting_hl", "tabbar_setting", std::nullopt));
-    auto tabs = std::make_shared<HXTabViewController>();
-    // Shows the study-material list, the second tab, at once.
-    tabs->setViewControllers(screens);
-    slideNaviController_ = HXSlideNavigationController::initWithRootViewController(tabs);
-    // No bar draws its bottom hairline.
-    if (ui::systemVersionAtLeast("6.0"))
-        ui::NavigationBar::appearance().setShadowImage(std::make_shared<ui::Image>());
+    slideNaviController_ = HXMainView::initSlideNaviController();
 }
 
 void ProjectAppDelegate::showMainWindow() {
@@ -195,24 +193,41 @@ void ProjectAppDelegate::showMainWindow() {
 }
 
 void ProjectAppDelegate::actionBeforeMainViewAppear() {
-    // The place to fetch a logged-in user's profile again (UserManager's getUserInfoFromNet, whose outcome
-    // only the account manager's notifications report). The account manager cannot fetch profiles yet, so
-    // nothing is sent.
+    // A logged-in user's profile is fetched again; the "me" tab hears the outcome through the account
+    // manager's notifications.
+    auto account = UserManager::shareManager();
+    if (account->isUserLogin()) account->getUserInfoFromNet();
+}
+
+void ProjectAppDelegate::installAccountOutsideServices() {
+    // The account screens start outside logins and read their outcome through the share engine, which the
+    // account library does not link.
+    AccountOutsideServices::provider().install([] {
+        AccountOutsideServices services;
+        services.loginForServiceType = [](int type) {
+            HXShareEngine::defaultEngine().loginForServiceType(type);
+        };
+        services.isAvailableForServiceType = [](int type) {
+            return HXShareEngine::defaultEngine().isAvailableForServiceType(type);
+        };
+        services.serviceTypeForNotification = [](const ns::Notification& notification) {
+            return HXShareServiceHandler::serviceTypeForNotification(notification);
+        };
+        // The microblog and QQ managers that keep an outside login's id and token are not part of this build:
+        // an outside login ends at the share service and no account request follows.
+        services.accountForServiceType = [](int) { return std::optional<AccountOutsideServices::Account>(); };
+        services.validWeiboAccessToken = [] { return std::optional<std::string>(); };
+        services.didLoginNotificationName = HXShareServiceDidLoginNotification;
+        services.didFailToLoginNotificationName = HXShareServiceDidFailToLoginNotification;
+        return services;
+    });
 }
 
 HXViewControllerPtr ProjectAppDelegate::createTabBarItemForViewController(
     const HXViewControllerPtr& viewController, const std::string& selectedImage,
     const std::string& tabIconName, const std::optional<std::string>& tabTitle) {
-    if (!viewController) return nullptr;
-    auto item = viewController->customTabBarItem();
-    item->setImage(ui::Image::imageNamed(tabIconName));
-    item->setHighlightedImage(ui::Image::imageNamed(selectedImage));
-    item->setSelectedImage(ui::Image::imageNamed(selectedImage));
-    item->setTitle(tabTitle);
-    item->setTitleColor(UIColorHelper::colorWithHex(kTabTitleColor));
-    item->setHighlightedTitleColor(UIColorHelper::colorWithHex(kTabSelectedTitleColor));
-    item->setSelectedTitleColor(UIColorHelper::colorWithHex(kTabSelectedTitleColor));
-    return viewController;
+    return HXMainView::createTabBarItemForViewController(viewController, selectedImage, tabIconName,
+                                                         tabTitle);
 }
 
 // --- Usage analytics

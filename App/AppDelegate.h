@@ -88,6 +88,8 @@ public:
     void initSlideNaviController();
     void showMainWindow();
     void actionBeforeMainViewAppear();
+    // Gives the account screens the share engine's outside logins (part of registerLibraries).
+    static void installAccountOutsideServices();
     // Dresses the screen's tab item: the icon, the selected icon, the title and the three title colours. None
     // for no screen.
     static HXViewControllerPtr createTabBarItemForViewController(const HXViewControllerPtr& viewController,

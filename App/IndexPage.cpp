@@ -1,6 +1,9 @@
 #include "IndexPage.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace host {
 
@@ -31,9 +34,22 @@ std::string escapeHTML(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> galleryPictures(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("gallery-") && name.ends_with(".png")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                             const std::vector<std::string>& looseDumps,
-                            const std::vector<ScriptProblem>& problems) {
+                            const std::vector<ScriptProblem>& problems,
+                            const std::vector<std::string>& galleries,
+                            const std::vector<std::string>& audio) {
     std::string page =
         "<!DOCTYPE html>\n"
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>mavelotte walk</title>\n"
@@ -44,6 +60,7 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
         "figure img { width: 320px; display: block; border: 1px solid #ccc; }\n"
         "figcaption { margin-top: 6px; font-size: 14px; }\n"
         ".problems li { color: #a00; }\n"
+        ".gallery img { max-width: 100%; display: block; border: 1px solid #ccc; }\n"
         "</style>\n</head>\n<body>\n<h1>mavelotte walk</h1>\n";
     if (snapshots.empty()) page += "<p>The walk took no snapshot.</p>\n";
     page += "<div class=\"shots\">\n";
@@ -58,10 +75,28 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
         page += "</figcaption>\n</figure>\n";
     }
     page += "</div>\n";
+    if (!galleries.empty()) {
+        page += "<h2>Gallery</h2>\n<div class=\"gallery\">\n";
+        for (const auto& picture : galleries) {
+            const std::string file = escapeHTML(picture);
+            page += "<figure id=\"" + file + "\">\n<a href=\"" + file + "\"><img src=\"" + file +
+                    "\" alt=\"" + file + "\"></a>\n<figcaption>" + file + "</figcaption>\n</figure>\n";
+        }
+        page += "</div>\n";
+    }
     if (!looseDumps.empty()) {
         page += "<h2>View trees before the first snapshot</h2>\n<ul>\n";
         for (const auto& dump : looseDumps)
             page += "<li><a href=\"" + escapeHTML(dump) + "\">" + escapeHTML(dump) + "</a></li>\n";
+        page += "</ul>\n";
+    }
+    if (!audio.empty()) {
+        page += "<h2>Sound played</h2>\n<ul>\n";
+        for (const auto& file : audio) {
+            const std::string name = escapeHTML(file);
+            page += "<li><a href=\"" + name + "\">" + name + "</a> <audio controls preload=\"none\" src=\"" +
+                    name + "\"></audio></li>\n";
+        }
         page += "</ul>\n";
     }
     if (!problems.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
-// The walk's index page: every snapshot in order under its number and name, links to the view dumps, and
-// what went wrong.
+// The walk's index page: every snapshot in order under its number and name, links to the view dumps, the
+// gallery pictures drawn beside the walk (widgets side by side in several states), and what went wrong.
 
 #include <string>
 #include <string_view>
@@ -11,9 +11,15 @@
 
 namespace host {
 
+// `audio`: sound files the walk played, relative to the page.
 std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                             const std::vector<std::string>& looseDumps,
-                            const std::vector<ScriptProblem>& problems);
+                            const std::vector<ScriptProblem>& problems,
+                            const std::vector<std::string>& galleries = {},
+                            const std::vector<std::string>& audio = {});
+
+// The gallery pictures of an output folder: "gallery-*.png", in name order.
+std::vector<std::string> galleryPictures(const std::string& folder);
 
 // Text made safe inside HTML elements and quoted attributes.
 std::string escapeHTML(std::string_view text);

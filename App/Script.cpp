@@ -89,7 +89,11 @@ public:
         if (verb == "swipe-back") return swipeBack(command, error);
         if (verb == "wait") return wait(command, error);
         if (verb == "wait-for") return waitFor(command, error);
+        if (verb == "play") return play(command, error);
         if (verb == "snapshot" || verb == "dump") return named(command, error);
+        if (verb == "type" || verb == "alert" || verb == "sheet") return texted(command, error);
+        if (verb == "pick-image") return bare(command, error, ScriptCommand::Kind::PickImage);
+        if (verb == "return") return bare(command, error, ScriptCommand::Kind::Return);
         return fail(error, "unknown command '" + verb + "'");
     }
 
@@ -168,6 +172,37 @@ private:
                 return fail(error, "the wait-for timeout must be SECONDS (0 or more)");
             command.seconds = *timeout;
         }
+        return command;
+    }
+
+    std::optional<ScriptCommand> play(ScriptCommand& command, std::string& error) {
+        if (arguments() < 1 || arguments() > 2 || !argument(0).quoted || argument(0).text.empty())
+            return fail(error, "play takes a \"address\" and optionally a timeout in SECONDS");
+        command.kind = ScriptCommand::Kind::Play;
+        command.text = argument(0).text;
+        command.seconds = kDefaultPlaySeconds;
+        if (arguments() == 2) {
+            auto timeout = number(argument(1));
+            if (!timeout || *timeout < 0) return fail(error, "the play timeout must be SECONDS (0 or more)");
+            command.seconds = *timeout;
+        }
+        return command;
+    }
+
+    // type "text", alert "button title", sheet "button title".
+    std::optional<ScriptCommand> texted(ScriptCommand& command, std::string& error) {
+        const std::string& verb = tokens_[0].text;
+        if (arguments() != 1 || !argument(0).quoted) return fail(error, verb + " takes one \"text\"");
+        command.kind = verb == "type"    ? ScriptCommand::Kind::Type
+                       : verb == "alert" ? ScriptCommand::Kind::AlertButton
+                                         : ScriptCommand::Kind::SheetButton;
+        command.text = argument(0).text;
+        return command;
+    }
+
+    std::optional<ScriptCommand> bare(ScriptCommand& command, std::string& error, ScriptCommand::Kind kind) {
+        if (arguments() != 0) return fail(error, tokens_[0].text + " takes nothing");
+        command.kind = kind;
         return command;
     }
 

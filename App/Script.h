@@ -10,6 +10,13 @@
 //     wait-for "text" [10]        runs the app until a visible view shows the text (timeout in seconds)
 //     snapshot NAME               the screen as NN-NAME.png, NN counting from 01
 //     dump NAME                   the view tree as text beside the latest snapshot
+//     play "media/a.mp3" [30]     plays an address (relative to the API's base) through the URL player to
+//                                 its end (timeout in seconds); with the file output, the index links it
+//     type "text"                 types the text into the input that has the keyboard
+//     return                      presses the keyboard's return key
+//     alert "title"               taps the button of that title on the alert showing
+//     sheet "title"               chooses the button of that title on the action sheet showing
+//     pick-image                  the image picker showing picks the settings' sample picture
 //
 // Texts are in double quotes, with \" and \\ inside them. Names are plain tokens (letters, digits, '_',
 // '-', '.', not starting with '.'), so a script never writes outside the output folder.
@@ -24,14 +31,30 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Tap, TapText, Drag, SwipeBack, Wait, WaitFor, Snapshot, Dump };
+    enum class Kind {
+        Tap,
+        TapText,
+        Drag,
+        SwipeBack,
+        Wait,
+        WaitFor,
+        Snapshot,
+        Dump,
+        Play,
+        Type,
+        AlertButton,
+        SheetButton,
+        PickImage,
+        Return
+    };
 
     Kind kind = Kind::Wait;
-    int line = 0;             // 1-based line of the script
-    std::string text;         // TapText, WaitFor: the text; Snapshot, Dump: the name
-    ui::Point from;           // Tap: the point; Drag: the start
-    ui::Point to;             // Drag: the end
-    double seconds = 0;       // Drag: duration; Wait: time; WaitFor: timeout
+    int line = 0;  // 1-based line of the script
+    std::string
+        text;        // Snapshot, Dump: the name; Play: the address; the commands that take a "text": the text
+    ui::Point from;  // Tap: the point; Drag: the start
+    ui::Point to;    // Drag: the end
+    double seconds = 0;       // Drag: duration; Wait: time; WaitFor, Play: timeout
     std::optional<double> y;  // SwipeBack: the height of the drag, when given
 };
 
@@ -50,6 +73,7 @@ struct ParsedScript {
 
 inline constexpr double kDefaultDragSeconds = 0.3;
 inline constexpr double kDefaultWaitForSeconds = 10;
+inline constexpr double kDefaultPlaySeconds = 30;
 
 ParsedScript parseScript(std::string_view text);
 

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "Foundation/Bundle.h"
 #include "Foundation/Clock.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/URL.h"
 #include "IndexPage.h"
+#include "Media/URLPlayer.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Screen.h"
 #include "UIKit/UIKitTesting.h"
@@ -91,6 +96,29 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             break;
         case Kind::Dump:
             dump(command);
+            break;
+        case Kind::Play:
+            play(command);
+            break;
+        case Kind::Type:
+            ui::testing::typeText(command.text);
+            settle();
+            break;
+        case Kind::AlertButton:
+            ui::testing::tapAlertButton(command.text);
+            settle();
+            break;
+        case Kind::SheetButton:
+            ui::testing::chooseActionSheetButton(command.text);
+            settle();
+            break;
+        case Kind::Return:
+            ui::testing::pressReturn();
+            settle();
+            break;
+        case Kind::PickImage:
+            ui::testing::pickImage();
+            settle();
             break;
     }
 }
@@ -183,10 +211,51 @@ void ScriptRunner::dump(const ScriptCommand& command) {
         snapshots_.back().dumpFile = file;
 }
 
+void ScriptRunner::play(const ScriptCommand& command) {
+    // The demo server serves its media beside the API, so addresses are taken relative to the API's base.
+    const auto base =
+        ns::URL::URLWithString(ns::Bundle::main().settings()["api"]["baseURL"].text().value_or(""));
+    const auto url =
+        base ? ns::URL::URLWithString(command.text, *base) : ns::URL::URLWithString(command.text);
+    if (!url) {
+        problem(command.line, "\"" + command.text + "\" is no address");
+        return;
+    }
+    auto player = media::URLPlayer::initWithURL(*url);
+    const void* item = player->currentItem().get();
+    std::optional<bool> ended;
+    auto& center = ns::NotificationCenter::defaultCenter();
+    auto endToken = center.addObserverForName(media::AVPlayerItemDidPlayToEndTimeNotification, item, nullptr,
+                                              [&](const ns::Notification&) { ended = true; });
+    auto failToken = center.addObserverForName(media::AVPlayerItemFailedToPlayToEndTimeNotification, item,
+                                               nullptr, [&](const ns::Notification&) { ended = false; });
+    player->play();
+    ns::Clock& clock = ns::currentClock();
+    const double deadline = clock.now() + command.seconds;
+    ns::testing::runUntilIdle();
+    while (!ended && !stopRequested() && clock.now() < deadline) {
+        // Fetching and decoding run on threads of their own: let them keep up with the clock.
+        ns::testing::spinUntil([&] { return ended.has_value(); }, 0.01);
+        ui::testing::passTime(kStepSeconds);
+    }
+    center.removeObserver(endToken);
+    center.removeObserver(failToken);
+    if (!ended.value_or(false)) {
+        problem(command.line, "\"" + command.text + "\" did not play to its end");
+    }
+}
+
 bool ScriptRunner::writeIndex() {
     std::error_code error;
     std::filesystem::create_directories(outputFolder_, error);
-    std::string page = renderIndexPage(snapshots_, looseDumps_, problems_);
+    // What the file output wrote of played sound, when the settings send it into the output folder.
+    std::vector<std::string> audio;
+    for (const auto& entry : std::filesystem::directory_iterator(outputFolder_ + "/audio", error)) {
+        if (entry.path().extension() == ".wav") audio.push_back("audio/" + entry.path().filename().string());
+    }
+    std::sort(audio.begin(), audio.end());
+    std::string page =
+        renderIndexPage(snapshots_, looseDumps_, problems_, galleryPictures(outputFolder_), audio);
     return ns::writeToFile(std::string_view(page), outputFolder_ + "/index.html");
 }
 

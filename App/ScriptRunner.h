@@ -57,6 +57,7 @@ private:
     void waitFor(const ScriptCommand& command);
     void snapshot(const ScriptCommand& command);
     void dump(const ScriptCommand& command);
+    void play(const ScriptCommand& command);
 
     std::string outputFolder_;
     const std::atomic<bool>* externalStop_ = nullptr;

@@ -1,6 +1,8 @@
 #include "Account/UserManager.h"
 
 #include "Dispatch/Queue.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/KeyedArchiver.h"
 #include "Model/CacheManager.h"
 
 std::shared_ptr<UserManager> UserManager::shareManager() {
@@ -28,7 +30,13 @@ void UserManager::saveUserData() {
     if (!current) {
         return;
     }
-    CacheManager::saveObject(ns::Value(current), std::string(kUserArchiveFileName), CacheManager::userPath());
+    // Written on the cache I/O queue like every archive, so saves and the logout's removal keep their order;
+    // the record is the user's own, so the file is readable by this user only.
+    const std::string path = userArchivePath();
+    CacheManager::cacheIOQueue()->async([current, path] {
+        ns::writeToFile(ns::KeyedArchiver::archivedDataWithRootObject(ns::Value(current)), path, nullptr,
+                        kUserArchiveMode);
+    });
 }
 
 void UserManager::clearUserData() {

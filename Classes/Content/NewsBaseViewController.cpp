@@ -15,14 +15,16 @@
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Application.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "Widgets/HXLoadMoreControl.h"
+#include "Widgets/HXRefreshControl.h"
 #include "Widgets/TipHandler.h"
 
 namespace {
 
 // The tab bar lies over the lowest 49 points of a tab screen.
 constexpr double kTabBarHeight = 49;
-// How close to the end of the list a scroll asks for the next page.
-constexpr double kLoadMoreDistance = 60;
+// The load-more footer under the rows.
+const ui::Rect kLoadMoreFrame{0, 66, 320, 55};
 
 bool& listScreenShown() {
     static bool shown = false;
@@ -52,6 +54,9 @@ NewsBaseViewController::NewsBaseViewController(ChannelPtr channel) : NewsBaseVie
 
 NewsBaseViewController::~NewsBaseViewController() {
     if (pageObserver_) ns::NotificationCenter::defaultCenter().removeObserver(pageObserver_);
+    // The controls stop following the table before it goes.
+    if (refreshControl_) refreshControl_->removeObserver();
+    if (loadMoreControl_) loadMoreControl_->removeObserver();
 }
 
 void NewsBaseViewController::initWithChannel(ChannelPtr channel) {
@@ -83,6 +88,8 @@ void NewsBaseViewController::viewDidLoad() {
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);
 
+    initRefreshControls();
+
     coverView_ = std::make_shared<HXActivityIndicatorCoverView>(frame);
     coverView_->setAutoresizingMask(18);
     view()->addSubview(coverView_);
@@ -99,6 +106,48 @@ void NewsBaseViewController::viewDidAppear(bool animated) {
     auto delegate = std::dynamic_pointer_cast<ProjectAppDelegateMainViewAppearing>(
         ui::Application::sharedApplication().delegate());
     if (delegate) delegate->actionAfterMainViewAppear();
+}
+
+void NewsBaseViewController::initRefreshControls() {
+    std::weak_ptr<NewsBaseViewController> weak =
+        std::static_pointer_cast<NewsBaseViewController>(shared_from_this());
+    refreshControl_ =
+        HXRefreshControl::refreshControlWithAttachedView(tableView_, HXRefreshControlStyleArrow);
+    refreshControl_->addTarget(
+        weak, "triggerRefresh",
+        [weak](ui::Control&, ui::Event*) {
+            if (auto self = weak.lock()) self->triggerRefresh();
+        },
+        ui::UIControlEventValueChanged);
+    // Shown as the table's footer once a page is in.
+    loadMoreControl_ = HXLoadMoreControl::initWithFrame(kLoadMoreFrame, tableView_);
+    loadMoreControl_->addTarget(
+        weak, "triggerLoadMore",
+        [weak](ui::Control&, ui::Event*) {
+            if (auto self = weak.lock()) self->triggerLoadMore();
+        },
+        ui::UIControlEventValueChanged);
+}
+
+void NewsBaseViewController::triggerRefresh() {
+    if (loading_) return;
+    loadFirstPage(true);
+}
+
+void NewsBaseViewController::triggerLoadMore() {
+    if (loading_) return;
+    loadMoreControl_->beginLoading();
+    loadNextPage();
+    if (!loading_) loadMoreControl_->endLoading();
+}
+
+void NewsBaseViewController::stopLoadingIndicators() {
+    if (refreshControl_) {
+        refreshControl_->endRefreshing();
+        refreshControl_->refreshLastUpdatedTime(currentChannel_ ? currentChannel_->lastRefreshDate()
+                                                                : std::nullopt);
+    }
+    if (loadMoreControl_) loadMoreControl_->endLoading();
 }
 
 void NewsBaseViewController::observePages() {
@@ -140,7 +189,11 @@ void NewsBaseViewController::showChannel(ChannelPtr channel, bool refresh) {
         dataSource_->clearData();
         dataSource_->setCurrentChannel(currentChannel_);
     }
-    if (tableView_) tableView_->reloadData();
+    stopLoadingIndicators();
+    if (tableView_) {
+        tableView_->setTableFooterView(nullptr);
+        tableView_->reloadData();
+    }
     if (currentChannel_ && isViewLoaded()) HXSetNavigationTitle(currentChannel_->name().value_or(""), *this);
     if (isViewLoaded()) loadFirstPage(refresh);
 }
@@ -153,6 +206,7 @@ void NewsBaseViewController::receiveAbstractsList(const ns::Notification& notifi
     // An answer to a page the screen no longer waits for (an older request, another screen's) is not ours.
     if (!loading_ || page != requestedPage_) return;
     loading_ = false;
+    stopLoadingIndicators();
 
     const std::optional<std::string> result = info[receive_result].text();
     if (result == data_correct || result == no_news) {
@@ -164,8 +218,11 @@ void NewsBaseViewController::receiveAbstractsList(const ns::Notification& notifi
         auto reload = [weak] {
             auto self = weak.lock();
             if (!self) return;
+            // The footer shows under a list that may have more pages.
+            self->tableView_->setTableFooterView(self->lastPageFull_ ? self->loadMoreControl_ : nullptr);
             self->tableView_->reloadData();
             self->coverView_->stopAnimating();
+            self->tableView_->bringSubviewToFront(self->refreshControl_);
         };
         if (page == 1)
             dataSource_->updateDataArray(items, reload);
@@ -206,11 +263,4 @@ void NewsBaseViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
         furtherInfo.set(AbstractSelectAction::kFurtherInfoCurrentIndex, ns::Value(indexPath.row));
     }
     UIViewControllerNews::pushViewControllerWithAbstract(*this, item, furtherInfo);
-}
-
-void NewsBaseViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    const double visibleEnd = scrollView.contentOffset().y + scrollView.bounds().size.height;
-    const double contentEnd = scrollView.contentSize().height;
-    if (contentEnd > scrollView.bounds().size.height && visibleEnd >= contentEnd - kLoadMoreDistance)
-        loadNextPage();
 }

@@ -2,8 +2,9 @@
 // NewsBaseViewController: the list screen of one channel. Its table is fed by a data source: the screen asks
 // the data manager for the channel's first page (from the store when it has the page, else from the server),
 // hands every page that comes back to the data source, and reloads the table in the data source's completion,
-// on the main thread. Scrolling near the end asks for the next page. A tapped row opens its item. A loading
-// cover shows until the first page is in, and offers a retry when it failed. Main thread.
+// on the main thread. Pulling the list down asks for the first page again from the server; the load-more
+// footer under the rows asks for the next page. A tapped row opens its item. A loading cover shows until the
+// first page is in, and offers a retry when it failed. Main thread.
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "UIKit/TableView.h"
 
 class HXActivityIndicatorCoverView;
+class HXLoadMoreControl;
+class HXRefreshControl;
 
 class NewsBaseViewController : public HXViewController,
                                public ui::TableViewDelegate,
@@ -34,6 +37,8 @@ public:
     const std::shared_ptr<HXTableView>& tableView() const { return tableView_; }
     const DataSourcePtr& dataSource() const { return dataSource_; }
     const std::shared_ptr<HXActivityIndicatorCoverView>& coverView() const { return coverView_; }
+    const std::shared_ptr<HXRefreshControl>& refreshControl() const { return refreshControl_; }
+    const std::shared_ptr<HXLoadMoreControl>& loadMoreControl() const { return loadMoreControl_; }
     // The number of the last page applied; 0 before the first.
     int loadedPage() const { return loadedPage_; }
     bool isLoading() const { return loading_; }
@@ -44,6 +49,10 @@ public:
     void loadNextPage();
     // Shows another channel: the list is emptied and its first page asked for.
     void showChannel(ChannelPtr channel, bool refresh);
+    // The pull-to-refresh band's action: the first page from the server, unless a page is on its way.
+    void triggerRefresh();
+    // The load-more footer's action.
+    void triggerLoadMore();
 
     // --- View life
     void viewDidLoad() override;
@@ -53,7 +62,6 @@ public:
     double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
                                             const ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // The page notification of the data manager.
     void receiveAbstractsList(const ns::Notification& notification);
@@ -64,11 +72,16 @@ protected:
 
 private:
     void observePages();
+    void initRefreshControls();
+    // The band closes with the channel's last refresh time under it; the footer stops its spinner.
+    void stopLoadingIndicators();
 
     ChannelPtr currentChannel_;
     std::shared_ptr<HXTableView> tableView_;
     DataSourcePtr dataSource_;
     std::shared_ptr<HXActivityIndicatorCoverView> coverView_;
+    std::shared_ptr<HXRefreshControl> refreshControl_;
+    std::shared_ptr<HXLoadMoreControl> loadMoreControl_;
     ns::NotificationCenter::ObserverToken pageObserver_;
     int loadedPage_ = 0;
     int requestedPage_ = 0;

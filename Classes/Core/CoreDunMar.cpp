@@ -234,13 +234,15 @@ void CoreDunMar::dropRequestForKey(const std::optional<std::string>& key) {
 void CoreDunMar::removeRequestForKey(const std::optional<std::string>& key) {
     if (!key) return;
     const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
-    // Inside a result block the finishing request is known: only its own entry may go.
-    RequestPtr finishing = HXHTTPRequestOperationWrapper::deliveringWrapper();
-    registryQueue_->async([self, key = *key, finishing = std::move(finishing)] {
+    registryQueue_->async([self, key = *key] { self->registry_.erase(key); });
+}
+
+void CoreDunMar::removeRequestForKey(const std::optional<std::string>& key, const RequestPtr& request) {
+    if (!key || !request) return;
+    const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
+    registryQueue_->async([self, key = *key, request] {
         const auto it = self->registry_.find(key);
-        if (it == self->registry_.end()) return;
-        if (finishing && it->second != finishing) return;
-        self->registry_.erase(it);
+        if (it != self->registry_.end() && it->second == request) self->registry_.erase(it);
     });
 }
 

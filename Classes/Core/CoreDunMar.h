@@ -98,9 +98,12 @@ public:
     void cancelRequestForKey(const std::optional<std::string>& key);
     // As cancel, and the request lets go of its blocks, settings and request.
     void dropRequestForKey(const std::optional<std::string>& key);
-    // Unregisters without cancelling. Called from a request's own result block it removes the entry only
-    // while it still holds that request, so an older request finishing late never unregisters a newer one.
+    // Unregisters whatever the key holds, without cancelling.
     void removeRequestForKey(const std::optional<std::string>& key);
+    // Unregisters without cancelling, only while the key still holds `request`: a request's own result block
+    // passes its handle, so an older request finishing late never unregisters a newer one, whichever thread
+    // the call comes from.
+    void removeRequestForKey(const std::optional<std::string>& key, const RequestPtr& request);
 
     // The request registered under the key once every registry task submitted before has run (tests and
     // diagnostics; waits on the registry queue).

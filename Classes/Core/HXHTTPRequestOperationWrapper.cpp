@@ -10,24 +10,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// The handle whose result block runs on this thread; a stack, since a block may finish another request
-// inline.
-thread_local std::vector<HXHTTPRequestOperationWrapper::Ptr> tDelivering;
-
-class DeliveringScope {
-public:
-    explicit DeliveringScope(HXHTTPRequestOperationWrapper::Ptr wrapper) {
-        tDelivering.push_back(std::move(wrapper));
-    }
-    ~DeliveringScope() { tDelivering.pop_back(); }
-    DeliveringScope(const DeliveringScope&) = delete;
-    DeliveringScope& operator=(const DeliveringScope&) = delete;
-};
-
-}  // namespace
-
 HXHTTPRequestOperationWrapper::Ptr HXHTTPRequestOperationWrapper::wrapperWithRequest(net::URLRequest request,
                                                                                      SuccessBlock success,
                                                                                      FailureBlock failure) {
@@ -172,7 +154,6 @@ void HXHTTPRequestOperationWrapper::callbackSuccessBlockWithResponseObject(const
     }
     if (!block) return;
     const Ptr me = self();
-    DeliveringScope delivering(me);
     block(me, responseObject);
 }
 
@@ -186,7 +167,6 @@ void HXHTTPRequestOperationWrapper::callbackFailureBlockWithError(const ns::Erro
     }
     if (!block) return;
     const Ptr me = self();
-    DeliveringScope delivering(me);
     block(me, error);
 }
 
@@ -204,7 +184,6 @@ void HXHTTPRequestOperationWrapper::callbackSuccessBlockInSuccessQueueWithRespon
     queue->async([me = self(), value = std::move(responseObject)] {
         const SuccessBlock block = me->successBlock();
         if (!block) return;
-        DeliveringScope delivering(me);
         block(me, value);
     });
 }
@@ -222,7 +201,6 @@ void HXHTTPRequestOperationWrapper::callbackFailureBlockInFailureQueueWithError(
     queue->async([me = self(), error = std::move(error)] {
         const FailureBlock block = me->failureBlock();
         if (!block) return;
-        DeliveringScope delivering(me);
         block(me, error);
     });
 }
@@ -230,11 +208,6 @@ void HXHTTPRequestOperationWrapper::callbackFailureBlockInFailureQueueWithError(
 bool HXHTTPRequestOperationWrapper::hasDeliveredResult() const {
     std::lock_guard lock(mutex_);
     return delivered_;
-}
-
-HXHTTPRequestOperationWrapper::Ptr HXHTTPRequestOperationWrapper::deliveringWrapper() {
-    if (tDelivering.empty()) return nullptr;
-    return tDelivering.back();
 }
 
 std::shared_ptr<HXNetworkBaseClient> HXHTTPRequestOperationWrapper::client() const {

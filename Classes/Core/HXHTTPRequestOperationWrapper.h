@@ -67,9 +67,6 @@ public:
     void callbackSuccessBlockInSuccessQueueWithResponseObject(ns::Value responseObject);
     void callbackFailureBlockInFailureQueueWithError(ns::Error error);
 
-    // The handle whose result block runs on the calling thread right now, if any. The core's registry reads
-    // it so that a finishing request unregisters only itself.
-    static Ptr deliveringWrapper();
     // Whether a result has been handed to a block (or queued for one) since the request was last sent. The
     // registry refuses to register such a handle: its result block already ran its removal, so the entry
     // would otherwise stay behind when a fast reply beats the sender's registration.

@@ -98,12 +98,9 @@ void HXNetworkImageCache::storeImageDataToDisk(const ns::Data& data, const std::
 
 ui::ImagePtr HXNetworkImageCache::imageFromURL(const std::string& url) {
     if (url.empty()) return nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto it = memory_.find(url); it != memory_.end()) {
-            if (const auto* image = std::get_if<ui::ImagePtr>(&it->second)) return *image;
-            return ui::Image::imageWithData(std::get<ns::Data>(it->second));
-        }
+    if (const auto entry = memory_.objectForKey(url)) {
+        if (const auto* image = std::get_if<ui::ImagePtr>(&*entry)) return *image;
+        return ui::Image::imageWithData(std::get<ns::Data>(*entry));
     }
     const std::string path = cachePathForURL(url);
     const std::optional<ns::Data> data = ns::dataWithContentsOfFile(path);
@@ -118,21 +115,17 @@ ui::ImagePtr HXNetworkImageCache::imageFromURL(const std::string& url) {
 
 std::optional<ns::Data> HXNetworkImageCache::imageDataFromURL(const std::string& url) const {
     if (url.empty()) return std::nullopt;
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto it = memory_.find(url); it != memory_.end()) {
-            if (const auto* data = std::get_if<ns::Data>(&it->second)) return *data;
-            if (const auto& image = std::get<ui::ImagePtr>(it->second)) return image->JPEGRepresentation(1.0);
-            return std::nullopt;
-        }
+    if (const auto entry = memory_.objectForKey(url)) {
+        if (const auto* data = std::get_if<ns::Data>(&*entry)) return *data;
+        if (const auto& image = std::get<ui::ImagePtr>(*entry)) return image->JPEGRepresentation(1.0);
+        return std::nullopt;
     }
     return ns::dataWithContentsOfFile(cachePathForURL(url));
 }
 
 bool HXNetworkImageCache::hasMemoryCachedURL(const std::string& url) const {
     if (url.empty()) return false;
-    std::lock_guard lock(mutex_);
-    return memory_.count(url) > 0;
+    return memory_.contains(url);
 }
 
 bool HXNetworkImageCache::hasDiskCachedURL(const std::string& url) const {
@@ -148,17 +141,13 @@ bool HXNetworkImageCache::hasCachedURL(const std::string& url) const {
 
 void HXNetworkImageCache::removeImageForURL(const std::string& url) {
     if (url.empty()) return;
-    {
-        std::lock_guard lock(mutex_);
-        memory_.erase(url);
-    }
+    memory_.removeObjectForKey(url);
     diskQueue()->async(
         [path = cachePathForURL(url)] { ns::FileManager::defaultManager().removeItemAtPath(path); });
 }
 
 void HXNetworkImageCache::clearMemory() {
-    std::lock_guard lock(mutex_);
-    memory_.clear();
+    memory_.removeAllObjects();
 }
 
 void HXNetworkImageCache::clearDisk() {

@@ -7,13 +7,12 @@
 // every cache ("com.dunmar.weibo.image_disk_cache_operation_queue"); reads look at the file directly on the
 // caller's thread. Any thread. An empty URL text stands for none: nothing is stored or found under it.
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "Core/HXMemoryCache.h"
 #include "Foundation/Value.h"
 #include "Render/Image.h"
 
@@ -74,14 +73,16 @@ public:
     // Waits until the disk work asked for so far is done.
     void waitForDiskWork() const;
 
-private:
-    // What the memory level holds under a URL: a picture or its bytes. Nothing of this class fills it; it is
-    // consulted and emptied only.
+    // The memory level: a picture or its bytes under a URL, at most kMemoryCostLimit bytes' worth and
+    // kMemoryCountLimit entries. Nothing of this class fills it; it is consulted and emptied only.
     using MemoryEntry = std::variant<ui::ImagePtr, ns::Data>;
+    static constexpr std::size_t kMemoryCostLimit = 10 * 1024 * 1024;
+    static constexpr std::size_t kMemoryCountLimit = 200;
+    HXMemoryCache<MemoryEntry>& memoryCache() { return memory_; }
 
+private:
     static std::shared_ptr<dispatch::Queue> diskQueue();
 
     const std::string directoryName_;
-    mutable std::mutex mutex_;
-    std::map<std::string, MemoryEntry> memory_;
+    mutable HXMemoryCache<MemoryEntry> memory_{kMemoryCostLimit, kMemoryCountLimit};
 };

@@ -96,14 +96,14 @@ PushManager::WrapperPtr PushManager::registerUserToNet() {
             defaults.setObject(ns::Value(*token), kDeviceTokenDefaultsKey);
             defaults.synchronize();
         }
-        CoreDunMar::sharedCore()->removeRequestForKey(std::string(kRequestKeyUploadDeviceToken));
+        CoreDunMar::sharedCore()->removeRequestForKey(std::string(kRequestKeyUploadDeviceToken), wrapper);
     };
-    auto failure = [](const WrapperPtr&, const ns::Error& error) {
+    auto failure = [](const WrapperPtr& wrapper, const ns::Error& error) {
         // The error's details carry the request's address, whose key holds the token: domain, code and text
         // only.
         ns::log("upload token 失败 " + error.domain() + " " + std::to_string(error.code()) + " " +
                 error.localizedDescription());
-        CoreDunMar::sharedCore()->removeRequestForKey(std::string(kRequestKeyUploadDeviceToken));
+        CoreDunMar::sharedCore()->removeRequestForKey(std::string(kRequestKeyUploadDeviceToken), wrapper);
     };
     auto wrapper = HXNewsNetworkClientWithBaseURL::sharedClient()->getPath(
         ServerAPI::kAddTokenPath, RequestEnvelope::parametersWithFields(fields), 0, std::move(success),

@@ -1,5 +1,7 @@
 #include "Model/Abstract.h"
 
+#include <utility>
+
 #include "Model/ClassicAbstract.h"
 #include "Model/DailyRecommandAbstract.h"
 #include "Model/MusicAbstract.h"
@@ -18,6 +20,17 @@ using AbstractCoding::encodeText;
 bool Abstract::isEqual(const ns::Object* other) const {
     const auto* item = dynamic_cast<const Abstract*>(other);
     return item && item->abstractId_ == abstractId_;
+}
+
+bool AbstractIdSet::contains(const Abstract& item) const {
+    const auto& id = item.abstractId();
+    return id ? ids_.count(*id) > 0 : withoutId_;
+}
+
+bool AbstractIdSet::insert(const Abstract& item) {
+    const auto& id = item.abstractId();
+    if (!id) return !std::exchange(withoutId_, true);
+    return ids_.insert(*id).second;
 }
 
 bool Abstract::isAbstract(const ns::Object* object) {

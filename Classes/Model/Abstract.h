@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "Foundation/KeyedArchiver.h"
 #include "Foundation/KeyedUnarchiver.h"
@@ -94,8 +96,23 @@ private:
 using AbstractPtr = std::shared_ptr<Abstract>;
 
 // Typed reads of archives for the item classes: an object value of another kind reads as none.
+// The ids of the items seen so far, for keeping the first of equal items (items are equal when their ids
+// are, two items without an id included) without comparing every pair.
+class AbstractIdSet {
+public:
+    // Whether an equal item was added before.
+    bool contains(const Abstract& item) const;
+    // Adds the item's id; false when an equal item was there already.
+    bool insert(const Abstract& item);
+
+private:
+    std::unordered_set<std::string> ids_;
+    bool withoutId_ = false;
+};
+
 namespace AbstractCoding {
-inline std::optional<std::string> decodeText(const ns::KeyedUnarchiver& coder, const std::string& key) {
+// The key is a view: the item decoders pass literals, and a page read decodes every field of twenty items.
+inline std::optional<std::string> decodeText(const ns::KeyedUnarchiver& coder, std::string_view key) {
     return coder.decodeObjectForKey(key).text();
 }
 inline void encodeText(ns::KeyedArchiver& coder, const std::optional<std::string>& value,

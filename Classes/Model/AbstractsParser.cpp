@@ -85,21 +85,10 @@ AbstractPtr AbstractsParser::createAbstractWithDic(const ns::Value& record) {
 
 std::vector<AbstractPtr> AbstractsParser::abstractsWithAbstractCollection(const ns::Array& records) {
     std::vector<AbstractPtr> result;
+    AbstractIdSet seen;
     for (const ns::Value& record : records) {
         AbstractPtr item = createAbstractWithDic(record);
-        if (!item) {
-            continue;
-        }
-        bool seen = false;
-        for (const AbstractPtr& other : result) {
-            if (other->isEqual(item.get())) {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen) {
-            result.push_back(std::move(item));
-        }
+        if (item && seen.insert(*item)) result.push_back(std::move(item));
     }
     return result;
 }

@@ -44,19 +44,14 @@ void NewsManager::getAbstractsListWithKeywords(const std::optional<std::string>&
 
 NewsManager::AbstractList NewsManager::removeSameObjectInDesArray(const AbstractList& des,
                                                                   const AbstractList& source) {
+    AbstractIdSet inSource;
+    for (const AbstractPtr& other : source) {
+        if (other) inSource.insert(*other);
+    }
     AbstractList result;
     result.reserve(des.size());
     for (const AbstractPtr& item : des) {
-        bool inSource = false;
-        for (const AbstractPtr& other : source) {
-            if (item && other && item->isEqual(other.get())) {
-                inSource = true;
-                break;
-            }
-        }
-        if (!inSource) {
-            result.push_back(item);
-        }
+        if (!item || !inSource.contains(*item)) result.push_back(item);
     }
     return result;
 }

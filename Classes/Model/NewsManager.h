@@ -16,7 +16,7 @@
 // the topics share: sending an enciphered request, reading item rows.
 //
 // Local reads that answer by notification say whether the statement ran: receive_result "data_correct" with
-// the rows (possibly none), or "data_error" when the statement failed (no table, database closed).
+// the rows (possibly none), or "data_local_error" when the statement failed (no table, database closed).
 //
 // Threads: the page operations return at once and do their work on news_queue; requests are built and sent on
 // the caller's thread (the news queue after a miss in the store); result blocks run on the default global
@@ -125,8 +125,8 @@ public:
     // The stored page, ordered by Id descending, each item once. Run on news_queue (the page size is not
     // used: every stored row of the page is read).
     AbstractList getAbstractsWithChannelFromDB(const ChannelPtr& channel, int withPage, int withPageSize);
-    AbstractList getAbstractsWithChannel(const ChannelPtr& channel, int withPage, int withPageSize,
-                                         const std::shared_ptr<SqliteDatabaseOnThread>& fromDB);
+    static AbstractList getAbstractsWithChannel(const ChannelPtr& channel, int withPage, int withPageSize,
+                                                const std::shared_ptr<SqliteDatabaseOnThread>& fromDB);
     // Sends the page request of a channel that is not a study category and registers it under
     // requestKeyForChannel.
     WrapperPtr getAbstractsListWithChannelFromNet(const ChannelPtr& channel,

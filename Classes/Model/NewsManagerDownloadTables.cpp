@@ -195,7 +195,7 @@ void NewsManager::postItemRows(const char* notificationName, const std::string& 
         ns::NotificationObject object;
         ns::Dictionary userInfo;
         if (!rows) {
-            userInfo.set(receive_result, data_error);
+            userInfo.set(receive_result, data_local_error);
         } else {
             userInfo.set(receive_result, data_correct);
             if (!(nilWhenEmpty && rows->empty())) {

@@ -40,11 +40,11 @@ NewsManager::WrapperPtr NewsManager::addFeedbackToNet(const Text& contact, const
         HXNetworkParser parser;
         parser.parseBaseDataWithDict(reply);
         announce(wrapper, !parser.hasError());
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     auto failure = [key](const WrapperPtr& wrapper, const ns::Error&) {
         announce(wrapper, false);
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     return sendRequest(ServerAPI::kAddFeedbackPath, std::move(fields), 0, key, std::move(success),
                        std::move(failure), true);

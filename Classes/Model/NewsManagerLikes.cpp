@@ -82,13 +82,13 @@ NewsManager::WrapperPtr NewsManager::addLikeWithAbstractFromNet(const AbstractPt
         fields.set(ServerAPI::kFieldArticleId, *id);
     }
     const std::string key = likeRequestKey(item);
-    auto success = [key](const WrapperPtr&, const ns::Value& reply) {
+    auto success = [key](const WrapperPtr& wrapper, const ns::Value& reply) {
         ns::log("like 结果 " + reply.description());
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     // A like the server did not take stays liked here: nothing to undo, nothing to tell.
-    auto failure = [key](const WrapperPtr&, const ns::Error&) {
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+    auto failure = [key](const WrapperPtr& wrapper, const ns::Error&) {
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     return sendRequest(ServerAPI::kAddLikePath, std::move(fields), requestPriority, key, std::move(success),
                        std::move(failure), false);

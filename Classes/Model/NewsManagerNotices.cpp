@@ -54,15 +54,15 @@ NewsManager::WrapperPtr NewsManager::checkNewestNoticeWithBlock(NewsManagerNotic
                                 {ServerAPI::kFieldCursor, ServerAPI::kFirstPageCursor}};
     const std::string key = RequestKeyCheckNewestNotice;
     std::weak_ptr<NewsManager> weakSelf = sharedSelf();
-    auto success = [weakSelf, key, block](const WrapperPtr&, const ns::Value& reply) {
+    auto success = [weakSelf, key, block](const WrapperPtr& wrapper, const ns::Value& reply) {
         if (auto self = weakSelf.lock()) {
             self->receiveNewestNotice(reply, block);
         }
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
-    auto failure = [key, block](const WrapperPtr&, const ns::Error& error) {
+    auto failure = [key, block](const WrapperPtr& wrapper, const ns::Error& error) {
         answerOnMain(block, std::nullopt, error);
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     return sendRequest(ServerAPI::kArticleListPath, fields, 0, key, std::move(success), std::move(failure),
                        true);

@@ -122,22 +122,11 @@ NewsManager::AbstractList NewsManager::getAbstractsWithChannel(
     if (!rows) {
         return items;
     }
+    // A page stored twice holds each item twice; the first row wins.
+    AbstractIdSet seen;
     while (rows->next()) {
         AbstractPtr item = createAbstract(*rows);
-        if (!item) {
-            continue;
-        }
-        // A page stored twice holds each item twice; the first row wins.
-        bool seen = false;
-        for (const AbstractPtr& other : items) {
-            if (other->isEqual(item.get())) {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen) {
-            items.push_back(std::move(item));
-        }
+        if (item && seen.insert(*item)) items.push_back(std::move(item));
     }
     rows->close();
     return items;
@@ -186,13 +175,13 @@ NewsManager::WrapperPtr NewsManager::sendPageRequest(
         if (auto self = weakSelf.lock()) {
             ((*self).*receive)(reply, std::move(info));
         }
-        CoreDunMar::sharedCore()->removeRequestForKey(requestKey);
+        CoreDunMar::sharedCore()->removeRequestForKey(requestKey, wrapper);
     };
     auto failure = [futherInfo, requestKey](const WrapperPtr& wrapper, const ns::Error&) {
         const auto response = wrapper ? wrapper->response() : nullptr;
         const int status = response ? static_cast<int>(response->statusCode()) : 0;
         notify(kGetAbstractsList_Notification, status, futherInfo);
-        CoreDunMar::sharedCore()->removeRequestForKey(requestKey);
+        CoreDunMar::sharedCore()->removeRequestForKey(requestKey, wrapper);
     };
     auto wrapper = HXNewsNetworkClientWithBaseURL::sharedClient()->getPath(
         path, ns::Value(parameters), requestPriority, std::move(success), std::move(failure), true);

@@ -37,16 +37,16 @@ void NewsManager::addStudyRecord(const AbstractPtr& subject) {
 NewsManager::WrapperPtr NewsManager::getSubjectChannelsFromNet() {
     const std::string key = RequestKeyCategory;
     std::weak_ptr<NewsManager> weakSelf = sharedSelf();
-    auto success = [weakSelf, key](const WrapperPtr&, const ns::Value& reply) {
+    auto success = [weakSelf, key](const WrapperPtr& wrapper, const ns::Value& reply) {
         if (auto self = weakSelf.lock()) {
             self->receiveSubjectChannelsFromNet(reply, std::nullopt);
         }
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     auto failure = [key](const WrapperPtr& wrapper, const ns::Error&) {
         CoreDunMar::sharedCore()->notifyUIWithNotifyName(kGetSubjectChannels_Notification, statusOf(wrapper),
                                                          ns::Value());
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     return sendRequest(ServerAPI::kStudyDataListPath,
                        ns::Dictionary{{ServerAPI::kFieldUserId, AccountIdentity::uid()}}, 0, key,
@@ -98,16 +98,16 @@ NewsManager::WrapperPtr NewsManager::getRecordAbstractsWithSubjectFromNet(const 
     const ns::Dictionary futherInfo{{futherKey_SubjectAbstract, ns::Value(subject)}};
     const std::string key = requestKeyForSubjectAbstract(subject);
     std::weak_ptr<NewsManager> weakSelf = sharedSelf();
-    auto success = [weakSelf, key, futherInfo](const WrapperPtr&, const ns::Value& reply) {
+    auto success = [weakSelf, key, futherInfo](const WrapperPtr& wrapper, const ns::Value& reply) {
         if (auto self = weakSelf.lock()) {
             self->receiveRecordAbstractListFromNet(reply, futherInfo);
         }
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     auto failure = [key, futherInfo](const WrapperPtr& wrapper, const ns::Error&) {
         CoreDunMar::sharedCore()->notifyUIWithNotifyName(kGetRecordAbstractsList_Notification,
                                                          statusOf(wrapper), ns::Value(futherInfo));
-        CoreDunMar::sharedCore()->removeRequestForKey(key);
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
     };
     return sendRequest(ServerAPI::kDialogueListPath, std::move(fields), 0, key, std::move(success),
                        std::move(failure), true);
@@ -152,11 +152,13 @@ NewsManager::WrapperPtr NewsManager::addStudyRecordToNet(const AbstractPtr& subj
     }
     const std::string key = requestKeyForStudyRecord(subject);
     // Nobody waits for the study log: its reply is not read, its end only unregisters it.
-    auto done = [key] { CoreDunMar::sharedCore()->removeRequestForKey(key); };
+    auto done = [key](const WrapperPtr& wrapper) {
+        CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
+    };
     return sendRequest(
         ServerAPI::kAddDialogueLogPath, std::move(fields), 0, key,
-        [done](const WrapperPtr&, const ns::Value&) { done(); },
-        [done](const WrapperPtr&, const ns::Error&) { done(); }, true);
+        [done](const WrapperPtr& wrapper, const ns::Value&) { done(wrapper); },
+        [done](const WrapperPtr& wrapper, const ns::Error&) { done(wrapper); }, true);
 }
 
 std::string NewsManager::requestKeyForSubjectAbstract(const AbstractPtr& subject) const {

@@ -51,11 +51,11 @@ inline ns::Value bound(const std::optional<std::string>& text) {
 }
 
 // Puts a local read's rows into a notification's userInfo: the rows under `key` with receive_result
-// data_correct, or only receive_result data_error when the statement failed.
+// data_correct, or only receive_result data_local_error when the statement failed.
 template <class Rows>
 void setRowsResult(ns::Dictionary& userInfo, const char* key, const std::optional<Rows>& rows) {
     if (!rows) {
-        userInfo.set(receive_result, data_error);
+        userInfo.set(receive_result, data_local_error);
         return;
     }
     ns::Array list;

@@ -53,6 +53,9 @@ inline constexpr const char* kFutherKeyContentLength = "content-length";
 inline constexpr const char* data_correct = "data_correct";  // parsed with entries, or served from the store
 inline constexpr const char* no_news = "no_news";            // parsed without error, no entry
 inline constexpr const char* data_error = "data_error";      // the reply was not in the expected form
+// The phone's own store could not be read (a local read of the downloads, the own recordings or the
+// favourites): not the server's failure, so screens say nothing about the network.
+inline constexpr const char* data_local_error = "data_local_error";
 
 // --- Request keys: a prefix plus an id for requests that run side by side, a fixed text for the others
 inline constexpr const char* kRequestKeyChannelPrefix = "channel_";

@@ -18,6 +18,16 @@ std::string sinaWeiboAppKey() {
 std::string sinaWeiboRedirectURI() {
     return setting("sinaWeibo", "redirectURI");
 }
+std::string sinaWeiboAPIBaseURL() {
+    return setting("sinaWeibo", "apiBaseURL");
+}
+std::string sinaWeiboProxyBaseURL() {
+    return setting("sinaWeibo", "proxyBaseURL");
+}
+std::string weiboProxyErrorDomain() {
+    std::string domain = setting("sinaWeibo", "proxyErrorDomain");
+    return domain.empty() ? "WeiboProxyErrorDomain" : domain;
+}
 std::string wechatAppId() {
     return setting("wechat", "appId");
 }

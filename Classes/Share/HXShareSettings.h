@@ -9,6 +9,12 @@ namespace HXShareSettings {
 std::string sinaWeiboAppKey();
 // The authorisation redirect address registered with the microblog service.
 std::string sinaWeiboRedirectURI();
+// The microblog REST API's base address, ending in "2/"; every endpoint path follows it directly.
+std::string sinaWeiboAPIBaseURL();
+// The microblog proxy's base address, ending in "xt="; the operation name follows it directly.
+std::string sinaWeiboProxyBaseURL();
+// The error domain of the proxy's failures ("WeiboProxyErrorDomain" when the settings give none).
+std::string weiboProxyErrorDomain();
 std::string wechatAppId();
 std::string qqAppId();
 std::string tencentWeiboAppKey();

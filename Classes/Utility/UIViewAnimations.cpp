@@ -87,7 +87,7 @@ void animateToFrame(const ui::ViewPtr& view, const ui::Rect& frame, float durati
     move(view, centreOf(frame), duration, std::move(completion));
 }
 
-void animationDidStop(const ui::ViewPtr& view, const ui::AnimationPtr& animation, bool finished) {
+void animationDidStop(const ui::ViewPtr& view, const ui::AnimationPtr& animation, bool) {
     if (!view || !animation) return;
     auto delegate = completionOf(*view);
     if (!delegate || !delegate->block) return;
@@ -95,7 +95,9 @@ void animationDidStop(const ui::ViewPtr& view, const ui::AnimationPtr& animation
     // for its own move.
     if (animation->valueForKey(kMoveSerialKey).integer() != delegate->blockMove) return;
     auto block = std::exchange(delegate->block, nullptr);
-    block(finished);
+    // Callers treat the completion as "the view is where it was sent": the view's centre is set when the move
+    // starts, so a move cut short has still placed it there, and the block hears YES either way.
+    block(true);
 }
 
 }  // namespace UIViewAnimations

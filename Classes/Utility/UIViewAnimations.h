@@ -17,8 +17,8 @@ void animateToPoint(const ui::ViewPtr& view, const ui::Point& point, float durat
 void animateToFrame(const ui::ViewPtr& view, const ui::Rect& frame, float duration);
 
 // The view holds one pending completion: a new one replaces it, and the replaced one never runs. The
-// completion runs once, on a later pass, when the move it came with stops: finished YES at the end of the
-// path, NO when the move was removed or replaced.
+// completion runs once, on a later pass, when the move it came with stops, with finished YES whether the move
+// reached the end of its path or was removed or replaced (the view's centre is already at the point).
 void animateToPoint(const ui::ViewPtr& view, const ui::Point& point, float duration,
                     std::function<void(bool finished)> completion);
 void animateToFrame(const ui::ViewPtr& view, const ui::Rect& frame, float duration,

@@ -1,83 +1,119 @@
 #include "Widgets/HXActivityIndicatorCoverView.h"
 
-#include "Foundation/Object.h"
 #include "Render/Font.h"
-#include "Utility/UIColorHelper.h"
+#include "Render/Image.h"
 
 namespace {
 
-constexpr double kLabelHeight = 20;
+const ui::Rect kRetryButtonFrame{0, 0, 60, 105};
+const ui::Rect kLabelFrame{0, 105, 160, 16};
+
+struct StyleLook {
+    ui::Color background;
+    ui::ActivityIndicatorViewStyle spinner;
+    const char* normalImage;
+    const char* pressedImage;
+};
+
+std::optional<StyleLook> lookForStyle(long style) {
+    switch (style) {
+        case HXActivityIndicatorCoverStyleArticle:
+        case HXActivityIndicatorCoverStyleDefault:
+            return StyleLook{ui::Color::whiteColor(), ui::UIActivityIndicatorViewStyleGray,
+                             "cover_reload_normal_article.png", "cover_reload_press_article.png"};
+        case HXActivityIndicatorCoverStylePhoto:
+            return StyleLook{ui::Color::blackColor(), ui::UIActivityIndicatorViewStyleWhite,
+                             "cover_reload_normal_photo.png", "cover_reload_press_photo.png"};
+        default:
+            return std::nullopt;
+    }
+}
 
 }  // namespace
 
 HXActivityIndicatorCoverView::HXActivityIndicatorCoverView() {
-    setUp();
+    setUp(HXActivityIndicatorCoverStyleDefault);
 }
 
 HXActivityIndicatorCoverView::HXActivityIndicatorCoverView(const ui::Rect& frame) : ui::View(frame) {
-    setUp();
+    setUp(HXActivityIndicatorCoverStyleDefault);
 }
 
-void HXActivityIndicatorCoverView::setUp() {
-    setBackgroundColor(ui::Color::whiteColor());
-    setHidden(true);
-    spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::UIActivityIndicatorViewStyleGray);
-    spinner_->setHidesWhenStopped(true);
-    addSubview(spinner_);
+HXActivityIndicatorCoverView::HXActivityIndicatorCoverView(const ui::Rect& frame, long style)
+    : ui::View(frame) {
+    setUp(style);
+}
 
-    // The button covers the whole cover, so a tap anywhere retries.
-    retryButton_ = std::make_shared<ui::Button>(bounds(), ui::UIButtonTypeCustom);
+void HXActivityIndicatorCoverView::setUp(long style) {
+    const std::optional<StyleLook> look = lookForStyle(style);
+    if (look) {
+        setBackgroundColor(look->background);
+        indicator_ = std::make_shared<ui::ActivityIndicatorView>(look->spinner);
+        indicator_->setHidesWhenStopped(true);
+        addSubview(indicator_);
+    }
+
+    retryButton_ = std::make_shared<ui::Button>(kRetryButtonFrame, ui::UIButtonTypeCustom);
+    if (look) {
+        retryButton_->setImage(ui::Image::imageNamed(look->normalImage), ui::UIControlStateNormal);
+        retryButton_->setImage(ui::Image::imageNamed(look->pressedImage), ui::UIControlStateHighlighted);
+    }
     retryButton_->setHidden(true);
-    retryButton_->setUserInteractionEnabled(false);
+    // The cover owns the button through its subviews, and the button's action must not keep the cover.
     retryButton_->addTarget(
-        {}, "retry", [this](ui::Control&, ui::Event*) { retry(); }, ui::UIControlEventTouchUpInside);
+        {}, "tapped", [this](ui::Control&, ui::Event*) { tapped(); }, ui::UIControlEventTouchUpInside);
     addSubview(retryButton_);
 
-    retryLabel_ = std::make_shared<ui::Label>();
-    retryLabel_->setText(kHXActivityIndicatorCoverRetryText);
-    retryLabel_->setFont(ui::Font::systemFontOfSize(15));
-    retryLabel_->setTextColor(UIColorHelper::colorWithHex(0x999999));
-    retryLabel_->setTextAlignment(ui::NSTextAlignmentCenter);
-    retryLabel_->setBackgroundColor(ui::Color::clearColor());
-    retryLabel_->setHidden(true);
-    addSubview(retryLabel_);
+    // The label hangs under the picture, 50 points beyond each side of it, and shows and hides with it;
+    // only the picture itself takes the tap.
+    textLabel_ = std::make_shared<ui::Label>(kLabelFrame);
+    textLabel_->setCenter({kRetryButtonFrame.size.width / 2, textLabel_->center().y});
+    textLabel_->setFont(ui::Font::systemFontOfSize(13));
+    textLabel_->setTextColor(ui::Color(155 / 255.0, 155 / 255.0, 155 / 255.0));
+    textLabel_->setBackgroundColor(ui::Color::clearColor());
+    textLabel_->setTextAlignment(ui::NSTextAlignmentCenter);
+    textLabel_->setText(kHXActivityIndicatorCoverRetryText);
+    retryButton_->addSubview(textLabel_);
+
+    setHidden(true);
     layoutSubviews();
 }
 
 void HXActivityIndicatorCoverView::layoutSubviews() {
-    const ui::Rect b = bounds();
-    spinner_->setCenter({b.size.width / 2, b.size.height / 2});
-    retryButton_->setFrame(b);
-    retryLabel_->setFrame({0, b.size.height / 2 - kLabelHeight / 2, b.size.width, kLabelHeight});
+    const ui::Point centre = center();
+    const ui::Point raised{centre.x, centre.y - kRaise};
+    // The centre of the frame: every screen makes its cover over its view's bounds, at origin 0, 0.
+    if (indicator_) indicator_->setCenter(raised);
+    retryButton_->setCenter(raised);
 }
 
 void HXActivityIndicatorCoverView::startAnimating() {
     retryButton_->setHidden(true);
-    retryButton_->setUserInteractionEnabled(false);
-    retryLabel_->setHidden(true);
+    if (indicator_) indicator_->startAnimating();
     setHidden(false);
-    spinner_->startAnimating();
 }
 
 void HXActivityIndicatorCoverView::stopAnimating() {
-    spinner_->stopAnimating();
+    if (indicator_) indicator_->stopAnimating();
     setHidden(true);
 }
 
 void HXActivityIndicatorCoverView::stopAnimationWithRetryAction(std::function<void()> action,
-                                                                std::weak_ptr<const void> target) {
-    spinner_->stopAnimating();
+                                                                std::weak_ptr<const void> withActObject) {
     setHidden(false);
-    retryAction_ = std::move(action);
-    retryTarget_ = std::move(target);
-    retryLabel_->setHidden(false);
+    if (indicator_) indicator_->stopAnimating();
     retryButton_->setHidden(false);
-    retryButton_->setUserInteractionEnabled(retryAction_ && !retryTarget_.expired());
+    retryAction_ = std::move(action);
+    actObject_ = std::move(withActObject);
+    retryButton_->setUserInteractionEnabled(retryAction_ && !actObject_.expired());
 }
 
-void HXActivityIndicatorCoverView::retry() {
-    if (!retryAction_ || retryTarget_.expired()) return;
-    auto action = retryAction_;
+void HXActivityIndicatorCoverView::tapped() {
     startAnimating();
-    action();
+    // A gone screen loads nothing; the spinner then runs until the cover is told otherwise.
+    auto target = actObject_.lock();
+    if (target && retryAction_) {
+        auto action = retryAction_;
+        action();
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// HXActivityIndicatorCoverView: the loading cover over a list. While started it shows a grey spinner on
-// white; on failure it shows "点击加载" and, when the screen gave a retry action, a tap anywhere on it
-// restarts the spinner and runs the action. Hidden until started. Main thread.
+// HXActivityIndicatorCoverView: the cover a screen lays over its content while its first load runs. Three
+// looks: loading (a running spinner), retry (a picture with "点击加载" under it; a tap on the picture starts
+// the spinner and runs the screen's reload) and empty (the same picture and the screen's own text, not
+// touchable). Hidden at creation. Main thread.
 
 #include <functional>
 #include <memory>
@@ -14,34 +15,53 @@
 
 inline constexpr const char* kHXActivityIndicatorCoverRetryText = "点击加载";
 
+// The looks by creation style. Screens use the default; the photo style is offered.
+enum HXActivityIndicatorCoverStyle : long {
+    HXActivityIndicatorCoverStyleArticle = 0,
+    HXActivityIndicatorCoverStylePhoto = 1,
+    HXActivityIndicatorCoverStyleDefault = 2,
+};
+
 class HXActivityIndicatorCoverView : public ui::View, public HXActivityIndicatorCovering {
 public:
+    // initWithFrame: the default style.
     HXActivityIndicatorCoverView();
     explicit HXActivityIndicatorCoverView(const ui::Rect& frame);
+    // initWithFrame:style: a style outside 0 to 2 has no background, no spinner and no pictures.
+    HXActivityIndicatorCoverView(const ui::Rect& frame, long style);
     std::string className() const override { return "HXActivityIndicatorCoverView"; }
 
-    // Shows the cover with the spinner running.
+    // Loading: the retry picture (and its text) hidden, the spinner running, the cover shown.
     void startAnimating();
-    // Stops the spinner and hides the cover.
+    // Loaded: the spinner stopped and the cover hidden.
     void stopAnimating() override;
-    // The retry state; the cover takes touches only when both an action and a live target are given.
+    // Retry or empty: the cover shown, the spinner stopped, the picture and its text shown. The picture takes
+    // taps only when both an action and a live target are given; the target is not kept alive.
     void stopAnimationWithRetryAction(std::function<void()> action,
-                                      std::weak_ptr<const void> target) override;
-    bool isAnimating() const { return spinner_->isAnimating(); }
+                                      std::weak_ptr<const void> withActObject) override;
+    // The retry picture's touch-up-inside: the loading look at once, then the action when its target lives.
+    void tapped();
+    // A hook that does nothing.
+    void reloadUIElements() {}
 
-    const std::shared_ptr<ui::ActivityIndicatorView>& spinner() const { return spinner_; }
+    // None for a style outside 0 to 2.
+    const std::shared_ptr<ui::ActivityIndicatorView>& indicator() const { return indicator_; }
+    // The text under the picture; screens put their empty-list texts into it.
+    const std::shared_ptr<ui::Label>& textLabel() const { return textLabel_; }
     const std::shared_ptr<ui::Button>& retryButton() const { return retryButton_; }
-    const std::shared_ptr<ui::Label>& retryLabel() const { return retryLabel_; }
+    bool isAnimating() const { return indicator_ && indicator_->isAnimating(); }
 
     void layoutSubviews() override;
 
-private:
-    void setUp();
-    void retry();
+    // The picture and the spinner sit this much above the middle.
+    static constexpr double kRaise = 26;
 
-    std::shared_ptr<ui::ActivityIndicatorView> spinner_;
-    std::shared_ptr<ui::Button> retryButton_;
-    std::shared_ptr<ui::Label> retryLabel_;
+private:
+    void setUp(long style);
+
+    std::shared_ptr<ui::ActivityIndicatorView> indicator_;
+    std::shared_ptr<ui::Label> textLabel_;
     std::function<void()> retryAction_;
-    std::weak_ptr<const void> retryTarget_;
+    std::weak_ptr<const void> actObject_;
+    std::shared_ptr<ui::Button> retryButton_;
 };

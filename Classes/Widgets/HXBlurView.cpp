@@ -1,7 +1,14 @@
 #include "Widgets/HXBlurView.h"
 
-#include "Foundation/Object.h"
+#include "UIKit/BlurView.h"
 #include "UIKit/Device.h"
+#include "UIKit/Screen.h"
+
+namespace {
+
+constexpr unsigned long kFlexibleWidthAndHeight = 2 | 16;
+
+}  // namespace
 
 HXBlurView::HXBlurView() {
     setUp();
@@ -12,25 +19,23 @@ HXBlurView::HXBlurView(const ui::Rect& frame) : ui::View(frame) {
 }
 
 void HXBlurView::setUp() {
-    if (!ui::systemVersionAtLeast("7.0")) {
-        setBackgroundColor(ui::Color::colorWithWhite(1, 0.98));
-        return;
-    }
     setBackgroundColor(ui::Color::clearColor());
-    blurView_ = std::make_shared<ui::BlurView>(bounds());
-    blurView_->setAutoresizingMask(18);  // flexible width and height
-    addSubview(blurView_);
+    if (!ui::systemVersionAtLeast("7.0")) {
+        contentView_ = ui::View::create(bounds());
+        contentView_->setBackgroundColor(ui::Color::colorWithWhite(1, 0.98));
+    } else {
+        contentView_ =
+            std::make_shared<ui::BlurView>(ui::Rect{{0, 0}, ui::Screen::mainScreen().bounds().size});
+        setClipsToBounds(true);
+    }
+    contentView_->setAutoresizingMask(kFlexibleWidthAndHeight);
+    addSubview(contentView_);
 }
 
 void HXBlurView::setBlurTintColor(std::optional<ui::Color> color) {
-    if (blurView_) {
-        blurView_->setBlurTintColor(color);
+    if (auto blur = std::dynamic_pointer_cast<ui::BlurView>(contentView_)) {
+        blur->setBlurTintColor(color);
         return;
     }
-    setBackgroundColor(color.value_or(ui::Color::clearColor()));
-}
-
-void HXBlurView::layoutSubviews() {
-    // A view made by name gets its frame only after it is made.
-    if (blurView_) blurView_->setFrame(bounds());
+    if (contentView_) contentView_->setBackgroundColor(color);
 }

@@ -1,13 +1,13 @@
 #pragma once
-// HXBlurView: a translucent bar background. From system 7.0 it carries a blur over a clear background; before
-// that it is a plain view of white at alpha 0.98. The tab bar puts one under its buttons. Main thread.
+// HXBlurView: a translucent background. Its content view is, from system version 7.0, a blur of the
+// platform's kit the size of the screen (clipped to this view), and before that a plain view of white at
+// alpha 0.98. Callers put their own subviews into the content view and set the tint. Main thread.
 
 #include <memory>
 #include <optional>
 
 #include "Render/Color.h"
 #include "Shell/ShellWidgets.h"
-#include "UIKit/BlurView.h"
 #include "UIKit/View.h"
 
 class HXBlurView : public ui::View, public HXBlurTinting {
@@ -16,14 +16,13 @@ public:
     explicit HXBlurView(const ui::Rect& frame);
     std::string className() const override { return "HXBlurView"; }
 
-    // From 7.0 the blur's tint, before it the view's own background colour.
+    // The blur's tint when the content view is the blur, else the content view's background.
     void setBlurTintColor(std::optional<ui::Color> color) override;
-    // The blur, from 7.0; none before.
-    const std::shared_ptr<ui::BlurView>& blurView() const { return blurView_; }
 
-    void layoutSubviews() override;
+    const ui::ViewPtr& contentView() const { return contentView_; }
+    void setContentView(ui::ViewPtr view) { contentView_ = std::move(view); }
 
 private:
     void setUp();
-    std::shared_ptr<ui::BlurView> blurView_;
+    ui::ViewPtr contentView_;
 };

@@ -2,31 +2,37 @@
 
 #include <cmath>
 
-#include "Foundation/Object.h"
-#include "Render/Font.h"
+#include "Render/Image.h"
+#include "UIKit/Screen.h"
 #include "UIKit/TapGestureRecognizer.h"
-#include "Utility/UIImageCompatible.h"
 
 namespace {
 
-constexpr double kPageDotsWidth = 80;
+// Laid out for a 320-point-wide picture; the pager is 22 points taller than the picture.
+constexpr double kPictureWidth = 320;
+constexpr double kPictureHeight = 184;
+const ui::Rect kPagerFrame{0, 0, 320, 206};
+const ui::Rect kTitleFrame{15, 149, 290, 22};
+constexpr double kDotsY = 171;
+constexpr double kDotsHeight = 13;
+constexpr double kDotWidthPerItem = 13;
+constexpr double kDotsCentreX = 160;
 
 ui::ImagePtr placeholderImage() {
-    return UIImageCompatible::compatibleImageNamed(kHXImageScrollViewPlaceholder);
+    return ui::Image::imageNamed(kHXImageScrollViewPlaceholder);
 }
 
 }  // namespace
 
 HXImageScrollView::HXImageScrollView() {
-    setClipsToBounds(true);
-    placeholder_ = std::make_shared<ui::ImageView>(bounds());
-    placeholder_->setImage(placeholderImage());
-    placeholder_->setAutoresizingMask(18);  // flexible width and height
-    addSubview(placeholder_);
+    tempImageView_ = std::make_shared<ui::ImageView>(imageContentViewFrame());
+    tempImageView_->setBackgroundColor(ui::Color::whiteColor());
+    tempImageView_->setImage(placeholderImage());
+    addSubview(tempImageView_);
 }
 
 HXImageScrollView::~HXImageScrollView() {
-    stopAutoPaging();
+    invalidateScrollTimer();
 }
 
 std::shared_ptr<HXImageScrollView> HXImageScrollView::create(const ui::Rect& frame, long navigationHeight) {
@@ -35,9 +41,12 @@ std::shared_ptr<HXImageScrollView> HXImageScrollView::create(const ui::Rect& fra
     return carousel;
 }
 
+std::shared_ptr<HXImageScrollView> HXImageScrollView::self() {
+    return std::static_pointer_cast<HXImageScrollView>(shared_from_this());
+}
+
 void HXImageScrollView::initWithFrame(const ui::Rect& frame, long navigationHeight) {
     setFrame(frame);
-    placeholder_->setFrame(bounds());
     navigationHeight_ = navigationHeight;
 }
 
@@ -45,137 +54,192 @@ void HXImageScrollView::setImageScrollViewDelegate(std::weak_ptr<HXImageScrollVi
     delegate_ = std::move(delegate);
 }
 
+ui::Rect HXImageScrollView::imageContentViewFrame() {
+    return {0, 0, kPictureWidth, kPictureHeight};
+}
+
+ui::Rect HXImageScrollView::imageViewFrame(long page) {
+    return {static_cast<double>(page) * kPictureWidth, 0, kPictureWidth, kPictureHeight};
+}
+
+void HXImageScrollView::setPageControlFrame(long count) {
+    if (!pageControl_) return;
+    const double width = kDotWidthPerItem * static_cast<double>(count);
+    pageControl_->setFrame({kDotsCentreX - width / 2, pageControl_->frame().origin.y, width, kDotsHeight});
+}
+
 void HXImageScrollView::layout() {
-    if (scrollView_) return;
-    const ui::Rect b = bounds();
-    scrollView_ = std::make_shared<ui::ScrollView>(b);
-    scrollView_->setPagingEnabled(true);
-    scrollView_->setBounces(false);
-    scrollView_->setScrollsToTop(false);
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setDelegate(std::static_pointer_cast<HXImageScrollView>(shared_from_this()));
-    std::weak_ptr<HXImageScrollView> weak = std::static_pointer_cast<HXImageScrollView>(shared_from_this());
+    if (viewDidLoad_) return;
+    viewDidLoad_ = true;
+    viewPool_.reserve(1);
+
+    imageContentView_ = std::make_shared<HXGestureScrollView>(kPagerFrame);
+    imageContentView_->setPagingEnabled(true);
+    imageContentView_->setShowsHorizontalScrollIndicator(false);
+    imageContentView_->setShowsVerticalScrollIndicator(false);
+    imageContentView_->setScrollsToTop(false);
+    imageContentView_->setDelegate(self());
+    addSubview(imageContentView_);
+
+    textContentView_ = std::make_shared<ui::Label>(kTitleFrame);
+    textContentView_->setUserInteractionEnabled(false);
+    textContentView_->setBackgroundColor(ui::Color::clearColor());
+    textContentView_->setTextColor(ui::Color::whiteColor());
+    textContentView_->setShadowColor(ui::Color::blackColor());
+    textContentView_->setShadowOffset({0, 1});
+    addSubview(textContentView_);
+
+    pageControl_ = std::make_shared<ui::ImageDotPageControl>(
+        ui::Rect{0, kDotsY, ui::Screen::mainScreen().bounds().size.width, kDotsHeight});
+    pageControl_->setStyle(ui::ImageDotPageControlStyleThumbImages);
+    pageControl_->setIndicatorDiameter(2);
+    pageControl_->setIndicatorSpace(5);
+    pageControl_->setCurrentPage(0);
+    pageControl_->setInactiveImage(ui::Image::imageNamed("recommand_pagecontrol_inactive"));
+    pageControl_->setActiveImage(ui::Image::imageNamed("recommand_pagecontrol_active"));
+    pageControl_->setHidden(false);
+    addSubview(pageControl_);
+
+    std::weak_ptr<HXImageScrollView> weak = self();
     auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
     recognizer->addTarget({}, "tap", [weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->tap();
+        if (auto carousel = weak.lock()) carousel->tap();
     });
-    scrollView_->addGestureRecognizer(recognizer);
-    addSubview(scrollView_);
+    addGestureRecognizer(recognizer);
+}
 
-    titleLabel_ =
-        std::make_shared<ui::Label>(ui::Rect{0, b.size.height - kTitleHeight, b.size.width, kTitleHeight});
-    titleLabel_->setBackgroundColor(ui::Color::colorWithWhite(0, 0.5));
-    titleLabel_->setTextColor(ui::Color::whiteColor());
-    titleLabel_->setFont(ui::Font::systemFontOfSize(15));
-    addSubview(titleLabel_);
+double HXImageScrollView::pageWidth() const {
+    return imageContentView_ ? imageContentView_->bounds().size.width : kPictureWidth;
+}
 
-    pageControl_ = std::make_shared<ui::PageControl>();
-    pageControl_->setFrame(
-        {b.size.width - kPageDotsWidth, b.size.height - kTitleHeight, kPageDotsWidth, kTitleHeight});
-    pageControl_->setHidesForSinglePage(true);
-    pageControl_->setUserInteractionEnabled(false);
-    addSubview(pageControl_);
+void HXImageScrollView::addPage(long page, const AbstractPtr& item) {
+    auto view = std::make_shared<HXActivityImageView>(imageViewFrame(page));
+    view->setDelegate(std::static_pointer_cast<HXActivityImageViewDelegate>(self()));
+    view->setTag(kPageTagBase + page);
+    imageContentView_->addSubview(view);
+    viewPool_.push_back(view);
+    const auto& url = item ? item->imageUrl() : std::nullopt;
+    // An item without a picture address keeps its page's spinner running.
+    if (url && !url->empty()) view->setImageWithUrl(url, placeholderImage());
 }
 
 void HXImageScrollView::setAbstracts(const std::vector<AbstractPtr>& abstracts) {
-    layout();
-    stopAutoPaging();
-    for (const auto& page : pages_) page->removeFromSuperview();
-    pages_.clear();
+    if (abstracts.empty()) return;
     abstracts_ = abstracts;
+    // The earlier pages are read by nothing any more; they leave the pager with their pending loads.
+    for (const auto& view : viewPool_) view->removeFromSuperview();
+    viewPool_.clear();
+    currentIndex_ = 0;
+    if (!imageContentView_) return;
 
-    const long count = static_cast<long>(abstracts_.size());
-    // With two items or more the row loops: a copy of the last page first, a copy of the first page last.
-    const long pageCount = count > 1 ? count + 2 : count;
-    const ui::Size size = bounds().size;
-    for (long page = 0; page < pageCount; ++page) {
-        auto view = std::make_shared<ui::ImageView>(ui::Rect{page * size.width, 0, size.width, size.height});
-        view->setImage(placeholderImage());
-        scrollView_->addSubview(view);
-        pages_.push_back(view);
+    const long count = itemCount();
+    const long pages = count >= 2 ? count + 2 : 1;
+    const double width = pageWidth();
+    imageContentView_->setContentSize(
+        {width * static_cast<double>(pages), imageContentView_->bounds().size.height});
+    imageContentView_->setContentOffset({count >= 2 ? width : 0, 0});
+    for (long i = 0; i < count; ++i) {
+        if (count >= 2 && i == 0) addPage(count + 1, abstracts_[0]);
+        if (count >= 2 && i == count - 1) addPage(0, abstracts_[count - 1]);
+        addPage(count >= 2 ? i + 1 : 0, abstracts_[i]);
     }
-    scrollView_->setContentSize({pageCount * size.width, size.height});
-    scrollView_->setContentOffset({count > 1 ? size.width : 0, 0});
+
+    textContentView_->setText(abstracts_[0] ? abstracts_[0]->title().value_or("") : "");
     pageControl_->setNumberOfPages(count);
     pageControl_->setCurrentPage(0);
-    showTitle();
-    if (count >= 2) startAutoPaging();
+    setPageControlFrame(count);
+
+    invalidateScrollTimer();
+    autoScrollInterval_.reset();
+    if (count >= 2) startScrollTimer(kAutoScrollInterval);
 }
 
 void HXImageScrollView::resetView() {
-    for (const auto& page : pages_) page->setImage(nullptr);
+    if (imageContentView_) {
+        for (const auto& subview : imageContentView_->subviews())
+            if (auto page = std::dynamic_pointer_cast<ui::ImageView>(subview)) page->setImage(nullptr);
+    }
+    currentIndex_ = 0;
 }
 
-long HXImageScrollView::pageIndex() const {
-    if (!scrollView_ || bounds().size.width <= 0) return 0;
-    return std::lround(scrollView_->contentOffset().x / bounds().size.width);
+void HXImageScrollView::moveToPage(long page, bool animated) {
+    imageContentView_->setContentOffset({static_cast<double>(page) * pageWidth(), 0}, animated);
 }
 
-long HXImageScrollView::currentIndex() const {
-    const long count = static_cast<long>(abstracts_.size());
-    if (count == 0) return -1;
-    if (count == 1) return 0;
-    return ((pageIndex() - 1) % count + count) % count;
+void HXImageScrollView::showItem(long page) {
+    currentIndex_ = page - 1;
+    moveToPage(page, true);
+    const AbstractPtr& item = abstracts_[currentIndex_];
+    textContentView_->setText(item ? item->title().value_or("") : "");
+    pageControl_->setCurrentPage(currentIndex_);
 }
 
-void HXImageScrollView::showTitle() {
-    const long index = currentIndex();
-    titleLabel_->setText(index >= 0 ? abstracts_[index]->title().value_or("") : "");
-    if (index >= 0) pageControl_->setCurrentPage(index);
+void HXImageScrollView::autoScroll() {
+    const long count = itemCount();
+    if (!imageContentView_ || count < 2) return;
+    if (imageContentView_->isDragging() || imageContentView_->isDecelerating()) return;
+    // From the last item the first shows at once, without a slide.
+    showItemOnPage(static_cast<long>(std::floor(imageContentView_->contentOffset().x / pageWidth())) + 1);
 }
 
-void HXImageScrollView::settle() {
-    const long count = static_cast<long>(abstracts_.size());
-    if (count < 2) return;
-    const long page = pageIndex();
-    const double width = bounds().size.width;
-    if (page == 0) scrollView_->setContentOffset({count * width, 0});
-    if (page == count + 1) scrollView_->setContentOffset({width, 0});
-}
-
-void HXImageScrollView::showNextPage() {
-    if (abstracts_.size() < 2 || !scrollView_) return;
-    settle();
-    scrollView_->setContentOffset({(pageIndex() + 1) * bounds().size.width, 0}, true);
-}
-
-void HXImageScrollView::tap() {
-    const long index = currentIndex();
-    if (index < 0) return;
-    if (auto delegate = delegate_.lock()) delegate->imageScrollView(*this, abstracts_[index]);
-}
-
-void HXImageScrollView::startAutoPaging() {
-    std::weak_ptr<HXImageScrollView> weak = std::static_pointer_cast<HXImageScrollView>(shared_from_this());
-    timer_ = ns::Timer::scheduledTimer(kAutoPagingInterval, true, [weak](ns::Timer&) {
-        if (auto self = weak.lock()) self->showNextPage();
-    });
-}
-
-void HXImageScrollView::stopAutoPaging() {
-    if (timer_) timer_->invalidate();
-    timer_ = nullptr;
-}
-
-void HXImageScrollView::scrollViewDidScroll(ui::ScrollView& /*scrollView*/) {
-    showTitle();
+void HXImageScrollView::showItemOnPage(long page) {
+    const long count = itemCount();
+    // A copy's page stands for its item's: go there without animation. The copies look like the items
+    // they stand for, so the jump back into the row does not show.
+    if (page == count + 1) {
+        moveToPage(1, false);
+        page = 1;
+    } else if (page == 0) {
+        moveToPage(count, false);
+        page = count;
+    }
+    if (page >= 1 && page <= count) showItem(page);
 }
 
 void HXImageScrollView::scrollViewWillBeginDragging(ui::ScrollView& /*scrollView*/) {
-    // The user's finger wins over the automatic paging until it lifts.
-    stopAutoPaging();
-}
-
-void HXImageScrollView::scrollViewDidEndDragging(ui::ScrollView& /*scrollView*/, bool willDecelerate) {
-    if (!willDecelerate) settle();
-    if (abstracts_.size() >= 2) startAutoPaging();
+    stopScrollTimer();
 }
 
 void HXImageScrollView::scrollViewDidEndDecelerating(ui::ScrollView& /*scrollView*/) {
-    settle();
+    const long count = itemCount();
+    if (!imageContentView_ || count < 2) return;
+    showItemOnPage(static_cast<long>(std::floor(imageContentView_->contentOffset().x / pageWidth())));
+    invalidateScrollTimer();
+    startScrollTimer(kAutoScrollIntervalAfterSwipe);
 }
 
-void HXImageScrollView::scrollViewDidEndScrollingAnimation(ui::ScrollView& /*scrollView*/) {
-    settle();
+void HXImageScrollView::tap() {
+    didSelectImageViewAtIndex(currentIndex_);
+}
+
+void HXImageScrollView::didSelectImageViewAtIndex(long index) {
+    if (index < 0 || index >= itemCount()) return;
+    if (auto delegate = delegate_.lock()) delegate->imageScrollView(*this, abstracts_[index]);
+}
+
+void HXImageScrollView::startScrollTimer(double interval) {
+    autoScrollInterval_ = interval;
+    if (!window()) return;  // it starts when the carousel comes on screen
+    std::weak_ptr<HXImageScrollView> weak = self();
+    scrollTimer_ = ns::Timer::scheduledTimer(interval, true, [weak](ns::Timer&) {
+        if (auto carousel = weak.lock()) carousel->autoScroll();
+    });
+}
+
+void HXImageScrollView::invalidateScrollTimer() {
+    if (scrollTimer_) scrollTimer_->invalidate();
+    scrollTimer_ = nullptr;
+}
+
+void HXImageScrollView::stopScrollTimer() {
+    invalidateScrollTimer();
+    autoScrollInterval_.reset();
+}
+
+void HXImageScrollView::didMoveToWindow() {
+    if (!window()) {
+        invalidateScrollTimer();
+        return;
+    }
+    if (!scrollTimer_ && autoScrollInterval_ && itemCount() >= 2) startScrollTimer(*autoScrollInterval_);
 }

@@ -1,26 +1,36 @@
 #pragma once
-// HXImageScrollView: the focus-picture carousel above a list. One picture page per item, with the item's
-// title along the bottom edge and page dots; the pager loops (a copy of the last page before the first and of
-// the first after the last) and pages by itself every few seconds from two items on. A tap on a picture tells
-// the delegate which item it shows. Until items are set it shows the placeholder picture. Main thread.
+// HXImageScrollView: the focus-picture strip at the head of a list. One remote picture page per item in a
+// horizontal pager that loops (from two items on, a copy of the last item before the first page and of the
+// first item after the last), moves on by itself every 4 s (every 2 s once the user has swiped), shows the
+// current item's title over the bottom of the picture with page dots under it, and reports a tap as the
+// choice of the item shown. Until items are set it shows the placeholder picture.
 //
-// Every page shows the placeholder picture: the carousel loads no pictures of its own.
+// The automatic paging runs only while the carousel is in a window: it stops when the carousel leaves its
+// window (or its host calls stopScrollTimer) and carries on when it comes back, so a host that makes a new
+// carousel on every visit leaves no timer behind. The timer does not keep the carousel alive. Main thread.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Foundation/Timer.h"
 #include "Model/HXImageScrollViewDelegate.h"
+#include "UIKit/ImageDotPageControl.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Label.h"
-#include "UIKit/PageControl.h"
 #include "UIKit/ScrollView.h"
 #include "UIKit/View.h"
+#include "Widgets/HXActivityImageView.h"
+#include "Widgets/HXGestureScrollView.h"
 
 inline constexpr const char* kHXImageScrollViewPlaceholder = "feed_placeholder_large";
 
-class HXImageScrollView : public ui::View, public HXImageScrolling, public ui::ScrollViewDelegate {
+class HXImageScrollView : public ui::View,
+                          public HXImageScrolling,
+                          public ui::ScrollViewDelegate,
+                          public HXActivityImageViewDelegate {
 public:
+    // Only the placeholder picture (the first subview).
     HXImageScrollView();
     ~HXImageScrollView() override;
     std::string className() const override { return "HXImageScrollView"; }
@@ -31,48 +41,76 @@ public:
     // --- HXImageScrolling
     void initWithFrame(const ui::Rect& frame, long navigationHeight) override;
     void setImageScrollViewDelegate(std::weak_ptr<HXImageScrollViewDelegate> delegate) override;
+    // The pager, title strip, dots and tap recogniser, once.
     void layout() override;
+    // An empty list changes nothing.
     void setAbstracts(const std::vector<AbstractPtr>& abstracts) override;
+    // Blanks every page's picture and goes back to item 0; title, dots and position stay.
     void resetView() override;
 
+    std::shared_ptr<HXImageScrollViewDelegate> imageScrollViewDelegate() const { return delegate_.lock(); }
     const std::vector<AbstractPtr>& abstracts() const { return abstracts_; }
-    // The item the shown page belongs to; -1 without items.
-    long currentIndex() const;
+    // The item shown, from 0.
+    long currentIndex() const { return currentIndex_; }
     long navigationHeight() const { return navigationHeight_; }
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    const std::vector<std::shared_ptr<ui::ImageView>>& pages() const { return pages_; }
-    bool isAutoPaging() const { return timer_ != nullptr; }
-    // Shows the next page, as the automatic paging does.
-    void showNextPage();
-    // The picture tapped.
+    // The running auto-advance timer, if any. Setting it neither stops nor starts a timer.
+    const std::shared_ptr<ns::Timer>& scrollTimer() const { return scrollTimer_; }
+    void setScrollTimer(std::shared_ptr<ns::Timer> timer) { scrollTimer_ = std::move(timer); }
+    // Stops the automatic paging until the items are set again.
+    void stopScrollTimer();
+
+    // The one-tap recogniser's action: reports the item shown.
     void tap();
+    // Tells the delegate of item `index`; nothing for an index outside the items.
+    void didSelectImageViewAtIndex(long index);
+    // The timer's action: the next item.
+    void autoScroll();
 
     // --- The pager
-    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-    void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
-    static constexpr double kAutoPagingInterval = 5.0;
-    static constexpr double kTitleHeight = 30;
+    // --- Geometry: the picture area, page p's frame in the pager, the dots' frame for a count of items.
+    static ui::Rect imageContentViewFrame();
+    static ui::Rect imageViewFrame(long page);
+    void setPageControlFrame(long count);
+
+    const std::shared_ptr<HXGestureScrollView>& imageContentView() const { return imageContentView_; }
+    const std::shared_ptr<ui::Label>& textContentView() const { return textContentView_; }
+    const std::shared_ptr<ui::ImageView>& tempImageView() const { return tempImageView_; }
+    const std::shared_ptr<ui::ImageDotPageControl>& pageControl() const { return pageControl_; }
+    // The page views of the current items, in the order they were made.
+    const std::vector<std::shared_ptr<HXActivityImageView>>& viewPool() const { return viewPool_; }
+
+    void didMoveToWindow() override;
+
+    static constexpr double kAutoScrollInterval = 4.0;
+    static constexpr double kAutoScrollIntervalAfterSwipe = 2.0;
+    static constexpr long kPageTagBase = 1000;
 
 private:
-    long pageIndex() const;
-    // From a looping copy to the page it copies, without animation.
-    void settle();
-    void showTitle();
-    void startAutoPaging();
-    void stopAutoPaging();
+    std::shared_ptr<HXImageScrollView> self();
+    long itemCount() const { return static_cast<long>(abstracts_.size()); }
+    double pageWidth() const;
+    void addPage(long page, const AbstractPtr& item);
+    void moveToPage(long page, bool animated);
+    void showItem(long page);
+    // Shows the item of the page, moving first from a copy's page to its item's.
+    void showItemOnPage(long page);
+    void startScrollTimer(double interval);
+    void invalidateScrollTimer();
 
+    std::vector<std::shared_ptr<HXActivityImageView>> viewPool_;
+    std::shared_ptr<HXGestureScrollView> imageContentView_;
+    std::shared_ptr<ui::Label> textContentView_;
+    std::shared_ptr<ui::ImageView> tempImageView_;
     long navigationHeight_ = 0;
-    std::weak_ptr<HXImageScrollViewDelegate> delegate_;
-    std::shared_ptr<ui::ImageView> placeholder_;
-    std::shared_ptr<ui::ScrollView> scrollView_;
-    std::shared_ptr<ui::Label> titleLabel_;
-    std::shared_ptr<ui::PageControl> pageControl_;
-    std::vector<std::shared_ptr<ui::ImageView>> pages_;
+    bool viewDidLoad_ = false;
+    std::shared_ptr<ui::ImageDotPageControl> pageControl_;
     std::vector<AbstractPtr> abstracts_;
-    std::shared_ptr<ns::Timer> timer_;
+    long currentIndex_ = 0;
+    std::weak_ptr<HXImageScrollViewDelegate> delegate_;
+    std::shared_ptr<ns::Timer> scrollTimer_;
+    // The paging interval to carry on with when the carousel comes back into a window; none when stopped.
+    std::optional<double> autoScrollInterval_;
 };

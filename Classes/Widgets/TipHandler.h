@@ -1,28 +1,29 @@
 #pragma once
-// TipHandler: short toasts over the current screen. A toast is a line of white text on a dark rounded patch
-// in the middle of the key window (the topmost visible window when none is key); it goes after 1.0 s. A new
-// toast replaces the one showing. Each toast is also recorded ("toast"). Main thread.
+// TipHandler: the toasts every screen and manager shows, over FXTipView, with the standard texts. Stateless;
+// a none text shows nothing. Main thread: managers on other queues hand their toasts to main first (the data
+// manager does it by posting kNewsManagerTip_Notification, which listenForNewsManagerTips turns into toasts).
 
-#include <memory>
 #include <optional>
 #include <string>
 
-namespace ui {
-class Label;
-}
-
+inline constexpr const char* kTipHandlerNetworkFailedText = "哎哟～您的网络有问题,\n请查看网络设置";
 inline constexpr const char* kTipHandlerDataErrorText = "服务异常，请稍后再试";
+inline constexpr const char* kTipHandlerSadImageName = "tip_sad.png";
 
-// The shell reaches the service-error toast through ShellWidgets::dataErrorTip, which registerWidgets()
-// points at the class operation below.
 class TipHandler {
 public:
-    // The service-error toast.
+    // The network text for any status but 200.
+    static void showNetWorkFailedOnlyTextWithResponseStatus(long responseStatus);
+    static void showNewWorkNotReachable();
     static void showDataErrorTextOnly();
-    // None shows nothing.
+    // The service text under the sad picture.
+    static void showDataErrorWithImage();
     static void showTipOnlyTextWithNsstring(const std::optional<std::string>& text);
-    // The toast on screen now, if any.
-    static std::shared_ptr<ui::Label> currentTip();
+    // On a window of its own above alerts, for the given seconds.
+    static void showTipOnlyTextWithNsstring(const std::optional<std::string>& text, double andShowTime);
+    static void showSmallStringTipWithText(const std::optional<std::string>& text);
 
-    static constexpr double kTipDuration = 1.0;
+    // Shows the data manager's messages (kNewsManagerTip_Notification, the text under futherKey_TipMessage)
+    // from now on. The app delegate calls it once at launch; later calls change nothing.
+    static void listenForNewsManagerTips();
 };

@@ -20,6 +20,28 @@ std::string md5Hex(Bytes bytes) {
     return hexString(md5(bytes));
 }
 
+struct SHA256Accumulator::State {
+    sha256_ctx ctx;
+};
+
+SHA256Accumulator::SHA256Accumulator() : state_(std::make_unique<State>()) {
+    sha256_init(&state_->ctx);
+}
+
+SHA256Accumulator::~SHA256Accumulator() = default;
+
+void SHA256Accumulator::update(const std::uint8_t* bytes, std::size_t length) {
+    sha256_update(&state_->ctx, length, bytes);
+}
+
+ns::Data SHA256Accumulator::digest() const {
+    // nettle resets the context when it writes a digest, so the copy is what finishes.
+    sha256_ctx copy = state_->ctx;
+    ns::Data digest(SHA256_DIGEST_SIZE);
+    sha256_digest(&copy, digest.size(), digest.data());
+    return digest;
+}
+
 ns::Data sha256(Bytes bytes) {
     sha256_ctx ctx;
     sha256_init(&ctx);

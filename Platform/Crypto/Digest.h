@@ -1,6 +1,9 @@
 #pragma once
 // Message digests and the keyed hash. Any thread.
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,22 @@ ns::Data sha256(Bytes bytes);  // 32 bytes
 inline ns::Data sha256(std::string_view text) {
     return sha256(bytesOf(text));
 }
+
+// SHA-256 over bytes that arrive in pieces. One thread at a time.
+class SHA256Accumulator {
+public:
+    SHA256Accumulator();
+    ~SHA256Accumulator();
+    SHA256Accumulator(const SHA256Accumulator&) = delete;
+    SHA256Accumulator& operator=(const SHA256Accumulator&) = delete;
+    void update(const std::uint8_t* bytes, std::size_t length);
+    // The digest of everything so far (32 bytes); further updates go on from there.
+    ns::Data digest() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 ns::Data hmacSHA1(Bytes key, Bytes message);  // 20 bytes
 inline ns::Data hmacSHA1(std::string_view key, std::string_view message) {

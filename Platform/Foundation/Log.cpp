@@ -6,11 +6,37 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <string>
+
+#include "Foundation/NoDestructor.h"
 
 namespace ns {
 
+namespace {
+
+std::mutex& captureMutex() {
+    static NoDestructor<std::mutex> mutex;
+    return *mutex;
+}
+
+LogCapture& capture() {
+    static NoDestructor<LogCapture> installed;
+    return *installed;
+}
+
+}  // namespace
+
+void setLogCapture(LogCapture newCapture) {
+    std::lock_guard lock(captureMutex());
+    capture() = std::move(newCapture);
+}
+
 void log(std::string_view text) {
+    {
+        std::lock_guard lock(captureMutex());
+        if (capture()) capture()(text);
+    }
     // Real time on purpose: log lines tell when something happened on the machine, whatever clock the run
     // loop reads.
     using namespace std::chrono;

@@ -125,4 +125,52 @@ bool Keychain::remove(const std::string& account, const std::string& service) {
     return answer;
 }
 
+std::vector<bool> Keychain::storeItems(const std::vector<Item>& items, const std::string& service,
+                                       bool updateExisting) {
+    std::vector<bool> answers(items.size(), false);
+    {
+        std::lock_guard lock(fileLock());
+        ns::Array stored = loadItems();
+        bool changed = false;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto& [account, value] = items[i];
+            if (!value) continue;
+            long index = indexOf(stored, account, service);
+            ns::Value item(ns::Dictionary{{"service", service}, {"account", account}, {"value", *value}});
+            if (index < 0) {
+                stored.push_back(item);
+            } else if (updateExisting) {
+                stored[static_cast<std::size_t>(index)] = item;
+            } else {
+                continue;
+            }
+            answers[i] = true;
+            changed = true;
+        }
+        if (changed && !saveItems(stored)) answers.assign(items.size(), false);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) recordWrite("store", items[i].first, service, answers[i]);
+    return answers;
+}
+
+std::vector<bool> Keychain::removeItems(const std::vector<std::string>& accounts,
+                                        const std::string& service) {
+    std::vector<bool> answers(accounts.size(), false);
+    {
+        std::lock_guard lock(fileLock());
+        ns::Array stored = loadItems();
+        bool changed = false;
+        for (std::size_t i = 0; i < accounts.size(); ++i) {
+            long index = indexOf(stored, accounts[i], service);
+            if (index < 0) continue;
+            stored.erase(stored.begin() + index);
+            answers[i] = true;
+            changed = true;
+        }
+        if (changed && !saveItems(stored)) answers.assign(accounts.size(), false);
+    }
+    for (std::size_t i = 0; i < accounts.size(); ++i) recordWrite("remove", accounts[i], service, answers[i]);
+    return answers;
+}
+
 }  // namespace kits

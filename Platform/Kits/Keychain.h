@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kits {
 
@@ -19,6 +21,16 @@ public:
     static std::optional<std::string> read(const std::string& account, const std::string& service);
     // NO for a missing item (and when the file cannot be written).
     static bool remove(const std::string& account, const std::string& service);
+
+    // Several items of one service in a single rewrite of the file, so a crash leaves either all of them or
+    // none changed. Each item is answered as store() would answer it (a missing value: NO, untouched); when
+    // the file cannot be written every answer is NO.
+    using Item = std::pair<std::string, std::optional<std::string>>;  // account, value
+    static std::vector<bool> storeItems(const std::vector<Item>& items, const std::string& service,
+                                        bool updateExisting);
+    // Several items of one service removed in a single rewrite; each answered as remove() would answer it.
+    static std::vector<bool> removeItems(const std::vector<std::string>& accounts,
+                                         const std::string& service);
 
     // The file's path in the current sandbox.
     static std::string path();

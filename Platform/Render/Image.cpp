@@ -147,6 +147,17 @@ ImagePtr Image::imageWithData(const ns::Data& data, double scale) {
     return imageFromFrames(render::detail::decodeImage(data.data(), data.size()), scale, {});
 }
 
+ImagePtr Image::imageWithData(const ns::Data& data, double scale, Size maximumPixelSize) {
+    if (data.empty()) return nullptr;
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    auto limit = [](double side) {
+        return side > 0 && side < 1e9 ? static_cast<int>(side) : 0;
+    };
+    return imageFromFrames(render::detail::decodeImage(data.data(), data.size(), limit(maximumPixelSize.width),
+                                                       limit(maximumPixelSize.height)),
+                           scale, {});
+}
+
 ImagePtr Image::animatedImage(std::vector<ImagePtr> images, double duration) {
     std::erase(images, nullptr);
     if (images.empty()) return nullptr;

@@ -66,6 +66,8 @@ public:
     // PNG, JPEG, GIF (every frame of an animated one, with its durations), BMP or TIFF. None for anything
     // else.
     static ImagePtr imageWithData(const ns::Data& data, double scale = 1.0);
+    // The same, refusing (none) a picture more pixels across or down than the limit before decoding it.
+    static ImagePtr imageWithData(const ns::Data& data, double scale, Size maximumPixelSize);
     // An animated image: the frames shown in turn over the duration (seconds). None without frames.
     static ImagePtr animatedImage(std::vector<ImagePtr> images, double duration);
     // Each frame with its own duration (seconds); the total is their sum.

@@ -128,13 +128,38 @@ std::size_t countGifFrames(const std::uint8_t* bytes, std::size_t length) {
     return frames;
 }
 
-std::vector<DecodedFrame> decodeImage(const std::uint8_t* bytes, std::size_t length) {
+namespace {
+
+struct SizeLimit {
+    int maximumWidth = 0;
+    int maximumHeight = 0;
+    bool refused = false;
+};
+
+// Called once the header is read, before the loader takes memory for the pixels. A requested size of 0 x 0
+// makes the loader give up with an error instead of allocating.
+void refuseOversize(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+    auto* limit = static_cast<SizeLimit*>(data);
+    if ((limit->maximumWidth > 0 && width > limit->maximumWidth) ||
+        (limit->maximumHeight > 0 && height > limit->maximumHeight)) {
+        limit->refused = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+}  // namespace
+
+std::vector<DecodedFrame> decodeImage(const std::uint8_t* bytes, std::size_t length, int maximumWidth,
+                                      int maximumHeight) {
     const char* type = loaderTypeFor(bytes, length);
     if (!type) return {};
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
     if (!loader) return {};
+    SizeLimit limit{maximumWidth, maximumHeight};
+    if (maximumWidth > 0 || maximumHeight > 0)
+        g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseOversize), &limit);
     bool loaded = gdk_pixbuf_loader_write(loader, bytes, length, nullptr);
-    loaded = gdk_pixbuf_loader_close(loader, nullptr) && loaded;
+    loaded = gdk_pixbuf_loader_close(loader, nullptr) && loaded && !limit.refused;
     std::vector<DecodedFrame> frames;
     if (loaded) {
         GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader);

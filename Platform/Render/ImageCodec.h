@@ -17,8 +17,10 @@ struct DecodedFrame {
 };
 
 // Every frame of the picture (one for a still one); empty when the bytes are no picture of a kind the phone
-// decodes (PNG, JPEG, GIF, BMP, TIFF).
-std::vector<DecodedFrame> decodeImage(const std::uint8_t* bytes, std::size_t length);
+// decodes (PNG, JPEG, GIF, BMP, TIFF). With a limit above 0, a picture whose header announces more pixels
+// across or down than the limit is refused before any pixel memory is taken.
+std::vector<DecodedFrame> decodeImage(const std::uint8_t* bytes, std::size_t length, int maximumWidth = 0,
+                                      int maximumHeight = 0);
 
 // The number of complete frames in GIF bytes (0 when they are not a GIF).
 std::size_t countGifFrames(const std::uint8_t* bytes, std::size_t length);

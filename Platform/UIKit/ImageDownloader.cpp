@@ -239,8 +239,9 @@ void ImageDownloader::downloadFinished(const std::string& key, const ns::Data& d
     // Decoding a large picture is kept off main; the answer comes back to main.
     std::weak_ptr<bool> alive = alive_;
     const double scale = imageScaleForKey(key);
-    dispatch::Queue::global()->async([this, alive, key, data, scale] {
-        ImagePtr image = Image::imageWithData(data, scale);
+    const Size limit = maximumPixelSize_;
+    dispatch::Queue::global()->async([this, alive, key, data, scale, limit] {
+        ImagePtr image = Image::imageWithData(data, scale, limit);
         dispatch::Queue::main()->async([this, alive, key, data, image] {
             if (!alive.expired()) downloadDecoded(key, data, image);
         });

@@ -84,6 +84,11 @@ public:
     using MissHandler = std::function<ImagePtr(const std::string& key)>;
     void setCacheMissHandler(MissHandler handler) { missHandler_ = std::move(handler); }
 
+    // Downloaded data whose picture is more pixels across or down than this is treated as no picture,
+    // refused before decoding; zero (the default) sets no limit.
+    Size maximumPixelSize() const { return maximumPixelSize_; }
+    void setMaximumPixelSize(Size size) { maximumPixelSize_ = size; }
+
     std::size_t activeDownloadCount() const { return downloads_.size(); }
     std::size_t waitingRequestCount() const { return requests_.size(); }
     // Forgets the failed list and stops every download (tests).
@@ -123,6 +128,7 @@ private:
     std::map<std::string, std::shared_ptr<Download>> downloads_;
     std::set<std::string> failedURLs_;
     MissHandler missHandler_;
+    Size maximumPixelSize_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

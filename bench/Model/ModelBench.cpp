@@ -1,8 +1,10 @@
 // One page of 20 items through the app's store beside the same work done with SQLite directly:
 //   StorePage      archive every item and write the page (page-1 delete and inserts) in one transaction
 //   StorePageRaw   the same delete and inserts of the already-archived blobs, one prepared statement, one
-//   transaction ReadPage       select the page and unarchive every row into an item ReadPageRaw    select the
-//   same rows and copy their blobs out
+//                  transaction
+//   ReadPage       the data manager's stored-page read: select the page, unarchive every row into an item and
+//                  keep the first item of each id
+//   ReadPageRaw    select the same rows and copy their blobs out
 // Goal: each app figure under twice its raw counterpart.
 
 #include <benchmark/benchmark.h>
@@ -17,8 +19,10 @@
 #include "Foundation/Date.h"
 #include "Foundation/FileManager.h"
 #include "Model/CacheManager.h"
+#include "Model/Channel.h"
 #include "Model/MusicAbstract.h"
 #include "Model/NewsAbstract.h"
+#include "Model/NewsManager.h"
 #include "Utility/DataBase/SqliteDatabaseOnThread.h"
 
 namespace {
@@ -70,6 +74,7 @@ struct Store {
             [&](SqliteConnection& connection) { connection.executeStatements(schema.value_or("")); });
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
         items = makePage();
+        channel->setCId("4");
         for (const auto& item : items) blobs.push_back(*CacheManager::saveObjectAsData(ns::Value(item)));
     }
     ~Store() {
@@ -115,17 +120,9 @@ struct Store {
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
     }
 
+    // The data manager's own stored-page read: select, unarchive, keep the first of each id.
     std::vector<std::shared_ptr<Abstract>> readPage() {
-        std::vector<std::shared_ptr<Abstract>> page;
-        auto rows = db->executeQuery(kSelect, {kStoreId, 1});
-        while (rows && rows->next()) {
-            auto item = CacheManager::loadAbstractData(rows->objectForColumn("AbstractDetail"));
-            if (!item) continue;
-            bool seen = false;
-            for (const auto& earlier : page) seen = seen || earlier->isEqual(item.get());
-            if (!seen) page.push_back(std::move(item));
-        }
-        return page;
+        return NewsManager::getAbstractsWithChannel(channel, 1, kPageSize, db);
     }
 
     std::vector<ns::Data> readPageRaw() {
@@ -148,6 +145,7 @@ struct Store {
     sqlite3* raw = nullptr;
     std::vector<std::shared_ptr<Abstract>> items;
     std::vector<ns::Data> blobs;
+    std::shared_ptr<Channel> channel = std::make_shared<Channel>();
 };
 
 void StorePage(benchmark::State& state) {

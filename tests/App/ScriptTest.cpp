@@ -50,6 +50,28 @@ TEST(Script, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[10].line, 13);
 }
 
+TEST(Script, ReadsTheInputCommands) {
+    auto script =
+        host::parseScript("type \"138 0000\"\nreturn\nalert \"确定\"\nsheet \"从相册选取\"\npick-image\n");
+    ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
+    ASSERT_EQ(script.commands.size(), 5u);
+    const auto& c = script.commands;
+    EXPECT_EQ(c[0].kind, Kind::Type);
+    EXPECT_EQ(c[0].text, "138 0000");
+    EXPECT_EQ(c[1].kind, Kind::Return);
+    EXPECT_EQ(c[2].kind, Kind::AlertButton);
+    EXPECT_EQ(c[2].text, "确定");
+    EXPECT_EQ(c[3].kind, Kind::SheetButton);
+    EXPECT_EQ(c[3].text, "从相册选取");
+    EXPECT_EQ(c[4].kind, Kind::PickImage);
+
+    for (const char* bad : {"type abc", "type", "return 1", "pick-image now", "alert"}) {
+        auto refused = host::parseScript(bad);
+        EXPECT_EQ(refused.problems.size(), 1u) << bad;
+        EXPECT_TRUE(refused.commands.empty()) << bad;
+    }
+}
+
 TEST(Script, QuotedTextsKeepBlanksHashesAndEscapedQuotes) {
     auto script = host::parseScript(R"(tap "  喜欢 # not a comment \"x\" \\ ")");
     ASSERT_TRUE(script.problems.empty());
@@ -79,6 +101,8 @@ TEST(Script, BadLinesAreReportedWithTheirNumberAndTheRestStillRuns) {
         {"wait nan", "wait takes SECONDS"},
         {"wait-for text", "wait-for takes"},
         {"wait-for \"a\" soon", "timeout"},
+        {"play media/a.mp3", "play takes"},
+        {"play \"media/a.mp3\" -1", "timeout"},
         {"snapshot", "takes one NAME"},
         {"snapshot a b", "takes one NAME"},
         {"snapshot ../../etc/passwd", "NAME must be"},

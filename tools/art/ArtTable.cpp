@@ -1,5 +1,7 @@
 #include "ArtTable.h"
 
+#include <string>
+
 namespace art {
 
 std::string glyph(char32_t c) {
@@ -161,6 +163,17 @@ std::vector<ArtEntry> buildTable() {
     // --- Refreshing, toasts and the loading cover.
     add(icon("common_refresh_arrow.png", 20, 36, fa::longArrowDown, kLightText));
     add(icon("refresh.png", 20, 20, fa::refresh, 0x666666));
+    // The custom band's numbered frames: a ring that darkens as the pull draws it (60001-60044), then the
+    // loading loop (60045-60117), a ring with the refresh glyph pulsing.
+    for (int number = 60001; number <= 60117; ++number) {
+        const bool drawing = number < 60045;
+        const double phase = drawing ? (number - 60001) / 44.0 : ((number - 60045) % 12) / 12.0;
+        const double strength =
+            drawing ? 0.15 + 0.85 * phase : 0.55 + 0.45 * (phase < 0.5 ? 1 - phase : phase);
+        add(alpha(
+            make(std::to_string(number) + ".png", 45, 45, Style::Ring, drawing ? 0 : fa::refresh, kAccent),
+            strength));
+    }
     add(icon("tip_sad.png", 40, 40, fa::frownO, kWhite));
     add(make("cover_reload_normal_article.png", 60, 105, Style::Outline, fa::refresh, 0xBBBBBB));
     add(make("cover_reload_press_article.png", 60, 105, Style::Outline, fa::refresh, 0x888888));

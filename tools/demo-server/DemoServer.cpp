@@ -23,37 +23,41 @@
 #include "Crypto/Base64.h"
 #include "Crypto/DES.h"
 #include "Foundation/JSONSerialization.h"
+#include "tools/demo-server/MicroblogService.h"
 
 namespace demo {
 namespace fs = std::filesystem;
 
 namespace {
 
-// The API paths, with the fields whose values pick a variant of the reply file (see README.md).
+// The API paths, with the fields whose values pick a variant of the reply file (see README.md): groups
+// tried in order, each most specific first.
 struct ApiPath {
     const char* name;
-    std::vector<const char*> variantFields;
+    std::vector<std::vector<const char*>> variantFields;
     bool multipart = false;  // the avatar upload: POST, no envelope
 };
 
 const std::vector<ApiPath>& apiPaths() {
     static const std::vector<ApiPath> paths = {
-        {"mavelotte/article_list.json", {"TYPE", "CURSOR"}},
+        {"mavelotte/article_list.json", {{"TYPE", "CURSOR"}}},
         {"mavelotte/addLike.json", {}},
         {"mavelotte/addFeedback.json", {}},
         {"mavelotte/studyDatalist.json", {}},
-        {"mavelotte/studyContentList.json", {"STUDY_ID", "CURSOR"}},
-        {"mavelotte/dialogueList.json", {"CONTENT_ID"}},
+        {"mavelotte/studyContentList.json", {{"STUDY_ID", "CURSOR"}}},
+        {"mavelotte/dialogueList.json", {{"CONTENT_ID"}}},
         {"mavelotte/addDialogueLog.json", {}},
         {"mavelotte/addToken.json", {}},
-        {"mavelotte/login.json", {"NAME"}},
-        {"mavelotte/login3.json", {"OPENID"}},
-        {"mavelotte/addUser.json", {"NAME"}},
+        // A known name answers with its user only with its password: "login/<NAME>-<PASSWORD>.json".
+        {"mavelotte/login.json", {{"NAME", "PASSWORD"}}},
+        {"mavelotte/login3.json", {{"OPENID"}}},
+        // A taken phone number first, then a taken name.
+        {"mavelotte/addUser.json", {{"TEL"}, {"NAME"}}},
         {"mavelotte/updateUser.json", {}},
         {"mavelotte/userpic.json", {}, true},
         {"mavelotte/updatepic.json", {}},
-        {"mavelotte/getUser.json", {"USER_ID"}},
-        {"mavelotte/sms.json", {"TEL"}},
+        {"mavelotte/getUser.json", {{"USER_ID"}}},
+        {"mavelotte/sms.json", {{"TEL"}}},
     };
     return paths;
 }
@@ -347,6 +351,36 @@ std::string jsonText(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The fields of a query or of a form-encoded body ("+" is a space); the first of a repeated name wins.
+std::map<std::string, std::string> formFields(const std::string& text) {
+    auto decode = [](const std::string& in) {
+        std::string out;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (in[i] == '+') {
+                out += ' ';
+            } else if (in[i] == '%' && i + 2 < in.size() &&
+                       std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
+                       std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
+                out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += in[i];
+            }
+        }
+        return out;
+    };
+    std::map<std::string, std::string> fields;
+    std::stringstream pairs(text);
+    std::string pair;
+    while (std::getline(pairs, pair, '&')) {
+        if (pair.empty()) continue;
+        const auto equals = pair.find('=');
+        fields.insert({decode(pair.substr(0, equals)),
+                       equals == std::string::npos ? "" : decode(pair.substr(equals + 1))});
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::optional<std::string> LoggedRequest::header(const std::string& name) const {
@@ -371,10 +405,13 @@ struct DemoServer::Private {
     std::condition_variable gateChanged;
     bool stopping = false;
     std::map<std::string, std::deque<ScriptedReply>> pushed;
+    std::map<std::string, std::size_t> answered;  // requests per path so far, for afterRequests
     std::map<std::string, ScriptedReply> standing;
     std::set<std::string> openGates;
     std::map<std::string, std::size_t> held;
     std::vector<LoggedRequest> log;
+    MicroblogService microblog;
+    std::map<std::string, std::string> uploads;  // avatar uploads by the path they are served under
 
     void handle(const httplib::Request& req, httplib::Response& res, const std::string& rawBody,
                 std::vector<MultipartPart> parts);
@@ -387,12 +424,16 @@ struct DemoServer::Private {
     std::size_t record(LoggedRequest entry);
     void setStatus(std::size_t index, int status);
     void writeLogLine(const LoggedRequest& entry) const;
+    // Keeps the "upload" part of an avatar upload; the path it is served under, or none without such a part.
+    std::optional<std::string> keepUpload(const std::vector<MultipartPart>& parts);
+    std::optional<std::string> uploaded(const std::string& path) const;
     // The content's placeholder base replaced by this server's own.
     std::string withOwnAddress(const std::string& body) const;
 };
 
 DemoServer::DemoServer(Options options) : d_(std::make_unique<Private>()) {
     d_->options = std::move(options);
+    d_->microblog.setAppKey(d_->options.microblogAppKey);
 }
 
 DemoServer::~DemoServer() {
@@ -533,6 +574,10 @@ std::size_t DemoServer::heldCount(const std::string& name) const {
     return found == d_->held.end() ? 0 : found->second;
 }
 
+MicroblogService& DemoServer::microblog() {
+    return d_->microblog;
+}
+
 std::vector<LoggedRequest> DemoServer::requests() const {
     std::lock_guard lock(d_->mutex);
     return d_->log;
@@ -571,11 +616,16 @@ void DemoServer::Private::writeLogLine(const LoggedRequest& entry) const {
     if (!options.logLine) {
         return;
     }
-    // Built by hand so the member order is fixed; the `key` text is never part of it.
+    // Built by hand so the member order is fixed; the `key` text is never part of it, and neither are the
+    // secrets among the fields (replies are not logged at all). Tests that need the real values read them
+    // from requests().
     std::string line = "{\"method\":" + jsonText(entry.method) + ",\"path\":" + jsonText(entry.path);
     if (entry.fields) {
-        line += ",\"fields\":" +
-                ns::JSONSerialization::stringWithJSONObject(ns::Value(*entry.fields)).value_or("{}");
+        ns::Dictionary shown = *entry.fields;
+        for (const char* secret : {"PASSWORD", "TOKEN", "CODE"}) {
+            if (shown.contains(secret)) shown.set(secret, ns::Value("***"));
+        }
+        line += ",\"fields\":" + ns::JSONSerialization::stringWithJSONObject(ns::Value(shown)).value_or("{}");
     }
     if (!entry.parts.empty()) {
         line += ",\"parts\":[";
@@ -620,8 +670,9 @@ std::string DemoServer::Private::withOwnAddress(const std::string& body) const {
 
 std::optional<ScriptedReply> DemoServer::Private::takeScript(const std::string& path) {
     std::lock_guard lock(mutex);
+    const std::size_t before = answered[path]++;
     auto queued = pushed.find(path);
-    if (queued != pushed.end() && !queued->second.empty()) {
+    if (queued != pushed.end() && !queued->second.empty() && queued->second.front().afterRequests <= before) {
         ScriptedReply reply = std::move(queued->second.front());
         queued->second.pop_front();
         return reply;
@@ -644,6 +695,25 @@ void DemoServer::Private::waitBeforeReply(const ScriptedReply& reply) {
         gateChanged.wait(lock, [&] { return stopping || openGates.count(reply.holdUntil) > 0; });
         --held[reply.holdUntil];
     }
+}
+
+std::optional<std::string> DemoServer::Private::keepUpload(const std::vector<MultipartPart>& parts) {
+    for (const MultipartPart& part : parts) {
+        if (part.name != "upload" || part.content.empty()) {
+            continue;
+        }
+        std::lock_guard lock(mutex);
+        const std::string path = "media/avatar/uploaded-" + std::to_string(uploads.size() + 1) + ".png";
+        uploads[path] = part.content;
+        return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DemoServer::Private::uploaded(const std::string& path) const {
+    std::lock_guard lock(mutex);
+    auto it = uploads.find(path);
+    return it == uploads.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<ns::Dictionary> DemoServer::Private::decipher(const std::string& key, std::string& note) const {
@@ -676,26 +746,28 @@ std::pair<int, std::string> DemoServer::Private::contentReply(const ApiPath& api
     const fs::path root(options.contentDir);
     const std::string name = api.name;
     const std::string stem = name.substr(0, name.size() - std::string(".json").size());
-    std::vector<std::string> values;
-    for (const char* field : api.variantFields) {
-        const ns::Value& value = fields[field];
-        const auto text =
-            value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
-        if (!text || !isPlainToken(*text)) {
-            break;
+    for (const auto& group : api.variantFields) {
+        std::vector<std::string> values;
+        for (const char* field : group) {
+            const ns::Value& value = fields[field];
+            const auto text =
+                value.integer() && !value.boolean() ? std::optional(value.description()) : value.text();
+            if (!text || !isPlainToken(*text)) {
+                break;
+            }
+            values.push_back(*text);
         }
-        values.push_back(*text);
-    }
-    // The most specific variant first: all fields, then fewer, then the path's own file.
-    for (std::size_t n = values.size(); n > 0; --n) {
-        std::string file = stem + "/";
-        for (std::size_t i = 0; i < n; ++i) {
-            file += (i ? "-" : "") + values[i];
-        }
-        file += ".json";
-        if (const auto path = fileInside(root, file)) {
-            if (auto body = readFile(*path)) {
-                return {200, *body};
+        // The most specific variant first: all fields, then fewer, then the next group, then the path's file.
+        for (std::size_t n = values.size(); n > 0; --n) {
+            std::string file = stem + "/";
+            for (std::size_t i = 0; i < n; ++i) {
+                file += (i ? "-" : "") + values[i];
+            }
+            file += ".json";
+            if (const auto path = fileInside(root, file)) {
+                if (auto body = readFile(*path)) {
+                    return {200, *body};
+                }
             }
         }
     }
@@ -735,7 +807,9 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         keyRefused = !entry.fields;
     }
 
-    if (auto script = takeScript(entry.path)) {
+    if (auto script = takeScript(entry.path); script && script->pass) {
+        waitBeforeReply(*script);
+    } else if (script) {
         const std::size_t index = record(entry);
         setStatus(index, script->drop ? 0 : script->status);
         waitBeforeReply(*script);
@@ -746,7 +820,19 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
     int status = 200;
     std::string body;
     std::string contentType;
-    if (api) {
+    if (MicroblogService::handles(entry.path)) {
+        // The proxy takes a form-encoded body; the REST paths read their query and multipart parts only.
+        const bool formBody =
+            lower(req.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0;
+        MicroblogService::Reply reply =
+            microblog.answer(req.method, entry.path, formFields(entry.query),
+                             formBody ? formFields(rawBody) : MicroblogService::Fields{}, entry.parts,
+                             options.contentDir, withOwnAddress(kContentHostPlaceholder));
+        status = reply.status;
+        body = std::move(reply.body);
+        contentType = "application/json";
+        entry.note = reply.note;
+    } else if (api) {
         const bool wantsPost = api->multipart;
         if (req.method != (wantsPost ? "POST" : "GET") && !(req.method == "HEAD" && !wantsPost)) {
             status = 405;
@@ -758,9 +844,13 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
             } else {
                 std::tie(status, body) = std::pair<int, std::string>{200, "{\"RESULT\":0,\"pic\":\"\"}"};
                 contentType = "application/json";
-                if (const auto path = fileInside(options.contentDir, api->name)) {
-                    if (auto stored = readFile(*path)) {
-                        body = *stored;
+                if (auto stored = keepUpload(entry.parts)) {
+                    // The picture is kept and served back, so the app shows what it uploaded.
+                    const std::string pic = std::string(kContentHostPlaceholder) + *stored;
+                    body = "{\"RESULT\":0,\"pic\":" + jsonText(pic) + "}";
+                } else if (const auto path = fileInside(options.contentDir, api->name)) {
+                    if (auto reply = readFile(*path)) {
+                        body = *reply;
                     }
                 }
             }
@@ -775,6 +865,9 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         if (status == 200) {
             body = withOwnAddress(body);
         }
+    } else if (auto upload = uploaded(entry.path); upload && (req.method == "GET" || req.method == "HEAD")) {
+        contentType = "image/png";
+        body = *upload;
     } else if (req.method == "GET" || req.method == "HEAD") {
         auto file = fileInside(options.contentDir, entry.path);
         auto bytes = file ? readFile(*file) : std::nullopt;
@@ -870,6 +963,12 @@ std::optional<std::string> cipherKeyFromSettings(const std::string& settingsPath
         return std::nullopt;
     }
     return (*settings)["api"]["requestCipherKey"].text();
+}
+
+std::optional<std::string> microblogAppKeyFromSettings(const std::string& settingsPath) {
+    const auto text = readFile(settingsPath);
+    const auto settings = text ? ns::JSONSerialization::JSONObjectWithData(*text) : std::nullopt;
+    return settings ? (*settings)["services"]["sinaWeibo"]["appKey"].text() : std::nullopt;
 }
 
 }  // namespace demo

@@ -18,6 +18,8 @@
 
 namespace demo {
 
+class MicroblogService;
+
 // Content files name the server itself with this placeholder base ("http://demo-server.invalid/media/..."),
 // since the port is chosen at run time; every reply taken from the content folder (API replies and the text
 // files: JSON, HTML, lyrics, plain text) has it replaced by the server's own base URL as it is served.
@@ -49,6 +51,11 @@ struct ScriptedReply {
     // chunked; with `gzip` compressed as it goes and sent without a length, up to the connection's close. An
     // endless part goes on until the client stops reading.
     std::vector<BodyPart> generatedBody;
+    // After the delay or hold, the request is answered as if nothing were scripted (the content's own reply);
+    // status, body and the other fields are not used.
+    bool pass = false;
+    // A pushed reply waits until this many requests for its path have been answered before it.
+    std::size_t afterRequests = 0;
 };
 
 struct MultipartPart {
@@ -84,6 +91,7 @@ public:
         std::string mediaDir;
         std::string cipherKey;                                 // the request cipher key (8 characters)
         std::function<void(const std::string& line)> logLine;  // one JSON line per request; empty: silent
+        std::string microblogAppKey;  // the `source` the microblog endpoints accept; empty: any
     };
 
     explicit DemoServer(Options options);
@@ -111,6 +119,9 @@ public:
     // Replies waiting at the gate right now.
     std::size_t heldCount(const std::string& name) const;
 
+    // The microblog endpoints' state: accepted tokens, revoked ones (MicroblogService.h).
+    MicroblogService& microblog();
+
     // --- The log, in arrival order.
     std::vector<LoggedRequest> requests() const;
     std::size_t requestCount() const;
@@ -125,6 +136,8 @@ private:
 // The request cipher key of a settings document ({"api": {"requestCipherKey": "…"}}); none when the file
 // cannot be read or holds no such text.
 std::optional<std::string> cipherKeyFromSettings(const std::string& settingsPath);
+// The microblog app key of a settings document ({"services": {"sinaWeibo": {"appKey": "…"}}}); none when absent.
+std::optional<std::string> microblogAppKeyFromSettings(const std::string& settingsPath);
 
 // Loads a scripting file: a JSON array of objects, each with "path" and the reply's fields ("status",
 // "contentType", "body" or "bodyFile" (relative to the scripting file) or "generate" (an array of {"text",

@@ -80,8 +80,12 @@ bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* 
         reply.drop = item["drop"].boolean().value_or(false);
         reply.gzip = item["gzip"].boolean().value_or(false);
         reply.chunked = item["chunked"].boolean().value_or(false);
+        reply.pass = item["pass"].boolean().value_or(false);
         if (const auto truncate = item["truncateAfter"].integer(); truncate && *truncate >= 0) {
             reply.truncateAfter = static_cast<std::size_t>(*truncate);
+        }
+        if (const auto after = item["after"].integer(); after && *after > 0) {
+            reply.afterRequests = static_cast<std::size_t>(*after);
         }
         if (item["repeat"].boolean().value_or(false)) {
             server.setReply(*path, std::move(reply));

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.cipherKey = *key;
+    options.microblogAppKey = demo::microblogAppKeyFromSettings(settingsPath).value_or("");
     static std::mutex outputMutex;
     options.logLine = [](const std::string& line) {
         std::lock_guard lock(outputMutex);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Account/HXRightUserCenterViewController.h"
+#include "Account/UserManager.h"
 #include "App/AppDelegate.h"
 #include "Content/DunmarViewController.h"
 #include "Content/RecommandViewController.h"
@@ -28,6 +29,7 @@
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXIntroduceView.h"
+#include "Shell/HXMainView.h"
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Application.h"
 #include "UIKit/Recorder.h"
@@ -227,6 +229,24 @@ TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
     EXPECT_TRUE(tabs());
 }
 
+TEST_F(AppDelegateTest, ALoggedInUsersProfileIsFetchedAgainAtLaunch) {
+    UserManager::shareManager()->setUser(std::make_shared<User>());
+    launch();
+    advance(1);
+    EXPECT_EQ(requestsTo("mavelotte/getUser.json"), 0u) << "nobody logged in";
+    endProcess();
+
+    freshProcess();
+    auto user = std::make_shared<User>();
+    user->setUserId("10001");
+    UserManager::shareManager()->setUser(user);
+    launch();
+    ASSERT_TRUE(spinUntil([&] { return UserManager::shareManager()->user()->email().has_value(); }));
+    EXPECT_EQ(requestsTo("mavelotte/getUser.json"), 1u);
+    EXPECT_EQ(UserManager::shareManager()->user()->email(), "demo@example.com");
+    UserManager::shareManager()->setUser(std::make_shared<User>());
+}
+
 TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
     useSettings("0.9", "iPhone", true);
     launch();
@@ -243,6 +263,10 @@ TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
     EXPECT_EQ(ProjectAppDelegate::sharedSlideNaviController(), delegate->slideNaviController());
     auto container = tabs();
     ASSERT_TRUE(container);
+    // Built by the shell's main-view builder from the screens the delegate hands it, as the shell's tests
+    // build it.
+    EXPECT_TRUE(HXMainView::hasTabScreensFactory());
+    EXPECT_EQ(HXMainView::tabViewController(delegate->slideNaviController()), container);
     auto screens = container->viewControllers();
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_TRUE(std::dynamic_pointer_cast<RecommandViewController>(screens[0]));

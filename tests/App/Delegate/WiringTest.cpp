@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Account/AccountOutsideServices.h"
 #include "App/AppDelegate.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/Object.h"
@@ -35,6 +36,7 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(ShellWidgets::activityIndicatorCoverViewMaker());
     check(ShellWidgets::dataErrorTip());
     check(AccountIdentity::uidProvider());
+    check(AccountOutsideServices::provider());
     EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
     EXPECT_TRUE(ui::Toolbar::customDrawing);
 }

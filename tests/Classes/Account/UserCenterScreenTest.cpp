@@ -37,7 +37,8 @@ TEST(UserCenterScreen, ShowsItsTitleAndTheSixMenuRows) {
                                             "我的收藏", "提提意见", "关于zaze"};
     for (long row = 0; row < 6; ++row) {
         EXPECT_EQ(table->rectForRowAtIndexPath({0, row}).size.height, 60);
-        auto cell = table->cellForRowAtIndexPath({0, row});
+        // The head above the menu pushes the last rows below the fold: ask the data source.
+        auto cell = screen->tableViewCellForRowAtIndexPath(*table, {0, row});
         ASSERT_TRUE(cell) << row;
         EXPECT_EQ(labelText(cell), expected[row]);
     }

@@ -20,6 +20,8 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "Widgets/HXLoadMoreControl.h"
+#include "Widgets/HXRefreshControl.h"
 
 namespace {
 
@@ -117,6 +119,40 @@ TEST_F(ListScreenTest, StudyListComesFromTheServerMeasuredOffMainAndShownOnMain)
     EXPECT_EQ(server->requests().at(0).path, "mavelotte/studyContentList.json");
 }
 
+TEST_F(ListScreenTest, PullingRefreshesFromTheServerAndTheFooterBringsTheNextPage) {
+    auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
+    show(screen);
+    ASSERT_TRUE(waitForRows(screen));
+    auto& table = *screen->tableView();
+    auto band = screen->refreshControl();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->style(), HXRefreshControlStyleArrow);
+    EXPECT_EQ(table.tableFooterView(), screen->loadMoreControl()) << "a full first page may have more";
+
+    // A pull past the trigger asks the server again; the band closes with the answer.
+    const std::size_t before = server->requests().size();
+    table.beginTracking();
+    table.dragBegan({0, 30});
+    table.dragChanged({0, band->attribute().triggerOffset + 20});
+    table.endTracking();
+    table.dragEnded({0, 0});
+    advance(1.0 / 60);
+    EXPECT_EQ(band->status(), HXRefreshControlStatusRefreshing);
+    ASSERT_TRUE(spinUntil([&] { return band->status() == HXRefreshControlStatusNormal; }));
+    EXPECT_EQ(server->requests().size(), before + 1);
+    EXPECT_EQ(server->requests().back().path, "mavelotte/studyContentList.json");
+
+    // The footer's tap asks for the page after the last item; the short page ends the list.
+    const long firstPage = table.numberOfRowsInSection(0);
+    table.setContentOffset({0, table.maximumContentOffset().y});
+    ui::testing::tap(screen->loadMoreControl());
+    EXPECT_EQ(screen->loadMoreControl()->status(), HXLoadMoreControlStatusLoading);
+    ASSERT_TRUE(spinUntil([&] { return table.numberOfRowsInSection(0) > firstPage; }));
+    EXPECT_EQ(screen->loadedPage(), 2);
+    EXPECT_EQ(screen->loadMoreControl()->status(), HXLoadMoreControlStatusNormal);
+    EXPECT_EQ(table.tableFooterView(), nullptr);
+}
+
 TEST_F(ListScreenTest, SongRowOpensTheMusicPageOnTheWholeList) {
     auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
     show(screen);
@@ -167,7 +203,7 @@ TEST_F(ListScreenTest, FailedFirstPageOffersARetryOnTheCover) {
     auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
     show(screen);
     auto cover = screen->coverView();
-    ASSERT_TRUE(spinUntil([&] { return !cover->retryLabel()->isHidden(); }));
+    ASSERT_TRUE(spinUntil([&] { return !cover->retryButton()->isHidden(); }));
     EXPECT_FALSE(cover->isHidden());
     EXPECT_FALSE(cover->isAnimating());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
@@ -178,7 +214,7 @@ TEST_F(ListScreenTest, FailedFirstPageOffersARetryOnTheCover) {
     server = std::make_unique<demo::DemoServer>(options);
     ASSERT_TRUE(server->start());
     HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
-    ui::testing::tap(cover);
+    ui::testing::tap(cover->retryButton());
     EXPECT_TRUE(cover->isAnimating());
     ASSERT_TRUE(waitForRows(screen));
     EXPECT_TRUE(cover->isHidden());

@@ -94,11 +94,11 @@ TEST_F(ApiClientTest, EncipheredGetReachesTheServerAndItsReplyTheSuccessBlock) {
     EXPECT_TRUE(seen.header("User-Agent").has_value());
 
     // The server's log line shows the deciphered fields and never the key text.
-    const auto lines = logLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(R"("TYPE":"1")"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(R"("PAGE_SIZE":"20")"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[0].find(seen.query.substr(4)), std::string::npos);
+    const auto logged = logLines();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(R"("TYPE":"1")"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(R"("PAGE_SIZE":"20")"), std::string::npos) << logged[0];
+    EXPECT_EQ(logged[0].find(seen.query.substr(4)), std::string::npos);
 }
 
 TEST_F(ApiClientTest, ReplyAcceptanceRules) {

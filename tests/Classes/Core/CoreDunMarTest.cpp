@@ -8,6 +8,7 @@
 #include "Core/CoreDunMarHandler.h"
 #include "Core/RequestEnvelope.h"
 #include "DemoServerFixture.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
@@ -251,17 +252,17 @@ protected:
     Sent send(const std::string& path, const std::string& key, std::function<void()> inBlock = nullptr) {
         Sent sent;
         const auto results = sent.results;
-        const auto core = this->core;
+        const auto registry = this->core;
         sent.wrapper = client->getPath(
             path, RequestEnvelope::parametersWithFields({{"FROM", "1.0"}}), 0,
-            [=](const Wrapper::Ptr&, const ns::Value&) {
+            [=](const Wrapper::Ptr& wrapper, const ns::Value&) {
                 if (inBlock) inBlock();
-                core->removeRequestForKey(key);
+                registry->removeRequestForKey(key, wrapper);
                 ++*results;
             },
-            [=](const Wrapper::Ptr&, const ns::Error&) {
+            [=](const Wrapper::Ptr& wrapper, const ns::Error&) {
                 if (inBlock) inBlock();
-                core->removeRequestForKey(key);
+                registry->removeRequestForKey(key, wrapper);
                 ++*results;
             },
             false);
@@ -340,6 +341,26 @@ TEST_F(RegistryTest, OlderRequestFinishingLateLeavesTheNewerRegistered) {
     server->openGate("gate");
     settle();
     EXPECT_EQ(*newer.results, 0);
+}
+
+TEST_F(RegistryTest, RemovalWithAnOlderHandleFromAnyThreadLeavesTheNewerRegistered) {
+    auto older = send("mavelotte/held.json", "k");
+    core->setRequest(older.wrapper, "k");
+    ASSERT_TRUE(waitHeld(1));
+    auto newer = send("mavelotte/held.json", "k");
+    core->setRequest(newer.wrapper, "k");
+
+    // The older request's removal arrives late and from a thread of its own choosing.
+    std::atomic<bool> removed = false;
+    dispatch::Queue::global()->async([&] {
+        core->removeRequestForKey("k", older.wrapper);
+        removed = true;
+    });
+    ASSERT_TRUE(spinUntil([&] { return removed.load(); }));
+    EXPECT_EQ(core->requestForKey("k"), newer.wrapper);
+
+    core->removeRequestForKey("k", newer.wrapper);
+    EXPECT_EQ(core->requestForKey("k"), nullptr);
 }
 
 TEST_F(RegistryTest, RemovalOutsideAResultBlockIsByKeyAndDoesNotCancel) {

@@ -19,8 +19,8 @@ protected:
     static ns::Data png(const ui::Color& color) {
         return *ui::Image::solidColorImage(color, ns::Size{4, 3})->PNGRepresentation();
     }
-    std::optional<ns::Data> fileOf(const std::string& url) const {
-        return ns::dataWithContentsOfFile(cache.cachePathForURL(url));
+    std::optional<ns::Data> fileOf(const std::string& stored) const {
+        return ns::dataWithContentsOfFile(cache.cachePathForURL(stored));
     }
 
     testing_support::TempDir home;
@@ -132,6 +132,40 @@ TEST_F(HXNetworkImageCacheTest, TerminationRemovesFilesAWeekOldOrOlder) {
     }
     ns::NotificationCenter::defaultCenter().post(ui::UIApplicationWillTerminateNotification);
     for (const Case& c : cases) EXPECT_EQ(cache.hasDiskCachedURL(c.url), c.kept) << c.url;
+}
+
+TEST_F(HXNetworkImageCacheTest, MemoryLevelKeepsWithinItsCostAndCountLimits) {
+    auto& memory = cache.memoryCache();
+    EXPECT_EQ(memory.totalCostLimit(), 10u * 1024 * 1024);
+    EXPECT_EQ(memory.countLimit(), 200u);
+    EXPECT_FALSE(cache.hasMemoryCachedURL(url));  // nothing of the cache fills it
+
+    // The count limit: the least recently used entry goes first.
+    for (int i = 0; i < 200; ++i) memory.setObject("u" + std::to_string(i), ns::Data{1}, 1);
+    EXPECT_TRUE(memory.objectForKey("u0"));  // now the most recently used
+    memory.setObject("u200", ns::Data{1}, 1);
+    EXPECT_EQ(memory.count(), 200u);
+    EXPECT_TRUE(memory.contains("u0"));
+    EXPECT_FALSE(memory.contains("u1"));
+
+    // The cost limit: an entry of 6 MiB after one of 5 MiB leaves room for it alone.
+    const std::size_t mebibyte = 1024 * 1024;
+    memory.removeAllObjects();
+    memory.setObject("five", ns::Data{5}, 5 * mebibyte);
+    memory.setObject("six", ns::Data{6}, 6 * mebibyte);
+    EXPECT_FALSE(memory.contains("five"));
+    EXPECT_EQ(memory.totalCost(), 6 * mebibyte);
+    memory.setObject("huge", ns::Data{9}, 11 * mebibyte);  // over the limit by itself: not kept
+    EXPECT_FALSE(memory.contains("huge"));
+    EXPECT_TRUE(memory.contains("six"));
+
+    // What the memory level holds is answered before the files, and emptied with it.
+    memory.setObject(url, ns::Data{1, 2, 3}, 3);
+    EXPECT_TRUE(cache.hasMemoryCachedURL(url));
+    EXPECT_EQ(cache.imageDataFromURL(url), (ns::Data{1, 2, 3}));
+    cache.clearMemory();
+    EXPECT_EQ(memory.count(), 0u);
+    EXPECT_EQ(memory.totalCost(), 0u);
 }
 
 }  // namespace

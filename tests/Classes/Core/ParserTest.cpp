@@ -1,9 +1,11 @@
-// The reply test every parser makes, and the small parsers of the core: avatar upload, SMS code, push reply.
+// The reply test every parser makes, and the small parsers of the core: avatar upload, SMS code, push reply,
+// update version.
 
 #include <gtest/gtest.h>
 
 #include "Core/HXNetworkParser.h"
 #include "Core/PushParser.h"
+#include "Core/UpdateVersionParser.h"
 #include "Core/UploadAvartarParser.h"
 #include "Core/VerifyCodeParser.h"
 #include "Foundation/JSONSerialization.h"
@@ -138,6 +140,38 @@ TEST(PushParser, StatusZeroIsSuccessElseCodeAndData) {
     EXPECT_TRUE(failed.hasError());
     EXPECT_EQ(failed.errorCode(), 3);
     EXPECT_EQ(failed.errorMessage(), Text("频道不存在"));
+}
+
+TEST(UpdateVersionParser, FillsTheVersionFromTheWeiboObject) {
+    UpdateVersionParser parser;
+    const auto version = parser.parseUpdateVersion(json(
+        R"({"RESULT":0,"weibo":{"changedate":"20140301","desc":"修复","download":"http://d/app.ipa","md5":"ab12",)"
+        R"("poptime":3,"version":"2.1","wapurl":"http://w","prompt":"第一行\\r\\n第二行\\r\\n"}})"));
+    ASSERT_TRUE(version);
+    EXPECT_FALSE(parser.hasError());
+    EXPECT_EQ(version->changedate(), Text("20140301"));
+    EXPECT_EQ(version->desc(), Text("修复"));
+    EXPECT_EQ(version->download(), Text("http://d/app.ipa"));
+    EXPECT_EQ(version->md5(), Text("ab12"));
+    EXPECT_EQ(version->poptime(), Text("3"));
+    EXPECT_EQ(version->version(), Text("2.1"));
+    EXPECT_EQ(version->wapurl(), std::nullopt);  // not read from the reply
+    EXPECT_EQ(version->prompt(), Text("第一行\n第二行\n"));
+
+    // Without a prompt the prompt is empty; without the object every field is.
+    const auto bare = UpdateVersionParser().parseUpdateVersion(json(R"({"RESULT":0})"));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->version(), std::nullopt);
+    EXPECT_EQ(bare->prompt(), Text(""));
+}
+
+TEST(UpdateVersionParser, FailedOrMalformedReplyGivesNoVersion) {
+    for (const char* reply : {R"({"RESULT":1,"weibo":{"version":"2.1"}})", R"({"RESULT":0,"weibo":[1]})",
+                              R"({"RESULT":0,"weibo":{"version":[2]}})", R"([1])"}) {
+        UpdateVersionParser parser;
+        EXPECT_FALSE(parser.parseUpdateVersion(json(reply))) << reply;
+        EXPECT_TRUE(parser.hasError()) << reply;
+    }
 }
 
 }  // namespace

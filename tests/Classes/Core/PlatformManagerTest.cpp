@@ -7,7 +7,6 @@
 
 #include "Core/CoreDunMar.h"
 #include "Core/CoreDunMarHandler.h"
-#include "Core/CoreRegistration.h"
 #include "Core/PlatformManager.h"
 #include "Core/PushManager.h"
 #include "Core/Version.h"
@@ -19,7 +18,6 @@
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
 #include "Model/CacheManager.h"
-#include "Model/ModelRegistration.h"
 #include "Net/Reachability.h"
 #include "SettingsScope.h"
 #include "support/TempDir.h"
@@ -73,8 +71,6 @@ protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
         CoreDunMar::cleanUp();
-        registerCore();
-        registerModel();
         net::testing::setReachabilityStatus(net::ReachableViaWiFi);
     }
     void TearDown() override {

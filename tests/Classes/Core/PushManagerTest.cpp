@@ -2,23 +2,25 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Core/CoreDunMar.h"
-#include "Core/CoreRegistration.h"
 #include "Core/PushManager.h"
 #include "Core/RequestEnvelope.h"
 #include "Core/getddidsdk.h"
 #include "DemoServerFixture.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/KeyedArchiver.h"
+#include "Foundation/Log.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/UserDefaults.h"
-#include "Model/ModelRegistration.h"
 #include "UIKit/Application.h"
 #include "support/TempDir.h"
 
@@ -56,8 +58,6 @@ protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
         DemoServerFixture::SetUp();
-        registerCore();
-        registerModel();
         // The server's cipher key and address, a fixed device, and the running version.
         settings.reset();
         settings = std::make_unique<core_testing::SettingsScope>(
@@ -299,6 +299,60 @@ TEST_F(PushManagerTest, ReturnToForegroundCancelsTheSwitchRequestWhileOneIsOwedA
         }
         ns::testing::runUntilIdle();
         for (const auto& request : server->requests()) EXPECT_EQ(request.path, "mavelotte/article_list.json");
+    }
+}
+
+TEST_F(PushManagerTest, NothingLoggedCarriesASecretOrTheRequestKey) {
+    std::mutex capturedMutex;
+    std::vector<std::string> captured;
+    ns::setLogCapture([&](std::string_view text) {
+        std::lock_guard lock(capturedMutex);
+        captured.emplace_back(text);
+    });
+    const std::string password = "pw-4711-secret";
+    const std::string token = PushManager::tokenTextFromData(tokenBytes(0x40));
+    const std::string failedToken = PushManager::tokenTextFromData(tokenBytes(0x80));
+
+    // A login, answered with an error as a wrong password is.
+    server->pushReply("mavelotte/login.json", reply(200, R"({"RESULT":2,"ERROR":"密码错误"})"));
+    std::atomic<bool> loggedIn = false;
+    client->getPath(
+        "mavelotte/login.json",
+        RequestEnvelope::parametersWithFields({{"TEL", "13800000009"}, {"PASSWORD", password}}),
+        [&](const Wrapper::Ptr&, const ns::Value&) { loggedIn = true; },
+        [&](const Wrapper::Ptr&, const ns::Error&) { loggedIn = true; }, true);
+    ASSERT_TRUE(spinUntil([&] { return loggedIn.load(); }));
+
+    // A token upload the server takes, then one whose connection drops.
+    server->pushReply(kAddToken, reply(200, R"({"RESULT":0})"));
+    ASSERT_TRUE(push->registerDeviceToken(token));
+    ASSERT_TRUE(spinUntil([&] { return uploadFinished(); }));
+    demo::ScriptedReply dropped;
+    dropped.drop = true;
+    server->pushReply(kAddToken, dropped);
+    ASSERT_TRUE(push->registerDeviceToken(failedToken));
+    ASSERT_TRUE(spinUntil([&] { return uploadFinished(); }));
+    ns::testing::runUntilIdle();
+    ns::setLogCapture(nullptr);
+
+    // The server saw the real values, and its own log masks them.
+    const auto sent = server->requests();
+    ASSERT_GE(sent.size(), 3u);
+    ASSERT_EQ(sent.front().path, "mavelotte/login.json");
+    ASSERT_TRUE(sent.front().fields && sent.back().fields);
+    EXPECT_EQ((*sent.front().fields)["PASSWORD"].text(), password);
+    EXPECT_EQ((*sent.back().fields)["TOKEN"].text(), failedToken);
+    const auto serverLines = logLines();
+    ASSERT_FALSE(serverLines.empty());
+    EXPECT_NE(serverLines[0].find(R"("PASSWORD":"***")"), std::string::npos) << serverLines[0];
+
+    std::vector<std::string> everything = captured;
+    everything.insert(everything.end(), serverLines.begin(), serverLines.end());
+    EXPECT_GE(captured.size(), 2u);  // the upload's two result lines at least
+    for (const std::string& line : everything) {
+        for (const std::string& secret : {password, token, failedToken, std::string("key=")}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;
+        }
     }
 }
 

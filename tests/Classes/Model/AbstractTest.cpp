@@ -118,12 +118,12 @@ TEST(Abstract, EveryItemClassComesBackAsItselfWithItsFields) {
          }},
         {video,
          [](const Abstract& decoded) {
-             auto info = decoded.videoInfo();
-             ASSERT_TRUE(info);
-             EXPECT_EQ(info->playUrl(), "http://127.0.0.1:8765/v.mp4");
-             EXPECT_EQ(info->coverImageUrl(), "http://127.0.0.1:8765/v.png");
-             EXPECT_EQ(info->duration(), 61);
-             EXPECT_EQ(info->playNumber(), 1LL << 33);
+             auto decodedInfo = decoded.videoInfo();
+             ASSERT_TRUE(decodedInfo);
+             EXPECT_EQ(decodedInfo->playUrl(), "http://127.0.0.1:8765/v.mp4");
+             EXPECT_EQ(decodedInfo->coverImageUrl(), "http://127.0.0.1:8765/v.png");
+             EXPECT_EQ(decodedInfo->duration(), 61);
+             EXPECT_EQ(decodedInfo->playNumber(), 1LL << 33);
          }},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,7 @@ using ns::testing::spinUntil;
 // --- Stand-ins for the content library's cells and the widget library's carousel
 
 struct Info : DataSourceDisplayInfo {
-    Info(std::string cls, long height) : cls(std::move(cls)), height(height) {}
+    Info(std::string name, long rowHeight) : cls(std::move(name)), height(rowHeight) {}
     std::string cellClass() const override { return cls; }
     long cellHeight() const override { return height; }
     std::string cls;

@@ -303,14 +303,14 @@ TEST_F(NewsManagerDownloadsTest, RowsOfAnOlderSandboxPathAndFailedReads) {
     ASSERT_TRUE(execute("drop table DQ_DialogueDBDownLoadTable_Name"));
     const Posted songs = listPosted(kGetAllMusicAbstractsFromDB, [&] { manager->getMusicAbstractsFromDB(); });
     EXPECT_FALSE(songs.object);
-    EXPECT_EQ(songs.userInfo[receive_result].text(), Text(data_error));
+    EXPECT_EQ(songs.userInfo[receive_result].text(), Text(data_local_error));
     const Posted lines =
         listPosted(GetAbstractsListFromDownLoad_Notification, [&] { manager->getAllDialogueFromDownLoad(); });
     EXPECT_FALSE(lines.object);
-    EXPECT_EQ(lines.userInfo[receive_result].text(), Text(data_error));
+    EXPECT_EQ(lines.userInfo[receive_result].text(), Text(data_local_error));
     const Posted older =
         listPosted(GetMusicAbstractsData_Notification, [&] { manager->getAllMusicAbstracts(); });
-    EXPECT_EQ(older.userInfo[receive_result].text(), Text(data_error));
+    EXPECT_EQ(older.userInfo[receive_result].text(), Text(data_local_error));
     EXPECT_FALSE(older.userInfo.contains(futherKey_MusicAbstracts));
 
     // A download whose row cannot be written keeps no file and does not say it finished.

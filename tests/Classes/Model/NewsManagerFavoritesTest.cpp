@@ -120,7 +120,7 @@ TEST_F(NewsManagerFavoritesTest, UnreadableRowsAndAFailedReadAreToldApart) {
     // A statement that cannot run is an error, not an empty list.
     ASSERT_TRUE(execute("drop table DQ_Favorites"));
     const Posted failed = favoritesOfType(kFavoriteTypeAll);
-    EXPECT_EQ(failed.userInfo[receive_result].text(), Text(data_error));
+    EXPECT_EQ(failed.userInfo[receive_result].text(), Text(data_local_error));
     EXPECT_FALSE(failed.userInfo.contains(futherKey_FavoriteAbstracts));
     EXPECT_EQ(failed.userInfo[futherKey_FavoriteDataType].integerValue(), kFavoriteTypeAll);
     EXPECT_FALSE(manager->isFavoriteWithAbstract(article("garbage")));

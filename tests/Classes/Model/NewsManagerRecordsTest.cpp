@@ -120,7 +120,7 @@ TEST_F(NewsManagerRecordsTest, ListsByTypeNewestFirst) {
 
     ASSERT_TRUE(execute("drop table DQ_Record"));
     const Posted failed = recordsOfType(kRecordTypeMine);
-    EXPECT_EQ(failed.userInfo[receive_result].text(), Text(data_error));
+    EXPECT_EQ(failed.userInfo[receive_result].text(), Text(data_local_error));
     EXPECT_FALSE(failed.userInfo.contains(futherKey_MyAbstracts));
 }
 

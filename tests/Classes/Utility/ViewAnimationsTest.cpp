@@ -141,18 +141,18 @@ TEST_F(ViewMoves, CompletionRunsOnceAtTheEndOfItsOwnMove) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
-TEST_F(ViewMoves, InterruptedMoveReportsUnfinished) {
+TEST_F(ViewMoves, InterruptedMoveStillReportsDone) {
     // Replaced by a move that brings no completion of its own.
     UIViewAnimations::animateToPoint(view, Point{100, 100}, 0.5f, record("replaced"));
     UIViewAnimations::animateToPoint(view, Point{10, 10}, 0.5f);
     runUntilIdle();
-    EXPECT_EQ(calls, std::vector<std::string>{"replaced NO"});
+    EXPECT_EQ(calls, std::vector<std::string>{"replaced YES"});
 
     // Taken off the layer.
     UIViewAnimations::animateToPoint(view, Point{150, 150}, 0.5f, record("removed"));
     view->layer()->removeAnimationForKey("position");
     runUntilIdle();
-    EXPECT_EQ(calls, (std::vector<std::string>{"replaced NO", "removed NO"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"replaced YES", "removed YES"}));
     EXPECT_EQ(view->center(), (Point{150, 150}));
 
     advance(1);

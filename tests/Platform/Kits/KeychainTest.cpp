@@ -66,6 +66,31 @@ TEST_F(KeychainTest, RefusedStoresLeaveTheItemAlone) {
     EXPECT_EQ(Keychain::read("empty", "svc"), "");
 }
 
+TEST_F(KeychainTest, ABatchIsWrittenWholeOrNotAtAll) {
+    ASSERT_TRUE(Keychain::store("old", "a", "svc", true));
+    // Each item answered as a single store would be.
+    EXPECT_EQ(Keychain::storeItems({{"a", "new"}, {"b", std::nullopt}, {"c", "3"}}, "svc", true),
+              (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Keychain::storeItems({{"a", "newer"}, {"d", "4"}}, "svc", false),
+              (std::vector<bool>{false, true}));
+    EXPECT_EQ(Keychain::read("a", "svc"), "new");
+    EXPECT_FALSE(Keychain::read("b", "svc"));
+
+    // One failed write leaves every item as it was.
+    ns::testing::failNextFileWrites(1);
+    EXPECT_EQ(Keychain::storeItems({{"a", "lost"}, {"c", "lost"}}, "svc", true),
+              (std::vector<bool>{false, false}));
+    EXPECT_EQ(Keychain::read("a", "svc"), "new");
+    EXPECT_EQ(Keychain::read("c", "svc"), "3");
+    ns::testing::failNextFileWrites(1);
+    EXPECT_EQ(Keychain::removeItems({"a", "c"}, "svc"), (std::vector<bool>{false, false}));
+    EXPECT_EQ(Keychain::read("a", "svc"), "new");
+
+    EXPECT_EQ(Keychain::removeItems({"a", "missing", "c"}, "svc"), (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(Keychain::read("a", "svc"));
+    EXPECT_EQ(Keychain::read("d", "svc"), "4");
+}
+
 TEST_F(KeychainTest, AnUnreadableFileHoldsNoItems) {
     ASSERT_TRUE(Keychain::store("v", "a", "s", true));
     for (const char* junk : {"not json", "[1,2]", "{\"items\": 3}", "{\"items\": [{\"service\": 1}]}"}) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Foundation/Bundle.h"
+#include "Foundation/FileManager.h"
 #include "Render/Image.h"
 #include "Render/RenderSettings.h"
 #include "RenderTestSupport.h"
@@ -219,6 +220,27 @@ TEST_F(Images, DataThatIsNoImageGivesNone) {
           Case{"GIF header only", ns::dataFromString("GIF89a")}}) {
         EXPECT_FALSE(Image::imageWithData(c.data)) << c.what;
     }
+}
+
+TEST_F(Images, PixelLimitRefusesLargerPicturesBeforeDecoding) {
+    const ns::Data wide = *solidImage(300, 4, Color::redColor())->PNGRepresentation();
+    const ns::Data tall = *solidImage(4, 300, Color::redColor())->JPEGRepresentation(0.9);
+    struct Case {
+        std::string what;
+        ns::Data data;
+        Size limit;
+        bool decoded;
+    };
+    for (const Case& c : {Case{"within the limit", wide, {300, 300}, true},
+                          Case{"no limit", wide, {0, 0}, true},
+                          Case{"too wide", wide, {299, 1000}, false},
+                          Case{"too tall (JPEG)", tall, {1000, 299}, false}}) {
+        EXPECT_EQ(Image::imageWithData(c.data, 1, c.limit) != nullptr, c.decoded) << c.what;
+    }
+    // A header announcing 20000 x 20000 pixels is refused at the limit, before its memory is taken.
+    auto huge = ns::FileManager::defaultManager().contentsAtPath(DQ_FIXTURES_DIR "/images/oversized-header.png");
+    ASSERT_TRUE(huge);
+    EXPECT_FALSE(Image::imageWithData(*huge, 1, Size{4096, 4096}));
 }
 
 TEST_F(Images, StretchableCapsAreReadable) {

@@ -488,8 +488,8 @@ TEST_F(ControlTest, DisabledSendsNothingAndProgrammaticSendsCarryNoEvent) {
 TEST_F(ControlTest, RegistrationsRunInOrderAndGoneTargetsAreSkipped) {
     auto target = std::make_shared<int>(0);
     auto gone = std::make_shared<int>(0);
-    auto control = std::make_shared<Control>(Rect(0, 0, 10, 10));
-    Control& plain = *control;
+    auto own = std::make_shared<Control>(Rect(0, 0, 10, 10));
+    Control& plain = *own;
     Log order;
     plain.addTarget(
         target, "first", [&](Control&, Event*) { order.push_back("first"); }, UIControlEventTouchUpInside);

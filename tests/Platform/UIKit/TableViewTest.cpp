@@ -53,7 +53,7 @@ private:
 
 class Source : public TableViewDataSource {
 public:
-    explicit Source(Log* log) : log(log) {}
+    explicit Source(Log* into) : log(into) {}
     long numberOfSectionsInTableView(TableView&) override {
         log->push_back("sections");
         return static_cast<long>(rows.size());
@@ -94,7 +94,7 @@ public:
 
 class Delegate : public TableViewDelegate, public TableViewRowHeightDelegate {
 public:
-    explicit Delegate(Log* log) : log(log) {}
+    explicit Delegate(Log* into) : log(into) {}
     double tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& p) override {
         log->push_back("height " + path(p));
         auto it = heights.find(p.row);

@@ -20,7 +20,7 @@ using ns::testing::spinUntil;
 
 class RecordingWebDelegate : public WebViewDelegate {
 public:
-    explicit RecordingWebDelegate(Log* log) : log(log) {}
+    explicit RecordingWebDelegate(Log* into) : log(into) {}
     bool webViewShouldStartLoadWithRequest(WebView&, const net::URLRequest& request, long type) override {
         log->push_back("should " + request.URL() + " " + std::to_string(type));
         return !refuse || !refuse(request.URL());

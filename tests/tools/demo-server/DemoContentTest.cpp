@@ -156,11 +156,14 @@ TEST_F(DemoContentTest, EveryApiPathAnswersInTheShapeTheAppReads) {
         {"mavelotte/dialogueList.json", R"({"CONTENT_ID":"9010","PAGE_SIZE":"100","CURSOR":"0"})", 0, "LIST"},
         {"mavelotte/dialogueList.json", R"({"CONTENT_ID":"12345","PAGE_SIZE":"100","CURSOR":"0"})", 0,
          "LIST"},
-        {"mavelotte/login.json", R"({"NAME":"demo","PASSWORD":"x"})", 0, "user"},
+        {"mavelotte/login.json", R"({"NAME":"demo","PASSWORD":"demo123"})", 0, "user"},
+        {"mavelotte/login.json", R"({"NAME":"13800000001","PASSWORD":"demo123"})", 0, "user"},
+        {"mavelotte/login.json", R"({"NAME":"demo","PASSWORD":"x"})", 1, "ERROR"},
         {"mavelotte/login.json", R"({"NAME":"nobody","PASSWORD":"x"})", 1, "ERROR"},
         {"mavelotte/login3.json", R"({"OPENID":"ext-1","TOKEN":"t","THIRDTYPE":"3"})", 0, "user"},
         {"mavelotte/addUser.json", R"({"NAME":"someone","PASSWORD":"x","TEL":"13800000009"})", 0, "user"},
         {"mavelotte/addUser.json", R"({"NAME":"demo","PASSWORD":"x"})", 1, "ERROR"},
+        {"mavelotte/addUser.json", R"({"NAME":"someone","PASSWORD":"x","TEL":"13800000001"})", 1, "ERROR"},
         {"mavelotte/updateUser.json", R"({"USER_ID":"10001","NAME":"demo"})", 0, "user"},
         {"mavelotte/getUser.json", R"({"USER_ID":"10001"})", 0, "user"},
         {"mavelotte/getUser.json", R"({"USER_ID":"999"})", 1, "ERROR"},
@@ -192,7 +195,10 @@ TEST_F(DemoContentTest, EveryApiPathAnswersInTheShapeTheAppReads) {
     ASSERT_TRUE(upload);
     const std::string pic = (*upload)["pic"].text().value_or("");
     EXPECT_EQ(pic.rfind(server->baseURL() + "media/avatar/", 0), 0u) << pic;
-    EXPECT_EQ(client->Get("/" + pic.substr(server->baseURL().size()))->status, 200);
+    // The upload is kept: its address serves the very bytes sent.
+    auto served = client->Get("/" + pic.substr(server->baseURL().size()));
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->body, "\x89PNG");
 }
 
 }  // namespace

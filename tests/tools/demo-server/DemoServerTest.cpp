@@ -270,6 +270,26 @@ TEST_F(DemoServerTest, HeldRepliesWaitForTheirGate) {
     EXPECT_EQ(server->heldCount("gate"), 0u);
 }
 
+TEST_F(DemoServerTest, APassingReplyWaitsThenAnswersWithTheContent) {
+    demo::ScriptedReply slow;
+    slow.pass = true;
+    slow.holdUntil = "slow";
+    slow.status = 500;  // not used: the content answers
+    server->pushReply("/pics/a.png", slow);
+    std::optional<std::string> body;
+    std::thread requester([&] {
+        httplib::Client other("127.0.0.1", server->port());
+        if (auto res = other.Get("/pics/a.png"); res && res->status == 200) body = res->body;
+    });
+    while (server->heldCount("slow") == 0) std::this_thread::yield();
+    EXPECT_FALSE(body);
+    server->openGate("slow");
+    requester.join();
+    EXPECT_EQ(body, "\x89PNG-ish");
+    ASSERT_EQ(server->requests().size(), 1u) << "logged once";
+    EXPECT_EQ(server->requests()[0].status, 200);
+}
+
 TEST(DemoServerSettings, ReadsTheCipherKeyFromSettings) {
     testing_support::TempDir dir;
     writeFile(dir.file("settings.json"), R"({"api":{"requestCipherKey":"abcdefgh"}})");
@@ -288,7 +308,8 @@ TEST(DemoServerScript, LoadsRepliesFromAFile) {
     writeFile(dir.file("body.json"), R"({"FROM":"file"})");
     writeFile(dir.file("script.json"), R"([
         {"path": "mavelotte/sms.json", "status": 503, "contentType": "text/plain", "body": "busy"},
-        {"path": "/file", "bodyFile": "body.json", "headers": {"X-Count": 2}, "repeat": true}
+        {"path": "/file", "bodyFile": "body.json", "headers": {"X-Count": 2}, "repeat": true},
+        {"path": "/file", "status": 500, "after": 2}
     ])");
     writeFile(dir.file("broken.json"), R"([{"status": 200}])");
     demo::DemoServer::Options options;
@@ -311,6 +332,12 @@ TEST(DemoServerScript, LoadsRepliesFromAFile) {
         EXPECT_EQ(file->body, R"({"FROM":"file"})");
         EXPECT_EQ(file->get_header_value("X-Count"), "2");
     }
+    // The reply scripted "after" 2 answers the third request only, once.
+    auto third = client.Get("/file");
+    auto fourth = client.Get("/file");
+    ASSERT_TRUE(third && fourth);
+    EXPECT_EQ(third->status, 500);
+    EXPECT_EQ(fourth->status, 200);
 }
 
 // The executable: port 0 picks a port and prints it first; each request follows as a JSON line; SIGTERM stops

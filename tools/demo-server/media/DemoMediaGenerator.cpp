@@ -1,8 +1,9 @@
-// demo-media OUTPUT_DIR
+// demo-media OUTPUT_DIR [CONTENT_DIR ESPEAK]
 // Writes the demo server's binary sample files (pictures and audio) below OUTPUT_DIR/media, the names the
 // content's JSON and pages point at. They are made at build time rather than committed: small, deterministic,
 // and free of anyone's rights. Pictures are drawn with Cairo (PNG) and saved through gdk-pixbuf (JPEG); audio
-// is short tone sequences encoded to MP3 with FFmpeg's libraries.
+// is encoded to MP3 with FFmpeg's libraries: songs are short tunes, and each dialogue line is its own Chinese
+// text spoken by espeak-ng (a tune where the content gives no text or the speaker cannot be run).
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -14,11 +15,21 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -257,11 +268,100 @@ bool writeMp3(const std::vector<float>& samples, const fs::path& file) {
     return ok;
 }
 
+// --- Speech: the dialogue lines' texts, by audio file name ("line-4.mp3"), the first text naming each file
+// in the order of the content's dialogue files.
+
+std::map<std::string, std::string> dialogueTexts(const fs::path& content) {
+    std::vector<fs::path> files;
+    const fs::path folder = content / "mavelotte" / "dialogueList";
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() == ".json") {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::map<std::string, std::string> texts;
+    for (const fs::path& file : files) {
+        std::ifstream in(file);
+        const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+        if (!document.is_object() || !document.contains("LIST") || !document["LIST"].is_array()) {
+            continue;
+        }
+        for (const auto& line : document["LIST"]) {
+            if (!line.is_object() || !line.value("audio", nlohmann::json()).is_string() ||
+                !line.value("dialogueH", nlohmann::json()).is_string()) {
+                continue;
+            }
+            const std::string name = fs::path(line["audio"].get<std::string>()).filename().string();
+            const std::string text = line["dialogueH"].get<std::string>();
+            if (!text.empty()) {
+                texts.emplace(name, text);
+            }
+        }
+    }
+    return texts;
+}
+
+// Runs espeak-ng (no shell: the text is one argument) into a WAV file and reads it back; empty when the
+// speaker fails or speaks at another rate than ours.
+std::vector<float> speak(const std::string& espeak, const std::string& text, const fs::path& wav) {
+    std::vector<std::string> args = {espeak, "-v", "cmn", "-s", "150", "-w", wav.string(), "--", text};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, espeak.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return {};
+    }
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    fs::remove(wav);
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    auto u16 = [&](std::size_t at) {
+        std::uint16_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    };
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        return {};
+    }
+    bool format = false;
+    std::vector<float> samples;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint32_t size = u32(at + 4);
+        const std::size_t body = at + 8;
+        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16 && body + 16 <= bytes.size()) {
+            format =
+                u16(body) == 1 && u16(body + 2) == 1 && u32(body + 4) == kSampleRate && u16(body + 14) == 16;
+        } else if (std::memcmp(bytes.data() + at, "data", 4) == 0 && format) {
+            // espeak-ng writing to a file may leave the length at its maximum: the file's end bounds it.
+            const std::size_t end = std::min<std::size_t>(bytes.size(), body + size);
+            for (std::size_t i = body; i + 1 < end; i += 2) {
+                samples.push_back(static_cast<float>(static_cast<std::int16_t>(u16(i))) / 32768.0f);
+            }
+            break;
+        }
+        at = body + size + (size & 1);
+    }
+    return samples;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: demo-media OUTPUT_DIR\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: demo-media OUTPUT_DIR [CONTENT_DIR ESPEAK]\n");
         return 2;
     }
     const fs::path root = fs::path(argv[1]) / "media";
@@ -305,10 +405,27 @@ int main(int argc, char** argv) {
                       root / "essay" / ("essay-" + std::to_string(i) + ".mp3")) &&
              ok;
     }
+    const std::map<std::string, std::string> texts =
+        argc == 4 ? dialogueTexts(argv[2]) : std::map<std::string, std::string>{};
+    int spoken = 0;
     for (int i = 1; i <= 12; ++i) {
-        std::vector<Note> line = tune(200 + i, 1.6, 0.2);
-        line.push_back({0, 0.2});
-        ok = writeMp3(render(line), root / "dialogue" / ("line-" + std::to_string(i) + ".mp3")) && ok;
+        const std::string file = "line-" + std::to_string(i) + ".mp3";
+        std::vector<float> samples;
+        if (auto text = texts.find(file); text != texts.end()) {
+            samples =
+                speak(argv[3], text->second, root / "dialogue" / ("line-" + std::to_string(i) + ".wav"));
+            spoken += samples.empty() ? 0 : 1;
+        }
+        if (samples.empty()) {
+            std::vector<Note> line = tune(200 + i, 1.6, 0.2);
+            line.push_back({0, 0.2});
+            samples = render(line);
+        }
+        ok = writeMp3(samples, root / "dialogue" / file) && ok;
+    }
+    if (!texts.empty() && spoken < static_cast<int>(texts.size())) {
+        std::fprintf(stderr, "demo-media: %d of %zu dialogue lines could not be spoken; they are tunes\n",
+                     static_cast<int>(texts.size()) - spoken, texts.size());
     }
     if (!ok) {
         std::fprintf(stderr, "demo-media: some files could not be written\n");

@@ -1,0 +1,139 @@
+#include "Account/LoginViewController.h"
+
+#include "Account/AccountOutsideServices.h"
+#include "Account/AccountScreenSupport.h"
+#include "Account/PhoneRegisterController.h"
+#include "Account/UserManager.h"
+#include "Shell/HXSetNavigationTitle.h"
+#include "Shell/HXSlideNavigationController.h"
+#include "Shell/UIBarButtonItemHelpers.h"
+#include "Shell/UIViewControllerPushPop.h"
+#include "UIKit/NavigationItem.h"
+#include "UIKit/Screen.h"
+#include "Widgets/TipHandler.h"
+
+namespace {
+
+namespace support = AccountScreenSupport;
+
+constexpr double kFormHeight = 400;
+constexpr int kWeiboServiceType = 1;
+constexpr int kQQServiceType = 16;
+
+}  // namespace
+
+LoginViewController::LoginViewController() {
+    addNotifications();
+}
+
+LoginViewController::~LoginViewController() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (loginView_) loginView_->setDelegate({});
+}
+
+void LoginViewController::addNotifications() {
+    // By address: the screen observes from its creation until it goes (its destructor removes it), also
+    // while covered by a pushed screen.
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(this, UserLogin_Notification, nullptr, [this](const ns::Notification& notification) {
+        handleLoginNotification(notification);
+    });
+    const auto& services = AccountOutsideServices::current();
+    if (!services.didLoginNotificationName.empty()) {
+        center.addObserver(this, services.didLoginNotificationName, nullptr,
+                           [this](const ns::Notification& notification) { serviceDidLogin(notification); });
+    }
+}
+
+void LoginViewController::viewDidLoad() {
+    HXViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    HXSetNavigationTitle("登录", *this);
+    initNavigationBar();
+    initLoginView();
+    initTipView();
+}
+
+void LoginViewController::initNavigationBar() {
+    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    navigationItem()->setLeftBarButtonItem(UIBarButtonItemHelpers::backBarButtonItemWithTarget(
+        {self, "dismiss", &LoginViewController::dismiss}));
+}
+
+void LoginViewController::initLoginView() {
+    loginView_ = std::make_shared<HXLoginView>(
+        ui::Rect{0, navigationBarHeight(), ui::Screen::mainScreen().bounds().size.width, kFormHeight});
+    loginView_->setDelegate(std::static_pointer_cast<HXLoginViewDelegate>(
+        std::static_pointer_cast<LoginViewController>(shared_from_this())));
+    view()->addSubview(loginView_);
+}
+
+void LoginViewController::initTipView() {
+    support::addTermsLine(*view(), view()->bounds().size.height - 24, *this);
+}
+
+bool LoginViewController::isInputTextValide() {
+    if (support::withoutBlanks(loginView_->emailTextfield()->text()).empty()) {
+        TipHandler::showTipOnlyTextWithNsstring(std::string("请输入手机号或昵称"));
+        return false;
+    }
+    if (support::withoutBlanks(loginView_->passwordTextField()->text()).empty()) {
+        TipHandler::showTipOnlyTextWithNsstring(std::string("请输入密码"));
+        return false;
+    }
+    return true;
+}
+
+void LoginViewController::didClickToLogin(HXLoginView& /*loginView*/) {
+    if (!isInputTextValide()) return;
+    UserManager::shareManager()->loginWithUserName(loginView_->emailTextfield()->text(),
+                                                   loginView_->passwordTextField()->text());
+}
+
+void LoginViewController::didClickToRegister(HXLoginView& /*loginView*/) {
+    UIViewControllerPushPop::pushViewController(*this, std::make_shared<PhoneRegisterController>(), true);
+}
+
+void LoginViewController::didClickToThirdLogin(HXLoginView& /*loginView*/, long type) {
+    if (type == 2)
+        loginWithType(kQQServiceType);
+    else if (type == 1)
+        loginWithType(kWeiboServiceType);
+}
+
+void LoginViewController::loginWithType(long type) {
+    selectedType_ = type;
+    const auto& services = AccountOutsideServices::current();
+    if (services.loginForServiceType) services.loginForServiceType(static_cast<int>(type));
+}
+
+void LoginViewController::serviceDidLogin(const ns::Notification& notification) {
+    const auto& services = AccountOutsideServices::current();
+    if (!services.serviceTypeForNotification || !services.accountForServiceType) return;
+    const int type = services.serviceTypeForNotification(notification);
+    if (type == 0 || type != selectedType_) return;
+    const auto account = services.accountForServiceType(type);
+    if (!account) return;
+    UserManager::shareManager()->loginWithUserId(account->first, account->second,
+                                                 std::string(type == kWeiboServiceType ? "3" : "2"));
+}
+
+void LoginViewController::handleLoginNotification(const ns::Notification& notification) {
+    // Status 200 without a result is a reply that could not be read: nothing is stored.
+    if (support::showFailure(support::resultOf(notification), "帐号或密码错误")) return;
+    UserManager::shareManager()->updateUser(notification.userInfo[furtherKey_UserData].objectAs<User>());
+    TipHandler::showTipOnlyTextWithNsstring(std::string("登录成功"));
+    dismiss();
+}
+
+void LoginViewController::dismiss() {
+    if (auto stack = slideNavigationController()) stack->dismissViewControllerAnimated(true, {});
+}
+
+void LoginViewController::enterTip() {
+    support::pushWebPage(*this, support::webSitePage("agreement.html"), "使用协议");
+}
+
+void LoginViewController::enterPrivatePolicy() {
+    support::pushWebPage(*this, support::webSitePage("privacy.html"), "隐私条例");
+}

@@ -1,0 +1,42 @@
+#include "Share/HXLoginWeibo.h"
+
+#include "Dispatch/Queue.h"
+#include "Foundation/NoDestructor.h"
+#include "Foundation/NotificationCenter.h"
+#include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceHandler.h"
+#include "Share/HXShareServiceType.h"
+#include "Share/WeiboManager.h"
+
+std::shared_ptr<HXLoginWeibo> HXLoginWeibo::sharedHXLoginWeibo() {
+    static ns::NoDestructor<std::shared_ptr<HXLoginWeibo>> shared(std::make_shared<HXLoginWeibo>());
+    return *shared;
+}
+
+void HXLoginWeibo::loginWeiboWithRootViewController(
+    const std::shared_ptr<ui::ViewController>& rootViewController) {
+    rootViewController_ = rootViewController;
+    alert_ = std::make_shared<ui::AlertView>(std::nullopt, "登录后继续操作", weak_from_this(), "取消",
+                                             std::vector<std::string>{"登录"});
+    alert_->show();
+    WeiboManager::shareWeiboManager()->loginOut();
+    ns::NotificationCenter::defaultCenter().post(WeiboManagerDidGetLoginOutNotification);
+}
+
+void HXLoginWeibo::alertViewDidDismissWithButtonIndex(ui::AlertView& alertView, long buttonIndex) {
+    if (&alertView == alert_.get()) alert_.reset();
+    if (buttonIndex == alertView.cancelButtonIndex()) {
+        ns::NotificationCenter::defaultCenter().post(HXShareServiceDidCancelLoginNotification);
+        return;
+    }
+    // On the next turn, once the alert has gone.
+    dispatch::Queue::main()->async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->loginWeibo();
+    });
+}
+
+void HXLoginWeibo::loginWeibo() {
+    HXShareEngine& engine = HXShareEngine::defaultEngine();
+    engine.setRootViewController(rootViewController_.lock(), HXShareServiceTypeWB);
+    engine.loginForServiceType(HXShareServiceTypeWB);
+}

@@ -1,0 +1,23 @@
+#include "Widgets/HXGlobalUIStateManager.h"
+
+#include "Foundation/Thread.h"
+
+HXGlobalUIStateManager& HXGlobalUIStateManager::sharedInstance() {
+    static HXGlobalUIStateManager* instance = new HXGlobalUIStateManager();
+    return *instance;
+}
+
+void HXGlobalUIStateManager::scrollView(ui::ScrollView& scrollView, bool scrollsToTop) {
+    NS_ASSERT_MAIN_THREAD();
+    auto current = currentScrollsToTopView_.lock();
+    if (scrollsToTop) {
+        if (current.get() != &scrollView) {
+            if (current) current->setScrollsToTop(false);
+            currentScrollsToTopView_ =
+                std::static_pointer_cast<ui::ScrollView>(scrollView.weak_from_this().lock());
+        }
+    } else if (current.get() == &scrollView) {
+        currentScrollsToTopView_.reset();
+    }
+    scrollView.setScrollsToTop(scrollsToTop);
+}

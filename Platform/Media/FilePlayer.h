@@ -1,0 +1,76 @@
+#pragma once
+// The local-file player: plays one sound file from the start, stopped at 0 when made. Main thread; the
+// delegate hears on main.
+
+#include <memory>
+#include <optional>
+
+#include "Foundation/Error.h"
+#include "Foundation/URL.h"
+#include "Media/AudioSession.h"
+
+namespace media {
+
+namespace detail {
+class PlaybackEngine;
+}
+
+class FilePlayer;
+
+class FilePlayerDelegate {
+public:
+    virtual ~FilePlayerDelegate() = default;
+    // Once, at the end of the file (YES); the player is stopped at 0 afterwards.
+    virtual void audioPlayerDidFinishPlaying(FilePlayer& player, bool successfully) {
+        (void)player, (void)successfully;
+    }
+    virtual void audioPlayerDecodeErrorDidOccur(FilePlayer& player, const ns::Error& error) {
+        (void)player, (void)error;
+    }
+    // An interruption that paused this player has ended.
+    virtual void audioPlayerEndInterruption(FilePlayer& player) { (void)player; }
+};
+
+class FilePlayer : public detail::SessionClient, public std::enable_shared_from_this<FilePlayer> {
+public:
+    // None, with the reason in `error`, for a missing, unreadable or non-audio file.
+    static std::shared_ptr<FilePlayer> initWithContentsOfURL(const ns::URL& url, ns::Error* error = nullptr);
+    ~FilePlayer() override;
+
+    bool prepareToPlay();
+    bool play();
+    // Pause and stop both keep the position.
+    void pause();
+    void stop();
+    bool isPlaying() const;
+    double currentTime() const;
+    void setCurrentTime(double seconds);
+    double duration() const { return duration_; }
+    const ns::URL& url() const { return url_; }
+    long numberOfLoops() const { return numberOfLoops_; }
+    void setNumberOfLoops(long loops) { numberOfLoops_ = loops; }
+    float volume() const { return volume_; }
+    void setVolume(float volume);
+
+    std::weak_ptr<FilePlayerDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<FilePlayerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void interruptionBegan() override;
+    void interruptionEnded() override;
+
+    FilePlayer(ns::URL url, double duration);
+
+private:
+    void makeEngine();
+
+    ns::URL url_;
+    double duration_ = 0;
+    long numberOfLoops_ = 0;
+    float volume_ = 1;
+    double pausedAt_ = 0;  // the position while no engine plays
+    bool pausedByInterruption_ = false;
+    std::shared_ptr<detail::PlaybackEngine> engine_;
+    std::weak_ptr<FilePlayerDelegate> delegate_;
+};
+
+}  // namespace media

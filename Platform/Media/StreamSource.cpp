@@ -1,0 +1,274 @@
+#include "Media/StreamSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "Crypto/Digest.h"
+#include "Foundation/Sandbox.h"
+#include "Foundation/URL.h"
+#include "Media/MediaSettings.h"
+#include "Net/NetworkThread.h"
+#include "Net/URLConnection.h"
+#include "Net/URLRequest.h"
+
+namespace media::detail {
+
+namespace {
+
+class Fetch : public net::detail::TransferDelegate {
+public:
+    explicit Fetch(std::shared_ptr<StreamSource> source) : source_(std::move(source)) {}
+
+    void transferReceivedResponse(std::shared_ptr<const net::HTTPURLResponse> response) override {
+        source_->respond(response->statusCode(), response->expectedContentLength());
+    }
+    void transferReceivedData(const std::uint8_t* bytes, std::size_t length) override {
+        source_->received(bytes, length);
+    }
+    void transferFinished(std::optional<ns::Error> error) override {
+        source_->end(error ? std::optional<std::string>(error->localizedDescription()) : std::nullopt);
+    }
+
+private:
+    std::shared_ptr<StreamSource> source_;
+};
+
+}  // namespace
+
+std::shared_ptr<StreamSource> StreamSource::make(std::string url, std::function<void()> onProgress) {
+    return std::shared_ptr<StreamSource>(new StreamSource(std::move(url), std::move(onProgress)));
+}
+
+// Made on main, where the settings are read; the fetch starts on the decoding thread.
+StreamSource::StreamSource(std::string url, std::function<void()> onProgress)
+    : url_(std::move(url)), onProgress_(std::move(onProgress)), stallSeconds_(mediaSettings().streamStallSeconds) {}
+
+StreamSource::~StreamSource() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void StreamSource::start() {
+    {
+        std::lock_guard lock(mutex_);
+        if (started_) {
+            return;
+        }
+        started_ = true;
+    }
+    const std::optional<ns::URL> url = ns::URL::URLWithString(url_);
+    if (url && url->isFileURL()) {
+        startFile(url->path());
+        return;
+    }
+    if (!url || !url->scheme() || (*url->scheme() != "http" && *url->scheme() != "https")) {
+        end("unsupported address");
+        return;
+    }
+    // The cache: a file nobody else can name, gone from the folder at once and from the disk with the last
+    // descriptor.
+    std::string pattern = ns::temporaryDirectory() + "stream-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        end("no room for the stream's cache");
+        return;
+    }
+    ::unlink(name.data());
+    {
+        std::lock_guard lock(mutex_);
+        fd_ = fd;
+    }
+    net::URLRequest request(url_);
+    // The length announced is then the length of the audio, which the buffering ratio is measured against.
+    request.setValue("identity", "Accept-Encoding");
+    const net::URLRequest sent = net::requestWithSystemHeaders(request);
+    net::detail::TransferRequest transfer;
+    transfer.url = sent.URL();
+    transfer.headers = sent.allHTTPHeaderFields();
+    // A stream that brings nothing for this long fails rather than buffering for ever.
+    transfer.timeout = stallSeconds_;
+    // The body goes to the cache file as it arrives and is never held in memory, so a whole track may come:
+    // this is the one place an audio download lifts any limit the network layer sets on a body's size.
+    auto handle = net::detail::NetworkThread::shared().start(std::move(transfer),
+                                                             std::make_shared<Fetch>(shared_from_this()));
+    std::lock_guard lock(mutex_);
+    transfer_ = handle;
+    if (cancelled_) {
+        transfer_->cancel();
+    }
+}
+
+void StreamSource::startFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        end("the file cannot be read");
+        return;
+    }
+    // The digest covers the file as the fetch of a remote one would.
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    ssize_t got = 0;
+    std::int64_t total = 0;
+    while ((got = ::pread(fd, chunk.data(), chunk.size(), total)) > 0) {
+        digest_.update(chunk.data(), static_cast<std::size_t>(got));
+        total += got;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        fd_ = fd;
+        received_ = total;
+        expected_ = total;
+        finished_ = true;
+    }
+    changed_.notify_all();
+    if (onProgress_) {
+        onProgress_();
+    }
+}
+
+void StreamSource::cancel() {
+    std::shared_ptr<net::detail::TransferHandle> transfer;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        transfer = transfer_;
+    }
+    changed_.notify_all();
+    if (transfer) {
+        transfer->cancel();
+    }
+}
+
+void StreamSource::respond(long status, std::int64_t expectedLength) {
+    {
+        std::lock_guard lock(mutex_);
+        if (status < 200 || status > 299) {
+            failure_ = "HTTP status " + std::to_string(status);
+        } else {
+            expected_ = expectedLength >= 0 ? expectedLength : -1;
+        }
+    }
+    changed_.notify_all();
+}
+
+void StreamSource::received(const std::uint8_t* bytes, std::size_t length) {
+    {
+        std::lock_guard lock(mutex_);
+        if (failure_ || cancelled_ || fd_ < 0) {
+            return;  // an error page's body is not audio
+        }
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t wrote =
+                ::pwrite(fd_, bytes + done, length - done, received_ + static_cast<std::int64_t>(done));
+            if (wrote <= 0) {
+                failure_ = "the stream's cache cannot be written";
+                break;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        digest_.update(bytes, done);
+        received_ += static_cast<std::int64_t>(done);
+    }
+    changed_.notify_all();
+    if (onProgress_) {
+        onProgress_();
+    }
+}
+
+void StreamSource::end(std::optional<std::string> failure) {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        if (failure && !failure_) {
+            failure_ = std::move(failure);
+        }
+        // A connection that closed before the announced length arrived is a failure too.
+        if (!failure_ && expected_ >= 0 && received_ < expected_) {
+            failure_ = "the connection ended early";
+        }
+        if (!failure_ && expected_ < 0) {
+            expected_ = received_;
+        }
+    }
+    changed_.notify_all();
+    if (onProgress_) {
+        onProgress_();
+    }
+}
+
+long StreamSource::read(std::uint8_t* buffer, std::size_t length) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return cancelled_ || failure_ || finished_ || position_ < received_; });
+    if (cancelled_) {
+        return -1;
+    }
+    if (position_ < received_) {
+        const auto take = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(length), received_ - position_));
+        const ssize_t got = ::pread(fd_, buffer, take, position_);
+        if (got <= 0) {
+            return -1;
+        }
+        position_ += got;
+        return got;
+    }
+    return failure_ ? -1 : 0;
+}
+
+bool StreamSource::seekTo(std::int64_t offset) {
+    std::lock_guard lock(mutex_);
+    const std::int64_t limit = expected_ >= 0 ? expected_ : received_;
+    if (offset < 0 || offset > limit) {
+        return false;
+    }
+    position_ = offset;
+    return true;
+}
+
+std::int64_t StreamSource::position() const {
+    std::lock_guard lock(mutex_);
+    return position_;
+}
+
+std::int64_t StreamSource::size() const {
+    std::lock_guard lock(mutex_);
+    return expected_;
+}
+
+std::int64_t StreamSource::bytesReceived() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::int64_t StreamSource::expectedLength() const {
+    std::lock_guard lock(mutex_);
+    return expected_;
+}
+
+bool StreamSource::finished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+std::optional<std::string> StreamSource::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+std::string StreamSource::sha256() const {
+    std::lock_guard lock(mutex_);
+    return crypto::hexString(digest_.digest());
+}
+
+}  // namespace media::detail

@@ -1,0 +1,76 @@
+#include "Media/URLPlayer.h"
+
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/RunLoop.h"
+#include "Foundation/Thread.h"
+#include "Media/PlaybackEngine.h"
+#include "Media/StreamSource.h"
+
+namespace media {
+
+std::shared_ptr<URLPlayer> URLPlayer::initWithURL(const ns::URL& url) {
+    return std::make_shared<URLPlayer>(url);
+}
+
+URLPlayer::URLPlayer(const ns::URL& url) : item_(std::make_shared<PlayerItem>(url)) {}
+
+URLPlayer::~URLPlayer() {
+    if (engine_) {
+        engine_->shutdown();
+    }
+    if (source_) {
+        source_->cancel();
+    }
+}
+
+void URLPlayer::post(const char* name) {
+    // On a later pass: an owner that drops the player from the notice then does so outside its work.
+    std::shared_ptr<PlayerItem> item = item_;
+    std::string notice = name;
+    ns::RunLoop::main().post([item, notice] { ns::NotificationCenter::defaultCenter().post(notice, item); });
+}
+
+void URLPlayer::play() {
+    NS_ASSERT_MAIN_THREAD();
+    if (over_) {
+        return;
+    }
+    if (!engine_) {
+        source_ = detail::StreamSource::make(item_->url().absoluteString(), nullptr);
+        std::shared_ptr<detail::StreamSource> source = source_;
+        engine_ = detail::PlaybackEngine::make(
+            [source](std::string* error) {
+                source->start();
+                return detail::AudioDecoder::open(source, error);
+            },
+            item_->url().path(), false, [source] { source->cancel(); });
+        std::shared_ptr<PlayerItem> item = item_;
+        engine_->reports.durationKnown = [item](double seconds) { item->setDuration(seconds); };
+        engine_->reports.ended = [this] {
+            rate_ = 0;
+            over_ = true;
+            post(AVPlayerItemDidPlayToEndTimeNotification);
+        };
+        engine_->reports.failed = [this](const std::string&) {
+            rate_ = 0;
+            over_ = true;
+            post(AVPlayerItemFailedToPlayToEndTimeNotification);
+        };
+    }
+    rate_ = 1;
+    engine_->play();
+}
+
+void URLPlayer::pause() {
+    NS_ASSERT_MAIN_THREAD();
+    if (engine_) {
+        engine_->pause();
+    }
+    rate_ = 0;
+}
+
+double URLPlayer::currentTime() const {
+    return engine_ ? engine_->currentTime() : 0;
+}
+
+}  // namespace media

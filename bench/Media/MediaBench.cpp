@@ -1,0 +1,258 @@
+// The media platform beside the ffmpeg command doing the same work: decoding a 3-minute MP3 through the
+// players' decoding path into the null output, unpaced; encoding 30 s of sound to AAC in MPEG-4 through the
+// recorder. Then two absolute figures: the CPU that real-time playback takes on the real clock (goal: at most
+// 3 % of one core) and the memory a stream of a 10 MB file holds above the process's baseline (goal: 4 MB).
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Foundation/Bundle.h"
+#include "Foundation/Date.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/RunLoop.h"
+#include "Foundation/Sandbox.h"
+#include "Foundation/URL.h"
+#include "Media/AudioDecoder.h"
+#include "Media/AudioSink.h"
+#include "Media/FilePlayer.h"
+#include "Media/MediaTesting.h"
+#include "Media/Recorder.h"
+#include "Media/StreamPlayer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string& workFolder() {
+    static const std::string folder = [] {
+        std::string path =
+            (fs::temp_directory_path() / ("media-bench-" + std::to_string(::getpid()))).string();
+        fs::create_directories(path + "/home");
+        ns::setHomeDirectory(path + "/home");
+        return path;
+    }();
+    return folder;
+}
+
+// A file made once by the ffmpeg command from its sine source.
+std::string made(const std::string& name, const std::string& arguments) {
+    const std::string path = workFolder() + "/" + name;
+    if (!fs::exists(path)) {
+        const std::string command = "ffmpeg -nostdin -loglevel error -y " + arguments + " '" + path + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "media_bench: could not make %s\n", name.c_str());
+        }
+    }
+    return path;
+}
+
+std::string threeMinuteMp3() {
+    return made("three-minutes.mp3",
+                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=180 -ac 2 -b:a 128k");
+}
+std::string thirtySecondWav() {
+    return made("thirty-seconds.wav", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=30 -ac 2");
+}
+// About 10 MB: eleven minutes at 128 kb/s.
+std::string tenMegabyteMp3() {
+    return made("ten-megabytes.mp3",
+                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=655 -ac 2 -b:a 128k");
+}
+
+void runCommand(benchmark::State& state, const std::string& command) {
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the ffmpeg command failed");
+            return;
+        }
+    }
+}
+
+void BM_DecodeMp3ToNullOutput(benchmark::State& state) {
+    const std::string file = threeMinuteMp3();
+    auto sink = media::detail::makeNullSink();
+    std::vector<std::int16_t> samples;
+    for (auto _ : state) {
+        auto decoder = media::detail::AudioDecoder::open(file, nullptr);
+        if (!decoder) {
+            state.SkipWithError("the file does not open");
+            return;
+        }
+        while (decoder->read(samples, 4096) == media::detail::AudioDecoder::Status::Ok) {
+            sink->write(samples.data(), samples.size() / media::detail::kChannels);
+            samples.clear();
+        }
+    }
+}
+BENCHMARK(BM_DecodeMp3ToNullOutput)->Unit(benchmark::kMillisecond);
+
+void BM_FfmpegCommandDecodeMp3ToNullMuxer(benchmark::State& state) {
+    runCommand(state, "ffmpeg -nostdin -loglevel error -threads 1 -i '" + threeMinuteMp3() + "' -f null -");
+}
+BENCHMARK(BM_FfmpegCommandDecodeMp3ToNullMuxer)->Unit(benchmark::kMillisecond);
+
+ns::Dictionary aacSettings() {
+    return ns::Dictionary{{media::AVFormatIDKey, media::kAudioFormatMPEG4AAC},
+                          {media::AVSampleRateKey, 44100.0},
+                          {media::AVNumberOfChannelsKey, 2},
+                          {media::AVEncoderBitRateKey, 12800}};
+}
+
+// The recorder on a manual clock, hearing the WAV file: 30 s of clock time are encoded as fast as it can.
+void BM_RecorderEncodeAac30s(benchmark::State& state) {
+    media::testing::MediaSettings settings;
+    settings.input = "file";
+    settings.inputFile = thirtySecondWav();
+    media::testing::setMediaSettings(&settings);
+    const std::string out = workFolder() + "/recorded";
+    for (auto _ : state) {
+        ns::testing::ManualClockScope clock;
+        auto recorder = media::Recorder::initWithURL(ns::URL::fileURLWithPath(out), aacSettings());
+        recorder->record();
+        ns::testing::advance(30);
+        recorder->stop();
+        ns::testing::runUntilIdle();
+    }
+    media::testing::setMediaSettings(nullptr);
+}
+BENCHMARK(BM_RecorderEncodeAac30s)->Unit(benchmark::kMillisecond);
+
+void BM_FfmpegCommandEncodeAac30s(benchmark::State& state) {
+    runCommand(state, "ffmpeg -nostdin -loglevel error -y -threads 1 -i '" + thirtySecondWav() +
+                          "' -c:a aac -b:a 12800 -f mp4 '" + workFolder() + "/by-ffmpeg.m4a'");
+}
+BENCHMARK(BM_FfmpegCommandEncodeAac30s)->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// Ten seconds of a file played on the real clock through the null output: the share of one core it takes.
+void BM_RealTimePlaybackCpu(benchmark::State& state) {
+    const std::string file = threeMinuteMp3();
+    for (auto _ : state) {
+        auto player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(file));
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuSeconds();
+        player->play();
+        ns::RunLoop::main().runUntilDate(ns::Date::dateWithTimeIntervalSinceNow(10.0));
+        const double cpu = processCpuSeconds() - cpuStart;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+        state.counters["position_s"] = player->currentTime();
+    }
+}
+BENCHMARK(BM_RealTimePlaybackCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+struct Track : media::AudioFile {
+    explicit Track(std::string address) : url(std::move(address)) {}
+    ns::URL audioFileURL() const override { return *ns::URL::URLWithString(url); }
+    std::string url;
+};
+
+// A 10 MB file streamed from the demo server (its own process, so what it holds is not counted) and played on
+// a manual clock until all of it arrived: the highest resident memory seen above what the process held
+// before.
+void BM_StreamTenMegabytesPeakMemory(benchmark::State& state) {
+    const std::string file = tenMegabyteMp3();
+    fs::create_directories(workFolder() + "/content");
+    fs::copy_file(file, workFolder() + "/content/big.mp3", fs::copy_options::overwrite_existing);
+    std::ofstream(workFolder() + "/settings.json") << R"({"api": {"requestCipherKey": "12345678"}})";
+    // The server writes its port as the first line of its standard output.
+    int output[2];
+    if (::pipe(output) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    std::vector<std::string> args = {
+        DQ_DEMO_SERVER,           "--port", "0", "--settings", workFolder() + "/settings.json", "--content",
+        workFolder() + "/content"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    pid_t server = 0;
+    const bool spawned = posix_spawn(&server, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    char line[64] = {};
+    std::size_t length = 0;
+    while (spawned && length + 1 < sizeof line && ::read(output[0], line + length, 1) == 1 &&
+           line[length] != '\n') {
+        ++length;
+    }
+    if (!spawned || length == 0) {
+        state.SkipWithError("the demo server did not start");
+        ::close(output[0]);
+        return;
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(std::atoi(line)) + "/big.mp3";
+    for (auto _ : state) {
+        ns::testing::ManualClockScope clock;
+        {
+            // The baseline is a process that has streamed before: the libraries' code and tables and the
+            // network thread are in memory already.
+            auto warmUp = media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(url));
+            warmUp->play();
+            ns::testing::spinUntil([&] { return warmUp->status() == media::StreamPlayerStatusPlaying; }, 10);
+            ns::testing::advance(0.5);
+            warmUp->stop();
+        }
+        const long baseline = residentKilobytes();
+        long peak = baseline;
+        auto player = media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(url));
+        player->play();
+        for (int i = 0; i < 4000 && player->bufferingRatio() < 1.0; ++i) {
+            ns::testing::spinUntil([&] { return player->bufferingRatio() >= 1.0; }, 0.005);
+            ns::testing::advance(0.05);
+            peak = std::max(peak, residentKilobytes());
+        }
+        ns::testing::advance(1);
+        peak = std::max(peak, residentKilobytes());
+        state.counters["peak_kB_above_baseline"] = static_cast<double>(peak - baseline);
+        state.counters["arrived"] = player->bufferingRatio();
+        player->stop();
+    }
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    ::close(output[0]);
+}
+BENCHMARK(BM_StreamTenMegabytesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

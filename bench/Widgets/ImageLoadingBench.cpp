@@ -1,0 +1,123 @@
+// A 640 x 360 JPEG into an image view through the app's image loading, the picture in the disk folder but not
+// in memory (read, decoded and kept in memory on the spot), beside a bare gdk-pixbuf read and decode of the
+// same file: the goal is at most 1.3 times the bare decode. And the same load when the picture is in memory:
+// the goal is under 5 microseconds.
+
+#include <benchmark/benchmark.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "Core/CoreDunMar.h"
+#include "Core/ImageSetting.h"
+#include "Core/Platform.h"
+#include "Core/PlatformManager.h"
+#include "Foundation/Sandbox.h"
+#include "Render/GraphicsContext.h"
+#include "Render/ImageDrawing.h"
+#include "UIKit/ImageCache.h"
+#include "UIKit/ImageView.h"
+#include "UIKit/UIKitTesting.h"
+#include "Widgets/UIImageViewNewsSetting.h"
+
+namespace {
+
+constexpr const char* kURL = "http://127.0.0.1:8765/pictures/focus-1.jpg";
+
+// A photo-like picture: smooth gradients with some detail, so the JPEG is neither trivial nor noise.
+ns::Data photoJPEG() {
+    ui::GraphicsBeginImageContext({640, 360}, true, 1);
+    auto context = ui::GraphicsGetCurrentContext();
+    for (int band = 0; band < 36; ++band) {
+        for (int column = 0; column < 64; ++column) {
+            const double r = 0.5 + 0.5 * std::sin(band * 0.3 + column * 0.1);
+            const double g = 0.5 + 0.5 * std::cos(column * 0.17);
+            const double b = 0.5 + 0.5 * std::sin(band * 0.21 - column * 0.05);
+            context->setFillColor(ui::Color(r, g, b));
+            context->fillRect({column * 10.0, band * 10.0, 10, 10});
+        }
+    }
+    auto image = ui::GraphicsGetImageFromCurrentImageContext();
+    ui::GraphicsEndImageContext();
+    return *image->JPEGRepresentation(0.85);
+}
+
+struct Setup {
+    Setup() {
+        char folder[] = "/tmp/dq-image-bench-XXXXXX";
+        home = mkdtemp(folder);
+        ns::setHomeDirectory(home);
+        ui::testing::installRunLoopHooks();
+        auto core = CoreDunMar::sharedCore();
+        auto setting = std::make_shared<ImageSetting>();
+        setting->setCanDownloadImages(true);
+        auto record = std::make_shared<Platform>();
+        record->setImageSetting(setting);
+        core->platformManager()->setPlatform(record);
+        auto& cache = ui::ImageCache::sharedImageCache();
+        cache.setDiskCachePath(home + "/images");
+        jpeg = photoJPEG();
+        cache.storeImage(ui::Image::imageWithData(jpeg), jpeg, kURL, true);
+        cache.waitForDiskWork();
+        path = cache.cachePathForKey(kURL);
+        view = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 320, 184});
+        placeholder = ui::Image::solidColorImage(ui::Color::grayColor(), {32, 18}, 1);
+    }
+    std::string home;
+    ns::Data jpeg;
+    std::string path;
+    std::shared_ptr<ui::ImageView> view;
+    ui::ImagePtr placeholder;
+};
+
+Setup& setup() {
+    static Setup* once = new Setup();
+    return *once;
+}
+
+void BM_ImageViewLoadFromDisk(benchmark::State& state) {
+    Setup& s = setup();
+    auto& cache = ui::ImageCache::sharedImageCache();
+    for (auto _ : state) {
+        cache.removeImageForKey(kURL, false);  // memory miss; the file stays
+        UIImageViewNewsSetting::setImageWithUrl(s.view, std::string(kURL), s.placeholder);
+        if (!s.view->image() || s.view->image() == s.placeholder) state.SkipWithError("not loaded from disk");
+    }
+}
+BENCHMARK(BM_ImageViewLoadFromDisk)->Unit(benchmark::kMicrosecond);
+
+// The raw calls underneath: the same file read and decoded by gdk-pixbuf alone.
+void BM_BareGdkPixbufDecode(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        std::ifstream in(s.path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", nullptr);
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+        gdk_pixbuf_loader_close(loader, nullptr);
+        GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        if (!pixbuf || gdk_pixbuf_get_width(pixbuf) != 640) state.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(pixbuf);
+        g_object_unref(loader);
+    }
+}
+BENCHMARK(BM_BareGdkPixbufDecode)->Unit(benchmark::kMicrosecond);
+
+void BM_ImageViewLoadFromMemory(benchmark::State& state) {
+    Setup& s = setup();
+    UIImageViewNewsSetting::setImageWithUrl(s.view, std::string(kURL), s.placeholder);
+    for (auto _ : state) {
+        UIImageViewNewsSetting::setImageWithUrl(s.view, std::string(kURL), s.placeholder);
+        benchmark::DoNotOptimize(s.view->image());
+    }
+}
+BENCHMARK(BM_ImageViewLoadFromMemory)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
