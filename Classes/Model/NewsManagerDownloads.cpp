@@ -59,7 +59,10 @@ bool looksLikeHTML(const ns::Data& body) {
 
 // The whole audio at the URL, or none when the reply is not a complete audio file.
 std::optional<ns::Data> fetchAudio(const std::string& url) {
-    const auto result = net::URLConnection::sendSynchronousRequest(net::URLRequest(url));
+    net::URLRequest request(url);
+    // Audio is a download, not an API reply: it gets the larger cap.
+    request.setMaximumResponseLength(net::URLRequest::downloadMaximumResponseLength());
+    const auto result = net::URLConnection::sendSynchronousRequest(request);
     if (result.error || !result.response) {
         return std::nullopt;
     }

@@ -9,6 +9,10 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// The deepest nesting of arrays and objects a document may have, as for property lists. Real replies nest a
+// few levels; a deeper one is refused while it is read, before anything of it is built.
+constexpr std::size_t kMaxNesting = 512;
+
 // Builds values straight from the parser's events, keeping document order.
 class ValueBuilder : public nlohmann::json_sax<json> {
 public:
@@ -22,19 +26,13 @@ public:
     bool number_float(number_float_t v, const string_t&) override { return put(Value(v)); }
     bool string(string_t& v) override { return put(Value(std::move(v))); }
     bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override {
-        stack_.push_back(Frame{Value(Dictionary{}), pendingKey_});
-        return true;
-    }
+    bool start_object(std::size_t) override { return open(Value(Dictionary{})); }
     bool key(string_t& k) override {
         pendingKey_ = std::move(k);
         return true;
     }
     bool end_object() override { return pop(); }
-    bool start_array(std::size_t) override {
-        stack_.push_back(Frame{Value(Array{}), pendingKey_});
-        return true;
-    }
+    bool start_array(std::size_t) override { return open(Value(Array{})); }
     bool end_array() override { return pop(); }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
         errorPosition_ = position;
@@ -43,6 +41,7 @@ public:
 
     std::optional<Value> result;
     std::size_t errorPosition_ = 0;
+    bool tooDeep = false;
 
 private:
     struct Frame {
@@ -50,6 +49,14 @@ private:
         std::string keyInParent;
     };
 
+    bool open(Value container) {
+        if (stack_.size() >= kMaxNesting) {
+            tooDeep = true;
+            return false;
+        }
+        stack_.push_back(Frame{std::move(container), pendingKey_});
+        return true;
+    }
     bool put(Value v) {
         if (stack_.empty()) {
             result = std::move(v);
@@ -88,7 +95,11 @@ Error writeError(const std::string& reason) {
     return Error(NSCocoaErrorDomain, 3840, std::move(info));
 }
 
-bool toJson(const Value& value, json& out, std::string& why) {
+bool toJson(const Value& value, json& out, std::string& why, std::size_t depth = 0) {
+    if ((value.isArray() || value.isDictionary()) && depth >= kMaxNesting) {
+        why = "Nesting too deep in JSON write";
+        return false;
+    }
     switch (value.kind()) {
         case Value::Kind::Null:
             out = nullptr;
@@ -115,7 +126,7 @@ bool toJson(const Value& value, json& out, std::string& why) {
             out = json::array();
             for (const auto& element : *value.array()) {
                 json child;
-                if (!toJson(element, child, why)) return false;
+                if (!toJson(element, child, why, depth + 1)) return false;
                 out.push_back(std::move(child));
             }
             return true;
@@ -124,7 +135,7 @@ bool toJson(const Value& value, json& out, std::string& why) {
             out = json::object();
             for (const auto& [key, element] : *value.dictionary()) {
                 json child;
-                if (!toJson(element, child, why)) return false;
+                if (!toJson(element, child, why, depth + 1)) return false;
                 out[key] = std::move(child);
             }
             return true;
@@ -142,6 +153,12 @@ std::optional<Value> JSONSerialization::JSONObjectWithData(std::string_view text
     ValueBuilder builder;
     bool ok =
         json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    if (builder.tooDeep) {
+        if (error)
+            *error = readError("JSON text nests arrays and objects deeper than " +
+                               std::to_string(kMaxNesting) + " levels.");
+        return std::nullopt;
+    }
     if (!ok || !builder.result) {
         if (error)
             *error = readError("JSON text did not parse near byte " + std::to_string(builder.errorPosition_));

@@ -77,10 +77,62 @@ bool operator==(const Dictionary& a, const Dictionary& b) {
     return true;
 }
 
+// ---- Containers ----
+
+namespace {
+
+// Containers are released through this deleter so that a deeply nested value (a reply of 200,000 nested
+// arrays) never takes one stack frame per level to go: a container released while another is being torn down
+// on the same thread is queued, and the outermost release empties the queue in a loop. Every release
+// therefore uses a bounded depth of stack, whatever the nesting.
+class ContainerRelease {
+public:
+    template <class Container>
+    static void release(Container* container) {
+        if (active_) {
+            active_->push_back(container);
+            return;
+        }
+        Pending pending;
+        active_ = &pending;
+        delete container;
+        while (!pending.empty()) {
+            const Queued next = pending.back();
+            pending.pop_back();
+            std::visit([](auto* queued) { delete queued; }, next);
+        }
+        active_ = nullptr;
+    }
+
+private:
+    using Queued = std::variant<ns::Array*, ns::Dictionary*>;
+    using Pending = std::vector<Queued>;
+    // The queue of the outermost release running on this thread; a plain pointer, so nothing of it outlives
+    // that release (values in thread-local storage may go after every other thread-local object).
+    static thread_local Pending* active_;
+};
+
+thread_local ContainerRelease::Pending* ContainerRelease::active_ = nullptr;
+
+struct ContainerDeleter {
+    void operator()(ns::Array* array) const { ContainerRelease::release(array); }
+    void operator()(ns::Dictionary* dictionary) const { ContainerRelease::release(dictionary); }
+};
+
+std::shared_ptr<ns::Array> makeArray(ns::Array&& array) {
+    return std::shared_ptr<ns::Array>(new ns::Array(std::move(array)), ContainerDeleter{});
+}
+
+std::shared_ptr<ns::Dictionary> makeDictionary(ns::Dictionary&& dictionary) {
+    return std::shared_ptr<ns::Dictionary>(new ns::Dictionary(std::move(dictionary)), ContainerDeleter{});
+}
+
+}  // namespace
+
 // ---- Value ----
 
-Value::Value(ns::Array v) : v_(std::make_shared<ns::Array>(std::move(v))) {}
-Value::Value(ns::Dictionary v) : v_(std::make_shared<ns::Dictionary>(std::move(v))) {}
+Value::Value(ns::Array v) : v_(makeArray(std::move(v))) {}
+Value::Value(ns::Dictionary v) : v_(makeDictionary(std::move(v))) {}
 Value::Value(ObjectPtr v) {
     if (v)
         v_ = std::move(v);
@@ -157,7 +209,7 @@ const ns::Array* Value::array() const {
 ns::Array* Value::array() {
     auto p = std::get_if<std::shared_ptr<ns::Array>>(&v_);
     if (!p) return nullptr;
-    if (p->use_count() > 1) *p = std::make_shared<ns::Array>(**p);
+    if (p->use_count() > 1) *p = makeArray(ns::Array(**p));
     return p->get();
 }
 
@@ -169,7 +221,7 @@ const ns::Dictionary* Value::dictionary() const {
 ns::Dictionary* Value::dictionary() {
     auto p = std::get_if<std::shared_ptr<ns::Dictionary>>(&v_);
     if (!p) return nullptr;
-    if (p->use_count() > 1) *p = std::make_shared<ns::Dictionary>(**p);
+    if (p->use_count() > 1) *p = makeDictionary(ns::Dictionary(**p));
     return p->get();
 }
 

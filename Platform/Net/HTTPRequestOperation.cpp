@@ -74,6 +74,7 @@ void HTTPRequestOperation::start() {
     transfer.headers = request_.allHTTPHeaderFields();
     transfer.body = request_.HTTPBody();
     transfer.timeout = request_.timeoutInterval();
+    transfer.maximumBytes = request_.maximumResponseLength();
     auto handle = detail::NetworkThread::shared().start(
         std::move(transfer), std::make_shared<detail::OperationTransferDelegate>(self()));
     bool cancelNow = false;
@@ -361,6 +362,9 @@ void HTTPRequestOperation::didFinish(std::optional<ns::Error> error) {
     {
         std::lock_guard lock(mutex_);
         transportError_ = std::move(error);
+        if (transportError_ && transportError_->code() == NSURLErrorDataLengthExceedsMaximum) {
+            ns::Data().swap(data_);  // the part that came is no reply: nothing of it is kept or read
+        }
         state_ = State::Finished;
         transfer_.reset();
         finished = std::move(onFinished_);

@@ -69,9 +69,9 @@ std::optional<ns::Error> JSONRequestOperation::error() const {
     return HTTPRequestOperation::error();
 }
 
+// A concurrent queue: a large reply being parsed never keeps a later one waiting behind it.
 std::shared_ptr<dispatch::Queue> JSONRequestOperation::processingQueue() const {
-    static const auto queue = dispatch::Queue::serial("net.json-request.processing");
-    return queue;
+    return dispatch::Queue::global();
 }
 
 }  // namespace net

@@ -102,6 +102,9 @@ struct Transfer {
     bool skippingBody = false;  // the body of a redirect that is being followed
     curl_off_t lastUploaded = 0;
     curl_off_t lastDownloaded = 0;
+    // Body bytes as decoded (a compressed reply counts as it unpacks, so a small bomb cannot grow unseen).
+    long long decodedBytes = 0;
+    bool tooLarge = false;
 
     Transfer() = default;
     // Owns the easy handle and the header list: never copied.
@@ -176,6 +179,11 @@ struct Transfer {
         auto* self = static_cast<Transfer*>(context);
         const std::size_t length = size * count;
         self->touch();
+        if (static_cast<long long>(length) > self->request.maximumBytes - self->decodedBytes) {
+            self->tooLarge = true;
+            return 0;  // fewer bytes than given: libcurl stops the transfer
+        }
+        self->decodedBytes += static_cast<long long>(length);
         if (self->skippingBody) {
             return length;
         }
@@ -500,7 +508,9 @@ void NetworkThread::Private::run() {
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             const CURLcode code = message->data.result;
             std::optional<ns::Error> error;
-            if (code != CURLE_OK) {
+            if (transfer->tooLarge) {
+                error = urlError(NSURLErrorDataLengthExceedsMaximum, transfer->request.url);
+            } else if (code != CURLE_OK) {
                 long osErrno = 0;
                 curl_easy_getinfo(message->easy_handle, CURLINFO_OS_ERRNO, &osErrno);
                 error = urlError(errorCodeFor(code, osErrno), transfer->request.url);

@@ -25,6 +25,9 @@ struct TransferRequest {
     double timeout = 60;  // seconds without any progress before the transfer fails with "timed out"
     // NO: a redirect is the response (status and Location as sent), for callers that decide on each hop.
     bool followRedirects = true;
+    // Decoded body bytes past which the transfer stops with NSURLErrorDataLengthExceedsMaximum; the bytes
+    // beyond it are never handed on.
+    long long maximumBytes = 8LL << 20;
 };
 
 // Hears a transfer on the network thread. Calls come in this order: response (once, when the final reply's
@@ -40,7 +43,7 @@ public:
         (void)bytesWritten, (void)totalBytesWritten, (void)totalBytesExpected;
     }
     // No error: the whole reply arrived (whatever its status). A cancelled transfer finishes with
-    // NSURLErrorCancelled.
+    // NSURLErrorCancelled, one whose body grew past its maximum with NSURLErrorDataLengthExceedsMaximum.
     virtual void transferFinished(std::optional<ns::Error> error) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/Thread.h"
 #include "Net/NetworkThread.h"
+#include "Net/URLError.h"
 
 namespace net {
 
@@ -56,6 +57,9 @@ public:
     void transferFinished(std::optional<ns::Error> error) override {
         {
             std::lock_guard lock(mutex_);
+            if (error && error->code() == NSURLErrorDataLengthExceedsMaximum) {
+                ns::Data().swap(result_.data);  // no part of an oversized reply is answered
+            }
             result_.error = std::move(error);
             done_ = true;
         }
@@ -86,6 +90,7 @@ detail::TransferRequest transferFor(const URLRequest& request) {
     transfer.headers = sent.allHTTPHeaderFields();
     transfer.body = sent.HTTPBody();
     transfer.timeout = sent.timeoutInterval();
+    transfer.maximumBytes = sent.maximumResponseLength();
     return transfer;
 }
 

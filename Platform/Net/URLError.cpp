@@ -27,6 +27,8 @@ const char* descriptionFor(long code) {
             return "The operation couldn't be completed. (NSURLErrorDomain error -1011.)";
         case NSURLErrorCannotDecodeContentData:
             return "cannot decode raw data";
+        case NSURLErrorDataLengthExceedsMaximum:
+            return "resource exceeds maximum size";
         case NSURLErrorSecureConnectionFailed:
             return "An SSL error has occurred and a secure connection to the server cannot be made.";
         default:

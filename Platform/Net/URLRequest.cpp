@@ -1,8 +1,30 @@
 #include "Net/URLRequest.h"
 
+#include "Foundation/Bundle.h"
 #include "Foundation/URL.h"
 
 namespace net {
+
+namespace {
+
+long long byteSetting(const char* name, long long fallback) {
+    const auto bytes = ns::Bundle::main().settings()["platform"][name].integer();
+    return bytes && *bytes > 0 ? *bytes : fallback;
+}
+
+}  // namespace
+
+long long URLRequest::maximumResponseLength() const {
+    return maximumResponseLength_ ? *maximumResponseLength_ : defaultMaximumResponseLength();
+}
+
+long long URLRequest::defaultMaximumResponseLength() {
+    return byteSetting("maximumResponseBytes", 8LL << 20);
+}
+
+long long URLRequest::downloadMaximumResponseLength() {
+    return byteSetting("maximumDownloadBytes", 256LL << 20);
+}
 
 URLRequest::URLRequest(std::string url, URLRequestCachePolicy cachePolicy, double timeoutInterval)
     : url_(std::move(url)), timeout_(timeoutInterval), cachePolicy_(cachePolicy) {}

@@ -55,6 +55,16 @@ public:
     URLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
     void setCachePolicy(URLRequestCachePolicy policy) { cachePolicy_ = policy; }
 
+    // The most bytes of decoded body the reply may bring (a compressed reply counts as it unpacks). Past it
+    // the transfer stops and fails with NSURLErrorDataLengthExceedsMaximum, and nothing of the body is kept.
+    // Unless set, the settings' "platform" "maximumResponseBytes" (8 MiB), enough for any API reply or page;
+    // a download that writes to a file as it arrives sets downloadMaximumResponseLength() instead.
+    long long maximumResponseLength() const;
+    void setMaximumResponseLength(long long bytes) { maximumResponseLength_ = bytes; }
+    static long long defaultMaximumResponseLength();
+    // The settings' "platform" "maximumDownloadBytes" (256 MiB): the cap of audio and other file downloads.
+    static long long downloadMaximumResponseLength();
+
     // Accepted and without effect: one request at a time goes over a connection.
     bool HTTPShouldUsePipelining() const { return pipelining_; }
     void setHTTPShouldUsePipelining(bool on) { pipelining_ = on; }
@@ -67,6 +77,7 @@ private:
     double timeout_ = URLRequestDefaultTimeoutInterval;
     URLRequestCachePolicy cachePolicy_ = NSURLRequestUseProtocolCachePolicy;
     bool pipelining_ = false;
+    std::optional<long long> maximumResponseLength_;  // none: the setting
 };
 
 }  // namespace net

@@ -50,9 +50,9 @@ std::optional<ns::Error> XMLRequestOperation::error() const {
     return HTTPRequestOperation::error();
 }
 
+// Concurrent, as for JSON: one large document never holds up the replies behind it.
 std::shared_ptr<dispatch::Queue> XMLRequestOperation::processingQueue() const {
-    static const auto queue = dispatch::Queue::serial("net.xml-request.processing");
-    return queue;
+    return dispatch::Queue::global();
 }
 
 }  // namespace net

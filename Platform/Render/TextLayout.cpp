@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -102,9 +103,8 @@ int keptLines(const TextRequest& request) {
     return std::max(1, int(std::floor(request.height / lineHeight + 1e-9)));
 }
 
-// Call with the text lock held.
-void buildLayout(const TextRequest& request, Layout& out) {
-    std::string text = prepareText(request.text, request.singleLine);
+// Lays out `text` (already prepared) as the request asks. Call with the text lock held.
+void buildLayout(const TextRequest& request, std::string_view text, Layout& out) {
     if (text.empty() || !request.font) return;
     const Font& font = *request.font;
     double lineHeight = font.lineHeight();
@@ -148,6 +148,156 @@ void buildLayout(const TextRequest& request, Layout& out) {
     }
     if (limitedWidth) width = std::min(width, request.width);
     out.size = Size{width, out.lines * lineHeight};
+}
+
+// ---- Long texts
+
+// Texts up to this many bytes are laid out whole, in one go under the text lock. Longer ones are laid out in
+// pieces of about this size with the lock let go between pieces, so a thread measuring a long text never
+// keeps another (main, drawing) waiting for more than one piece; and a text with a line limit is laid out
+// only as far as its kept lines can reach.
+constexpr std::size_t kPieceBytes = 4096;
+
+struct PieceHook {
+    std::mutex mutex;
+    std::function<void(std::size_t)> hook;
+};
+
+PieceHook& pieceHook() {
+    static PieceHook hook;
+    return hook;
+}
+
+void pieceDone(std::size_t bytes) {
+    std::function<void(std::size_t)> hook;
+    {
+        std::lock_guard lock(pieceHook().mutex);
+        hook = pieceHook().hook;
+    }
+    if (hook) hook(bytes);
+}
+
+// `at` moved back to the start of a UTF-8 character.
+std::size_t characterStart(std::string_view text, std::size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
+// The end of the piece of about `bytes` bytes from `start`, on a character boundary, past `start`.
+std::size_t pieceEnd(std::string_view text, std::size_t start, std::size_t bytes) {
+    if (bytes >= text.size() - start) return text.size();
+    std::size_t end = characterStart(text, start + bytes);
+    if (end > start) return end;
+    end = start + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end;
+}
+
+PangoLayout* plainLayout(const TextRequest& request, std::string_view text, bool wrap) {
+    PangoLayout* layout = pango_layout_new(threadContext());
+    pango_layout_set_font_description(layout, request.font->pangoDescription());
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    if (wrap) {
+        pango_layout_set_width(layout, toPango(request.width));
+        pango_layout_set_wrap(
+            layout, request.mode == NSLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    }
+    return layout;
+}
+
+double lineExtent(PangoLayout* layout, int index) {
+    PangoRectangle logical;
+    pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, index), nullptr, &logical);
+    return double(logical.width) / PANGO_SCALE;
+}
+
+bool showsHead(LineBreakMode mode) {
+    return mode == NSLineBreakByTruncatingHead || mode == NSLineBreakByTruncatingMiddle;
+}
+
+// Whether `part` alone, laid out plainly (wrapped at the width, no ellipsis), runs past what `kept` lines
+// show: two lines more than are kept, or for one line of text twice the width. Greedy line breaking then
+// settles every kept line inside the part. Takes the text lock.
+bool runsPast(const TextRequest& request, std::string_view part, int kept) {
+    std::lock_guard lock(textLock());
+    const bool wrap = !request.singleLine && isLimit(request.width);
+    PangoLayout* layout = plainLayout(request, part, wrap);
+    const bool past = request.singleLine ? lineExtent(layout, 0) >= 2 * request.width
+                                         : pango_layout_get_line_count(layout) >= kept + 2;
+    g_object_unref(layout);
+    return past;
+}
+
+// The part of a long text that decides everything its kept lines show: enough of its start and, where head or
+// middle truncation shows the end, of its end. The whole text when it is short or nothing less would do.
+std::string excerptFor(const TextRequest& request, const std::string& text, int kept) {
+    for (std::size_t bytes = kPieceBytes; 2 * bytes < text.size(); bytes *= 2) {
+        const std::string_view head(text.data(), characterStart(text, bytes));
+        const bool headSettled = runsPast(request, head, kept);
+        pieceDone(head.size());
+        if (!headSettled) continue;
+        if (!showsHead(request.mode)) return std::string(head);
+        const std::size_t tailStart = characterStart(text, text.size() - bytes);
+        const std::string_view tail(text.data() + tailStart, text.size() - tailStart);
+        const bool tailSettled = runsPast(request, tail, kept);
+        pieceDone(tail.size());
+        if (tailSettled) return std::string(head) + std::string(tail);
+    }
+    return text;
+}
+
+// A long text without a line limit, measured piece by piece. Wrapped text: every line of a piece but its last
+// is settled, and the next piece starts where that last line starts. Unwrapped text: a piece's last line goes
+// on in the next piece, so its width adds up.
+Size measureInPieces(const TextRequest& request, const std::string& text) {
+    const bool wrap = !request.singleLine && isLimit(request.width);
+    double width = 0;
+    double openWidth = 0;  // unwrapped: the width so far of the line the next piece goes on with
+    long lines = 0;
+    std::size_t bytes = kPieceBytes;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = pieceEnd(text, start, bytes);
+        const bool last = end == text.size();
+        std::size_t next = end;
+        {
+            std::lock_guard lock(textLock());
+            PangoLayout* layout =
+                plainLayout(request, std::string_view(text).substr(start, end - start), wrap);
+            const int count = pango_layout_get_line_count(layout);
+            if (wrap) {
+                const int settled = last ? count : count - 1;
+                if (settled > 0) {
+                    for (int i = 0; i < settled; ++i) width = std::max(width, lineExtent(layout, i));
+                    lines += settled;
+                    if (!last)
+                        next = start +
+                               std::size_t(pango_layout_get_line_readonly(layout, count - 1)->start_index);
+                } else {
+                    next = start;  // not even one line ends in the piece: take a longer one
+                }
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const double w = lineExtent(layout, i) + (i == 0 ? openWidth : 0);
+                    if (i + 1 < count || last) {
+                        width = std::max(width, w);
+                        ++lines;
+                    } else {
+                        openWidth = w;
+                    }
+                }
+            }
+            g_object_unref(layout);
+        }
+        pieceDone(end - start);
+        if (next == start) {
+            bytes *= 2;
+            continue;
+        }
+        bytes = kPieceBytes;
+        start = next;
+    }
+    if (isLimit(request.width)) width = std::min(width, request.width);
+    return Size{width, lines * request.font->lineHeight()};
 }
 
 // ---- Measured sizes, least recently used first out.
@@ -209,29 +359,25 @@ std::string cacheKey(const TextRequest& request) {
     return key;
 }
 
-}  // namespace
-
-Size measureText(const TextRequest& request) {
-    if (!request.font || request.text.empty()) return Size{};
-    std::string key = cacheKey(request);
-    Size size;
-    if (measureCache().find(key, size)) return size;
-    {
-        std::lock_guard lock(textLock());
-        Layout layout;
-        buildLayout(request, layout);
-        size = layout.size;
-    }
-    measureCache().insert(std::move(key), size);
-    return size;
+// Whether a part of the text decides all that is shown: a line limit, and lines that end (a width, or line
+// breaks between the kept lines).
+bool showsOnlyAPart(const TextRequest& request) {
+    return keptLines(request) > 0 && (isLimit(request.width) || !request.singleLine);
 }
 
-Size drawText(cairo_t* cr, const TextRequest& request, Point origin, TextAlignment alignment,
-              double alignWidth, const Color& color, double alpha) {
-    if (!request.font || request.text.empty()) return Size{};
+// What is laid out for a request: the prepared text, or for a long text with a line limit the excerpt that
+// decides its kept lines.
+std::string textToLayOut(const TextRequest& request) {
+    std::string text = prepareText(request.text, request.singleLine);
+    if (text.size() <= kPieceBytes || !showsOnlyAPart(request)) return text;
+    return excerptFor(request, text, keptLines(request));
+}
+
+Size drawLayout(cairo_t* cr, const TextRequest& request, std::string_view text, Point origin,
+                TextAlignment alignment, double alignWidth, const Color& color, double alpha) {
     std::lock_guard lock(textLock());
     Layout layout;
-    buildLayout(request, layout);
+    buildLayout(request, text, layout);
     if (!layout.layout || layout.lines == 0) return layout.size;
     bool aligned = isLimit(alignWidth) && alignment != NSTextAlignmentLeft &&
                    alignment != NSTextAlignmentJustified && alignment != NSTextAlignmentNatural;
@@ -259,8 +405,45 @@ Size drawText(cairo_t* cr, const TextRequest& request, Point origin, TextAlignme
     return layout.size;
 }
 
+}  // namespace
+
+Size measureText(const TextRequest& request) {
+    if (!request.font || request.text.empty()) return Size{};
+    std::string key = cacheKey(request);
+    Size size;
+    if (measureCache().find(key, size)) return size;
+    const std::string text = textToLayOut(request);
+    if (text.size() > kPieceBytes && !showsOnlyAPart(request)) {
+        size = measureInPieces(request, text);
+    } else {
+        {
+            std::lock_guard lock(textLock());
+            Layout layout;
+            buildLayout(request, text, layout);
+            size = layout.size;
+        }
+        if (request.text.size() > kPieceBytes) pieceDone(text.size());
+    }
+    measureCache().insert(std::move(key), size);
+    return size;
+}
+
+Size drawText(cairo_t* cr, const TextRequest& request, Point origin, TextAlignment alignment,
+              double alignWidth, const Color& color, double alpha) {
+    if (!request.font || request.text.empty()) return Size{};
+    const std::string text = textToLayOut(request);
+    const Size drawn = drawLayout(cr, request, text, origin, alignment, alignWidth, color, alpha);
+    if (request.text.size() > kPieceBytes) pieceDone(text.size());
+    return drawn;
+}
+
 void clearTextCache() {
     measureCache().clear();
+}
+
+void setTextPieceHook(std::function<void(std::size_t bytes)> hook) {
+    std::lock_guard lock(pieceHook().mutex);
+    pieceHook().hook = std::move(hook);
 }
 
 }  // namespace ui::render::detail

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string_view>
 
 #include "Render/Color.h"
@@ -29,5 +30,9 @@ Size drawText(cairo_t* cr, const TextRequest& request, Point origin, TextAlignme
               double alignWidth, const Color& color, double alpha);
 
 void clearTextCache();
+
+// Tests: runs on the laying-out thread after each piece of a long text is laid out (with the bytes it held),
+// with the text lock let go; none removes it.
+void setTextPieceHook(std::function<void(std::size_t bytes)> hook);
 
 }  // namespace ui::render::detail

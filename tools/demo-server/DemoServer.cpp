@@ -188,6 +188,106 @@ std::string gzipCompress(const std::string& input) {
     return output;
 }
 
+// Makes a generated body piece by piece as the server library asks for it, compressing as it goes when asked.
+class BodyGenerator {
+public:
+    BodyGenerator(std::vector<BodyPart> parts, bool gzip) : parts_(std::move(parts)), gzip_(gzip) {
+        // 15 + 16: a gzip wrapper rather than zlib's; level 1, since a bomb is mostly one repeated byte.
+        if (gzip_ && deflateInit2(&stream_, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            failed_ = true;
+        }
+    }
+    ~BodyGenerator() {
+        if (gzip_ && !failed_) {
+            deflateEnd(&stream_);
+        }
+    }
+    BodyGenerator(const BodyGenerator&) = delete;
+    BodyGenerator& operator=(const BodyGenerator&) = delete;
+
+    // Hands the next bytes to the sink; false when the client has gone (or compression failed).
+    bool writeNext(httplib::DataSink& sink) {
+        if (failed_) {
+            return false;
+        }
+        // A compressed body asks for more input per call: a mebibyte of one repeated byte packs into a
+        // kilobyte.
+        const std::size_t batch = gzip_ ? (1u << 20) : (64u << 10);
+        while (true) {
+            const std::string& raw = nextRaw(batch);
+            const bool last = finished();
+            if (!gzip_) {
+                if (!raw.empty() && !sink.write(raw.data(), raw.size())) {
+                    return false;
+                }
+                if (last) {
+                    sink.done();
+                }
+                return true;
+            }
+            const std::string& packed = compress(raw, last);
+            if (!packed.empty() && !sink.write(packed.data(), packed.size())) {
+                return false;
+            }
+            if (last) {
+                sink.done();
+                return true;
+            }
+            if (!packed.empty()) {
+                return true;
+            }
+        }
+    }
+
+private:
+    bool finished() const { return part_ >= parts_.size(); }
+
+    // The buffers are kept from piece to piece: a bomb goes through gigabytes of them.
+    const std::string& nextRaw(std::size_t bytes) {
+        std::string& raw = raw_;
+        raw.clear();
+        while (raw.size() < bytes && !finished()) {
+            const BodyPart& part = parts_[part_];
+            if (part.text.empty() || (part.times != 0 && done_ >= part.times)) {
+                ++part_;
+                done_ = 0;
+                continue;
+            }
+            raw += part.text;
+            ++done_;
+        }
+        return raw;
+    }
+
+    const std::string& compress(const std::string& raw, bool last) {
+        std::string& out = packed_;
+        out.clear();
+        char buffer[16384];
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+        stream_.avail_in = static_cast<uInt>(raw.size());
+        int result = Z_OK;
+        do {
+            stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream_.avail_out = sizeof buffer;
+            result = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, sizeof buffer - stream_.avail_out);
+        } while (stream_.avail_out == 0 || (last && result != Z_STREAM_END && result != Z_STREAM_ERROR));
+        if (result == Z_STREAM_ERROR) {
+            failed_ = true;
+        }
+        return out;
+    }
+
+    std::vector<BodyPart> parts_;
+    bool gzip_;
+    bool failed_ = false;
+    z_stream stream_{};
+    std::size_t part_ = 0;
+    std::uint64_t done_ = 0;  // times the current part has gone out
+    std::string raw_;
+    std::string packed_;
+};
+
 std::uint16_t portOf(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET) {
         return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
@@ -809,10 +909,24 @@ void DemoServer::Private::answerScripted(const httplib::Request& req, httplib::R
     for (const auto& [name, value] : reply.headers) {
         res.set_header(name, value);
     }
-    auto body = std::make_shared<std::string>(reply.gzip ? gzipCompress(reply.body) : reply.body);
     if (reply.gzip) {
         res.set_header("Content-Encoding", "gzip");
     }
+    if (!reply.generatedBody.empty()) {
+        auto generator = std::make_shared<BodyGenerator>(reply.generatedBody, reply.gzip);
+        auto provider = [generator](std::size_t, httplib::DataSink& sink) {
+            return generator->writeNext(sink);
+        };
+        if (reply.gzip) {
+            // Without a length, up to the connection's close: the server library would compress a chunked
+            // text reply once more.
+            res.set_content_provider(reply.contentType, std::move(provider));
+        } else {
+            res.set_chunked_content_provider(reply.contentType, std::move(provider));
+        }
+        return;
+    }
+    auto body = std::make_shared<std::string>(reply.gzip ? gzipCompress(reply.body) : reply.body);
     if (reply.chunked) {
         // Handed out in pieces of 7 bytes so a reader sees several chunks.
         res.set_chunked_content_provider(

@@ -6,6 +6,7 @@
 // are never written out.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,12 @@ inline constexpr const char* kContentHostPlaceholder = "http://demo-server.inval
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// One part of a generated body: its text, that many times over; 0 times: for ever.
+struct BodyPart {
+    std::string text;
+    std::uint64_t times = 1;
+};
+
 // A reply put in front of the normal handling of a path.
 struct ScriptedReply {
     int status = 200;
@@ -39,6 +46,11 @@ struct ScriptedReply {
     bool chunked = false;   // chunked transfer coding instead of Content-Length
     // Announce the whole length, send only this many bytes of the (possibly compressed) body, close.
     std::optional<std::size_t> truncateAfter;
+    // A body made while it is sent, in place of `body`, so that the server never holds it whole: the parts in
+    // order (deep nesting, a huge text, a bomb that unpacks to gigabytes, a reply that never ends). Sent
+    // chunked; with `gzip` compressed as it goes and sent without a length, up to the connection's close. An
+    // endless part goes on until the client stops reading.
+    std::vector<BodyPart> generatedBody;
     // After the delay or hold, the request is answered as if nothing were scripted (the content's own reply);
     // status, body and the other fields are not used.
     bool pass = false;
@@ -129,8 +141,9 @@ std::optional<std::string> cipherKeyFromSettings(const std::string& settingsPath
 std::optional<std::string> microblogAppKeyFromSettings(const std::string& settingsPath);
 
 // Loads a scripting file: a JSON array of objects, each with "path" and the reply's fields ("status",
-// "contentType", "body" or "bodyFile" (relative to the scripting file), "headers" (object), "delay", "hold",
-// "drop", "gzip", "chunked", "truncateAfter") and "repeat" (true: every request, as setReply; else once).
+// "contentType", "body" or "bodyFile" (relative to the scripting file) or "generate" (an array of {"text",
+// "times"}), "headers" (object), "delay", "hold", "drop", "gzip", "chunked", "truncateAfter") and "repeat"
+// (true: every request, as setReply; else once).
 bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* error = nullptr);
 
 }  // namespace demo

@@ -60,6 +60,16 @@ bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* 
             }
             reply.body = *bytes;
         }
+        if (const ns::Array* parts = item["generate"].array()) {
+            for (const ns::Value& part : *parts) {
+                const auto times = part["times"].integer().value_or(1);
+                if (!part["text"].text() || times < 0) {
+                    return fail(error,
+                                where + ": each generated part needs a \"text\" and \"times\" of 0 or more");
+                }
+                reply.generatedBody.push_back({*part["text"].text(), static_cast<std::uint64_t>(times)});
+            }
+        }
         if (const ns::Dictionary* headers = item["headers"].dictionary()) {
             for (const auto& [name, value] : *headers) {
                 reply.headers.emplace_back(name, value.description());

@@ -122,6 +122,61 @@ TEST(JSON, BadInputGivesAnErrorNotACrash) {
     EXPECT_EQ(ns::JSONSerialization::JSONObjectWithData(std::string_view("12"), 4)->integerValue(), 12);
 }
 
+namespace {
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close,
+                   std::size_t depth) {
+    std::string text;
+    text.reserve(depth * (open.size() + close.size()) + inner.size());
+    for (std::size_t i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (std::size_t i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+}  // namespace
+
+TEST(JSON, NestingDeeperThan512LevelsIsRefusedWhileReading) {
+    struct Case {
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {nested("[", "1", "]", 512), true},          {nested("{\"a\":", "1", "}", 512), true},
+        {nested("[", "1", "]", 513), false},         {nested("{\"a\":", "1", "}", 513), false},
+        {nested("[{\"a\":", "1", "}]", 257), false},                                     // 514 levels, mixed
+        {nested("[", "", "]", 200000), false},       {std::string(200000, '['), false},  // never closed
+    };
+    for (const Case& c : cases) {
+        ns::Error error;
+        const auto value = ns::JSONSerialization::JSONObjectWithData(std::string_view(c.text), 0, &error);
+        EXPECT_EQ(value.has_value(), c.parses)
+            << c.text.substr(0, 12) << "... of " << c.text.size() << " bytes";
+        if (!c.parses) {
+            EXPECT_EQ(error.domain(), "NSCocoaErrorDomain");
+            EXPECT_EQ(error.code(), 3840);
+        }
+    }
+}
+
+TEST(Value, DeeplyNestedValuesAreReleasedWithoutRecursion) {
+    // As deep as a hostile reply of 400 KB; one stack frame per level would overflow any thread's stack.
+    constexpr int kDepth = 200'000;
+    Value deep = ns::Array{};
+    for (int i = 0; i < kDepth; ++i) {
+        if (i % 2)
+            deep = Value(ns::Array{std::move(deep), i});
+        else
+            deep = Value(ns::Dictionary{{"a", std::move(deep)}});
+    }
+    Value copy = deep;  // shares the containers
+    deep = Value();     // not the last owner: nothing goes yet
+    ASSERT_TRUE(copy[0]["a"][0]["a"].isArray());
+    EXPECT_FALSE(ns::JSONSerialization::stringWithJSONObject(copy))
+        << "the writer refuses it rather than recursing";
+    copy = Value();  // the last owner: the whole chain goes here
+    EXPECT_TRUE(copy.isMissing());
+}
+
 TEST(JSON, UnwritableValuesFailSoftOrThrow) {
     ns::Error error;
     EXPECT_FALSE(ns::JSONSerialization::stringWithJSONObject(ns::Array{ns::Data{1}}, 0, &error));
