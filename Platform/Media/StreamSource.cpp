@@ -47,7 +47,8 @@ std::shared_ptr<StreamSource> StreamSource::make(std::string url, std::function<
 StreamSource::StreamSource(std::string url, std::function<void()> onProgress)
     : url_(std::move(url)),
       onProgress_(std::move(onProgress)),
-      stallSeconds_(mediaSettings().streamStallSeconds) {}
+      stallSeconds_(mediaSettings().streamStallSeconds),
+      maximumBytes_(net::URLRequest::downloadMaximumResponseLength()) {}
 
 StreamSource::~StreamSource() {
     if (fd_ >= 0) {
@@ -97,7 +98,8 @@ void StreamSource::start() {
     // A stream that brings nothing for this long fails rather than buffering for ever.
     transfer.timeout = stallSeconds_;
     // The body goes to the cache file as it arrives and is never held in memory, so a whole track may come:
-    // this is the one place an audio download lifts any limit the network layer sets on a body's size.
+    // an audio stream takes the download cap, not the one for API replies.
+    transfer.maximumBytes = maximumBytes_;
     auto handle = net::detail::NetworkThread::shared().start(std::move(transfer),
                                                              std::make_shared<Fetch>(shared_from_this()));
     std::lock_guard lock(mutex_);

@@ -57,6 +57,7 @@ private:
     std::string url_;
     std::function<void()> onProgress_;
     double stallSeconds_;
+    long long maximumBytes_;  // the download cap: a whole track may come
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int fd_ = -1;
