@@ -35,7 +35,6 @@ protected:
         int calls = 0;
         ns::Value object;
         std::optional<ns::Error> error;
-        Wrapper::Ptr wrapper;
     };
     Outcome fetch(const std::string& body, const std::optional<ns::Array>& paths = std::nullopt) {
         demo::ScriptedReply reply;
@@ -44,14 +43,15 @@ protected:
         server->setReply("feed.xml", reply);
         auto outcome = std::make_shared<Outcome>();
         std::atomic<bool> done = false;
-        outcome->wrapper = local->getPath("feed.xml", ns::Value(), paths,
-                                          [outcome, &done](const Wrapper::Ptr&, const ns::Value& object,
-                                                           const std::optional<ns::Error>& error) {
-                                              ++outcome->calls;
-                                              outcome->object = object;
-                                              outcome->error = error;
-                                              done = true;
-                                          });
+        // The handle stays out of the outcome its own block holds, so the two never keep each other alive.
+        const auto wrapper = local->getPath("feed.xml", ns::Value(), paths,
+                                            [outcome, &done](const Wrapper::Ptr&, const ns::Value& object,
+                                                             const std::optional<ns::Error>& error) {
+                                                ++outcome->calls;
+                                                outcome->object = object;
+                                                outcome->error = error;
+                                                done = true;
+                                            });
         EXPECT_TRUE(spinUntil([&] { return done.load(); }));
         return *outcome;
     }
