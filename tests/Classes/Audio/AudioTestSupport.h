@@ -14,10 +14,12 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/Sandbox.h"
+#include "Foundation/UserDefaults.h"
 #include "Media/MediaTesting.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Widgets/FXTipView.h"
+#include "Utility/DataBase/HXDataBase.h"
 #include "support/TempDir.h"
 
 namespace audio_testing {
@@ -31,7 +33,9 @@ class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         CoreDunMar::cleanUp();
+        HXDataBase::cleanUp();
         ns::setHomeDirectory(home.path());
+        ns::UserDefaults::resetStandardUserDefaults();
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         media::testing::resetMedia();
         media::testing::setMediaSettings(&settings);
@@ -42,6 +46,7 @@ protected:
         ns::testing::runUntilIdle();
         media::testing::resetMedia();
         CoreDunMar::cleanUp();
+        HXDataBase::cleanUp();
     }
     void applySettings() { media::testing::setMediaSettings(&settings); }
 
