@@ -9,7 +9,6 @@
 #include "Render/Font.h"
 #include "UIKit/Device.h"
 #include "UIKit/Screen.h"
-#include "Utility/UIImageCompatible.h"
 #include "Utility/UIImageStretch.h"
 #include "Widgets/TipHandler.h"
 
@@ -47,7 +46,7 @@ std::shared_ptr<ui::Label> makeTimeLabel(const ui::Rect& frame) {
 
 ui::ButtonPtr makeButton(const ui::Rect& frame, const char* imageName) {
     auto button = std::make_shared<ui::Button>(frame, ui::UIButtonTypeCustom);
-    button->setImage(UIImageCompatible::compatibleImageNamed(imageName), ui::UIControlStateNormal);
+    button->setImage(ui::Image::imageNamed(imageName), ui::UIControlStateNormal);
     return button;
 }
 
@@ -144,14 +143,14 @@ void PlayerViewController::viewDidLoad() {
     root->addSubview(playTimeLabel_);
 
     progressSlider_ = std::make_shared<ui::Slider>(ui::Rect{45, y0, 225, 13});
-    auto thumb = UIImageCompatible::compatibleImageNamed("silder_thum.png");
+    auto thumb = ui::Image::imageNamed("silder_thum.png");
     progressSlider_->setThumbImage(thumb, ui::UIControlStateNormal);
     progressSlider_->setThumbImage(thumb, ui::UIControlStateHighlighted);
-    progressSlider_->setMinimumTrackImage(UIImageCompatible::compatibleImageNamed("music_ progress_played"),
+    progressSlider_->setMinimumTrackImage(ui::Image::imageNamed("music_ progress_played"),
                                           ui::UIControlStateNormal);
-    progressSlider_->setMaximumTrackImage(UIImageStretch::stretchableImageByWidthCenter(
-                                              UIImageCompatible::compatibleImageNamed("silder_track1.png")),
-                                          ui::UIControlStateNormal);
+    progressSlider_->setMaximumTrackImage(
+        UIImageStretch::stretchableImageByWidthCenter(ui::Image::imageNamed("silder_track1.png")),
+        ui::UIControlStateNormal);
     progressSlider_->setContinuous(true);
     auto self = std::static_pointer_cast<PlayerViewController>(shared_from_this());
     progressSlider_->addTarget(self, "_actionSliderProgress:", &PlayerViewController::_actionSliderProgress,
@@ -245,8 +244,7 @@ TrackPtr PlayerViewController::currentTrackData() const {
 
 void PlayerViewController::setPlayImage() {
     if (buttonPlayPause_)
-        buttonPlayPause_->setImage(UIImageCompatible::compatibleImageNamed("music_playe.png"),
-                                   ui::UIControlStateNormal);
+        buttonPlayPause_->setImage(ui::Image::imageNamed("music_playe.png"), ui::UIControlStateNormal);
 }
 
 void PlayerViewController::enablePreviousAndNext() {
@@ -321,8 +319,7 @@ void PlayerViewController::updateStatus() {
     switch (streamer_->status()) {
         case media::StreamPlayerStatusPlaying:
             if (buttonPlayPause_)
-                buttonPlayPause_->setImage(UIImageCompatible::compatibleImageNamed("music_paue.png"),
-                                           ui::UIControlStateNormal);
+                buttonPlayPause_->setImage(ui::Image::imageNamed("music_paue.png"), ui::UIControlStateNormal);
             break;
         case media::StreamPlayerStatusPaused:
             if (buttonPlayPause_) buttonPlayPause_->setTitle("Play", ui::UIControlStateNormal);
@@ -416,7 +413,7 @@ void PlayerViewController::_actionPrevious(ui::Control* /*sender*/) {
 void PlayerViewController::_actionPlayModeChange(ui::Control* sender) {
     curreMusicModelType_ = (curreMusicModelType_ + 1) % 3;
     if (auto button = dynamic_cast<ui::Button*>(sender))
-        button->setImage(UIImageCompatible::compatibleImageNamed(imageNameForMode(curreMusicModelType_)),
+        button->setImage(ui::Image::imageNamed(imageNameForMode(curreMusicModelType_)),
                          ui::UIControlStateNormal);
     TipHandler::showTipOnlyTextWithNsstring(std::string(toastForMode(curreMusicModelType_)));
     enablePreviousAndNext();

@@ -5,7 +5,6 @@
 
 #include "Render/GraphicsContext.h"
 #include "UIKit/Layer.h"
-#include "Utility/UIImageCompatible.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ void RoundProgressButton::setupCircleRect() {
 }
 
 void RoundProgressButton::drawRect(const ui::Rect& rect) {
-    if (auto picture = UIImageCompatible::compatibleImageNamed(imageName_)) picture->drawInRect(rect);
+    if (auto picture = ui::Image::imageNamed(imageName_)) picture->drawInRect(rect);
     if (isRestingImage(imageName_)) return;
     drawBadge(rect);
 
@@ -80,7 +79,7 @@ void RoundProgressButton::startSpin() {
     if (!loadingView_) {
         loadingView_ =
             std::make_shared<ui::ImageView>(ui::Rect{3, 3, frame().size.width - 6, frame().size.height - 6});
-        loadingView_->setImage(UIImageCompatible::compatibleImageNamed("loading"));
+        loadingView_->setImage(ui::Image::imageNamed("loading"));
         addSubview(loadingView_);
     }
     loadingView_->setHidden(false);

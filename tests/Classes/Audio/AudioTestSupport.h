@@ -18,8 +18,8 @@
 #include "Media/MediaTesting.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
-#include "Widgets/FXTipView.h"
 #include "Utility/DataBase/HXDataBase.h"
+#include "Widgets/FXTipView.h"
 #include "support/TempDir.h"
 
 namespace audio_testing {
@@ -70,7 +70,8 @@ protected:
     std::vector<std::string> toasts() const {
         std::vector<std::string> texts;
         for (const auto& subview : window->subviews())
-            if (auto tip = std::dynamic_pointer_cast<FXTipView>(subview)) texts.push_back(tip->textLabel()->text());
+            if (auto tip = std::dynamic_pointer_cast<FXTipView>(subview))
+                texts.push_back(tip->textLabel()->text());
         return texts;
     }
 

@@ -21,7 +21,8 @@ std::vector<std::string> rowTexts(const LRCLyrics& lyrics) {
 
 TEST(LRCLyrics, KeysAreSortedByTimeAndOneLineMayCarrySeveralTags) {
     const LRCLyrics lyrics = LRCLyrics::parse(
-        "[ti:山间的小路]\n[ar:歌手]\n[00:10.00]A\n[00:05.00]B\n[01:02.50]C\n[00:20.00][00:40.00]D\n[00:30.00]\n");
+        "[ti:山间的小路]\n[ar:歌手]\n[00:10.00]A\n[00:05.00]B\n[01:02.50]C\n[00:20.00][00:40.00]D\n[00:30.00]"
+        "\n");
     EXPECT_EQ(lyrics.timeArray, (std::vector<std::string>{"00:05", "00:10", "00:20", "00:40", "01:02"}));
     EXPECT_EQ(rowTexts(lyrics), (std::vector<std::string>{"B", "A", "D", "D", "C"}));
     EXPECT_EQ(lyrics.times, (std::vector<long>{5, 10, 20, 40, 62}));
@@ -34,12 +35,12 @@ TEST(LRCLyrics, OnlyTagsOfTheLongFormAreTaken) {
     };
     const Case cases[] = {
         {"[01:23.45]x", {"01:23"}},
-        {"[1:23.45]x", {}},        // one-digit minutes
-        {"[001:23.45]x", {}},      // three-digit minutes
-        {"[01:23.4]x", {}},        // one fraction digit: 8 characters
-        {"[01:23]x", {}},          // no fraction
-        {"[ab:cd.ef]x", {"ab:cd"}},  // letters pass the shape; they read as 0
-        {"[01:23.45]", {}},        // no text
+        {"[1:23.45]x", {}},            // one-digit minutes
+        {"[001:23.45]x", {}},          // three-digit minutes
+        {"[01:23.4]x", {}},            // one fraction digit: 8 characters
+        {"[01:23]x", {}},              // no fraction
+        {"[ab:cd.ef]x", {"ab:cd"}},    // letters pass the shape; they read as 0
+        {"[01:23.45]", {}},            // no text
         {"[01:23.45] \r", {"01:23"}},  // a carriage return is text
         {"text without tags", {}},
         {"[01:23.45]a]b", {"01:23"}},  // "a" is a piece that is no tag; the text is "b"
@@ -50,7 +51,8 @@ TEST(LRCLyrics, OnlyTagsOfTheLongFormAreTaken) {
 }
 
 TEST(LRCLyrics, OddTimesSortWhereTheirNumbersPutThem) {
-    const LRCLyrics lyrics = LRCLyrics::parse("[99:99.00]late\n[-1:00.00]negative\n[ab:cd.ef]letters\n[00:01.00]one");
+    const LRCLyrics lyrics =
+        LRCLyrics::parse("[99:99.00]late\n[-1:00.00]negative\n[ab:cd.ef]letters\n[00:01.00]one");
     EXPECT_EQ(rowTexts(lyrics), (std::vector<std::string>{"negative", "letters", "one", "late"}));
     EXPECT_EQ(lyrics.times, (std::vector<long>{-60, 0, 1, 99 * 60 + 99}));
     // A later line with the same key gives its text to every row of that key.
@@ -64,9 +66,9 @@ TEST(LRCLyrics, FollowStepBoundsAreInclusive) {
         std::optional<long> row;
     };
     const Case cases[] = {
-        {{10, 20}, 5, 0},   {{10, 20}, 10, 0},  {{10, 20}, 20, 0},  {{10, 20}, 21, 1},
-        {{10, 20, 30}, 20, 0}, {{10, 20, 30}, 25, 1}, {{10, 20, 30}, 30, 1}, {{10, 20, 30}, 31, 2},
-        {{10}, 5, std::nullopt}, {{10}, 10, std::nullopt}, {{10}, 11, 0}, {{}, 3, std::nullopt},
+        {{10, 20}, 5, 0},        {{10, 20}, 10, 0},        {{10, 20}, 20, 0},     {{10, 20}, 21, 1},
+        {{10, 20, 30}, 20, 0},   {{10, 20, 30}, 25, 1},    {{10, 20, 30}, 30, 1}, {{10, 20, 30}, 31, 2},
+        {{10}, 5, std::nullopt}, {{10}, 10, std::nullopt}, {{10}, 11, 0},         {{}, 3, std::nullopt},
     };
     for (const Case& c : cases) {
         LRCLyrics lyrics;
@@ -78,9 +80,26 @@ TEST(LRCLyrics, FollowStepBoundsAreInclusive) {
 
 TEST(LRCLyrics, BoundedFuzzNeverBreaksTheOrder) {
     // Pieces of real lyric files and of what a server may send instead, shuffled and cut at random.
-    const std::vector<std::string> parts = {"[00:", "01:", "59.", "12]", "[99:99.99]", "[-5:00.00]", "]", "[",
-                                            "\n", "\r\n", "歌词", "<html>", "404 Not Found", ":", ".", "[ti:x]",
-                                            "\xff\xfe", "\xe4\xb8", "[00:0\xe4\xb8\xad.00]", "text"};
+    const std::vector<std::string> parts = {"[00:",
+                                            "01:",
+                                            "59.",
+                                            "12]",
+                                            "[99:99.99]",
+                                            "[-5:00.00]",
+                                            "]",
+                                            "[",
+                                            "\n",
+                                            "\r\n",
+                                            "歌词",
+                                            "<html>",
+                                            "404 Not Found",
+                                            ":",
+                                            ".",
+                                            "[ti:x]",
+                                            "\xff\xfe",
+                                            "\xe4\xb8",
+                                            "[00:0\xe4\xb8\xad.00]",
+                                            "text"};
     std::mt19937 random(20261214);
     for (int run = 0; run < 3000; ++run) {
         std::string text;

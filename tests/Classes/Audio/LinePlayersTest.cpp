@@ -49,7 +49,8 @@ TEST_F(LocalAudioPlayerTest, TogglePausesAndResumesTheSameFileAndFeedsTheRing) {
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(screen->button->imageName(), "dialogue_pause");
     advance(0.75);
-    EXPECT_NEAR(screen->button->progress(), 0.7 / player->audioPlayer()->duration(), 0.01) << "last tick at 0.7 s";
+    EXPECT_NEAR(screen->button->progress(), 0.7 / player->audioPlayer()->duration(), 0.01)
+        << "last tick at 0.7 s";
 
     player->startPlayerWithFilePath(file);
     EXPECT_FALSE(player->isPlaying());

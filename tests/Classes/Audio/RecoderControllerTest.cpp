@@ -85,11 +85,13 @@ TEST_F(RecoderControllerTest, AsksForAACAtTwelveThousandEightHundredBitsAndTheLe
     EXPECT_EQ(aac[media::AVNumberOfChannelsKey].integerValue(), 2);
     EXPECT_EQ(aac[media::AVEncoderBitRateKey].integerValue(), 12800);
     EXPECT_EQ(aac[media::AVEncoderAudioQualityKey].integerValue(), media::AVAudioQualityHigh);
-    EXPECT_EQ(aac.keys(), (std::vector<std::string>{media::AVFormatIDKey, media::AVSampleRateKey,
-                                                    media::AVNumberOfChannelsKey, media::AVEncoderBitRateKey,
-                                                    media::AVLinearPCMBitDepthKey, media::AVEncoderAudioQualityKey}));
+    EXPECT_EQ(aac.keys(),
+              (std::vector<std::string>{media::AVFormatIDKey, media::AVSampleRateKey,
+                                        media::AVNumberOfChannelsKey, media::AVEncoderBitRateKey,
+                                        media::AVLinearPCMBitDepthKey, media::AVEncoderAudioQualityKey}));
     EXPECT_FALSE(RecoderController::recordSettings(6).contains(media::AVEncoderBitRateKey));
-    EXPECT_EQ(RecoderController::recordSettings(9)[media::AVFormatIDKey].integerValue(), media::kAudioFormatAppleIMA4);
+    EXPECT_EQ(RecoderController::recordSettings(9)[media::AVFormatIDKey].integerValue(),
+              media::kAudioFormatAppleIMA4);
 
     struct Case {
         double linear;
@@ -144,7 +146,7 @@ TEST_F(RecoderControllerTest, TooShortARecordingLeavesNeitherRowNorFile) {
     EXPECT_EQ(screen->abstractsAsked, 0);
     EXPECT_FALSE(rowSaved());
     EXPECT_FALSE(std::filesystem::exists(*screen->path));
-    EXPECT_TRUE(std::filesystem::is_empty(home.path() + "/Documents") || !std::filesystem::exists(home.file("voice.new")));
+    EXPECT_FALSE(std::filesystem::exists(RecoderController::pendingPathFor(*screen->path)));
 }
 
 TEST_F(RecoderControllerTest, EarlierRecordingStaysUntilANewOneIsKept) {
@@ -246,7 +248,8 @@ TEST_F(RecoderControllerTest, OwnPlaybackTogglesResumesAndDrivesTheRing) {
     recoder->startPlayerWithFilePath(home.file("missing.caf"));
     EXPECT_EQ(screen->button->imageName(), "dialogue_play");
     EXPECT_EQ(screen->events.back(), "decode error");
-    EXPECT_EQ(RecoderController::recoderFilePath(std::string("7")), ns::documentsDirectory() + "/record_user_7.caf");
+    EXPECT_EQ(RecoderController::recoderFilePath(std::string("7")),
+              ns::documentsDirectory() + "/record_user_7.caf");
 }
 
 }  // namespace
