@@ -2,6 +2,7 @@
 
 #include "Audio/AudioButton.h"
 #include "Foundation/Log.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/URL.h"
 
 namespace {
@@ -11,8 +12,10 @@ constexpr double kProgressInterval = 0.1;
 }  // namespace
 
 std::shared_ptr<LocalAudioPlayer> LocalAudioPlayer::defaultPlayer() {
-    static const std::shared_ptr<LocalAudioPlayer> player = std::make_shared<LocalAudioPlayer>();
-    return player;
+    // Kept to the end of the process: its players and timers are never torn down by exit.
+    static const ns::NoDestructor<std::shared_ptr<LocalAudioPlayer>> player(
+        std::make_shared<LocalAudioPlayer>());
+    return *player;
 }
 
 std::shared_ptr<AudioButton> LocalAudioPlayer::button() const {

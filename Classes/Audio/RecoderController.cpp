@@ -7,6 +7,7 @@
 #include "Audio/AudioButton.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/Log.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Sandbox.h"
 #include "Media/AudioSession.h"
@@ -33,8 +34,10 @@ void removeFile(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<RecoderController> RecoderController::defaultRecoder() {
-    static const std::shared_ptr<RecoderController> recoder = std::make_shared<RecoderController>();
-    return recoder;
+    // Kept to the end of the process: its players and timers are never torn down by exit.
+    static const ns::NoDestructor<std::shared_ptr<RecoderController>> recoder(
+        std::make_shared<RecoderController>());
+    return *recoder;
 }
 
 std::shared_ptr<AudioButton> RecoderController::button() const {

@@ -76,6 +76,16 @@ TEST_F(AudioScreensTest, OpeningASongSetsUpTheMusicPage) {
     page->view();
     EXPECT_EQ(barTitle(*page), "月亮升起来");
     EXPECT_EQ(page->nameLabel()->text(), "歌手月亮升起来");
+
+    // The app's one bar plays the list from the tapped song under the photo, and stops with the page.
+    const auto& bar = PlayerSuperViewController::playerViewController();
+    EXPECT_EQ(bar->view()->superview(), page->view());
+    EXPECT_EQ(bar->currentTrackIndex(), 1u);
+    EXPECT_TRUE(bar->streamer());
+    pushed.clear();
+    page.reset();
+    EXPECT_FALSE(bar->streamer());
+    EXPECT_FALSE(bar->view()->superview());
 }
 
 TEST_F(AudioScreensTest, DialogueScreenListsTheLinesOfItsOwnItem) {
