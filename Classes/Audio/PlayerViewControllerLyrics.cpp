@@ -93,9 +93,17 @@ void PlayerViewController::displaySondWord(long second) {
 }
 
 void PlayerViewController::updateLrcTableView(long row) {
+    const long previous = static_cast<long>(curreLRCLineNumber_);
     curreLRCLineNumber_ = static_cast<std::uint32_t>(row);
     if (!LRCTableView_) return;
-    LRCTableView_->reloadData();
+    // Only the rows that lose or gain the current look change: reloading those two keeps the step cheap
+    // ten times a second, whatever the length of the lyrics.
+    if (previous != row) {
+        std::vector<ui::IndexPath> changed{ui::IndexPath::indexPathForRow(row, 0)};
+        if (previous < LRCTableView_->numberOfRowsInSection(0))
+            changed.push_back(ui::IndexPath::indexPathForRow(previous, 0));
+        LRCTableView_->reloadRowsAtIndexPaths(changed, ui::UITableViewRowAnimationNone);
+    }
     LRCTableView_->selectRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0), true,
                                         ui::UITableViewScrollPositionMiddle);
 }
