@@ -79,7 +79,8 @@ void PlayerSuperViewController::viewDidLoad() {
 
     if (!playerMade_) return;
     const auto& bar = playerViewController();
-    const double barTop = photoView_->frame().origin.y + kPhotoSide + kGap / 2;
+    // Under the singer's name, which this page shows below the photo.
+    const double barTop = nameLabel_->frame().origin.y + kNameHeight;
     bar->view()->setFrame({0, barTop, area.size.width, view()->bounds().size.height - barTop});
     view()->addSubview(bar->view());
     bar->start();
