@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "Audio/ProgressFilePlayer.h"
 #include "Foundation/Error.h"
-#include "Foundation/Timer.h"
 #include "Media/FilePlayer.h"
 
 class AudioButton;
@@ -27,6 +27,7 @@ class LocalAudioPlayer : public media::FilePlayerDelegate,
                          public std::enable_shared_from_this<LocalAudioPlayer> {
 public:
     static std::shared_ptr<LocalAudioPlayer> defaultPlayer();
+    LocalAudioPlayer();
 
     // Play/pause toggle of the file; another file than the current one starts from its beginning.
     void startPlayerWithFilePath(const std::string& path);
@@ -36,7 +37,7 @@ public:
 
     std::weak_ptr<LocalAudioPlayerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<LocalAudioPlayerDelegate> delegate) { delegate_ = std::move(delegate); }
-    const std::shared_ptr<media::FilePlayer>& audioPlayer() const { return audioPlayer_; }
+    const std::shared_ptr<media::FilePlayer>& audioPlayer() const { return playback_.player(); }
 
     void audioPlayerDidFinishPlaying(media::FilePlayer& player, bool successfully) override;
     void audioPlayerDecodeErrorDidOccur(media::FilePlayer& player, const ns::Error& error) override;
@@ -44,9 +45,7 @@ public:
 
 private:
     std::shared_ptr<AudioButton> button() const;
-    void tick();
 
-    std::shared_ptr<media::FilePlayer> audioPlayer_;
-    std::shared_ptr<ns::Timer> timer_;
+    ProgressFilePlayer playback_;
     std::weak_ptr<LocalAudioPlayerDelegate> delegate_;
 };

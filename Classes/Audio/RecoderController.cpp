@@ -17,7 +17,6 @@
 namespace {
 
 constexpr double kLevelInterval = 0.01;
-constexpr double kProgressInterval = 0.1;
 constexpr double kSaveAfter = 1.0;
 constexpr double kStopAfter = 30.0;
 constexpr int kOwnRecordingType = 1;
@@ -39,6 +38,8 @@ std::shared_ptr<RecoderController> RecoderController::defaultRecoder() {
         std::make_shared<RecoderController>());
     return *recoder;
 }
+
+RecoderController::RecoderController() : playback_([this] { return button(); }) {}
 
 std::shared_ptr<AudioButton> RecoderController::button() const {
     auto delegate = delegate_.lock();
@@ -99,7 +100,7 @@ std::string RecoderController::pendingPathFor(const std::string& path) {
 
 void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
     ns::log("startRecording");
-    resetPlayer();
+    playback_.reset();
     resetRecorder();
     recodTime_ = 0;
     media::AudioSession::sharedInstance().setCategory(media::AVAudioSessionCategoryRecord);
@@ -240,71 +241,25 @@ void RecoderController::audioRecorderEndInterruption(media::Recorder& /*recorder
 // --- Own playback
 
 void RecoderController::startPlayerWithFilePath(const std::string& path) {
-    ns::log("playRecording");
-    const ns::URL url = ns::URL::fileURLWithPath(path);
-    if (!audioPlayer_ || !(audioPlayer_->url() == url)) resetPlayer();
-
-    if (!audioPlayer_) {
-        ns::Error error;
-        audioPlayer_ = media::FilePlayer::initWithContentsOfURL(url, &error);
-        if (!audioPlayer_) {
-            // Nothing can play: the button stays ready and the delegate hears why, instead of a pause
-            // picture over silence.
-            if (auto playButton = button()) playButton->stop();
-            if (auto delegate = delegate_.lock()) delegate->audioPlayerDecodeErrorDidOccur(*this, error);
-            return;
-        }
-        audioPlayer_->setDelegate(weak_from_this());
-        audioPlayer_->setNumberOfLoops(0);
-        std::weak_ptr<RecoderController> weak = weak_from_this();
-        timer_ = ns::Timer::scheduledTimer(kProgressInterval, true, [weak](ns::Timer&) {
-            if (auto self = weak.lock()) self->playTick();
-        });
+    ns::Error error;
+    const auto answer = playback_.toggle(path, weak_from_this(), &error);
+    if (answer == ProgressFilePlayer::Toggle::Unopened) {
+        if (auto delegate = delegate_.lock()) delegate->audioPlayerDecodeErrorDidOccur(*this, error);
+        return;
     }
-
-    auto playButton = button();
-    if (audioPlayer_->isPlaying()) {
-        audioPlayer_->pause();
-        if (playButton) playButton->imageReady();
-    } else {
-        audioPlayer_->play();
-        if (playButton) playButton->imageStop();
-        ns::log("playing");
-    }
-    if (playButton) {
+    if (auto playButton = button()) {
+        answer == ProgressFilePlayer::Toggle::Playing ? playButton->imageStop() : playButton->imageReady();
         playButton->setNeedsLayout();
         playButton->setNeedsDisplay();
     }
 }
 
-void RecoderController::playTick() {
-    auto playButton = button();
-    if (!playButton) return;
-    const double current = audioPlayer_ ? audioPlayer_->currentTime() : 0;
-    const double duration = audioPlayer_ ? audioPlayer_->duration() : 0;
-    playButton->setProgress(current > 0 && current <= duration ? static_cast<float>(current / duration)
-                                                               : 0.0f);
-}
-
 void RecoderController::stopPlayer() {
-    resetPlayer();
-}
-
-void RecoderController::resetPlayer() {
-    if (auto playButton = button()) playButton->stop();
-    if (audioPlayer_) {
-        audioPlayer_->setDelegate({});
-        audioPlayer_->stop();
-        audioPlayer_.reset();
-    }
-    if (timer_) {
-        timer_->invalidate();
-        timer_.reset();
-    }
+    playback_.reset();
 }
 
 bool RecoderController::isPlaying() const {
-    return audioPlayer_ && audioPlayer_->isPlaying();
+    return playback_.isPlaying();
 }
 
 void RecoderController::startPlayerWithInfo(const std::optional<std::string>& info) {
@@ -316,15 +271,15 @@ std::string RecoderController::recoderFilePath(const std::optional<std::string>&
 }
 
 void RecoderController::audioPlayerDidFinishPlaying(media::FilePlayer& /*player*/, bool /*successfully*/) {
-    resetPlayer();
+    playback_.reset();
 }
 
 void RecoderController::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*player*/,
                                                        const ns::Error& error) {
-    resetPlayer();
+    playback_.reset();
     if (auto delegate = delegate_.lock()) delegate->audioPlayerDecodeErrorDidOccur(*this, error);
 }
 
 void RecoderController::audioPlayerEndInterruption(media::FilePlayer& /*player*/) {
-    if (audioPlayer_) audioPlayer_->play();
+    if (playback_.player()) playback_.player()->play();
 }

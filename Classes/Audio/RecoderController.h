@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "Audio/ProgressFilePlayer.h"
 #include "Foundation/Error.h"
 #include "Foundation/Timer.h"
 #include "Foundation/Value.h"
@@ -42,6 +43,7 @@ class RecoderController : public media::RecorderDelegate,
                           public std::enable_shared_from_this<RecoderController> {
 public:
     static std::shared_ptr<RecoderController> defaultRecoder();
+    RecoderController();
 
     std::weak_ptr<RecoderDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<RecoderDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -70,7 +72,7 @@ public:
     static std::string pendingPathFor(const std::string& path);
 
     const std::shared_ptr<media::Recorder>& audioRecorder() const { return audioRecorder_; }
-    const std::shared_ptr<media::FilePlayer>& audioPlayer() const { return audioPlayer_; }
+    const std::shared_ptr<media::FilePlayer>& audioPlayer() const { return playback_.player(); }
 
     // Platform callbacks.
     void audioRecorderDidFinishRecording(media::Recorder& recorder, bool successfully) override;
@@ -82,21 +84,18 @@ public:
 
 private:
     std::shared_ptr<AudioButton> button() const;
-    void resetPlayer();
     // Drops the recorder and cancels the delayed save and self-stop; a kept recording takes its file's place,
     // any other is removed.
     void resetRecorder();
     void levelTick();
     void saveRecordAbstract();
-    void playTick();
 
-    std::shared_ptr<media::FilePlayer> audioPlayer_;
+    ProgressFilePlayer playback_;
     std::shared_ptr<media::Recorder> audioRecorder_;
     int recordEncoding_ = 1;
     float pitch_ = 0;
     std::shared_ptr<ns::Timer> timerForPitch_;
     bool isRecoding_ = false;
-    std::shared_ptr<ns::Timer> timer_;
     float recodTime_ = 0;
     std::weak_ptr<RecoderDelegate> delegate_;
     // The running recording: its file and whether it has been kept.
