@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
+#include <cstring>
 
 #include "Foundation/TextHelpers.h"
 
@@ -52,7 +52,15 @@ long LRCLyrics::secondsOfKey(std::string_view key) {
 
 LRCLyrics LRCLyrics::parse(std::string_view text) {
     LRCLyrics lyrics;
-    std::vector<std::string> keys;
+    struct Entry {
+        long seconds;
+        std::string key;
+    };
+    std::vector<Entry> entries;
+    // A lyric line is rarely shorter than 16 bytes: room for all of them without counting first.
+    const std::size_t lineCount = text.size() / 16 + 1;
+    entries.reserve(lineCount);
+    lyrics.lines.reserve(lineCount);
     std::size_t lineStart = 0;
     while (lineStart <= text.size()) {
         std::size_t lineEnd = text.find('\n', lineStart);
@@ -60,10 +68,12 @@ LRCLyrics LRCLyrics::parse(std::string_view text) {
         const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
 
-        const std::size_t lastBracket = line.rfind(']');
-        const std::string_view lineText =
-            lastBracket == std::string_view::npos ? line : line.substr(lastBracket + 1);
-        if (lineText.empty() || lastBracket == std::string_view::npos) continue;
+        const void* found = line.empty() ? nullptr : memrchr(line.data(), ']', line.size());
+        if (!found) continue;
+        const std::size_t lastBracket =
+            static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+        if (lastBracket + 1 == line.size()) continue;
+        const std::string_view lineText = line.substr(lastBracket + 1);
 
         std::size_t pieceStart = 0;
         while (pieceStart <= lastBracket) {
@@ -72,22 +82,19 @@ LRCLyrics LRCLyrics::parse(std::string_view text) {
             pieceStart = pieceEnd + 1;
             if (!isTimeTag(piece)) continue;
             std::string key = keyOfTag(piece);
+            const long seconds = secondsOfKey(key);
             lyrics.lines.insert_or_assign(key, std::string(lineText));
-            keys.push_back(std::move(key));
+            entries.push_back({seconds, std::move(key)});
         }
     }
 
-    std::vector<long> seconds(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) seconds[i] = secondsOfKey(keys[i]);
-    std::vector<std::size_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&seconds](std::size_t a, std::size_t b) { return seconds[a] < seconds[b]; });
-    lyrics.timeArray.reserve(keys.size());
-    lyrics.times.reserve(keys.size());
-    for (std::size_t i : order) {
-        lyrics.timeArray.push_back(std::move(keys[i]));
-        lyrics.times.push_back(seconds[i]);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.seconds < b.seconds; });
+    lyrics.timeArray.reserve(entries.size());
+    lyrics.times.reserve(entries.size());
+    for (Entry& entry : entries) {
+        lyrics.timeArray.push_back(std::move(entry.key));
+        lyrics.times.push_back(entry.seconds);
     }
     return lyrics;
 }
