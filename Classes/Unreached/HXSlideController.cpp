@@ -511,9 +511,10 @@ void HXSlideController::performDelegateForController(const HXViewControllerPtr& 
     }
 }
 
-void HXSlideController::resetOldTopController(const HXViewControllerPtr& oldTop, const HXViewControllerPtr& newTop) {
+void HXSlideController::resetOldTopController(HXViewControllerPtr oldTop, HXViewControllerPtr newTop) {
+    // By value: the caller may pass topController() itself, which changes below; the old screen is held until
+    // the replacement is done.
     if (oldTop == newTop || !newTop) return;
-    const HXViewControllerPtr keep = oldTop;  // held until the replacement is done
     if (selectedController_ == oldTop) selectedController_.reset();
     if (auto delegate = delegateOf(oldTop)) delegate->slideControllerWillChangeTopViewController(*oldTop);
     setTopController(newTop);

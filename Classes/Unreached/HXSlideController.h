@@ -142,7 +142,7 @@ public:
     void resetTopViewControllerFrame(HXSlideStatus status);
     void performDelegateForController(const HXViewControllerPtr& controller, HXSlideStatus status,
                                       HXSlideStatus lastStatus);
-    void resetOldTopController(const HXViewControllerPtr& oldTop, const HXViewControllerPtr& newTop);
+    void resetOldTopController(HXViewControllerPtr oldTop, HXViewControllerPtr newTop);
     // The x a status gives a frame of that width in the container.
     double xForStatus(HXSlideStatus status, double width) const;
 
