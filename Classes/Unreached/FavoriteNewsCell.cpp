@@ -33,6 +33,21 @@ ui::ViewPtr taggedView(const ui::ViewPtr& container, long tag) {
 
 }  // namespace
 
+class FavoriteNewsCell::SwipeArbiter : public ui::GestureRecognizerDelegate {
+public:
+    explicit SwipeArbiter(std::weak_ptr<FavoriteNewsCell> cell) : cell_(std::move(cell)) {}
+    using ui::GestureRecognizerDelegate::gestureRecognizer;
+    bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override {
+        auto cell = cell_.lock();
+        return !cell || cell->swipeShouldBegin(recognizer);
+    }
+    // The swipes recognise together with any other recogniser.
+    bool gestureRecognizer(ui::GestureRecognizer&, ui::GestureRecognizer&) override { return true; }
+
+private:
+    std::weak_ptr<FavoriteNewsCell> cell_;
+};
+
 FavoriteNewsItem::FavoriteNewsItem(std::shared_ptr<FavoriteAbstract> favorite) : favorite_(std::move(favorite)) {
     if (favorite_ && favorite_->abstract()) {
         setAbstractId(favorite_->abstract()->abstractId());
@@ -156,7 +171,8 @@ void FavoriteNewsCell::setUpOnce() {
     setUp_ = true;
     // The recognisers need the cell shared, so they come with its first row rather than in the constructor.
     auto self = sharedAs<FavoriteNewsCell>();
-    std::weak_ptr<ui::GestureRecognizerDelegate> delegate = self;
+    arbiter_ = std::make_shared<SwipeArbiter>(self);
+    std::weak_ptr<ui::GestureRecognizerDelegate> delegate = arbiter_;
     auto left = std::make_shared<ui::SwipeGestureRecognizer>(self, "swipLeft:", &FavoriteNewsCell::swipLeft);
     left->setDirection(ui::UISwipeGestureRecognizerDirectionLeft);
     left->setDelegate(delegate);
@@ -373,7 +389,7 @@ bool FavoriteNewsCell::checkUIIsOnEditOrDeletesState() const {
 
 // --- Swipes
 
-bool FavoriteNewsCell::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
+bool FavoriteNewsCell::swipeShouldBegin(ui::GestureRecognizer& recognizer) {
     auto* swipe = dynamic_cast<ui::SwipeGestureRecognizer*>(&recognizer);
     if (!swipe) return true;
     if (swipe->direction() == ui::UISwipeGestureRecognizerDirectionLeft) {
@@ -382,8 +398,6 @@ bool FavoriteNewsCell::gestureRecognizerShouldBegin(ui::GestureRecognizer& recog
     }
     return swipRigthshouldBegin();
 }
-
-bool FavoriteNewsCell::gestureRecognizer(ui::GestureRecognizer&, ui::GestureRecognizer&) { return true; }
 
 void FavoriteNewsCell::swipLeft(ui::GestureRecognizer&) {
     if (auto delegate = favoriteDelegate()) delegate->swipGestureEnd();

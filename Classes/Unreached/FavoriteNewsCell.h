@@ -73,7 +73,7 @@ private:
     std::shared_ptr<ui::ImageView> markImageView_;
 };
 
-class FavoriteNewsCell : public NewsBaseCell, public ui::GestureRecognizerDelegate {
+class FavoriteNewsCell : public NewsBaseCell {
 public:
     FavoriteNewsCell(long style, const std::string& reuseIdentifier);
     std::string className() const override { return "FavoriteNewsCell"; }
@@ -88,6 +88,7 @@ public:
 
     void updateWithAbstract(const AbstractPtr& abstract, const DataSourceDisplayInfoPtr& cellDisplayInfo) override;
     const AbstractPtr& item() const { return item_; }
+    const std::shared_ptr<FavoriteCellDisplayInfo>& displayInfo() const { return displayInfo_; }
     const std::shared_ptr<NewsCollectionContentView>& cellContentView() const { return rowView_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
     std::shared_ptr<FavoriteNewsCellDelegate> favoriteDelegate() const { return favoriteDelegate_.lock(); }
@@ -115,10 +116,10 @@ public:
     void deleteItem();
     bool checkUIIsOnEditOrDeletesState() const;
 
-    // --- Swipes
-    using ui::GestureRecognizerDelegate::gestureRecognizer;
-    bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
-    bool gestureRecognizer(ui::GestureRecognizer& recognizer, ui::GestureRecognizer& other) override;
+    // --- Swipes. The recognisers' delegate is a small arbiter of the cell's rather than the cell itself: a view
+    // is asked gestureRecognizerShouldBegin for its own recognisers too, under the same name, and a left swipe
+    // must reach the list once.
+    bool swipeShouldBegin(ui::GestureRecognizer& recognizer);
     void swipLeft(ui::GestureRecognizer& recognizer);
     void swipRight(ui::GestureRecognizer& recognizer);
     void swipLeftshouldBegin();
@@ -138,6 +139,8 @@ private:
     std::shared_ptr<ui::ImageView> makeBadge(const ui::Rect& frame);
     double rowHeight() const;
 
+    class SwipeArbiter;
+    std::shared_ptr<SwipeArbiter> arbiter_;
     bool setUp_ = false;
     AbstractPtr item_;
     std::shared_ptr<FavoriteCellDisplayInfo> displayInfo_;
