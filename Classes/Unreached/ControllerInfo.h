@@ -1,7 +1,7 @@
 #pragma once
 // ControllerInfo: a routing record naming the screen class to open for an item, and the web address it stands
-// for. A screen class is given as ControllerClass::of<Screen>(): its name, whether it is the article browser or
-// a kind of it, and how to make one for an item (initWithAbstract). Main thread.
+// for. A screen class is given as ControllerClass::of<Screen>(): its name, whether it is the article browser
+// or a kind of it, and how to make one for an item (initWithAbstract). Main thread.
 
 #include <concepts>
 #include <functional>
@@ -20,8 +20,8 @@ struct ControllerClass {
     bool isNewsBrowserKind = false;
     std::function<HXViewControllerPtr(const AbstractPtr&)> initWithAbstract;
 
-    // A class offers initWithAbstract as a static maker; the browser family, which has none, takes its item as
-    // the shown item.
+    // A class offers initWithAbstract as a static maker; the browser family, which has none, takes its item
+    // as the shown item.
     template <class Screen>
     static ControllerClass of() {
         ControllerClass info;

@@ -23,7 +23,9 @@ constexpr double kTitleY = 15;
 constexpr double kTitleWidth = 280;
 constexpr std::size_t kMeasuredCharacters = 26;
 
-ui::FontPtr titleFont() { return ui::Font::systemFontOfSize(17); }
+ui::FontPtr titleFont() {
+    return ui::Font::systemFontOfSize(17);
+}
 
 ui::ViewPtr taggedView(const ui::ViewPtr& container, long tag) {
     for (const auto& view : container->subviews())
@@ -48,7 +50,8 @@ private:
     std::weak_ptr<FavoriteNewsCell> cell_;
 };
 
-FavoriteNewsItem::FavoriteNewsItem(std::shared_ptr<FavoriteAbstract> favorite) : favorite_(std::move(favorite)) {
+FavoriteNewsItem::FavoriteNewsItem(std::shared_ptr<FavoriteAbstract> favorite)
+    : favorite_(std::move(favorite)) {
     if (favorite_ && favorite_->abstract()) {
         setAbstractId(favorite_->abstract()->abstractId());
         setTitle(favorite_->abstract()->title());
@@ -57,7 +60,8 @@ FavoriteNewsItem::FavoriteNewsItem(std::shared_ptr<FavoriteAbstract> favorite) :
 
 // --- Display information
 
-std::shared_ptr<FavoriteCellDisplayInfo> FavoriteNewsCell::cellDisplayInfoWithAbstract(const AbstractPtr& abstract) {
+std::shared_ptr<FavoriteCellDisplayInfo> FavoriteNewsCell::cellDisplayInfoWithAbstract(
+    const AbstractPtr& abstract) {
     AbstractPtr shown = abstract;
     if (auto item = std::dynamic_pointer_cast<FavoriteNewsItem>(abstract))
         shown = item->favorite() ? item->favorite()->abstract() : nullptr;
@@ -83,16 +87,22 @@ std::shared_ptr<FavoriteCellDisplayInfo> FavoriteNewsCell::cellDisplayInfo(
     return cellDisplayInfoWithAbstract(item ? item->abstract() : nullptr);
 }
 
-void FavoriteNewsCell::setContentViewOffset(double offset) { gContentViewOffset = offset; }
+void FavoriteNewsCell::setContentViewOffset(double offset) {
+    gContentViewOffset = offset;
+}
 
-double FavoriteNewsCell::contentViewOffset() { return gContentViewOffset; }
+double FavoriteNewsCell::contentViewOffset() {
+    return gContentViewOffset;
+}
 
 void FavoriteNewsCell::registerCellClass() {
     static std::once_flag once;
     std::call_once(once, [] {
         DataSourceCells::registerCellClass(
             "FavoriteNewsCell",
-            [](const AbstractPtr& item) -> DataSourceDisplayInfoPtr { return cellDisplayInfoWithAbstract(item); },
+            [](const AbstractPtr& item) -> DataSourceDisplayInfoPtr {
+                return cellDisplayInfoWithAbstract(item);
+            },
             [](long style, const std::string& identifier) {
                 return std::make_shared<FavoriteNewsCell>(style, identifier);
             });
@@ -139,7 +149,8 @@ void NewsCollectionContentView::reloadViews(const AbstractPtr& abstract) {
         markImageView_->setHidden(true);
     }
     mytitleLabel_->setText(shown && shown->title() ? *shown->title() : "");
-    ui::Rect titleFrame = displayInfo_ ? displayInfo_->titleFrame : ui::Rect{kTitleX, kTitleY, kTitleWidth, 20};
+    ui::Rect titleFrame =
+        displayInfo_ ? displayInfo_->titleFrame : ui::Rect{kTitleX, kTitleY, kTitleWidth, 20};
     titleFrame.size.width -= FavoriteNewsCell::contentViewOffset();
     mytitleLabel_->setFrame(titleFrame);
     const double below = ui::RectGetMaxY(titleFrame) + 9;
@@ -177,9 +188,11 @@ void FavoriteNewsCell::setUpOnce() {
     left->setDirection(ui::UISwipeGestureRecognizerDirectionLeft);
     left->setDelegate(delegate);
     addGestureRecognizer(left);
-    for (unsigned long direction : {ui::UISwipeGestureRecognizerDirectionRight, ui::UISwipeGestureRecognizerDirectionUp,
-                                    ui::UISwipeGestureRecognizerDirectionDown}) {
-        auto other = std::make_shared<ui::SwipeGestureRecognizer>(self, "swipRight:", &FavoriteNewsCell::swipRight);
+    for (unsigned long direction :
+         {ui::UISwipeGestureRecognizerDirectionRight, ui::UISwipeGestureRecognizerDirectionUp,
+          ui::UISwipeGestureRecognizerDirectionDown}) {
+        auto other =
+            std::make_shared<ui::SwipeGestureRecognizer>(self, "swipRight:", &FavoriteNewsCell::swipRight);
         other->setDirection(direction);
         other->setDelegate(delegate);
         addGestureRecognizer(other);
@@ -284,7 +297,8 @@ void FavoriteNewsCell::showEditButton() {
             badge->setFrame({0, 0, kBadgeWidth, height});
             badge->setAlpha(1.0);
             const ui::Rect b = row->bounds();
-            row->setFrame({row->frame().origin.x + kEditOffset, row->frame().origin.y, b.size.width, b.size.height});
+            row->setFrame(
+                {row->frame().origin.x + kEditOffset, row->frame().origin.y, b.size.width, b.size.height});
         },
         [self](bool) { self->rowView_->reloadViews(self->item_); });
 }
@@ -310,7 +324,8 @@ void FavoriteNewsCell::removeEditButton() {
             badge->setFrame({-22, (rowHeight - 22) / 2, 22, 22});
             badge->setAlpha(0.3);
             const ui::Rect b = row->bounds();
-            row->setFrame({row->frame().origin.x - kEditOffset, row->frame().origin.y, b.size.width, b.size.height});
+            row->setFrame(
+                {row->frame().origin.x - kEditOffset, row->frame().origin.y, b.size.width, b.size.height});
         },
         [self, badge](bool) {
             badge->removeFromSuperview();
@@ -332,7 +347,8 @@ void FavoriteNewsCell::editImageViewClicked() {
 
 void FavoriteNewsCell::showDeleteButton(FavoriteNewsCell& cell) {
     const ui::Rect b = cell.bounds();
-    auto label = std::make_shared<ui::Label>(ui::Rect{b.size.width - kDeleteWidth, 0, kDeleteWidth, b.size.height});
+    auto label =
+        std::make_shared<ui::Label>(ui::Rect{b.size.width - kDeleteWidth, 0, kDeleteWidth, b.size.height});
     label->setText("删除");
     label->setTextColor(ui::Color::whiteColor());
     label->setTextAlignment(ui::NSTextAlignmentCenter);

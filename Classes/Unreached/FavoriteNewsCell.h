@@ -1,8 +1,8 @@
 #pragma once
 // FavoriteNewsCell: a row of the framework's second favourites list: the item's title, a mark for video and
 // study items, the time it was kept, a hairline. Beside the row view it keeps an edit badge at its left edge
-// (edit mode; a tap asks for the row's delete label) and a red "删除" label that the row view uncovers when it
-// slides 66 points left (a tap asks to delete the row). Its four swipe recognisers report to the delegate,
+// (edit mode; a tap asks for the row's delete label) and a red "删除" label that the row view uncovers when
+// it slides 66 points left (a tap asks to delete the row). Its four swipe recognisers report to the delegate,
 // which holds the list's state and decides. The row's height and title frame are worked out ahead, off the
 // main thread, by cellDisplayInfoWithAbstract.
 //
@@ -80,13 +80,15 @@ public:
 
     // Safe off the main thread.
     static std::shared_ptr<FavoriteCellDisplayInfo> cellDisplayInfoWithAbstract(const AbstractPtr& abstract);
-    static std::shared_ptr<FavoriteCellDisplayInfo> cellDisplayInfo(const std::shared_ptr<FavoriteAbstract>& item);
+    static std::shared_ptr<FavoriteCellDisplayInfo> cellDisplayInfo(
+        const std::shared_ptr<FavoriteAbstract>& item);
     static void setContentViewOffset(double offset);
     static double contentViewOffset();
     // Makes the class known to the data sources by name; once per process.
     static void registerCellClass();
 
-    void updateWithAbstract(const AbstractPtr& abstract, const DataSourceDisplayInfoPtr& cellDisplayInfo) override;
+    void updateWithAbstract(const AbstractPtr& abstract,
+                            const DataSourceDisplayInfoPtr& cellDisplayInfo) override;
     const AbstractPtr& item() const { return item_; }
     const std::shared_ptr<FavoriteCellDisplayInfo>& displayInfo() const { return displayInfo_; }
     const std::shared_ptr<NewsCollectionContentView>& cellContentView() const { return rowView_; }
@@ -109,16 +111,17 @@ public:
     void removeEditButtonWithOutAnimation();
     void editImageViewClicked();
 
-    // --- Delete label (tag 200); the label and the sliding row are the given cell's, the badge the receiver's.
+    // --- Delete label (tag 200); the label and the sliding row are the given cell's, the badge the
+    // receiver's.
     void showDeleteButton(FavoriteNewsCell& cell);
     void hideDeleteButton(FavoriteNewsCell& cell);
     void hideDeleteButtonNOanimation();
     void deleteItem();
     bool checkUIIsOnEditOrDeletesState() const;
 
-    // --- Swipes. The recognisers' delegate is a small arbiter of the cell's rather than the cell itself: a view
-    // is asked gestureRecognizerShouldBegin for its own recognisers too, under the same name, and a left swipe
-    // must reach the list once.
+    // --- Swipes. The recognisers' delegate is a small arbiter of the cell's rather than the cell itself: a
+    // view is asked gestureRecognizerShouldBegin for its own recognisers too, under the same name, and a left
+    // swipe must reach the list once.
     bool swipeShouldBegin(ui::GestureRecognizer& recognizer);
     void swipLeft(ui::GestureRecognizer& recognizer);
     void swipRight(ui::GestureRecognizer& recognizer);

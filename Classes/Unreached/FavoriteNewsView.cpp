@@ -38,9 +38,10 @@ void FavoriteNewsView::init() {
     newsTableView_->setDataSource(datasource_);
 
     std::weak_ptr<FavoriteNewsView> weak = self;
-    ns::NotificationCenter::defaultCenter().addObserver(this, DeleteFavoriteData_Notification, datasource_.get(),
-                                                        [weak](const ns::Notification&) {
-                                                            if (auto view = weak.lock()) view->favoriteViewDidDeleteNews();
+    ns::NotificationCenter::defaultCenter().addObserver(this, DeleteFavoriteData_Notification,
+                                                        datasource_.get(), [weak](const ns::Notification&) {
+                                                            if (auto view = weak.lock())
+                                                                view->favoriteViewDidDeleteNews();
                                                         });
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>(self, "tapHandler:", &FavoriteNewsView::tapHandler);
@@ -70,7 +71,9 @@ void FavoriteNewsView::refresh() {
     refreshFavoriteNewsView(favoriteAbstractArray());
 }
 
-bool FavoriteNewsView::dataSoureHaveData() const { return datasource_ && !datasource_->abstractArray().empty(); }
+bool FavoriteNewsView::dataSoureHaveData() const {
+    return datasource_ && !datasource_->abstractArray().empty();
+}
 
 FavoriteNewsView::FavoriteList FavoriteNewsView::favoriteAbstractArray() const {
     FavoriteList list;
@@ -117,9 +120,13 @@ void FavoriteNewsView::favoriteNewsEdite(bool editing) {
 
 // --- Helpers
 
-void FavoriteNewsView::setTableScrolls(bool scrolls) { newsTableView_->setScrollEnabled(scrolls); }
+void FavoriteNewsView::setTableScrolls(bool scrolls) {
+    newsTableView_->setScrollEnabled(scrolls);
+}
 
-bool FavoriteNewsView::tableIsStill() const { return !newsTableView_->isDragging() && !newsTableView_->isDecelerating(); }
+bool FavoriteNewsView::tableIsStill() const {
+    return !newsTableView_->isDragging() && !newsTableView_->isDecelerating();
+}
 
 std::shared_ptr<FavoriteNewsCell> FavoriteNewsView::cellAt(long row) const {
     return std::dynamic_pointer_cast<FavoriteNewsCell>(
@@ -150,7 +157,8 @@ void FavoriteNewsView::changePanValidState() {
 void FavoriteNewsView::addPan() {
     if (!mypan_) {
         auto self = sharedAs<FavoriteNewsView>();
-        mypan_ = std::make_shared<ui::PanGestureRecognizer>(self, "panHandler:", &FavoriteNewsView::panHandler);
+        mypan_ =
+            std::make_shared<ui::PanGestureRecognizer>(self, "panHandler:", &FavoriteNewsView::panHandler);
         mypan_->setDelegate(std::weak_ptr<ui::GestureRecognizerDelegate>(self));
         addGestureRecognizer(mypan_);
     }
@@ -186,11 +194,13 @@ void FavoriteNewsView::hiddenDeleteButtonOnCell() {
 
 // --- Table delegate
 
-double FavoriteNewsView::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+double FavoriteNewsView::tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                                          const ui::IndexPath& indexPath) {
     return datasource_->heightForRowAtIndexPath(indexPath, tableView);
 }
 
-void FavoriteNewsView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void FavoriteNewsView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                        const ui::IndexPath& indexPath) {
     // Rows open through the view's own tap; the table's selection is cleared while the screen shows.
     if (tableviewShowed_) tableView.deselectRowAtIndexPath(indexPath, true);
 }
@@ -203,7 +213,8 @@ void FavoriteNewsView::scrollViewWillBeginDecelerating(ui::ScrollView&) {
     if (onDeleteState_) endDeleteStyle();
 }
 
-void FavoriteNewsView::myTableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void FavoriteNewsView::myTableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                          const ui::IndexPath& indexPath) {
     if (!onEditeState_ && !onDeleteState_) {
         const auto& items = datasource_->abstractArray();
         auto delegate = favoriteNewsViewDelegate();
@@ -253,7 +264,9 @@ bool FavoriteNewsView::swipRigthshouldBegin(FavoriteNewsCell&) {
     return true;
 }
 
-void FavoriteNewsView::swipGestureEnd() { changePanValidState(); }
+void FavoriteNewsView::swipGestureEnd() {
+    changePanValidState();
+}
 
 void FavoriteNewsView::editCell(FavoriteNewsCell& cell) {
     if (!tableIsStill() || !onEditeState_) return;

@@ -66,7 +66,8 @@ public:
     void favoriteNewsEdite(bool editing);
 
     // --- Table
-    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
     void scrollViewWillBeginDecelerating(ui::ScrollView& scrollView) override;
@@ -111,7 +112,8 @@ private:
     void setTableScrolls(bool scrolls);
     bool tableIsStill() const;
     std::shared_ptr<FavoriteNewsCell> cellAt(long row) const;
-    std::shared_ptr<FavoriteNewsCell> cellAtPoint(const ui::Point& point, std::optional<ui::IndexPath>* path) const;
+    std::shared_ptr<FavoriteNewsCell> cellAtPoint(const ui::Point& point,
+                                                  std::optional<ui::IndexPath>* path) const;
     void tellChangeRightButton();
 
     std::shared_ptr<HXTableView> newsTableView_;

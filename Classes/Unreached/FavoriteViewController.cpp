@@ -25,15 +25,17 @@ std::shared_ptr<FavoriteViewController> FavoriteViewController::create() {
     return screen;
 }
 
-FavoriteViewController::~FavoriteViewController() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
+FavoriteViewController::~FavoriteViewController() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void FavoriteViewController::observeRootChanges() {
     std::weak_ptr<FavoriteViewController> weak = sharedAs<FavoriteViewController>();
-    ns::NotificationCenter::defaultCenter().addObserver(this, WindowRootViewControllerDidChangeNotification, nullptr,
-                                                        [weak](const ns::Notification& notification) {
-                                                            if (auto screen = weak.lock())
-                                                                screen->handleRootViewControllerChanged(notification);
-                                                        });
+    ns::NotificationCenter::defaultCenter().addObserver(
+        this, WindowRootViewControllerDidChangeNotification, nullptr,
+        [weak](const ns::Notification& notification) {
+            if (auto screen = weak.lock()) screen->handleRootViewControllerChanged(notification);
+        });
 }
 
 void FavoriteViewController::viewDidLoad() {
@@ -58,11 +60,10 @@ void FavoriteViewController::initSubViews() {
 
 void FavoriteViewController::initNotification() {
     std::weak_ptr<FavoriteViewController> weak = sharedAs<FavoriteViewController>();
-    ns::NotificationCenter::defaultCenter().addObserver(this, GetFavoriteData_Notification, nullptr,
-                                                        [weak](const ns::Notification& notification) {
-                                                            if (auto screen = weak.lock())
-                                                                screen->getFavoriteData_Notification(notification);
-                                                        });
+    ns::NotificationCenter::defaultCenter().addObserver(
+        this, GetFavoriteData_Notification, nullptr, [weak](const ns::Notification& notification) {
+            if (auto screen = weak.lock()) screen->getFavoriteData_Notification(notification);
+        });
 }
 
 void FavoriteViewController::initNavigationBar() {
@@ -107,7 +108,8 @@ void FavoriteViewController::viewDidUnload() {
 }
 
 void FavoriteViewController::getFavoriteData() {
-    if (auto news = newsManagerOf(*CoreDunMar::sharedCore())) news->getFavoriteAbstractsWithType(kFavoriteTypeAll);
+    if (auto news = newsManagerOf(*CoreDunMar::sharedCore()))
+        news->getFavoriteAbstractsWithType(kFavoriteTypeAll);
 }
 
 void FavoriteViewController::getFavoriteData_Notification(const ns::Notification& notification) {
@@ -133,7 +135,8 @@ void FavoriteViewController::rightButtonPress() {
 void FavoriteViewController::changerightButtonState() {
     rightBarButtonState_ = !rightBarButtonState_;
     if (!rightButton_) return;
-    rightButton_->setTitle(std::string(rightBarButtonState_ ? kDoneTitle : kEditTitle), ui::UIControlStateNormal);
+    rightButton_->setTitle(std::string(rightBarButtonState_ ? kDoneTitle : kEditTitle),
+                           ui::UIControlStateNormal);
     // Never shown again here: only a read with entries shows the button.
     if (favoriteNewsView_ && !favoriteNewsView_->dataSoureHaveData()) rightButton_->setHidden(true);
 }
@@ -158,7 +161,8 @@ void FavoriteViewController::handleRootViewControllerChanged(const ns::Notificat
     if (favoriteNewsView_) favoriteNewsView_->endDeleteStyleIfnecessary();
 }
 
-void FavoriteViewController::didSelectWithFavoriteNewsView(FavoriteNewsView& view, const AbstractPtr& abstract) {
+void FavoriteViewController::didSelectWithFavoriteNewsView(FavoriteNewsView& view,
+                                                           const AbstractPtr& abstract) {
     if (abstract) UIViewControllerNews::pushViewControllerWithAbstract(*this, abstract);
     view.setTableviewShowed(false);
 }
@@ -171,4 +175,6 @@ void FavoriteViewController::deleteFavoriteNewsSingletonView() {
     }
 }
 
-void FavoriteViewController::setPanIsValid(bool valid) { setIsPanValid(valid); }
+void FavoriteViewController::setPanIsValid(bool valid) {
+    setIsPanValid(valid);
+}

@@ -1,8 +1,8 @@
 #pragma once
-// FavoriteViewController: "收藏", the framework's second favourites screen, hosting FavoriteNewsView. Its right
-// button reads "编辑" or, while the list is in edit mode or shows a delete label, "完成"; it is hidden until a
-// read with at least one favourite arrives and whenever the list becomes empty. The list is read again at every
-// appearance. Main thread.
+// FavoriteViewController: "收藏", the framework's second favourites screen, hosting FavoriteNewsView. Its
+// right button reads "编辑" or, while the list is in edit mode or shows a delete label, "完成"; it is hidden
+// until a read with at least one favourite arrives and whenever the list becomes empty. The list is read
+// again at every appearance. Main thread.
 
 #include <memory>
 #include <string>

@@ -11,26 +11,35 @@ namespace {
 constexpr const char* kRemoveSelector = "p_RemoveBgGuideView";
 
 // A picture at its own size; a missing resource gives an empty one.
-ui::Size sizeOf(const ui::ImagePtr& image) { return image ? image->size() : ui::Size{}; }
+ui::Size sizeOf(const ui::ImagePtr& image) {
+    return image ? image->size() : ui::Size{};
+}
 
-ui::ImagePtr named(const char* name) { return ui::Image::imageNamed(name); }
+ui::ImagePtr named(const char* name) {
+    return ui::Image::imageNamed(name);
+}
 
 // Centred vertically in a bubble of that height.
-double middle(double bubbleHeight, const ui::Size& picture) { return (bubbleHeight - picture.height) * 0.5; }
+double middle(double bubbleHeight, const ui::Size& picture) {
+    return (bubbleHeight - picture.height) * 0.5;
+}
 
 }  // namespace
 
 void HXBgGuideView::layoutSubviewsInView() {
     // The pending perform holds the overlay until it fires, as the timer would.
     auto self = std::static_pointer_cast<HXBgGuideView>(shared_from_this());
-    ns::performAfter(self, kRemoveSelector, ns::Value(), kShowSeconds, [self] { self->p_RemoveBgGuideView(); });
+    ns::performAfter(self, kRemoveSelector, ns::Value(), kShowSeconds,
+                     [self] { self->p_RemoveBgGuideView(); });
 }
 
 void HXBgGuideView::touchesBegan(const ui::TouchSet&, ui::Event*) {
     ns::cancelPreviousPerformRequests(this, kRemoveSelector, ns::Value());
 }
 
-void HXBgGuideView::touchesEnded(const ui::TouchSet&, ui::Event*) { p_RemoveBgGuideView(); }
+void HXBgGuideView::touchesEnded(const ui::TouchSet&, ui::Event*) {
+    p_RemoveBgGuideView();
+}
 
 std::optional<std::string> HXBgGuideView::p_ShowSaveUserDefaultsKeyValue() const {
     switch (tag()) {
@@ -153,7 +162,8 @@ void iconBubble(HXBgGuideView& overlay, double bubbleWidth, const char* picture,
     const double bw = bubble->bounds().size.width, bh = bubble->bounds().size.height;
     auto image = named(picture);
     const ui::Size size = sizeOf(image);
-    bubble->addSubview(HXBgGuideView::p_ShowImageView({10, middle(bh, size), size.width, size.height}, image));
+    bubble->addSubview(
+        HXBgGuideView::p_ShowImageView({10, middle(bh, size), size.width, size.height}, image));
     const double x = 20 + size.width;
     auto label = HXBgGuideView::p_ShowLable({x, 10, bw - x - textRightMargin, bh - 20}, text);
     label->setTextAlignment(alignment);

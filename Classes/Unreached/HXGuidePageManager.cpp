@@ -11,9 +11,13 @@ namespace HXGuidePageManager {
 
 namespace {
 
-bool flagAbsent(const char* key) { return ns::UserDefaults::standardUserDefaults().objectForKey(key).isNil(); }
+bool flagAbsent(const char* key) {
+    return ns::UserDefaults::standardUserDefaults().objectForKey(key).isNil();
+}
 
-bool flagDismissed(const char* key) { return ns::UserDefaults::standardUserDefaults().integerForKey(key) == 1; }
+bool flagDismissed(const char* key) {
+    return ns::UserDefaults::standardUserDefaults().integerForKey(key) == 1;
+}
 
 template <class Overlay>
 void show(const ui::ViewPtr& host, long tag) {

@@ -22,9 +22,13 @@ namespace Stack = NSMutableArrayHXSlideStack;
 
 namespace UIViewControllerHXSlideStatus {
 
-bool isLeftStatus(HXSlideStatus status) { return status == 1 || status == 3; }
+bool isLeftStatus(HXSlideStatus status) {
+    return status == 1 || status == 3;
+}
 
-bool isRightStatus(HXSlideStatus status) { return status == 2 || status == 4; }
+bool isRightStatus(HXSlideStatus status) {
+    return status == 2 || status == 4;
+}
 
 bool isStatusOnSameSideWithStatus(HXSlideStatus status, HXSlideStatus other) {
     return (isLeftStatus(status) && isLeftStatus(other)) || (isRightStatus(status) && isRightStatus(other));
@@ -44,10 +48,12 @@ HXSlideStatus statusForController(ui::ViewController& receiver,
 
 namespace {
 
-bool systemSeven() { return ui::systemVersionAtLeast("7.0"); }
+bool systemSeven() {
+    return ui::systemVersionAtLeast("7.0");
+}
 
-// Before 5.0 the system sent no appearance calls for views added by hand; the bar's appearance proxy tells the
-// two apart, once per process.
+// Before 5.0 the system sent no appearance calls for views added by hand; the bar's appearance proxy tells
+// the two apart, once per process.
 bool containerSendsAppearance() {
     static const bool sends = !ui::NavigationBar::conformsToAppearanceProtocol();
     return sends;
@@ -256,7 +262,8 @@ void HXSlideController::initAttributes() {
     if (rightController_) setAttribute(defaultAttributeForRightController(), rightController_);
 }
 
-void HXSlideController::setAttribute(const HXSlideAttribute& attribute, const HXViewControllerPtr& controller) {
+void HXSlideController::setAttribute(const HXSlideAttribute& attribute,
+                                     const HXViewControllerPtr& controller) {
     if (controller) attributesDict_[controller->identifier()] = attribute;
 }
 
@@ -283,13 +290,13 @@ bool HXSlideController::hasObservedController(const HXViewControllerPtr& control
 bool HXSlideController::addObserverForController(const HXViewControllerPtr& controller) {
     if (!controller || hasObservedController(controller)) return false;
     std::weak_ptr<HXSlideController> weakSelf = sharedAs<HXSlideController>();
-    controller->view()->addObserver(this, "frame", ui::NSKeyValueObservingOptionNew, nullptr,
-                                    [weakSelf](const std::string& keyPath, const ns::Dictionary& change, void*) {
-                                        auto self = weakSelf.lock();
-                                        if (!self || keyPath != "frame") return;
-                                        if (auto frame = change[ui::NSKeyValueChangeNewKey].rectValue())
-                                            self->observeFrame(*frame);
-                                    });
+    controller->view()->addObserver(
+        this, "frame", ui::NSKeyValueObservingOptionNew, nullptr,
+        [weakSelf](const std::string& keyPath, const ns::Dictionary& change, void*) {
+            auto self = weakSelf.lock();
+            if (!self || keyPath != "frame") return;
+            if (auto frame = change[ui::NSKeyValueChangeNewKey].rectValue()) self->observeFrame(*frame);
+        });
     observerDict_[controller->identifier()] = controller;
     return true;
 }
@@ -313,13 +320,18 @@ void HXSlideController::removeAllObservers() {
 void HXSlideController::observeFrame(const ui::Rect& frame) {
     if (systemSeven() && (frame.origin.x > 50 || frame.origin.x < -50))
         ui::Application::sharedApplication().setStatusBarHidden(true);
-    forEachSide([&](const HXViewControllerPtr& side) { setMaskAlpha(side, alphaForController(side, frame)); });
+    forEachSide(
+        [&](const HXViewControllerPtr& side) { setMaskAlpha(side, alphaForController(side, frame)); });
     forEachSide([&](const HXViewControllerPtr& side) { setScale(side, scaleForController(side, frame)); });
 }
 
-double HXSlideController::scaleForController(const HXViewControllerPtr&, const ui::Rect&) { return 1.0; }
+double HXSlideController::scaleForController(const HXViewControllerPtr&, const ui::Rect&) {
+    return 1.0;
+}
 
-double HXSlideController::alphaForController(const HXViewControllerPtr&, const ui::Rect&) { return 0.0; }
+double HXSlideController::alphaForController(const HXViewControllerPtr&, const ui::Rect&) {
+    return 0.0;
+}
 
 // --- Moves
 
@@ -366,8 +378,9 @@ void HXSlideController::setStatus(HXSlideStatus status, const HXViewControllerPt
     }
 }
 
-void HXSlideController::moveController(const HXViewControllerPtr& controller, HXSlideStatus status, bool animated,
-                                       bool /*usingBounce: every move is one leg*/, std::function<void()> completion) {
+void HXSlideController::moveController(const HXViewControllerPtr& controller, HXSlideStatus status,
+                                       bool animated, bool /*usingBounce: every move is one leg*/,
+                                       std::function<void()> completion) {
     if (!controller || !hasStatus(status)) return;
     const HXSlideStatus old = topControllerStatus_;
     if (controller == topController_) setTopControllerStatus(status);
@@ -461,7 +474,8 @@ void HXSlideController::resetCurrentControllerWithController(const HXViewControl
         currentController_.reset();
         return;
     }
-    if (Stack::canPushController(controllerStack_, controller)) Stack::pushController(controllerStack_, controller);
+    if (Stack::canPushController(controllerStack_, controller))
+        Stack::pushController(controllerStack_, controller);
     currentController_ = sideController;
 }
 
@@ -489,10 +503,11 @@ void HXSlideController::resetTopViewControllerFrame(HXSlideStatus status) {
     });
 }
 
-void HXSlideController::performDelegateForController(const HXViewControllerPtr& controller, HXSlideStatus status,
-                                                     HXSlideStatus lastStatus) {
+void HXSlideController::performDelegateForController(const HXViewControllerPtr& controller,
+                                                     HXSlideStatus status, HXSlideStatus lastStatus) {
     for (const auto& screen : {topController_, rightController_, leftController_})
-        if (auto delegate = delegateOf(screen)) delegate->slideControllerDidSlideViewController(*controller, status);
+        if (auto delegate = delegateOf(screen))
+            delegate->slideControllerDidSlideViewController(*controller, status);
     if (controller != topController_) return;
     if (isLeftStatus(status)) {
         if (auto delegate = delegateOf(rightController_))
@@ -553,7 +568,8 @@ void HXSlideController::slideToRightAnimated(bool animated) {
     setStatus(2, currentController(), animated, false, nullptr);
 }
 
-void HXSlideController::slideToLeft(const ControllerBlock& block, const AttributeBlock& attribute, bool animated) {
+void HXSlideController::slideToLeft(const ControllerBlock& block, const AttributeBlock& attribute,
+                                    bool animated) {
     auto current = currentController();
     auto below = controllerBelow(current, 1);
     if (!below) return;
@@ -562,7 +578,8 @@ void HXSlideController::slideToLeft(const ControllerBlock& block, const Attribut
     setStatus(1, current, animated, false, nullptr);
 }
 
-void HXSlideController::slideToRight(const ControllerBlock& block, const AttributeBlock& attribute, bool animated) {
+void HXSlideController::slideToRight(const ControllerBlock& block, const AttributeBlock& attribute,
+                                     bool animated) {
     auto current = currentController();
     auto below = controllerBelow(current, 2);
     if (!below) return;
@@ -588,9 +605,12 @@ void HXSlideController::slidePreviousBack(const ControllerBlock& block, const At
     if (status >= 1 && status <= 4) setStatus(0, previous, true, false, nullptr);
 }
 
-void HXSlideController::slideToTopAnimated(bool animated) { setStatus(0, topController_, animated, false, nullptr); }
+void HXSlideController::slideToTopAnimated(bool animated) {
+    setStatus(0, topController_, animated, false, nullptr);
+}
 
-void HXSlideController::slideToTop(const ControllerBlock& block, const AttributeBlock& attribute, bool animated) {
+void HXSlideController::slideToTop(const ControllerBlock& block, const AttributeBlock& attribute,
+                                   bool animated) {
     if (block) block(topController_);
     if (attribute) {
         HXSlideAttribute answer = attribute(defaultAttributeForTopController());
@@ -659,7 +679,8 @@ bool HXSlideController::shouldReceivePoint(const ui::Point& point) const {
     return !stack || stack->viewControllers().size() < 2;
 }
 
-bool HXSlideController::shouldReceivePoint(const ui::Point& point, const ui::GestureRecognizer& gesture) const {
+bool HXSlideController::shouldReceivePoint(const ui::Point& point,
+                                           const ui::GestureRecognizer& gesture) const {
     if (&gesture == panGestureRecognizer_.get() || dynamic_cast<const ui::PanGestureRecognizer*>(&gesture)) {
         auto hit = hitTest(point);
         if (hit && hit != topController_) return false;
@@ -672,7 +693,8 @@ bool HXSlideController::gestureRecognizerShouldBegin(ui::GestureRecognizer& gest
     if (!pan) return true;
     const ui::Point t = pan->translationInView(view());
     // A mostly vertical pan never opens a drawer.
-    if (std::fabs(t.y) / std::max(std::fabs(t.x), 0.0001) > 0.5 && statusForController(*this, topController_) == 0)
+    if (std::fabs(t.y) / std::max(std::fabs(t.x), 0.0001) > 0.5 &&
+        statusForController(*this, topController_) == 0)
         return false;
     return shouldReceivePoint(pan->locationInView(view().get()), *pan);
 }
@@ -692,9 +714,11 @@ bool HXSlideController::gestureRecognizer(ui::GestureRecognizer& gestureRecogniz
     const double W = b.size.width;
     switch (statusForController(*this, topController_)) {
         case 1:
-            return !ui::RectContainsPoint({kOpenLeftStrip, b.origin.y, W - kOpenLeftStrip, b.size.height}, location);
+            return !ui::RectContainsPoint({kOpenLeftStrip, b.origin.y, W - kOpenLeftStrip, b.size.height},
+                                          location);
         case 2:
-            return !ui::RectContainsPoint({b.origin.x, b.origin.y, W - kOpenRightStrip, b.size.height}, location);
+            return !ui::RectContainsPoint({b.origin.x, b.origin.y, W - kOpenRightStrip, b.size.height},
+                                          location);
         default:
             // Centred or hidden: nothing to tap back.
             return false;

@@ -18,8 +18,8 @@
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/TapGestureRecognizer.h"
 
-// Where the top screen lies: 0 centred, 1 open to the left, 2 open to the right, 3 hidden to the left, 4 hidden
-// to the right.
+// Where the top screen lies: 0 centred, 1 open to the left, 2 open to the right, 3 hidden to the left, 4
+// hidden to the right.
 using HXSlideStatus = int;
 
 struct HXSlideAttribute {
@@ -35,7 +35,8 @@ class HXSlideControllerDelegate {
 public:
     virtual ~HXSlideControllerDelegate() = default;
     virtual void slideControllerWillChangeTopViewController(HXViewController& /*controller*/) {}
-    virtual void slideControllerDidSlideViewController(HXViewController& /*controller*/, HXSlideStatus /*status*/) {}
+    virtual void slideControllerDidSlideViewController(HXViewController& /*controller*/,
+                                                       HXSlideStatus /*status*/) {}
     virtual void slideControllerDidShowViewController(HXViewController& /*controller*/) {}
     virtual void slideControllerDidHideViewController(HXViewController& /*controller*/) {}
 };
@@ -47,7 +48,8 @@ bool isLeftStatus(HXSlideStatus status);
 bool isRightStatus(HXSlideStatus status);
 bool isStatusOnSameSideWithStatus(HXSlideStatus status, HXSlideStatus other);
 // The first tests compare the frame with 0, not with the bounds' left edge; the hidden tests with the bounds.
-HXSlideStatus statusForController(ui::ViewController& receiver, const std::shared_ptr<ui::ViewController>& controller);
+HXSlideStatus statusForController(ui::ViewController& receiver,
+                                  const std::shared_ptr<ui::ViewController>& controller);
 
 }  // namespace UIViewControllerHXSlideStatus
 
@@ -81,8 +83,12 @@ public:
     HXViewControllerPtr currentController() const { return currentController_.lock(); }
     const HXViewControllerPtr& selectedController() const { return selectedController_; }
     const NSMutableArrayHXSlideStack::Stack& controllerStack() const { return controllerStack_; }
-    const std::shared_ptr<ui::TapGestureRecognizer>& tapGestureRecognizer() const { return tapGestureRecognizer_; }
-    const std::shared_ptr<ui::PanGestureRecognizer>& panGestureRecognizer() const { return panGestureRecognizer_; }
+    const std::shared_ptr<ui::TapGestureRecognizer>& tapGestureRecognizer() const {
+        return tapGestureRecognizer_;
+    }
+    const std::shared_ptr<ui::PanGestureRecognizer>& panGestureRecognizer() const {
+        return panGestureRecognizer_;
+    }
 
     bool isTapValid() const { return tapValid_; }
     // A drag that began on the top screen is in progress (not the base class's swipe-back switch).
@@ -103,7 +109,8 @@ public:
     void layoutControllers();
 
     // --- Stacking
-    void bringControllerToFrontOfController(const HXViewControllerPtr& controller, const HXViewControllerPtr& other);
+    void bringControllerToFrontOfController(const HXViewControllerPtr& controller,
+                                            const HXViewControllerPtr& other);
     void bringControllerToFront(const HXViewControllerPtr& controller);
     void sendControllerToBack(const HXViewControllerPtr& controller);
     HXViewControllerPtr controllerBelow(const HXViewControllerPtr& controller, HXSlideStatus status) const;
@@ -131,11 +138,12 @@ public:
     virtual double alphaForController(const HXViewControllerPtr& controller, const ui::Rect& frame);
 
     // --- Moves
-    void setStatus(HXSlideStatus status, const HXViewControllerPtr& controller, bool animated, bool usingBounce,
-                   std::function<void()> completion);
+    void setStatus(HXSlideStatus status, const HXViewControllerPtr& controller, bool animated,
+                   bool usingBounce, std::function<void()> completion);
     void moveController(const HXViewControllerPtr& controller, HXSlideStatus status, bool animated,
                         bool usingBounce, std::function<void()> completion);
-    void resetControllersWithController(const HXViewControllerPtr& controller, HXSlideStatus status, long index);
+    void resetControllersWithController(const HXViewControllerPtr& controller, HXSlideStatus status,
+                                        long index);
     void resetCurrentControllerWithController(const HXViewControllerPtr& controller, HXSlideStatus status);
     void resetCurrentControllerWithController(const HXViewControllerPtr& controller,
                                               const HXViewControllerPtr& sideController);
@@ -170,7 +178,8 @@ public:
     ui::Point adjustedTranslation(const ui::Point& translation) const;
     void layoutControllersWithSelectedController(const HXViewControllerPtr& controller,
                                                  const ui::Point& translation);
-    void layoutSelectedController(const HXViewControllerPtr& controller, ui::PanGestureRecognizer& recognizer);
+    void layoutSelectedController(const HXViewControllerPtr& controller,
+                                  ui::PanGestureRecognizer& recognizer);
 
     static constexpr double kOpenLeftStrip = 64;
     static constexpr double kOpenRightStrip = 88;

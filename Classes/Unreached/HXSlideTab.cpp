@@ -17,9 +17,13 @@ constexpr long kStripColour = 0xf9f8f9;
 
 }  // namespace
 
-int HXSlideTab::slideTabHeight() { return ui::systemVersionAtLeast("7.0") ? 64 : 44; }
+int HXSlideTab::slideTabHeight() {
+    return ui::systemVersionAtLeast("7.0") ? 64 : 44;
+}
 
-double HXSlideTab::top() const { return ui::systemVersionAtLeast("7.0") ? 20 : 0; }
+double HXSlideTab::top() const {
+    return ui::systemVersionAtLeast("7.0") ? 20 : 0;
+}
 
 HXSlideTab::HXSlideTab(const ui::Rect& frame) : ui::View(frame) {
     const ui::Rect whole = bounds();
@@ -74,7 +78,8 @@ void HXSlideTab::addBadgeButtonWithTarget(std::weak_ptr<const void> target, cons
     addSubview(rightButton_);
     const ui::Rect b = rightButton_->frame();
     // Fades the tabs out just left of the button.
-    auto mask = std::make_shared<ui::ImageView>(ui::Rect{b.origin.x - 10, b.origin.y + 5, 10, b.size.height - 10});
+    auto mask =
+        std::make_shared<ui::ImageView>(ui::Rect{b.origin.x - 10, b.origin.y + 5, 10, b.size.height - 10});
     mask->setImage(ui::Image::imageNamed("slidetab_mask.png"));
     mask->setBackgroundColor(ui::Color::clearColor());
     addSubview(mask);
@@ -158,7 +163,8 @@ void HXSlideTab::createButtons() {
         canScroll_ = true;
         scrollView_->setContentInset({0, 10, 0, 20});
     } else {
-        backgoundView_->setFrame({(scrollBounds.size.width - total) / 2, 0, total, backgoundView_->frame().size.height});
+        backgoundView_->setFrame(
+            {(scrollBounds.size.width - total) / 2, 0, total, backgoundView_->frame().size.height});
         if (rightButton_) {
             const double W = bounds().size.width;
             const double margin = std::trunc(rightButton_->frame().size.width + 10);
@@ -166,7 +172,8 @@ void HXSlideTab::createButtons() {
             if (total <= room) {
                 // Centred on the whole strip, not on the part left of the button.
                 const ui::Rect f = scrollView_->frame();
-                scrollView_->setFrame({(W - total) / 2, f.origin.y, total, backgoundView_->frame().size.height});
+                scrollView_->setFrame(
+                    {(W - total) / 2, f.origin.y, total, backgoundView_->frame().size.height});
                 backgoundView_->setFrame(scrollView_->bounds());
             }
         }
@@ -183,7 +190,8 @@ std::shared_ptr<ui::Button> HXSlideTab::findButtonWithTag(int index) const {
     return nullptr;
 }
 
-std::shared_ptr<ui::Button> HXSlideTab::findNextButtonForButton(const std::shared_ptr<ui::Button>& button) const {
+std::shared_ptr<ui::Button> HXSlideTab::findNextButtonForButton(
+    const std::shared_ptr<ui::Button>& button) const {
     if (!button) return nullptr;
     return findButtonWithTag(static_cast<int>(button->tag()) - kFirstTag + 1);
 }
@@ -236,7 +244,8 @@ void HXSlideTab::adjustIndicatorAtIndex(int index, double scrollRatio) {
     const ui::Rect d = next ? next->frame() : ui::Rect{};
     const ui::Rect f = shadowImageView_->frame();
     shadowImageView_->setFrame({c.origin.x + (d.origin.x - c.origin.x) * scrollRatio, f.origin.y,
-                                c.size.width * (1 - scrollRatio) + d.size.width * scrollRatio, f.size.height});
+                                c.size.width * (1 - scrollRatio) + d.size.width * scrollRatio,
+                                f.size.height});
 }
 
 void HXSlideTab::adjustScrollViewContentX(const std::shared_ptr<ui::Button>& button, bool animated) {

@@ -1,9 +1,9 @@
 #pragma once
-// HXSlideTab: a strip of channel names as text tabs for the top of a screen. The row is centred when the names
-// fit and scrolls sideways (insets 10 left, 20 right) when they do not; a line under the selected tab slides to
-// a newly selected one and can follow a paging view below. An optional badge button sits at the right end.
-// From system 7 the strip keeps a 20-point band at its top for the status bar. Tabs are found by their tags,
-// 1000 + index. The strip lays itself out only when built. Main thread.
+// HXSlideTab: a strip of channel names as text tabs for the top of a screen. The row is centred when the
+// names fit and scrolls sideways (insets 10 left, 20 right) when they do not; a line under the selected tab
+// slides to a newly selected one and can follow a paging view below. An optional badge button sits at the
+// right end. From system 7 the strip keeps a 20-point band at its top for the status bar. Tabs are found by
+// their tags, 1000 + index. The strip lays itself out only when built. Main thread.
 
 #include <memory>
 #include <string>
@@ -58,13 +58,17 @@ public:
     void layoutSubviews() override {}
 
     std::shared_ptr<HXSlideTabDelegate> slideTabDelegate() const { return slideTabDelegate_.lock(); }
-    void setSlideTabDelegate(std::weak_ptr<HXSlideTabDelegate> delegate) { slideTabDelegate_ = std::move(delegate); }
+    void setSlideTabDelegate(std::weak_ptr<HXSlideTabDelegate> delegate) {
+        slideTabDelegate_ = std::move(delegate);
+    }
     const std::shared_ptr<ui::ImageView>& shadowImageView() const { return shadowImageView_; }
     const ui::ImagePtr& shadowImage() const { return shadowImage_; }
     void setShadowImage(ui::ImagePtr image) { shadowImage_ = std::move(image); }
     void setTabItemNormalColor(std::optional<ui::Color> color) { tabItemNormalColor_ = std::move(color); }
     void setTabItemSelectedColor(std::optional<ui::Color> color) { tabItemSelectedColor_ = std::move(color); }
-    void setTabItemNormalBackgroundImage(ui::ImagePtr image) { tabItemNormalBackgroundImage_ = std::move(image); }
+    void setTabItemNormalBackgroundImage(ui::ImagePtr image) {
+        tabItemNormalBackgroundImage_ = std::move(image);
+    }
     void setTabItemSelectedBackgroundImage(ui::ImagePtr image) {
         tabItemSelectedBackgroundImage_ = std::move(image);
     }

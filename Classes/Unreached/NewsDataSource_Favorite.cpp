@@ -3,7 +3,9 @@
 #include "UIKit/TableView.h"
 #include "Unreached/FavoriteNewsCell.h"
 
-NewsDataSource_Favorite::NewsDataSource_Favorite() { FavoriteNewsCell::registerCellClass(); }
+NewsDataSource_Favorite::NewsDataSource_Favorite() {
+    FavoriteNewsCell::registerCellClass();
+}
 
 DataSource::AbstractList NewsDataSource_Favorite::itemsForFavorites(const FavoriteList& favorites) {
     AbstractList items;
@@ -17,12 +19,13 @@ std::shared_ptr<FavoriteAbstract> NewsDataSource_Favorite::favoriteOfItem(const 
     return row ? row->favorite() : nullptr;
 }
 
-DataSourceDisplayInfoPtr NewsDataSource_Favorite::cellDisplayInfoForAbstract(const AbstractPtr& abstract) const {
+DataSourceDisplayInfoPtr NewsDataSource_Favorite::cellDisplayInfoForAbstract(
+    const AbstractPtr& abstract) const {
     return FavoriteNewsCell::cellDisplayInfoWithAbstract(abstract);
 }
 
 ui::TableViewCellPtr NewsDataSource_Favorite::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                            const ui::IndexPath& indexPath) {
+                                                                             const ui::IndexPath& indexPath) {
     auto cell = DataSource::tableViewCellForRowAtIndexPath(tableView, indexPath);
     if (auto row = std::dynamic_pointer_cast<FavoriteNewsCell>(cell)) {
         // The view holding the table answers the rows.

@@ -9,9 +9,13 @@ long gButtonCount = 0;
 
 }  // namespace
 
-RightBarButtonsView::RightBarButtonsView() { gButtonCount = 0; }
+RightBarButtonsView::RightBarButtonsView() {
+    gButtonCount = 0;
+}
 
-long RightBarButtonsView::buttonCount() { return gButtonCount; }
+long RightBarButtonsView::buttonCount() {
+    return gButtonCount;
+}
 
 ui::Rect RightBarButtonsView::buttonFrame() {
     return {gButtonCount == 0 ? 0.0 : kStep * static_cast<double>(gButtonCount), 0, kSide, kSide};
@@ -24,8 +28,8 @@ void RightBarButtonsView::setSelfFrame() {
 }
 
 std::shared_ptr<HXAlphaButton> RightBarButtonsView::buttonWithTarget(std::weak_ptr<const void> target,
-                                                                     const std::string& selector, Action action,
-                                                                     const ui::Rect& frame) {
+                                                                     const std::string& selector,
+                                                                     Action action, const ui::Rect& frame) {
     auto button = HXAlphaButton::buttonWithType(ui::UIButtonTypeCustom);
     button->setFrame(frame);
     button->addTarget(std::move(target), selector, std::move(action), ui::UIControlEventTouchUpInside);
@@ -46,8 +50,8 @@ void RightBarButtonsView::addShareBarButtonWithTarget(std::weak_ptr<const void> 
     addButton(kShareTag, std::move(target), selector, std::move(action));
 }
 
-void RightBarButtonsView::addLikeButtonWithTarget(std::weak_ptr<const void> target, const std::string& selector,
-                                                  Action action) {
+void RightBarButtonsView::addLikeButtonWithTarget(std::weak_ptr<const void> target,
+                                                  const std::string& selector, Action action) {
     addButton(kLikeTag, std::move(target), selector, std::move(action));
 }
 
@@ -63,12 +67,19 @@ std::shared_ptr<HXAlphaButton> RightBarButtonsView::buttonWithTag(long tag) {
     return nullptr;
 }
 
-std::shared_ptr<HXAlphaButton> RightBarButtonsView::shareButton() { return buttonWithTag(kShareTag); }
-std::shared_ptr<HXAlphaButton> RightBarButtonsView::likeButton() { return buttonWithTag(kLikeTag); }
-std::shared_ptr<HXAlphaButton> RightBarButtonsView::favoriteButton() { return buttonWithTag(kFavoriteTag); }
+std::shared_ptr<HXAlphaButton> RightBarButtonsView::shareButton() {
+    return buttonWithTag(kShareTag);
+}
+std::shared_ptr<HXAlphaButton> RightBarButtonsView::likeButton() {
+    return buttonWithTag(kLikeTag);
+}
+std::shared_ptr<HXAlphaButton> RightBarButtonsView::favoriteButton() {
+    return buttonWithTag(kFavoriteTag);
+}
 
 void RightBarButtonsView::setImage(long tag, const char* name) {
-    if (auto button = buttonWithTag(tag)) button->setImage(ui::Image::imageNamed(name), ui::UIControlStateNormal);
+    if (auto button = buttonWithTag(tag))
+        button->setImage(ui::Image::imageNamed(name), ui::UIControlStateNormal);
 }
 
 void RightBarButtonsView::pop(long tag, const char* name) {
@@ -90,17 +101,27 @@ void RightBarButtonsView::pop(long tag, const char* name) {
         });
 }
 
-void RightBarButtonsView::setShareButtonImage() { setImage(kShareTag, "navigationbar_share_icon.png"); }
-void RightBarButtonsView::setLikeButtonLikeImage() { setImage(kLikeTag, "navigationBarItem_like_normal.png"); }
-void RightBarButtonsView::setLikeButtonLikedImage() { setImage(kLikeTag, "navigationBarItem_liked_normal.png"); }
+void RightBarButtonsView::setShareButtonImage() {
+    setImage(kShareTag, "navigationbar_share_icon.png");
+}
+void RightBarButtonsView::setLikeButtonLikeImage() {
+    setImage(kLikeTag, "navigationBarItem_like_normal.png");
+}
+void RightBarButtonsView::setLikeButtonLikedImage() {
+    setImage(kLikeTag, "navigationBarItem_liked_normal.png");
+}
 void RightBarButtonsView::setFavoriteButtonFavoriteImage() {
     setImage(kFavoriteTag, "navigationBarItem_favorite_normal.png");
 }
 void RightBarButtonsView::setFavoriteButtonFavoritedImage() {
     setImage(kFavoriteTag, "navigationBarItem_favorited_normal.png");
 }
-void RightBarButtonsView::setPBShareButtonImage() { setImage(kShareTag, "navigationbar_pic_share_icon.png"); }
-void RightBarButtonsView::setPBLikeButtonLikeImage() { setImage(kLikeTag, "navigationBarItem_like_normal_PB.png"); }
+void RightBarButtonsView::setPBShareButtonImage() {
+    setImage(kShareTag, "navigationbar_pic_share_icon.png");
+}
+void RightBarButtonsView::setPBLikeButtonLikeImage() {
+    setImage(kLikeTag, "navigationBarItem_like_normal_PB.png");
+}
 void RightBarButtonsView::setPBLikeButtonLikedImage() {
     setImage(kLikeTag, "navigationBarItem_liked_normal_PB.png");
 }
@@ -111,8 +132,12 @@ void RightBarButtonsView::setPBFavoriteButtonFavoritedImage() {
     setImage(kFavoriteTag, "navigationBarItem_favorited_normal_PB.png");
 }
 
-void RightBarButtonsView::setLikeButtonLikedImageAnimated() { pop(kLikeTag, "navigationBarItem_liked_normal.png"); }
-void RightBarButtonsView::setLikeButtonLikeImageAnimated() { pop(kLikeTag, "navigationBarItem_like_normal.png"); }
+void RightBarButtonsView::setLikeButtonLikedImageAnimated() {
+    pop(kLikeTag, "navigationBarItem_liked_normal.png");
+}
+void RightBarButtonsView::setLikeButtonLikeImageAnimated() {
+    pop(kLikeTag, "navigationBarItem_like_normal.png");
+}
 void RightBarButtonsView::setFavoriteButtonFavoritedImageAnimated() {
     pop(kFavoriteTag, "navigationBarItem_favorited_normal.png");
 }
@@ -122,7 +147,9 @@ void RightBarButtonsView::setFavoriteButtonFavoriteImageAnimated() {
 void RightBarButtonsView::setPBLikeButtonLikedImageAnimated() {
     pop(kLikeTag, "navigationBarItem_liked_normal_PB.png");
 }
-void RightBarButtonsView::setPBLikeButtonLikeImageAnimated() { pop(kLikeTag, "navigationBarItem_like_normal_PB.png"); }
+void RightBarButtonsView::setPBLikeButtonLikeImageAnimated() {
+    pop(kLikeTag, "navigationBarItem_like_normal_PB.png");
+}
 void RightBarButtonsView::setPBFavoriteButtonFavoriteImageAnimated() {
     pop(kFavoriteTag, "navigationBarItem_favorite_normal_PB.png");
 }

@@ -22,8 +22,10 @@ public:
     std::string className() const override { return "RightBarButtonsView"; }
 
     using Action = ui::Control::Action;
-    void addShareBarButtonWithTarget(std::weak_ptr<const void> target, const std::string& selector, Action action);
-    void addLikeButtonWithTarget(std::weak_ptr<const void> target, const std::string& selector, Action action);
+    void addShareBarButtonWithTarget(std::weak_ptr<const void> target, const std::string& selector,
+                                     Action action);
+    void addLikeButtonWithTarget(std::weak_ptr<const void> target, const std::string& selector,
+                                 Action action);
     void addFavoriteButtonWithTarget(std::weak_ptr<const void> target, const std::string& selector,
                                      Action action);
 
@@ -34,8 +36,9 @@ public:
 
     // The next button's frame: 69 points apart.
     static ui::Rect buttonFrame();
-    std::shared_ptr<HXAlphaButton> buttonWithTarget(std::weak_ptr<const void> target, const std::string& selector,
-                                                    Action action, const ui::Rect& frame);
+    std::shared_ptr<HXAlphaButton> buttonWithTarget(std::weak_ptr<const void> target,
+                                                    const std::string& selector, Action action,
+                                                    const ui::Rect& frame);
     // The group's frame for the buttons made before the one being added, flush with x 320.
     void setSelfFrame();
     static long buttonCount();

@@ -43,7 +43,8 @@ ui::Rect windowHiddenFrame() {
     return ui::RectOffset(screen, 0, screen.size.height);
 }
 
-void presentModalViewControllerCustom(ui::ViewController&, const std::shared_ptr<ui::ViewController>& controller,
+void presentModalViewControllerCustom(ui::ViewController&,
+                                      const std::shared_ptr<ui::ViewController>& controller,
                                       bool /*animated*/) {
     if (!controller) return;
     auto& shared = table();
@@ -82,19 +83,21 @@ void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool
     receiver.viewWillDisappear(true);
     if (!window || !window->rootViewController()) return;
     std::weak_ptr<ui::ViewController> weakReceiver = receiver.sharedAs<ui::ViewController>();
-    UIViewAnimations::animateToFrame(
-        window->rootViewController()->view(), windowHiddenFrame(), kSlideSeconds,
-        [key, weakReceiver, window](bool) {
-            auto& tableNow = table();
-            {
-                std::lock_guard guard(tableNow.lock);
-                tableNow.windows.erase(key);
-            }
-            // Off the screen as well as out of the table, so the closed window is let go.
-            window->setHidden(true);
-            if (auto presented = weakReceiver.lock()) presented->viewDidDisappear(true);
-            if (auto previous = tableNow.previousKeyWindow.lock()) previous->makeKeyAndVisible();
-        });
+    UIViewAnimations::animateToFrame(window->rootViewController()->view(), windowHiddenFrame(), kSlideSeconds,
+                                     [key, weakReceiver, window](bool) {
+                                         auto& tableNow = table();
+                                         {
+                                             std::lock_guard guard(tableNow.lock);
+                                             tableNow.windows.erase(key);
+                                         }
+                                         // Off the screen as well as out of the table, so the closed window
+                                         // is let go.
+                                         window->setHidden(true);
+                                         if (auto presented = weakReceiver.lock())
+                                             presented->viewDidDisappear(true);
+                                         if (auto previous = tableNow.previousKeyWindow.lock())
+                                             previous->makeKeyAndVisible();
+                                     });
 }
 
 namespace testing {

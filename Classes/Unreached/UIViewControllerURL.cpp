@@ -23,7 +23,9 @@ ControllerInfoPtr createControllerInfoWithAbstract(ui::ViewController&, const Ab
     return info;
 }
 
-ControllerInfoPtr CreateControllerInfoWithOriginUrl(ui::ViewController&, const std::string&) { return nullptr; }
+ControllerInfoPtr CreateControllerInfoWithOriginUrl(ui::ViewController&, const std::string&) {
+    return nullptr;
+}
 
 HXViewControllerPtr createViewControllerWithInfo(ui::ViewController&, const ControllerInfoPtr& info) {
     if (!info || !info->controllerClass() || !info->controllerClass()->initWithAbstract) return nullptr;

@@ -15,7 +15,8 @@ class ViewController;
 
 namespace UIViewControllerURL {
 
-ControllerInfoPtr createControllerInfoWithAbstract(ui::ViewController& receiver, const AbstractClass& abstractClass,
+ControllerInfoPtr createControllerInfoWithAbstract(ui::ViewController& receiver,
+                                                   const AbstractClass& abstractClass,
                                                    const std::string& newsid,
                                                    std::optional<ControllerClass> controllerClass,
                                                    const std::optional<std::string>& originUrl);

@@ -7,9 +7,9 @@
 
 #include "Foundation/ManualClock.h"
 #include "UIKit/InteractionTesting.h"
-#include "UnreachedTestSupport.h"
 #include "Unreached/HXBgGuideView.h"
 #include "Unreached/HXGuidePageManager.h"
+#include "UnreachedTestSupport.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ protected:
     }
     std::size_t overlayCount() {
         std::size_t count = 0;
-        for (const auto& view : host.view()->subviews()) count += std::dynamic_pointer_cast<HXBgGuideView>(view) != nullptr;
+        for (const auto& view : host.view()->subviews())
+            count += std::dynamic_pointer_cast<HXBgGuideView>(view) != nullptr;
         return count;
     }
     static std::string flag(const std::string& key) {
@@ -72,7 +73,8 @@ TEST_F(CoachMarks, EachHintShowsOnceAndDependentOnesWaitForTheirPredecessor) {
         EXPECT_EQ(askAndLetItGo(step.ask), step.shows);
         EXPECT_EQ(overlayCount(), 0u) << "gone after 5 s";
     }
-    for (const char* key : {"slidePage", "clickChannel", "clickPlayVideo", "fontSize", "lastPage", "watchComment"})
+    for (const char* key :
+         {"slidePage", "clickChannel", "clickPlayVideo", "fontSize", "lastPage", "watchComment"})
         EXPECT_EQ(flag(key), "1") << key;
 }
 

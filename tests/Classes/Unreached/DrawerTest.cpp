@@ -34,8 +34,12 @@ public:
     void slideControllerDidSlideViewController(HXViewController& controller, HXSlideStatus status) override {
         log_->push_back(name_ + ".didSlide(" + nameOf(controller) + "," + std::to_string(status) + ")");
     }
-    void slideControllerDidShowViewController(HXViewController& controller) override { note("didShow", controller); }
-    void slideControllerDidHideViewController(HXViewController& controller) override { note("didHide", controller); }
+    void slideControllerDidShowViewController(HXViewController& controller) override {
+        note("didShow", controller);
+    }
+    void slideControllerDidHideViewController(HXViewController& controller) override {
+        note("didHide", controller);
+    }
     const std::string& name() const { return name_; }
 
 private:
@@ -111,9 +115,17 @@ TEST(DrawerStatus, IsReadFromTheFrameAgainstZeroAndTheBounds) {
         HXSlideStatus expected;
     };
     const Case cases[] = {
-        {0, 0, 0},   {0, -0.5, 1},  {0, 0.5, 2},   {0, -320, 3}, {0, 320, 4},
+        {0, 0, 0},
+        {0, -0.5, 1},
+        {0, 0.5, 2},
+        {0, -320, 3},
+        {0, 320, 4},
         // Bounds that do not start at 0: the first tests still compare with 0.
-        {10, 5, 2},  {10, -5, 1},   {10, -310, 3}, {10, 329, 2}, {10, 330, 4},
+        {10, 5, 2},
+        {10, -5, 1},
+        {10, -310, 3},
+        {10, 329, 2},
+        {10, 330, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "bounds x " << c.boundsX << ", frame x " << c.frameX);
@@ -173,7 +185,8 @@ TEST_F(Drawer, MovesKeepTheStackAndTellTheScreensInOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"completion while layouting", "log 0"}))
         << "without animation the caller's block runs before the delegate calls";
     EXPECT_FALSE(drawer->isLayouting());
-    EXPECT_EQ(log, (Log{"top.didSlide(top,2)", "right.didSlide(top,2)", "left.didSlide(top,2)", "left.didShow(left)"}));
+    EXPECT_EQ(log, (Log{"top.didSlide(top,2)", "right.didSlide(top,2)", "left.didSlide(top,2)",
+                        "left.didShow(left)"}));
     EXPECT_DOUBLE_EQ(topX(), 232);
     EXPECT_EQ(drawer->controllerStack(), (NSMutableArrayHXSlideStack::Stack{top}));
     EXPECT_EQ(drawer->currentController(), left);
@@ -190,7 +203,8 @@ TEST_F(Drawer, MovesKeepTheStackAndTellTheScreensInOrder) {
     ns::testing::advance(0.25);
     EXPECT_FALSE(drawer->isLayouting());
     EXPECT_TRUE(drawer->controllerStack().empty());
-    EXPECT_EQ(log, (Log{"top.didSlide(top,0)", "right.didSlide(top,0)", "left.didSlide(top,0)", "left.didHide(left)"}));
+    EXPECT_EQ(log, (Log{"top.didSlide(top,0)", "right.didSlide(top,0)", "left.didSlide(top,0)",
+                        "left.didHide(left)"}));
     ns::testing::advance(0.3);
     EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
     EXPECT_EQ(top->view()->frame(), (ui::Rect{0, 0, 320, 568}));
@@ -198,9 +212,9 @@ TEST_F(Drawer, MovesKeepTheStackAndTellTheScreensInOrder) {
     log.clear();
     drawer->setStatus(1, top, false, false, nullptr);
     drawer->setStatus(0, top, false, false, nullptr);
-    EXPECT_EQ(log, (Log{"top.didSlide(top,1)", "right.didSlide(top,1)", "left.didSlide(top,1)", "right.didShow(right)",
-                        "top.didSlide(top,0)", "right.didSlide(top,0)", "left.didSlide(top,0)",
-                        "right.didHide(right)"}));
+    EXPECT_EQ(log, (Log{"top.didSlide(top,1)", "right.didSlide(top,1)", "left.didSlide(top,1)",
+                        "right.didShow(right)", "top.didSlide(top,0)", "right.didSlide(top,0)",
+                        "left.didSlide(top,0)", "right.didHide(right)"}));
 
     // A side screen moved: the top status stays, nothing is current.
     drawer->setAttribute({true, false, false, false}, left);
@@ -296,8 +310,8 @@ TEST_F(Drawer, TheLiftDecidesTheStatusBySpeedAndDistance) {
     };
     // From the centre: slow or short by the 50-point rule; a flick by its direction and side.
     const Case cases[] = {
-        {51, 0, 2},       {50, 0, 0},      {51, 1300, 2},    {-51, 0, 1},    {-50, 0, 0},
-        {60, 1400, 2},    {-60, -1400, 1}, {60, -1400, 0},   {-60, 1400, 0},
+        {51, 0, 2},    {50, 0, 0},      {51, 1300, 2},  {-51, 0, 1},    {-50, 0, 0},
+        {60, 1400, 2}, {-60, -1400, 1}, {60, -1400, 0}, {-60, 1400, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << " pt at " << c.speed << " pt/s");

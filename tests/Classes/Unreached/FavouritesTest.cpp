@@ -25,7 +25,8 @@ namespace {
 
 std::shared_ptr<FavoriteNewsItem> itemTitled(std::optional<std::string> title, bool video = false,
                                              std::optional<ns::Date> kept = {}) {
-    AbstractPtr abstract = video ? AbstractPtr(std::make_shared<VideoAbstract>()) : std::make_shared<NewsAbstract>();
+    AbstractPtr abstract =
+        video ? AbstractPtr(std::make_shared<VideoAbstract>()) : std::make_shared<NewsAbstract>();
     abstract->setTitle(std::move(title));
     auto favorite = std::make_shared<FavoriteAbstract>();
     favorite->setAbstract(abstract);
@@ -56,9 +57,11 @@ TEST_F(FavouriteRow, HeightsComeFromTheTitlesFirstTwentySixUnits) {
         std::optional<std::string> title;
         std::string measured;
     };
-    const std::string wide = "草原上的那达慕草原上的那达慕草原上的那达慕草原上的那达慕草原上";  // 30 full-width
-    const std::string ascii(40, 'a');                                                          // 20 units
-    for (const Case& c : {Case{std::nullopt, ""}, Case{wide, ns::substringToIndex(wide, 26)}, Case{ascii, ascii}}) {
+    const std::string wide =
+        "草原上的那达慕草原上的那达慕草原上的那达慕草原上的那达慕草原上";  // 30 full-width
+    const std::string ascii(40, 'a');                                      // 20 units
+    for (const Case& c :
+         {Case{std::nullopt, ""}, Case{wide, ns::substringToIndex(wide, 26)}, Case{ascii, ascii}}) {
         SCOPED_TRACE(c.title.value_or("(none)"));
         auto info = FavoriteNewsCell::cellDisplayInfoWithAbstract(itemTitled(c.title));
         const double height = c.title ? titleHeight(c.measured) : 20;
@@ -77,7 +80,8 @@ TEST_F(FavouriteRow, ShowsTitleMarkAndTheTimeItWasKept) {
     EXPECT_TRUE(row->markImageView()->isHidden());
     const double bottom = ui::RectGetMaxY(row->mytitleLabel()->frame());
     EXPECT_EQ(row->publicDateLabel()->frame(), (ui::Rect{20, bottom + 9, 120, 11}));
-    EXPECT_EQ(plain->lineView()->frame(), (ui::Rect{20, double(plain->displayInfo()->cellHeight()) - 0.5, 300, 0.5}));
+    EXPECT_EQ(plain->lineView()->frame(),
+              (ui::Rect{20, double(plain->displayInfo()->cellHeight()) - 0.5, 300, 0.5}));
 
     auto video = rowFor(itemTitled("视频", true));
     auto videoRow = video->cellContentView();
@@ -106,7 +110,8 @@ TEST_F(FavouriteRow, TheFourLooksOfARow) {
     ns::testing::advance(0.4);
     EXPECT_EQ(edit->cellContentView()->frame().origin.x, -66);
     EXPECT_EQ(badge->frame().origin.x, -98);
-    auto label = std::dynamic_pointer_cast<ui::Label>(edit->contentView()->viewWithTag(FavoriteNewsCell::kDeleteLabelTag));
+    auto label = std::dynamic_pointer_cast<ui::Label>(
+        edit->contentView()->viewWithTag(FavoriteNewsCell::kDeleteLabelTag));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "删除");
     EXPECT_EQ(label->frame(), (ui::Rect{254, 0, 66, edit->frame().size.height}));
@@ -148,7 +153,8 @@ protected:
     void showScreen(std::size_t rows) {
         screen = FavoriteViewController::create();
         show(screen);
-        ASSERT_TRUE(ns::testing::spinUntil([&] { return table()->numberOfRowsInSection(0) == long(rows) && settled(); }));
+        ASSERT_TRUE(ns::testing::spinUntil(
+            [&] { return table()->numberOfRowsInSection(0) == long(rows) && settled(); }));
         ns::testing::runUntilIdle();
     }
     bool settled() {
@@ -165,7 +171,9 @@ protected:
         std::string name = view->onEditeState() ? (view->onDeleteState() ? "edit+label" : "edit")
                                                 : (view->onDeleteState() ? "swipe-delete" : "plain");
         auto button = screen->rightButton();
-        name += std::string(" / ") + (button->isHidden() ? "hidden" : button->titleForState(ui::UIControlStateNormal).value_or(""));
+        name +=
+            std::string(" / ") +
+            (button->isHidden() ? "hidden" : button->titleForState(ui::UIControlStateNormal).value_or(""));
         name += std::string(" / back ") + (screen->isPanValid() ? "on" : "off");
         name += std::string(" / scroll ") + (table()->isScrollEnabled() ? "on" : "off");
         return name + " / rows " + std::to_string(table()->numberOfRowsInSection(0));
@@ -174,7 +182,8 @@ protected:
 
 TEST_F(FavouritesScreen, AnEmptyStoreShowsThePictureAndNoButton) {
     showScreen(0);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return screen->favoriteNewsView()->defaultNoDataImageView() != nullptr; }));
+    ASSERT_TRUE(ns::testing::spinUntil(
+        [&] { return screen->favoriteNewsView()->defaultNoDataImageView() != nullptr; }));
     auto picture = screen->favoriteNewsView()->defaultNoDataImageView();
     EXPECT_FALSE(picture->isHidden());
     EXPECT_EQ(picture->frame(), (ui::Rect{0, 110, 320, 99})) << "110 on a 640 by 1136 screen";
@@ -197,7 +206,9 @@ TEST_F(FavouritesScreen, FourStatesFollowTheirTransitions) {
         return [this, index, tag] { ui::testing::tap(row(index)->contentView()->viewWithTag(tag)); };
     };
     auto press = [&] { return [this] { ui::testing::tap(screen->rightButton()); }; };
-    auto tapRow = [&](long index) { return [this, index] { ui::testing::tap(row(index)->cellContentView()); }; };
+    auto tapRow = [&](long index) {
+        return [this, index] { ui::testing::tap(row(index)->cellContentView()); };
+    };
     struct Step {
         const char* event;
         std::function<void()> act;
@@ -206,26 +217,33 @@ TEST_F(FavouritesScreen, FourStatesFollowTheirTransitions) {
     const long left = 2, right = 1;
     const std::vector<Step> steps = {
         {"left swipe on a row", swipe(0, left), "swipe-delete / 完成 / back off / scroll off / rows 3"},
-        {"left swipe on the same row", swipe(0, left), "swipe-delete / 完成 / back off / scroll off / rows 3"},
+        {"left swipe on the same row", swipe(0, left),
+         "swipe-delete / 完成 / back off / scroll off / rows 3"},
         {"left swipe on another row", swipe(1, left), "plain / 编辑 / back on / scroll on / rows 3"},
         {"left swipe on it again", swipe(1, left), "swipe-delete / 完成 / back off / scroll off / rows 3"},
         {"完成 pressed", press(), "plain / 编辑 / back on / scroll on / rows 3"},
         {"编辑 pressed", press(), "edit / 完成 / back off / scroll on / rows 3"},
         {"left swipe in edit mode", swipe(0, left), "edit / 完成 / back off / scroll on / rows 3"},
         {"a row tapped in edit mode", tapRow(1), "edit / 完成 / back off / scroll on / rows 3"},
-        {"a badge tapped", tapTag(0, FavoriteNewsCell::kEditBadgeTag), "edit+label / 完成 / back off / scroll off / rows 3"},
+        {"a badge tapped", tapTag(0, FavoriteNewsCell::kEditBadgeTag),
+         "edit+label / 完成 / back off / scroll off / rows 3"},
         {"a right swipe", swipe(0, right), "edit / 完成 / back off / scroll on / rows 3"},
-        {"another badge tapped", tapTag(1, FavoriteNewsCell::kEditBadgeTag), "edit+label / 完成 / back off / scroll off / rows 3"},
-        {"the label tapped", tapTag(1, FavoriteNewsCell::kDeleteLabelTag), "edit / 完成 / back off / scroll on / rows 2"},
+        {"another badge tapped", tapTag(1, FavoriteNewsCell::kEditBadgeTag),
+         "edit+label / 完成 / back off / scroll off / rows 3"},
+        {"the label tapped", tapTag(1, FavoriteNewsCell::kDeleteLabelTag),
+         "edit / 完成 / back off / scroll on / rows 2"},
         {"完成 pressed", press(), "plain / 编辑 / back on / scroll on / rows 2"},
         {"left swipe", swipe(0, left), "swipe-delete / 完成 / back off / scroll off / rows 2"},
         {"the window's root changes",
          [] { ns::NotificationCenter::defaultCenter().post(WindowRootViewControllerDidChangeNotification); },
          "plain / 编辑 / back on / scroll on / rows 2"},
         {"left swipe", swipe(0, left), "swipe-delete / 完成 / back off / scroll off / rows 2"},
-        {"the label tapped", tapTag(0, FavoriteNewsCell::kDeleteLabelTag), "plain / 编辑 / back off / scroll on / rows 1"},
-        {"left swipe on the last row", swipe(0, left), "swipe-delete / 完成 / back off / scroll off / rows 1"},
-        {"its label tapped", tapTag(0, FavoriteNewsCell::kDeleteLabelTag), "plain / hidden / back off / scroll on / rows 0"},
+        {"the label tapped", tapTag(0, FavoriteNewsCell::kDeleteLabelTag),
+         "plain / 编辑 / back off / scroll on / rows 1"},
+        {"left swipe on the last row", swipe(0, left),
+         "swipe-delete / 完成 / back off / scroll off / rows 1"},
+        {"its label tapped", tapTag(0, FavoriteNewsCell::kDeleteLabelTag),
+         "plain / hidden / back off / scroll on / rows 0"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.event);
@@ -236,7 +254,8 @@ TEST_F(FavouritesScreen, FourStatesFollowTheirTransitions) {
     EXPECT_FALSE(screen->favoriteNewsView()->defaultNoDataImageView()->isHidden());
     auto gone = std::make_shared<NewsAbstract>();
     gone->setAbstractId("9002");
-    EXPECT_FALSE(newsManagerOf(*CoreDunMar::sharedCore())->isFavoriteWithAbstract(gone)) << "deleted from the store";
+    EXPECT_FALSE(newsManagerOf(*CoreDunMar::sharedCore())->isFavoriteWithAbstract(gone))
+        << "deleted from the store";
 }
 
 TEST_F(FavouritesScreen, ATapOpensTheItemAndTheHighlightGoesWhenTheScreenShowsAgain) {

@@ -6,8 +6,8 @@
 #include "Widgets/WidgetsRegistration.h"
 #include "support/TestMain.h"
 
-// The libraries below, as the app registers them, and the app's bundle; the audio library's screens, which these tests do not link,
-// open nothing.
+// The libraries below, as the app registers them, and the app's bundle; the audio library's screens, which
+// these tests do not link, open nothing.
 void testing_support::setUpEachTest() {
     // The components' pictures come from the bundle the build assembles.
     ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);

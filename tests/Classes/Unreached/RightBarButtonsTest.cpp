@@ -14,7 +14,8 @@ TEST(RightBarButtons, AddedButtonsLineUpFlushWithTheBarsRightEdge) {
     ui::testing::UIKitTestScope uikit;
     auto group = std::make_shared<RightBarButtonsView>();
     struct Step {
-        void (RightBarButtonsView::*add)(std::weak_ptr<const void>, const std::string&, RightBarButtonsView::Action);
+        void (RightBarButtonsView::*add)(std::weak_ptr<const void>, const std::string&,
+                                         RightBarButtonsView::Action);
         ui::Rect button;
         ui::Rect group;
     };

@@ -35,8 +35,8 @@ protected:
         ns::testing::runUntilIdle();
     }
     ControllerInfoPtr infoFor(std::optional<ControllerClass> screenClass) {
-        return createControllerInfoWithAbstract(*root, abstractClass<NewsAbstract>(), "1001", std::move(screenClass),
-                                                "http://example.org/1001.html");
+        return createControllerInfoWithAbstract(*root, abstractClass<NewsAbstract>(), "1001",
+                                                std::move(screenClass), "http://example.org/1001.html");
     }
 };
 
@@ -54,9 +54,11 @@ TEST_F(Routing, RecordsMakeScreensOfTheBrowserFamilyOnly) {
     // Shown nowhere from a screen off any stack, and still YES; NO outside the browser family.
     EXPECT_TRUE(presentNewViewController(*root, info));
     EXPECT_FALSE(presentNewViewController(*root, infoFor(ControllerClass::of<HXViewController>())));
-    EXPECT_FALSE(presentViewControllerWithUrl(*root, "http://example.org/")) << "not a slide navigation stack";
+    EXPECT_FALSE(presentViewControllerWithUrl(*root, "http://example.org/"))
+        << "not a slide navigation stack";
 
-    auto stack = HXSlideNavigationController::initWithRootViewController(std::make_shared<HXViewController>());
+    auto stack =
+        HXSlideNavigationController::initWithRootViewController(std::make_shared<HXViewController>());
     main->setRootViewController(stack);
     ns::testing::runUntilIdle();
     EXPECT_TRUE(presentNewViewController(*stack->viewControllers().front(), info));
@@ -87,7 +89,8 @@ TEST_F(Routing, EachPresentedScreenHasItsWindowAndTheLastKeyWindowComesBack) {
     dismissModalViewControllerAnimatedCustom(*second, true);
     ns::testing::advance(0.6);
     EXPECT_EQ(ui::Application::sharedApplication().keyWindow(), firstWindow) << "not the main window";
-    EXPECT_FALSE(UIViewControllerPresentDismiss::testing::windowForController(*second)) << "the table lets the closed window go";
+    EXPECT_FALSE(UIViewControllerPresentDismiss::testing::windowForController(*second))
+        << "the table lets the closed window go";
     EXPECT_TRUE(secondWindow->isHidden());
 
     // The window that was key before is gone: the dismissal leaves the key window alone.
@@ -97,7 +100,8 @@ TEST_F(Routing, EachPresentedScreenHasItsWindowAndTheLastKeyWindowComesBack) {
 }
 
 TEST_F(Routing, BelowSystemSevenThePresentedScreenEndsUnderTheStatusBar) {
-    ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"systemVersion", "6.1"}}}}));
+    ns::Bundle::setSettingsOverride(
+        ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"systemVersion", "6.1"}}}}));
     auto shown = std::make_shared<HXViewController>();
     presentModalViewControllerCustom(*root, shown, true);
     ns::testing::advance(0.6);

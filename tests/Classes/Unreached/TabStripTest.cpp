@@ -8,8 +8,8 @@
 #include "Render/Font.h"
 #include "Render/StringDrawing.h"
 #include "UIKit/InteractionTesting.h"
-#include "UnreachedTestSupport.h"
 #include "Unreached/HXSlideTab.h"
+#include "UnreachedTestSupport.h"
 #include "Widgets/HXBadgeButton.h"
 
 namespace {
@@ -25,7 +25,8 @@ public:
 };
 
 double tabWidth(const std::string& title) {
-    return ui::sizeWithFont(title, ui::Font::systemFontOfSize(16), ui::Size{320, 64}, ui::NSLineBreakByTruncatingTail)
+    return ui::sizeWithFont(title, ui::Font::systemFontOfSize(16), ui::Size{320, 64},
+                            ui::NSLineBreakByTruncatingTail)
                .width +
            10;
 }
