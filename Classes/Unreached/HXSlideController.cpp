@@ -158,28 +158,29 @@ void HXSlideController::viewDidLoad() {
     layoutControllers();
 }
 
+void HXSlideController::forwardAppearance(void (ui::ViewController::*call)(bool), bool animated) {
+    for (const auto& screen : {leftController_, topController_, rightController_})
+        if (screen) ((*screen).*call)(animated);
+}
+
 void HXSlideController::viewWillAppear(bool animated) {
     HXViewController::viewWillAppear(animated);
-    for (const auto& screen : {leftController_, topController_, rightController_})
-        if (screen) screen->viewWillAppear(animated);
+    forwardAppearance(&ui::ViewController::viewWillAppear, animated);
 }
 
 void HXSlideController::viewDidAppear(bool animated) {
     HXViewController::viewDidAppear(animated);
-    for (const auto& screen : {leftController_, topController_, rightController_})
-        if (screen) screen->viewDidAppear(animated);
+    forwardAppearance(&ui::ViewController::viewDidAppear, animated);
 }
 
 void HXSlideController::viewWillDisappear(bool animated) {
     HXViewController::viewWillDisappear(animated);
-    for (const auto& screen : {leftController_, topController_, rightController_})
-        if (screen) screen->viewWillDisappear(animated);
+    forwardAppearance(&ui::ViewController::viewWillDisappear, animated);
 }
 
 void HXSlideController::viewDidDisappear(bool animated) {
     HXViewController::viewDidDisappear(animated);
-    for (const auto& screen : {leftController_, topController_, rightController_})
-        if (screen) screen->viewDidDisappear(animated);
+    forwardAppearance(&ui::ViewController::viewDidDisappear, animated);
 }
 
 void HXSlideController::sendAppearance(const HXViewControllerPtr& controller) {

@@ -197,6 +197,8 @@ private:
     void adopt(const HXViewControllerPtr& controller);
     void forEachSide(const std::function<void(const HXViewControllerPtr&)>& body) const;
     void sendAppearance(const HXViewControllerPtr& controller);
+    // The same appearance call to the left, the top and the right screen, in that order.
+    void forwardAppearance(void (ui::ViewController::*call)(bool), bool animated);
     static bool hasStatus(HXSlideStatus status) { return status >= 0 && status <= 4; }
 
     HXViewControllerPtr topController_;
