@@ -2,6 +2,7 @@
 // Share screens on a window: an application delegate whose window shows a plain root controller, the bundle
 // of the build (pictures, settings), and the toasts on screen.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,19 @@
 
 namespace share_testing {
 
-class ScreenDelegate : public ui::ApplicationDelegate {};
+// Opened URLs (the kits' answers) go to whatever the test routes them to.
+class ScreenDelegate : public ui::ApplicationDelegate, public ui::ApplicationOpenURLDelegate {
+public:
+    bool openURL(ui::Application&, const std::string& url, const std::string&, const ns::Value&) override {
+        return route && route(url);
+    }
+    std::function<bool(const std::string&)> route;
+};
 
-class ShareScreenTest : public ShareTest {
-protected:
-    ShareScreenTest() {
+// Put after the test's UIKit reset (ShareTest) among the bases.
+class ScreenWindow {
+public:
+    ScreenWindow() {
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         window = ui::Window::create({0, 0, 320, 568});
         root = std::make_shared<ui::ViewController>();
@@ -30,7 +39,9 @@ protected:
         delegate->setWindow(window);
         ui::Application::sharedApplication().setDelegate(delegate);
     }
-    ~ShareScreenTest() override { ui::Application::sharedApplication().setDelegate(nullptr); }
+    ~ScreenWindow() { ui::Application::sharedApplication().setDelegate(nullptr); }
+    ScreenWindow(const ScreenWindow&) = delete;
+    ScreenWindow& operator=(const ScreenWindow&) = delete;
 
     // Every label text in the windows, in tree order: where the toasts show.
     static std::vector<std::string> labelTexts(const ui::ViewPtr& view) {
@@ -60,5 +71,7 @@ private:
         for (const auto& subview : view->subviews()) collect(subview, texts);
     }
 };
+
+class ShareScreenTest : public ShareTest, public ScreenWindow {};
 
 }  // namespace share_testing
