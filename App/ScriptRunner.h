@@ -7,6 +7,8 @@
 // writes every screen it reaches.
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,18 @@ struct WalkSnapshot {
     std::string name;      // as the script gave it
     std::string file;      // "01-name.png", inside the output folder
     std::string dumpFile;  // "01-name.txt" once a dump follows it, else empty
+};
+
+// A command of the app's binary for its walks ("app NAME ..."): the app's own screens and stand-ins reached
+// without the host knowing them. Answers a problem to report, or none.
+using AppScriptCommand = std::function<std::optional<std::string>(const std::vector<std::string>& texts)>;
+// Registers the command under its name for every runner (the binary's main, before the host runs).
+void registerAppScriptCommand(const std::string& name, AppScriptCommand command);
+
+// Something the app composed that the index page shows as text (an e-mail from the mail composer).
+struct ComposedText {
+    std::string title;
+    std::string text;
 };
 
 class ScriptRunner {
@@ -58,6 +72,7 @@ private:
     void snapshot(const ScriptCommand& command);
     void dump(const ScriptCommand& command);
     void play(const ScriptCommand& command);
+    void app(const ScriptCommand& command);
 
     std::string outputFolder_;
     const std::atomic<bool>* externalStop_ = nullptr;

@@ -8,7 +8,7 @@
 namespace {
 
 std::string anchor(std::string_view link) {
-    const std::string escaped = HXEmailSharing::htmlEscaped(link);
+    const std::string escaped = ns::escapeHTML(link);
     return "<a href=\"" + escaped + "\">" + escaped + "</a>";
 }
 
@@ -19,37 +19,10 @@ std::shared_ptr<HXEmailSharing> HXEmailSharing::sharedHXEmailSharing() {
     return instance;
 }
 
-std::string HXEmailSharing::htmlEscaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string HXEmailSharing::shareBody(std::string_view title, std::string_view link,
                                       std::string_view secondLink) {
     std::string body =
-        std::string(kHXEmailSharingLeadSentence) + " 【" + htmlEscaped(title) + "】 " + anchor(link);
+        std::string(kHXEmailSharingLeadSentence) + " 【" + ns::escapeHTML(title) + "】 " + anchor(link);
     if (!secondLink.empty()) body += " " + anchor(secondLink);
     return body;
 }

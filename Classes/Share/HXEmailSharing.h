@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Foundation/Object.h"
+#include "Foundation/TextHelpers.h"
 #include "Kits/MFMailComposeViewController.h"
 
 namespace ui {
@@ -31,7 +32,7 @@ public:
     static std::string shareBody(std::string_view title, std::string_view link,
                                  std::string_view secondLink = {});
     // Text made safe for HTML element content and quoted attribute values.
-    static std::string htmlEscaped(std::string_view text);
+    static std::string htmlEscaped(std::string_view text) { return ns::escapeHTML(text); }
     // "<p>zaze下载地址:<a href="…">…</a></p>" with the store page address of the settings.
     static std::string footer();
 

@@ -8,25 +8,11 @@
 #include "Share/HXShareServiceType.h"
 #include "Share/HXShareSettings.h"
 #include "UIKit/ViewController.h"
+#include "Utility/NSStringExtension.h"
 
 namespace {
 
 constexpr const char* kAuthorizePath = "/cgi-bin/oauth2/authorize/ios";
-
-// The fragment's key=value pairs, values percent-decoded; a pair without "=" or with a bad escape is skipped.
-ns::Dictionary fragmentPairs(std::string_view fragment) {
-    ns::Dictionary pairs;
-    while (!fragment.empty()) {
-        const auto amp = fragment.find('&');
-        const std::string_view pair = fragment.substr(0, amp);
-        fragment = amp == std::string_view::npos ? std::string_view() : fragment.substr(amp + 1);
-        const auto eq = pair.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        if (auto value = ns::percentDecode(pair.substr(eq + 1)))
-            pairs.set(std::string(pair.substr(0, eq)), *value);
-    }
-    return pairs;
-}
 
 std::string newState() {
     std::random_device device;
@@ -160,9 +146,11 @@ bool HXTencentWBShareService::authorizeViewControllerShouldStartLoadWithRequest(
     if (!isRedirect(url)) return true;
     const auto hash = url.find('#');
     const std::string fragment = hash == std::string::npos ? std::string() : url.substr(hash + 1);
-    const ns::Dictionary pairs = fragmentPairs(fragment);
-    const bool ours = !loginState_.empty() && pairs["state"].text() == loginState_;
-    const bool hasToken = !pairs["access_token"].text().value_or("").empty();
+    // The fragment is read as key=value pairs: a key only counts at the start of a pair.
+    const bool ours =
+        !loginState_.empty() && NSStringExtension::getParamValueFromUrl(fragment, "state") == loginState_;
+    const bool hasToken =
+        !NSStringExtension::getParamValueFromUrl(fragment, "access_token").value_or("").empty();
     loginState_.clear();
     controller.dismissViewControllerAnimated(true);
     if (ours && hasToken) {

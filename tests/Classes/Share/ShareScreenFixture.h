@@ -9,6 +9,8 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
+#include "Foundation/NotificationCenter.h"
+#include "Share/HXShareServiceHandler.h"
 #include "ShareFixture.h"
 #include "UIKit/Application.h"
 #include "UIKit/Label.h"
@@ -73,5 +75,30 @@ private:
 };
 
 class ShareScreenTest : public ShareTest, public ScreenWindow {};
+
+// The share notifications, as "<name> <type>", in the order posted.
+class ShareNotifications {
+public:
+    ShareNotifications() {
+        for (const char* name :
+             {HXShareServiceDidLoginNotification, HXShareServiceDidFailToLoginNotification,
+              HXShareServiceDidCancelLoginNotification, HXShareServiceDidShareMessageNotification,
+              HXShareServiceDidFailToShareMessageNotification, HXShareServiceDidLoadUserInfoNotification,
+              HXShareServiceDidFailToLoadUserInfoNotification, HXShareServiceDidLogoutNotification}) {
+            ns::NotificationCenter::defaultCenter().addObserver(
+                this, name, nullptr, [this](const ns::Notification& n) {
+                    names.push_back(n.name + " " +
+                                    std::to_string(HXShareServiceHandler::serviceTypeForNotification(n)));
+                    payloads.push_back(HXShareServiceHandler::userInfoForNotification(n));
+                });
+        }
+    }
+    ~ShareNotifications() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
+    ShareNotifications(const ShareNotifications&) = delete;
+    ShareNotifications& operator=(const ShareNotifications&) = delete;
+
+    std::vector<std::string> names;
+    std::vector<ns::Value> payloads;
+};
 
 }  // namespace share_testing

@@ -25,31 +25,6 @@ namespace {
 
 using kits::Kit;
 
-// The share notifications, as "<name> <type>", in the order posted.
-class ShareNotifications {
-public:
-    ShareNotifications() {
-        for (const char* name :
-             {HXShareServiceDidLoginNotification, HXShareServiceDidFailToLoginNotification,
-              HXShareServiceDidCancelLoginNotification, HXShareServiceDidShareMessageNotification,
-              HXShareServiceDidFailToShareMessageNotification, HXShareServiceDidLoadUserInfoNotification,
-              HXShareServiceDidFailToLoadUserInfoNotification, HXShareServiceDidLogoutNotification}) {
-            ns::NotificationCenter::defaultCenter().addObserver(
-                this, name, nullptr, [this](const ns::Notification& n) {
-                    names.push_back(n.name + " " +
-                                    std::to_string(HXShareServiceHandler::serviceTypeForNotification(n)));
-                    payloads.push_back(HXShareServiceHandler::userInfoForNotification(n));
-                });
-        }
-    }
-    ~ShareNotifications() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
-    ShareNotifications(const ShareNotifications&) = delete;
-    ShareNotifications& operator=(const ShareNotifications&) = delete;
-
-    std::vector<std::string> names;
-    std::vector<ns::Value> payloads;
-};
-
 class ShareServicesTest : public share_testing::ShareScreenTest {
 protected:
     // The details of the kit calls recorded under this summary ("wechat sendReq", "qq SendReqToQZone").
@@ -69,7 +44,7 @@ protected:
             messages.push_back(effect.details["message"].text().value_or(""));
         return messages;
     }
-    ShareNotifications posted;
+    share_testing::ShareNotifications posted;
 };
 
 // --- Sina Weibo

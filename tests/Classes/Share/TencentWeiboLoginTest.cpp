@@ -19,28 +19,6 @@
 
 namespace {
 
-class Posted {
-public:
-    Posted() {
-        for (const char* name :
-             {HXShareServiceDidLoginNotification, HXShareServiceDidFailToLoginNotification,
-              HXShareServiceDidCancelLoginNotification, HXShareServiceDidShareMessageNotification,
-              HXShareServiceDidFailToShareMessageNotification, HXShareServiceDidLoadUserInfoNotification,
-              HXShareServiceDidFailToLoadUserInfoNotification, HXShareServiceDidLogoutNotification}) {
-            ns::NotificationCenter::defaultCenter().addObserver(
-                this, name, nullptr, [this](const ns::Notification& n) {
-                    names.push_back(n.name);
-                    payloads.push_back(HXShareServiceHandler::userInfoForNotification(n));
-                });
-        }
-    }
-    ~Posted() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
-    Posted(const Posted&) = delete;
-    Posted& operator=(const Posted&) = delete;
-    std::vector<std::string> names;
-    std::vector<ns::Value> payloads;
-};
-
 class TencentWeiboLoginTest : public share_testing::ShareScreenTest {
 protected:
     TencentWeiboLoginTest() {
@@ -71,7 +49,7 @@ protected:
     }
 
     std::unique_ptr<HXShareEngine> engine;
-    Posted posted;
+    share_testing::ShareNotifications posted;
 };
 
 TEST_F(TencentWeiboLoginTest, TheRootControllerSetThroughTheEngineReachesTheLoginAndItsRequest) {
@@ -113,19 +91,23 @@ TEST_F(TencentWeiboLoginTest, OnlyTheRedirectWithThisLoginsStateHandsTheTokenOn)
         {"the redirect without the state",
          redirect + "#access_token=t&expires_in=60&name=n",
          false,
-         {"HXShareServiceDidFailToLoginNotification"}},
+         {"HXShareServiceDidFailToLoginNotification 32"}},
         {"the redirect with a foreign state",
          redirect + "#access_token=t&expires_in=60&state=forged",
          false,
-         {"HXShareServiceDidFailToLoginNotification"}},
+         {"HXShareServiceDidFailToLoginNotification 32"}},
+        {"the state only inside another value",
+         redirect + "#access_token=t&note=xstate=<state>",
+         false,
+         {"HXShareServiceDidFailToLoginNotification 32"}},
         {"the redirect without a token",
          redirect + "#error=access_denied&state=<state>",
          false,
-         {"HXShareServiceDidFailToLoginNotification"}},
+         {"HXShareServiceDidFailToLoginNotification 32"}},
         {"the redirect of this login",
          redirect + "#access_token=t0k&expires_in=3600&openid=o&name=reader&state=<state>",
          false,
-         {"HXShareServiceDidLoginNotification", "HXShareServiceDidLoadUserInfoNotification"}},
+         {"HXShareServiceDidLoginNotification 32", "HXShareServiceDidLoadUserInfoNotification 32"}},
     };
     for (const auto& c : cases) {
         posted.names.clear();
@@ -150,7 +132,7 @@ TEST_F(TencentWeiboLoginTest, CancellingTheScreenIsACancelledLogin) {
     ASSERT_TRUE(screen);
     screen->cancelAuthorize();
     ns::testing::advance(1);
-    EXPECT_EQ(posted.names, std::vector<std::string>{"HXShareServiceDidCancelLoginNotification"});
+    EXPECT_EQ(posted.names, std::vector<std::string>{"HXShareServiceDidCancelLoginNotification 32"});
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_FALSE(screen->webView()->delegate()) << "no navigation question follows";
 }
@@ -168,9 +150,10 @@ TEST_F(TencentWeiboLoginTest, PostsReportTheirOutcomeAndA202RevokesTheLogin) {
         bool hasDescription;
     };
     const Case cases[] = {
-        {std::nullopt, "HXShareServiceDidShareMessageNotification", false, false},
-        {ns::Error("TCWBErrorDomain", 202), "HXShareServiceDidFailToShareMessageNotification", true, true},
-        {ns::Error("TCWBErrorDomain", 500), "HXShareServiceDidFailToShareMessageNotification", false, false},
+        {std::nullopt, "HXShareServiceDidShareMessageNotification 32", false, false},
+        {ns::Error("TCWBErrorDomain", 202), "HXShareServiceDidFailToShareMessageNotification 32", true, true},
+        {ns::Error("TCWBErrorDomain", 500), "HXShareServiceDidFailToShareMessageNotification 32", false,
+         false},
     };
     for (const auto& c : cases) {
         posted.names.clear();
@@ -184,7 +167,7 @@ TEST_F(TencentWeiboLoginTest, PostsReportTheirOutcomeAndA202RevokesTheLogin) {
     }
     posted.names.clear();
     EXPECT_TRUE(service()->logout());
-    EXPECT_EQ(posted.names, std::vector<std::string>{"HXShareServiceDidLogoutNotification"})
+    EXPECT_EQ(posted.names, std::vector<std::string>{"HXShareServiceDidLogoutNotification 32"})
         << "posted even with nobody logged in";
 }
 
