@@ -19,6 +19,9 @@
 //     pick-image                  the image picker showing picks the settings' sample picture
 //     app NAME ["text" ...]       a command the app's binary registered under NAME (see ScriptRunner.h),
 //                                 with its texts
+//     show "name"                 the component of that name in a plain window, where the running binary
+//     hosts
+//                                 components (the demo's gallery walk); elsewhere a problem
 //
 // Texts are in double quotes, with \" and \\ inside them. Names are plain tokens (letters, digits, '_',
 // '-', '.', not starting with '.'), so a script never writes outside the output folder.
@@ -48,7 +51,8 @@ struct ScriptCommand {
         SheetButton,
         PickImage,
         Return,
-        App
+        App,
+        Show
     };
 
     Kind kind = Kind::Wait;

@@ -150,6 +150,9 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
         case Kind::App:
             app(command);
             break;
+        case Kind::Show:
+            show(command);
+            break;
     }
 }
 
@@ -162,6 +165,32 @@ void ScriptRunner::app(const ScriptCommand& command) {
     }
     ns::testing::runUntilIdle();
     if (auto trouble = found->second(command.texts)) problem(command.line, *trouble);
+    settle();
+}
+
+namespace {
+
+ComponentHost& installedComponentHost() {
+    static ComponentHost host;
+    return host;
+}
+
+}  // namespace
+
+void setComponentHost(ComponentHost host) {
+    installedComponentHost() = std::move(host);
+}
+
+void ScriptRunner::show(const ScriptCommand& command) {
+    const ComponentHost& host = installedComponentHost();
+    if (!host) {
+        problem(command.line, "show: this binary hosts no components");
+        return;
+    }
+    if (!host(command.text)) {
+        problem(command.line, "show: no component named \"" + command.text + "\"");
+        return;
+    }
     settle();
 }
 

@@ -35,6 +35,10 @@ struct ComposedText {
     std::string title;
     std::string text;
 };
+// Shows a component by name in a plain window; NO for a name it does not know. Installed by a binary that
+// hosts components (the demo's gallery walk), once, before its walk runs.
+using ComponentHost = std::function<bool(const std::string& name)>;
+void setComponentHost(ComponentHost host);
 
 class ScriptRunner {
 public:
@@ -73,6 +77,7 @@ private:
     void dump(const ScriptCommand& command);
     void play(const ScriptCommand& command);
     void app(const ScriptCommand& command);
+    void show(const ScriptCommand& command);
 
     std::string outputFolder_;
     const std::atomic<bool>* externalStop_ = nullptr;
