@@ -6,34 +6,12 @@
 #include <system_error>
 
 #include "Foundation/FileManager.h"
+#include "Foundation/TextHelpers.h"
 
 namespace host {
 
 std::string escapeHTML(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return ns::escapeHTML(text);
 }
 
 std::vector<std::string> galleryPictures(const std::string& folder) {
@@ -84,8 +62,8 @@ bool addSectionToIndexPage(const std::string& indexFile, const std::string& sect
 std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                             const std::vector<std::string>& looseDumps,
                             const std::vector<ScriptProblem>& problems,
-                            const std::vector<std::string>& galleries,
-                            const std::vector<std::string>& audio) {
+                            const std::vector<std::string>& galleries, const std::vector<std::string>& audio,
+                            const std::vector<ComposedText>& mails) {
     std::string page =
         "<!DOCTYPE html>\n"
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>mavelotte walk</title>\n"
@@ -97,6 +75,7 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
         "figcaption { margin-top: 6px; font-size: 14px; }\n"
         ".problems li { color: #a00; }\n"
         ".gallery img { max-width: 100%; display: block; border: 1px solid #ccc; }\n"
+        ".mail pre { background: #fff; padding: 8px; white-space: pre-wrap; max-width: 720px; }\n"
         "</style>\n</head>\n<body>\n<h1>mavelotte walk</h1>\n";
     if (snapshots.empty()) page += "<p>The walk took no snapshot.</p>\n";
     page += "<div class=\"shots\">\n";
@@ -125,6 +104,12 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                     name + "\"></audio></li>\n";
         }
         page += "</ul>\n";
+    }
+    if (!mails.empty()) {
+        page += "<h2>E-mails composed</h2>\n<div class=\"mail\">\n";
+        for (const auto& mail : mails)
+            page += "<h3>" + escapeHTML(mail.title) + "</h3>\n<pre>" + escapeHTML(mail.text) + "</pre>\n";
+        page += "</div>\n";
     }
     if (!problems.empty()) {
         page += "<h2>Problems</h2>\n<ul class=\"problems\">\n";

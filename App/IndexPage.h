@@ -11,12 +11,14 @@
 
 namespace host {
 
-// `audio`: sound files the walk played, relative to the page.
+// `audio`: sound files the walk played, relative to the page. `mails`: the e-mails the app composed, shown
+// as text (their HTML is not rendered).
 std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                             const std::vector<std::string>& looseDumps,
                             const std::vector<ScriptProblem>& problems,
                             const std::vector<std::string>& galleries = {},
-                            const std::vector<std::string>& audio = {});
+                            const std::vector<std::string>& audio = {},
+                            const std::vector<ComposedText>& mails = {});
 
 // A heading and the snapshots of another walk whose files lie in `folder` beside the page (a path relative to
 // the page), as the page shows its own.

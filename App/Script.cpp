@@ -95,6 +95,7 @@ public:
             return texted(command, error);
         if (verb == "pick-image") return bare(command, error, ScriptCommand::Kind::PickImage);
         if (verb == "return") return bare(command, error, ScriptCommand::Kind::Return);
+        if (verb == "app") return app(command, error);
         return fail(error, "unknown command '" + verb + "'");
     }
 
@@ -205,6 +206,19 @@ private:
     std::optional<ScriptCommand> bare(ScriptCommand& command, std::string& error, ScriptCommand::Kind kind) {
         if (arguments() != 0) return fail(error, tokens_[0].text + " takes nothing");
         command.kind = kind;
+        return command;
+    }
+
+    // app NAME "text" ...
+    std::optional<ScriptCommand> app(ScriptCommand& command, std::string& error) {
+        if (arguments() < 1 || argument(0).quoted || !isPlainName(argument(0).text))
+            return fail(error, "app takes a command NAME and then its \"texts\"");
+        command.kind = ScriptCommand::Kind::App;
+        command.text = argument(0).text;
+        for (std::size_t i = 1; i < arguments(); ++i) {
+            if (!argument(i).quoted) return fail(error, "the app command's arguments are \"texts\"");
+            command.texts.push_back(argument(i).text);
+        }
         return command;
     }
 

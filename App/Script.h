@@ -17,6 +17,8 @@
 //     alert "title"               taps the button of that title on the alert showing
 //     sheet "title"               chooses the button of that title on the action sheet showing
 //     pick-image                  the image picker showing picks the settings' sample picture
+//     app NAME ["text" ...]       a command the app's binary registered under NAME (see ScriptRunner.h),
+//                                 with its texts
 //     show "name"                 the component of that name in a plain window, where the running binary
 //     hosts
 //                                 components (the demo's gallery walk); elsewhere a problem
@@ -49,6 +51,7 @@ struct ScriptCommand {
         SheetButton,
         PickImage,
         Return,
+        App,
         Show
     };
 
@@ -58,8 +61,9 @@ struct ScriptCommand {
         text;        // Snapshot, Dump: the name; Play: the address; the commands that take a "text": the text
     ui::Point from;  // Tap: the point; Drag: the start
     ui::Point to;    // Drag: the end
-    double seconds = 0;       // Drag: duration; Wait: time; WaitFor, Play: timeout
-    std::optional<double> y;  // SwipeBack: the height of the drag, when given
+    double seconds = 0;              // Drag: duration; Wait: time; WaitFor, Play: timeout
+    std::optional<double> y;         // SwipeBack: the height of the drag, when given
+    std::vector<std::string> texts;  // App: the texts after the command's name (the name is in `text`)
 };
 
 struct ScriptProblem {

@@ -15,6 +15,7 @@
 #include "IndexPage.h"
 #include "Media/URLPlayer.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/Recorder.h"
 #include "UIKit/Screen.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
@@ -45,7 +46,33 @@ int dragSteps(double seconds) {
     return std::clamp(static_cast<int>(seconds * 60), 2, 60);
 }
 
+std::map<std::string, AppScriptCommand>& appScriptCommands() {
+    static std::map<std::string, AppScriptCommand> commands;
+    return commands;
+}
+
+// The e-mails the app composed during the walk, as the mail composer recorded them.
+std::vector<ComposedText> composedMails() {
+    std::vector<ComposedText> mails;
+    for (const auto& effect : ui::testing::recorded("mail")) {
+        std::string recipients;
+        if (const auto* list = effect.details["toRecipients"].array())
+            for (const auto& each : *list)
+                recipients += (recipients.empty() ? "" : ", ") + each.text().value_or("");
+        std::string text = "To: " + (recipients.empty() ? std::string("(none)") : recipients) + "\n";
+        text += "Subject: " + effect.details["subject"].text().value_or("") + "\n";
+        text += std::string("HTML: ") + (effect.details["isHTML"].boolValue() ? "yes" : "no") + "\n\n";
+        text += effect.details["body"].text().value_or("");
+        mails.push_back({effect.summary, std::move(text)});
+    }
+    return mails;
+}
+
 }  // namespace
+
+void registerAppScriptCommand(const std::string& name, AppScriptCommand command) {
+    appScriptCommands()[name] = std::move(command);
+}
 
 ScriptRunner::ScriptRunner(std::string outputFolder, const std::atomic<bool>* stopFlag)
     : outputFolder_(std::move(outputFolder)), externalStop_(stopFlag) {}
@@ -120,10 +147,25 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             ui::testing::pickImage();
             settle();
             break;
+        case Kind::App:
+            app(command);
+            break;
         case Kind::Show:
             show(command);
             break;
     }
+}
+
+void ScriptRunner::app(const ScriptCommand& command) {
+    auto& commands = appScriptCommands();
+    auto found = commands.find(command.text);
+    if (found == commands.end()) {
+        problem(command.line, "the app has no command '" + command.text + "'");
+        return;
+    }
+    ns::testing::runUntilIdle();
+    if (auto trouble = found->second(command.texts)) problem(command.line, *trouble);
+    settle();
 }
 
 namespace {
@@ -283,8 +325,8 @@ bool ScriptRunner::writeIndex() {
         if (entry.path().extension() == ".wav") audio.push_back("audio/" + entry.path().filename().string());
     }
     std::sort(audio.begin(), audio.end());
-    std::string page =
-        renderIndexPage(snapshots_, looseDumps_, problems_, galleryPictures(outputFolder_), audio);
+    std::string page = renderIndexPage(snapshots_, looseDumps_, problems_, galleryPictures(outputFolder_),
+                                       audio, composedMails());
     return ns::writeToFile(std::string_view(page), outputFolder_ + "/index.html");
 }
 

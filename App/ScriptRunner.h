@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,17 @@ struct WalkSnapshot {
     std::string dumpFile;  // "01-name.txt" once a dump follows it, else empty
 };
 
+// A command of the app's binary for its walks ("app NAME ..."): the app's own screens and stand-ins reached
+// without the host knowing them. Answers a problem to report, or none.
+using AppScriptCommand = std::function<std::optional<std::string>(const std::vector<std::string>& texts)>;
+// Registers the command under its name for every runner (the binary's main, before the host runs).
+void registerAppScriptCommand(const std::string& name, AppScriptCommand command);
+
+// Something the app composed that the index page shows as text (an e-mail from the mail composer).
+struct ComposedText {
+    std::string title;
+    std::string text;
+};
 // Shows a component by name in a plain window; NO for a name it does not know. Installed by a binary that
 // hosts components (the demo's gallery walk), once, before its walk runs.
 using ComponentHost = std::function<bool(const std::string& name)>;
@@ -64,6 +76,7 @@ private:
     void snapshot(const ScriptCommand& command);
     void dump(const ScriptCommand& command);
     void play(const ScriptCommand& command);
+    void app(const ScriptCommand& command);
     void show(const ScriptCommand& command);
 
     std::string outputFolder_;

@@ -8,6 +8,7 @@
 #include "AppDelegate.h"
 #include "AppHost.h"
 #include "HostOptions.h"
+#include "ShareScriptCommands.h"
 
 int main(int argc, char** argv) {
     // Before anything starts a thread, so only the host's signal thread hears SIGINT and SIGTERM.
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     // The host makes the delegate by its class name, as the phone does; the libraries' parts of the launch
     // are in place before it.
     ProjectAppDelegate::registerLibraries();
+    registerShareScriptCommands();
     int status = host::runHost(parsed.options, argc, argv);
     // The app has been told it terminates and has saved what it keeps; its queues' threads may still be
     // parked, and the phone does not unwind an app's statics either.

@@ -296,6 +296,33 @@ ComparisonResult compare(std::string_view a, std::string_view b, unsigned long o
     return endA ? NSOrderedAscending : NSOrderedDescending;
 }
 
+std::string escapeHTML(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 std::string lowercaseString(std::string_view text) {
     std::string out(text);
     for (char& c : out)

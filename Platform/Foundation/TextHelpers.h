@@ -82,6 +82,8 @@ inline ComparisonResult compareVersions(std::string_view a, std::string_view b) 
 }
 
 std::string lowercaseString(std::string_view text);  // ASCII letters only
+// Text made safe inside HTML elements and quoted attribute values: & < > " ' as entities.
+std::string escapeHTML(std::string_view text);
 std::string uppercaseString(std::string_view text);  // ASCII letters only
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);

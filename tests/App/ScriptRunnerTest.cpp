@@ -16,6 +16,7 @@
 #include "UIKit/Button.h"
 #include "UIKit/Label.h"
 #include "UIKit/PanGestureRecognizer.h"
+#include "UIKit/Recorder.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "support/TempDir.h"
@@ -168,6 +169,32 @@ TEST_F(ScriptRunnerTest, AStopRequestEndsTheWalkBeforeTheNextLine) {
     EXPECT_EQ(stoppable.snapshots().size(), 1u);
     ASSERT_EQ(stoppable.problems().size(), 1u);
     EXPECT_EQ(stoppable.problems()[0].line, 1);
+}
+
+TEST_F(ScriptRunnerTest, AppCommandsRunWhatTheBinaryRegisteredAndComposedMailIsShownAsText) {
+    std::vector<std::string> heard;
+    host::registerAppScriptCommand(
+        "walk-test", [&](const std::vector<std::string>& texts) -> std::optional<std::string> {
+            heard = texts;
+            ui::record("mail", "春晓",
+                       {{"subject", "春晓"}, {"body", "<a href=\"x\">x</a>"}, {"isHTML", true}});
+            return std::nullopt;
+        });
+    host::registerAppScriptCommand("walk-test-fails",
+                                   [](const std::vector<std::string>&) -> std::optional<std::string> {
+                                       return std::string("nothing to do");
+                                   });
+    EXPECT_FALSE(
+        walk.run(host::parseScript("app walk-test \"a\" \"b\"\napp walk-test-fails\napp unknown\n")));
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(walk.problems().size(), 2u);
+    EXPECT_EQ(walk.problems()[0].description(), "line 2: nothing to do");
+    EXPECT_EQ(walk.problems()[1].description(), "line 3: the app has no command 'unknown'");
+    ASSERT_TRUE(walk.writeIndex());
+    const std::string index = readFile(out.file("index.html"));
+    EXPECT_NE(index.find("E-mails composed"), std::string::npos);
+    EXPECT_NE(index.find("Subject: 春晓"), std::string::npos);
+    EXPECT_NE(index.find("&lt;a href=&quot;x&quot;&gt;x&lt;/a&gt;"), std::string::npos) << "shown as text";
 }
 
 TEST_F(ScriptRunnerTest, ShowAsksTheComponentHostAndReportsWhatItCannotShow) {

@@ -133,3 +133,18 @@ TEST(Script, PlainNames) {
 }
 
 }  // namespace
+
+TEST(Script, AppCommandsTakeANameAndTexts) {
+    auto script = host::parseScript("app share-board \"春晓\" \"http://a/1\"\napp mail-result \"sent\"\n");
+    ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, Kind::App);
+    EXPECT_EQ(script.commands[0].text, "share-board");
+    EXPECT_EQ(script.commands[0].texts, (std::vector<std::string>{"春晓", "http://a/1"}));
+    EXPECT_EQ(script.commands[1].texts, std::vector<std::string>{"sent"});
+    for (const char* bad : {"app", "app \"name\"", "app share-board word", "app ../x"}) {
+        auto refused = host::parseScript(bad);
+        EXPECT_EQ(refused.problems.size(), 1u) << bad;
+        EXPECT_TRUE(refused.commands.empty()) << bad;
+    }
+}
