@@ -17,6 +17,7 @@
 //     alert "title"               taps the button of that title on the alert showing
 //     sheet "title"               chooses the button of that title on the action sheet showing
 //     pick-image                  the image picker showing picks the settings' sample picture
+//     network off|on              the reachability the app sees: no network, or back to the settings' own
 //
 // Texts are in double quotes, with \" and \\ inside them. Names are plain tokens (letters, digits, '_',
 // '-', '.', not starting with '.'), so a script never writes outside the output folder.
@@ -45,7 +46,8 @@ struct ScriptCommand {
         AlertButton,
         SheetButton,
         PickImage,
-        Return
+        Return,
+        Network
     };
 
     Kind kind = Kind::Wait;
@@ -56,6 +58,7 @@ struct ScriptCommand {
     ui::Point to;    // Drag: the end
     double seconds = 0;       // Drag: duration; Wait: time; WaitFor, Play: timeout
     std::optional<double> y;  // SwipeBack: the height of the drag, when given
+    bool on = true;           // Network: reachable (the settings' source) or not
 };
 
 struct ScriptProblem {

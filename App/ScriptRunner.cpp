@@ -14,6 +14,7 @@
 #include "Foundation/URL.h"
 #include "IndexPage.h"
 #include "Media/URLPlayer.h"
+#include "Net/Reachability.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Screen.h"
 #include "UIKit/UIKitTesting.h"
@@ -118,6 +119,13 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             break;
         case Kind::PickImage:
             ui::testing::pickImage();
+            settle();
+            break;
+        case Kind::Network:
+            if (command.on)
+                net::testing::clearReachabilityStatus();
+            else
+                net::testing::setReachabilityStatus(net::NotReachable);
             settle();
             break;
     }
