@@ -362,7 +362,9 @@ void NewsBaseViewController::getAbstractsList_Notification(const ns::Notificatio
         stopLoadMore();
         return;
     }
-    if (result == data_error) {
+    // A reply of status 200 that carries no result could not be read at all (the request failed after the
+    // status came): it is a data error, not an empty page, or an empty list would keep its spinner for ever.
+    if (result == data_error || !result) {
         if (page == 1 && !itemsShown) {
             retryCover();
         } else {

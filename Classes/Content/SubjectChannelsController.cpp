@@ -88,7 +88,9 @@ void SubjectChannelsController::retryCover() {
 void SubjectChannelsController::handleSubjectChannels(const ns::Notification& notification) {
     const ns::Dictionary& info = notification.userInfo;
     if (info[http_responsecode].intValue() != 200) return retryCover();
-    if (info[receive_result].text() == data_error) {
+    // A reply that carries no result could not be read: the same as an unreadable one.
+    const auto result = info[receive_result].text();
+    if (result == data_error || !result) {
         retryCover();
         TipHandler::showDataErrorTextOnly();
         return;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Content/HXTableView.h"
@@ -236,16 +237,20 @@ TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
         if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view)) pop = image;
     ASSERT_TRUE(pop);
     EXPECT_EQ(pop->center(), (ui::Point{160, 284}));
-    advance(0.25);
+    advance(0.1);
     EXPECT_NEAR(pop->transform().a, 1.2, 1e-9);
-    advance(0.1 + 0.05);
+    advance(0.3);
     EXPECT_NEAR(pop->transform().a, 1, 1e-9);
     EXPECT_TRUE(pop->superview());
     advance(1.0);
     EXPECT_FALSE(pop->superview());
 
+    console.clear();
+    const std::size_t likes = server->requests().size();
     ui::testing::tap(card->likeBtn());
-    EXPECT_EQ(console.back(), "已被喜欢过") << "a second tap only says so";
+    EXPECT_EQ(std::count(console.begin(), console.end(), "已被喜欢过"), 1) << "a second tap only says so";
+    spinUntil([] { return false; }, 0.2);
+    EXPECT_EQ(server->requests().size(), likes);
 
     // Drawn again, the lookup shows the stored like; a stale answer for another item leaves it off.
     cell->updateWithAbstract(study, cell->displayInfo());
