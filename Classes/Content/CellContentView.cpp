@@ -31,9 +31,13 @@ const CellContentStyle& CellContentView::style() {
     return base;
 }
 
-ui::Color CellContentView::titleHighlightedColor() { return UIColorHelper::colorWithHex(0xa6acbb); }
+ui::Color CellContentView::titleHighlightedColor() {
+    return UIColorHelper::colorWithHex(0xa6acbb);
+}
 
-ui::Color CellContentView::backgoundHighlightedColor() { return UIColorHelper::colorWithHexString("0xe5e5e5"); }
+ui::Color CellContentView::backgoundHighlightedColor() {
+    return UIColorHelper::colorWithHexString("0xe5e5e5");
+}
 
 void CellContentView::deselected() {
     if (!displayInfo_ || displayInfo_->hasRead()) return;
@@ -66,7 +70,8 @@ void CellContentView::setLabelHighlightedStatus(bool highlighted) {
         if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) label->setHighlighted(highlighted);
 }
 
-ui::Size CellContentView::textSize(const std::optional<std::string>& text, int width, const ui::FontPtr& font) {
+ui::Size CellContentView::textSize(const std::optional<std::string>& text, int width,
+                                   const ui::FontPtr& font) {
     if (!text) return {};
     return NSStringExtension::stringSizeWithFont(*text, font, width);
 }

@@ -7,7 +7,9 @@ DunmarSimpleViewController::~DunmarSimpleViewController() {
     ChannelAnalytics::durationEvent("4", currentChannel(), mobDate_);
 }
 
-void DunmarSimpleViewController::initDataSource() { setDataSource(std::make_shared<SimpleSubjectDataSource>()); }
+void DunmarSimpleViewController::initDataSource() {
+    setDataSource(std::make_shared<SimpleSubjectDataSource>());
+}
 
 void DunmarSimpleViewController::initTableView() {
     const ui::Rect bounds = view()->bounds();

@@ -3,8 +3,8 @@
 #include "Content/ChannelAnalytics.h"
 #include "Content/SubjectChannelsController.h"
 #include "Shell/UIBarButtonItemHelpers.h"
-#include "UIKit/NavigationItem.h"
 #include "Shell/UIViewControllerPushPop.h"
+#include "UIKit/NavigationItem.h"
 #include "Utility/UIColorHelper.h"
 
 void DunmarViewController::viewDidLoad() {

@@ -44,14 +44,18 @@ void NewsBaseCell::registerCellClasses() {
     });
 }
 
-CellContentViewPtr NewsBaseCell::makeCellContentView() const { return std::make_shared<CellContentView>(); }
+CellContentViewPtr NewsBaseCell::makeCellContentView() const {
+    return std::make_shared<CellContentView>();
+}
 
 void NewsBaseCell::setCellContentView(CellContentViewPtr view) {
     cellContentView_ = std::move(view);
     contentView()->addSubview(cellContentView_);
 }
 
-void NewsBaseCell::initContentView() { setCellContentView(makeCellContentView()); }
+void NewsBaseCell::initContentView() {
+    setCellContentView(makeCellContentView());
+}
 
 void NewsBaseCell::updateWithAbstract(const AbstractPtr& abstract,
                                       const DataSourceDisplayInfoPtr& cellDisplayInfo) {
@@ -62,14 +66,17 @@ void NewsBaseCell::updateWithAbstract(const AbstractPtr& abstract,
     cellContentView_->startDraw();
 }
 
-void NewsBaseCell::updateContentViewData() { handContentViewData(false); }
+void NewsBaseCell::updateContentViewData() {
+    handContentViewData(false);
+}
 
 void NewsBaseCell::handContentViewData(bool alwaysApplyFrame) {
     cellContentView_->setDisplayInfo(displayInfo_);
     cellContentView_->setContentData(abstract_);
     if (!displayInfo_) return;
     const ui::Rect frame = displayInfo_->contentViewFrame;
-    if (alwaysApplyFrame || (frame != ui::RectZero && !ui::RectIsNull(frame))) cellContentView_->setFrame(frame);
+    if (alwaysApplyFrame || (frame != ui::RectZero && !ui::RectIsNull(frame)))
+        cellContentView_->setFrame(frame);
 }
 
 void NewsBaseCell::addMask(bool show) {

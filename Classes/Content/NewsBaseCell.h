@@ -1,8 +1,8 @@
 #pragma once
 // NewsBaseCell: the base of the list rows. The data source hands it the row's item and display information;
 // it makes its content view once (the row kind's own class), gives it the record and the item and lets it
-// draw. It shows its own touch mask over the pressed row, and a row deselected after a selection becomes read.
-// The row kinds' class operation cellDisplayInfo lays a row out off the main thread; the base lays out
+// draw. It shows its own touch mask over the pressed row, and a row deselected after a selection becomes
+// read. The row kinds' class operation cellDisplayInfo lays a row out off the main thread; the base lays out
 // nothing. Main thread otherwise.
 
 #include <memory>

@@ -18,10 +18,10 @@
 #include "Net/Reachability.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/UIBarButtonItemHelpers.h"
-#include "UIKit/NavigationItem.h"
 #include "Shell/UIViewControllerPushPop.h"
 #include "UIKit/Application.h"
 #include "UIKit/NavigationController.h"
+#include "UIKit/NavigationItem.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "Widgets/HXImageScrollView.h"
 #include "Widgets/HXLoadMoreControl.h"
@@ -39,7 +39,9 @@ bool& firstListAppearancePending() {
     return pending;
 }
 
-std::shared_ptr<NewsManager> newsManager() { return newsManagerOf(*CoreDunMar::sharedCore()); }
+std::shared_ptr<NewsManager> newsManager() {
+    return newsManagerOf(*CoreDunMar::sharedCore());
+}
 
 bool networkReachable() {
     auto reachability = CoreDunMar::sharedCore()->networkReachability();
@@ -134,7 +136,9 @@ void NewsBaseViewController::setDataSource(DataSourcePtr dataSource) {
     dataSource_->setViewController(sharedSelf());
 }
 
-void NewsBaseViewController::initDataSource() { setDataSource(std::make_shared<NewsDataSource>()); }
+void NewsBaseViewController::initDataSource() {
+    setDataSource(std::make_shared<NewsDataSource>());
+}
 
 void NewsBaseViewController::initCoverView() {
     coverView_ = std::make_shared<HXActivityIndicatorCoverView>(view()->bounds());
@@ -144,7 +148,8 @@ void NewsBaseViewController::initCoverView() {
 
 void NewsBaseViewController::initRefreshControl() {
     std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
-    refreshControl_ = HXRefreshControl::refreshControlWithAttachedView(contentTableView_, HXRefreshControlStyleArrow);
+    refreshControl_ =
+        HXRefreshControl::refreshControlWithAttachedView(contentTableView_, HXRefreshControlStyleArrow);
     refreshControl_->addTarget(
         weak, "triggerRefresh",
         [weak](ui::Control&, ui::Event*) {
@@ -186,7 +191,9 @@ void NewsBaseViewController::addBackButton() {
          }}));
 }
 
-void NewsBaseViewController::backToPre() { UIViewControllerPushPop::popViewControllerAnimated(*this, true); }
+void NewsBaseViewController::backToPre() {
+    UIViewControllerPushPop::popViewControllerAnimated(*this, true);
+}
 
 // --- Pages
 
@@ -269,9 +276,10 @@ void NewsBaseViewController::refreshData() {
     std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
     if (!networkReachable()) {
         startRefresh();
-        ns::performAfter(performTarget_, "networkNotReachablePrompt", ns::Value(), kNotReachablePromptDelay, [weak] {
-            if (auto self = weak.lock()) self->networkNotReachablePrompt();
-        });
+        ns::performAfter(performTarget_, "networkNotReachablePrompt", ns::Value(), kNotReachablePromptDelay,
+                         [weak] {
+                             if (auto self = weak.lock()) self->networkNotReachablePrompt();
+                         });
         return;
     }
     startRefresh();
@@ -308,7 +316,8 @@ void NewsBaseViewController::startRefresh() {
 void NewsBaseViewController::stopRefresh() {
     if (refreshControl_) {
         refreshControl_->endRefreshing();
-        refreshControl_->refreshLastUpdatedTime(currentChannel_ ? currentChannel_->lastRefreshDate() : std::nullopt);
+        refreshControl_->refreshLastUpdatedTime(currentChannel_ ? currentChannel_->lastRefreshDate()
+                                                                : std::nullopt);
     }
     isLoading_ = false;
 }
@@ -397,7 +406,8 @@ void NewsBaseViewController::getNewsChannelDataSuccess(const ns::Dictionary& fur
     const int page = furtherInfo[kFutherKeyPage].intValue();
     if (items.empty()) {
         stopLoadMore();
-        contentTableView_->setTableFooterView(dataSource_->abstractArray().empty() ? nullptr : loadMoreControl_);
+        contentTableView_->setTableFooterView(dataSource_->abstractArray().empty() ? nullptr
+                                                                                   : loadMoreControl_);
         return;
     }
     std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
@@ -426,9 +436,8 @@ void NewsBaseViewController::getNewsChannelDataSuccess(const ns::Dictionary& fur
 
 void NewsBaseViewController::p_NotificationForRihtOrLeft(const ns::Value& channel) {
     if (!channel.objectAs<NewsChannel>()) return;
-    dispatch::Queue::main()->async([] {
-        ns::NotificationCenter::defaultCenter().post("rihgtorLeft_MoreChannel");
-    });
+    dispatch::Queue::main()->async(
+        [] { ns::NotificationCenter::defaultCenter().post("rihgtorLeft_MoreChannel"); });
 }
 
 // --- Appearing and leaving
@@ -446,8 +455,8 @@ void NewsBaseViewController::viewDidAppear(bool animated) {
             contentTableView_->deselectRowAtIndexPath(*selected, true);
     if (!firstListAppearancePending()) return;
     firstListAppearancePending() = false;
-    auto delegate =
-        std::dynamic_pointer_cast<ProjectAppDelegateMainViewAppearing>(ui::Application::sharedApplication().delegate());
+    auto delegate = std::dynamic_pointer_cast<ProjectAppDelegateMainViewAppearing>(
+        ui::Application::sharedApplication().delegate());
     if (delegate) delegate->actionAfterMainViewAppear();
 }
 
@@ -462,8 +471,8 @@ void NewsBaseViewController::viewWillDisappear(bool animated) {
 double NewsBaseViewController::tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
                                                                 const ui::IndexPath& indexPath) {
     const double height = dataSource_ ? dataSource_->heightForRowAtIndexPath(indexPath, tableView) : 0;
-    // The footer rule: a list that does not fill the table shows no load-more footer. The sum starts again with
-    // every pass from row 0 and counts that row too.
+    // The footer rule: a list that does not fill the table shows no load-more footer. The sum starts again
+    // with every pass from row 0 and counts that row too.
     if (indexPath.row == 0) totalCellHeight_ = 0;
     totalCellHeight_ += height;
     const long count = dataSource_ ? static_cast<long>(dataSource_->cellDataArray().size()) : 0;
@@ -491,14 +500,16 @@ void NewsBaseViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
         for (const AbstractPtr& row : list) all.push_back(ns::Value(row));
         ns::Dictionary furtherInfo;
         furtherInfo.set(AbstractSelectAction::kFurtherInfoMusicList, ns::Value(std::move(all)));
-        furtherInfo.set(AbstractSelectAction::kFurtherInfoCurrentIndex, ns::Value(static_cast<long>(indexPath.row)));
+        furtherInfo.set(AbstractSelectAction::kFurtherInfoCurrentIndex,
+                        ns::Value(static_cast<long>(indexPath.row)));
         UIViewControllerNews::pushViewControllerWithAbstract(*this, item, furtherInfo);
         return;
     }
     didselectCellWithAbstract(item, tableView, indexPath);
 }
 
-void NewsBaseViewController::didselectCellWithAbstract(const AbstractPtr& abstract, ui::TableView& /*tableView*/,
+void NewsBaseViewController::didselectCellWithAbstract(const AbstractPtr& abstract,
+                                                       ui::TableView& /*tableView*/,
                                                        const ui::IndexPath& /*indexPath*/) {
     UIViewControllerNews::pushViewControllerWithAbstract(*this, abstract);
 }

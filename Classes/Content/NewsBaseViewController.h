@@ -1,6 +1,6 @@
 #pragma once
-// NewsBaseViewController: the list screen of one channel. A channel's first page shows from the local store at
-// once and is then replaced by page 1 from the server; pulling the list up adds the next page by cursor;
+// NewsBaseViewController: the list screen of one channel. A channel's first page shows from the local store
+// at once and is then replaced by page 1 from the server; pulling the list up adds the next page by cursor;
 // pulling it down asks for page 1 again. The screen never talks to the server itself: it asks the data
 // manager for pages and decides on the result notification by status, result and page. Its rows are laid out
 // in advance by its data source. The recommendation and study tabs, the list of one study category and the
@@ -90,7 +90,8 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // --- The table
-    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                            const ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:

@@ -19,7 +19,9 @@ namespace {
 const ui::EdgeInsets kLikedInsets{0, -5, 0, 0};
 const ui::EdgeInsets kNotLikedInsets{0, 15, 0, 0};
 
-std::shared_ptr<NewsManager> newsManager() { return newsManagerOf(*CoreDunMar::sharedCore()); }
+std::shared_ptr<NewsManager> newsManager() {
+    return newsManagerOf(*CoreDunMar::sharedCore());
+}
 
 }  // namespace
 
@@ -61,8 +63,8 @@ CellDisplayInfoPtr NewsCellIMG::cardDisplayInfo(const AbstractPtr& abstract, con
     info->titleFrame = {10, 161, card - 20, titleHeight()};
     double lineTop = info->titleFrame.maxY() + 8;
     if (abstract->hasContent()) {
-        const double height =
-            CellContentView::cappedTextHeight(abstract->content(), static_cast<int>(card - 20), look.contentFont, 4);
+        const double height = CellContentView::cappedTextHeight(
+            abstract->content(), static_cast<int>(card - 20), look.contentFont, 4);
         info->contentFrame = {10, info->titleFrame.maxY() + 7, card - 20, height};
         lineTop = info->contentFrame.maxY() + 8;
     }
@@ -87,14 +89,17 @@ CellDisplayInfoPtr NewsCellRecommand::cellDisplayInfo(const AbstractPtr& abstrac
 
 // --- The cell
 
-NewsCellIMG::NewsCellIMG(long style, const std::string& reuseIdentifier) : NewsBaseCell(style, reuseIdentifier) {
+NewsCellIMG::NewsCellIMG(long style, const std::string& reuseIdentifier)
+    : NewsBaseCell(style, reuseIdentifier) {
     setUserDefualtHighlighted(false);
     setClipsToBounds(false);
     contentView()->setClipsToBounds(false);
     contentView()->setBackgroundColor(UIColorHelper::colorWithHex(0xe5e5e5));
 }
 
-void NewsCellIMG::updateContentViewData() { handContentViewData(true); }
+void NewsCellIMG::updateContentViewData() {
+    handContentViewData(true);
+}
 
 // --- The card
 
@@ -128,7 +133,9 @@ NewsCellIMGContentView::NewsCellIMGContentView(const CellContentStyle& look) : N
     addSubview(likeBtn_);
 }
 
-NewsCellIMGContentView::~NewsCellIMGContentView() { UIImageViewNewsSetting::cancelCurrentImageLoad(*thumbnail_); }
+NewsCellIMGContentView::~NewsCellIMGContentView() {
+    UIImageViewNewsSetting::cancelCurrentImageLoad(*thumbnail_);
+}
 
 void NewsCellIMGContentView::startDraw() {
     NewsCellNoneContentView::startDraw();

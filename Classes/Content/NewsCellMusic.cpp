@@ -18,10 +18,11 @@ CellDisplayInfoPtr NewsCellMusic::cellDisplayInfo(const AbstractPtr& abstract) {
     const double hairline = 1 / ui::Screen::mainScreen().scale();
     info->contentViewFrame = {0, 0, width, kRowHeight};
     info->thumnailViewFrame = {width - 85, 17.5, 60, 60};
-    const double titleWidth = std::min(
-        std::ceil(CellContentView::textSize(abstract->title(), static_cast<int>(width), CellContentView::style().titleFont)
-                      .width),
-        195.0);
+    const double titleWidth =
+        std::min(std::ceil(CellContentView::textSize(abstract->title(), static_cast<int>(width),
+                                                     CellContentView::style().titleFont)
+                               .width),
+                 195.0);
     info->titleFrame = {24, 15, titleWidth, 19};
     info->commentIconFrame = {info->titleFrame.maxX(), 8, 15, 12};
     info->contentFrame = {24, 43, 200, 16};
@@ -31,7 +32,8 @@ CellDisplayInfoPtr NewsCellMusic::cellDisplayInfo(const AbstractPtr& abstract) {
     return info;
 }
 
-NewsCellMusic::NewsCellMusic(long style, const std::string& reuseIdentifier) : NewsCellIMG(style, reuseIdentifier) {
+NewsCellMusic::NewsCellMusic(long style, const std::string& reuseIdentifier)
+    : NewsCellIMG(style, reuseIdentifier) {
     setSelectionStyle(ui::UITableViewCellSelectionStyleNone);
     setClipsToBounds(false);
     contentView()->setClipsToBounds(false);
@@ -49,7 +51,9 @@ NewsCellMusicContentView::NewsCellMusicContentView() {
     addSubview(musicIcon_);
 }
 
-NewsCellMusicContentView::~NewsCellMusicContentView() { UIImageViewNewsSetting::cancelCurrentImageLoad(*thumbnail_); }
+NewsCellMusicContentView::~NewsCellMusicContentView() {
+    UIImageViewNewsSetting::cancelCurrentImageLoad(*thumbnail_);
+}
 
 void NewsCellMusicContentView::startDraw() {
     NewsCellNoneContentView::startDraw();

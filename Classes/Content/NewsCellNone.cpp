@@ -5,7 +5,8 @@
 #include "Model/RecommandNewsAbstract.h"
 #include "UIKit/Screen.h"
 
-NewsCellNoneContentView::NewsCellNoneContentView(const CellContentStyle& look) : CellContentView(ui::Rect{}, look) {
+NewsCellNoneContentView::NewsCellNoneContentView(const CellContentStyle& look)
+    : CellContentView(ui::Rect{}, look) {
     titleLabel_ = std::make_shared<ui::Label>();
     titleLabel_->setFont(look.titleFont);
     titleLabel_->setTextColor(look.titleColor);
@@ -57,7 +58,8 @@ void NewsCellNoneContentView::startDraw() {
     commentTextLabel_->setFrame(info->commentNumberFrame);
 }
 
-void NewsCellNone::layoutTextRow(NewsCellNoneInfo& info, const AbstractPtr& abstract, const CellContentStyle& look) {
+void NewsCellNone::layoutTextRow(NewsCellNoneInfo& info, const AbstractPtr& abstract,
+                                 const CellContentStyle& look) {
     const double width = ui::Screen::mainScreen().bounds().size.width;
     const double hairline = 1 / ui::Screen::mainScreen().scale();
     const double titleHeight = CellContentView::cappedTextHeight(abstract->title(), 292, look.titleFont, 2);
@@ -79,4 +81,6 @@ CellDisplayInfoPtr NewsCellNone::cellDisplayInfo(const AbstractPtr& abstract) {
     return info;
 }
 
-void NewsCellNone::updateContentViewData() { handContentViewData(true); }
+void NewsCellNone::updateContentViewData() {
+    handContentViewData(true);
+}

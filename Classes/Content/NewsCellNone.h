@@ -45,7 +45,8 @@ public:
     static CellDisplayInfoPtr cellDisplayInfo(const AbstractPtr& abstract);
     // The text row laid out into `info` in the given look: title, source, date, hairline, content view and
     // height, and the read state.
-    static void layoutTextRow(NewsCellNoneInfo& info, const AbstractPtr& abstract, const CellContentStyle& look);
+    static void layoutTextRow(NewsCellNoneInfo& info, const AbstractPtr& abstract,
+                              const CellContentStyle& look);
 
     // The record's frame is applied always.
     void updateContentViewData() override;

@@ -52,7 +52,8 @@ CellDisplayInfoPtr NewsCellSubject::cellDisplayInfo(const AbstractPtr& abstract)
     const double width = ui::Screen::mainScreen().bounds().size.width;
     const double hairline = 1 / ui::Screen::mainScreen().scale();
     info->titleFrame = {15, 14, 290, boxedHeight(abstract->title(), look.titleFont)};
-    info->contentFrame = {15, info->titleFrame.maxY() + 5, 290, boxedHeight(abstract->content(), look.contentFont)};
+    info->contentFrame = {15, info->titleFrame.maxY() + 5, 290,
+                          boxedHeight(abstract->content(), look.contentFont)};
     double bottom = info->contentFrame.maxY() + 15;
     if (abstract->source() && !abstract->source()->empty()) {
         info->sourceFrame = {15, info->contentFrame.maxY() + 8, 290, 10};

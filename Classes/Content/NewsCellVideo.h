@@ -40,7 +40,9 @@ public:
     void startPlay() { isPlaying_ = true; }
     void stopPlay() { isPlaying_ = false; }
     bool isPlaying() const { return isPlaying_; }
-    void setDelegate(std::weak_ptr<NewsCellVideoContentViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<NewsCellVideoContentViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
 
 private:

@@ -41,12 +41,13 @@ void NewsViewController::addKVOObservers() {
     if (isKVOAdded_ || !contentTableView()) return;
     isKVOAdded_ = true;
     std::weak_ptr<NewsViewController> weak = std::static_pointer_cast<NewsViewController>(sharedSelf());
-    contentTableView()->addObserver(this, "contentOffset", ui::NSKeyValueObservingOptionNew, nullptr,
-                                    [weak](const std::string&, const ns::Dictionary&, void*) {
-                                        auto self = weak.lock();
-                                        if (self && self->contentTableView())
-                                            self->contentOffsetChanged(self->contentTableView()->contentOffset().y);
-                                    });
+    contentTableView()->addObserver(
+        this, "contentOffset", ui::NSKeyValueObservingOptionNew, nullptr,
+        [weak](const std::string&, const ns::Dictionary&, void*) {
+            auto self = weak.lock();
+            if (self && self->contentTableView())
+                self->contentOffsetChanged(self->contentTableView()->contentOffset().y);
+        });
 }
 
 void NewsViewController::removeKVOObservers() {
@@ -56,7 +57,8 @@ void NewsViewController::removeKVOObservers() {
 }
 
 void NewsViewController::contentOffsetChanged(double y) {
-    if (!playerController_ || playerController_->view()->superview().get() != contentTableView().get()) return;
+    if (!playerController_ || playerController_->view()->superview().get() != contentTableView().get())
+        return;
     const ui::Rect frame = playerController_->view()->frame();
     // Out of sight above or below: the player goes; partly visible it plays on.
     if (y >= frame.maxY() || frame.minY() >= y + contentTableView()->frame().size.height) removePlayer();
@@ -65,7 +67,8 @@ void NewsViewController::contentOffsetChanged(double y) {
 // --- Playing
 
 void NewsViewController::clickVideoImageView(const std::shared_ptr<ui::ImageView>& imageView,
-                                             const std::optional<std::string>& videoUrl, NewsCellVideo& cell) {
+                                             const std::optional<std::string>& videoUrl,
+                                             NewsCellVideo& cell) {
     removePlayer();
     auto reachability = CoreDunMar::sharedCore()->networkReachability();
     if (reachability && reachability->currentReachabilityStatus() == net::NotReachable) {
@@ -133,7 +136,8 @@ void NewsViewController::addPlayerObservers() {
                 if (auto self = weak.lock()) handle(*self);
             }));
     };
-    observe(media::MPMoviePlayerPlaybackDidFinishNotification, [](NewsViewController& self) { self.removePlayer(); });
+    observe(media::MPMoviePlayerPlaybackDidFinishNotification,
+            [](NewsViewController& self) { self.removePlayer(); });
     // Full screen blocks the swipe-back.
     observe(media::MPMoviePlayerWillEnterFullscreenNotification,
             [](NewsViewController& self) { self.setIsPanValid(false); });
@@ -156,7 +160,8 @@ std::shared_ptr<NewsCellVideo> NewsViewController::playingCell() const {
     if (prePlayCellIndex_ >= static_cast<long>(dataSource()->cellDataArray().size()) ||
         prePlayCellIndex_ >= contentTableView()->numberOfRowsInSection(0))
         return nullptr;
-    return std::dynamic_pointer_cast<NewsCellVideo>(contentTableView()->cellForRowAtIndexPath({0, prePlayCellIndex_}));
+    return std::dynamic_pointer_cast<NewsCellVideo>(
+        contentTableView()->cellForRowAtIndexPath({0, prePlayCellIndex_}));
 }
 
 void NewsViewController::videoCellStartPlay() {
@@ -177,7 +182,8 @@ void NewsViewController::startRefresh() {
     removePlayer();
 }
 
-void NewsViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void NewsViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                          const ui::IndexPath& indexPath) {
     NewsBaseViewController::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
     removePlayer();
 }

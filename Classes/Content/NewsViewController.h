@@ -19,7 +19,9 @@ public:
     ~NewsViewController() override;
     std::string className() const override { return "NewsViewController"; }
 
-    const std::shared_ptr<media::MoviePlayerController>& playerController() const { return playerController_; }
+    const std::shared_ptr<media::MoviePlayerController>& playerController() const {
+        return playerController_;
+    }
     long prePlayCellIndex() const { return prePlayCellIndex_; }
 
     void clickVideoImageView(const std::shared_ptr<ui::ImageView>& imageView,

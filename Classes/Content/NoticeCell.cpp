@@ -44,8 +44,8 @@ CellDisplayInfoPtr NoticeCell::cellDisplayInfo(const AbstractPtr& abstract) {
     info->setCellClass("NoticeCell");
     const double width = ui::Screen::mainScreen().bounds().size.width;
     info->titleFrame = {15, 10, 290, 15};
-    const double height = CellContentView::cappedTextHeight(abstract->content(), 290,
-                                                            NoticeCellContentView::noticeStyle().contentFont, 3);
+    const double height = CellContentView::cappedTextHeight(
+        abstract->content(), 290, NoticeCellContentView::noticeStyle().contentFont, 3);
     info->contentFrame = {15, 35, 290, height};
     const double bottom = info->contentFrame.maxY() + 20;
     info->contentViewFrame = {0, 0, width, bottom};
@@ -54,4 +54,6 @@ CellDisplayInfoPtr NoticeCell::cellDisplayInfo(const AbstractPtr& abstract) {
     return info;
 }
 
-void NoticeCell::updateContentViewData() { handContentViewData(true); }
+void NoticeCell::updateContentViewData() {
+    handContentViewData(true);
+}

@@ -27,5 +27,7 @@ public:
     void updateContentViewData() override;
 
 protected:
-    CellContentViewPtr makeCellContentView() const override { return std::make_shared<NoticeCellContentView>(); }
+    CellContentViewPtr makeCellContentView() const override {
+        return std::make_shared<NoticeCellContentView>();
+    }
 };

@@ -4,7 +4,9 @@
 #include "Model/NewsManager.h"
 #include "Model/NoticeDataSource.h"
 
-void NoticeVIewController::initDataSource() { setDataSource(std::make_shared<NoticeDataSource>()); }
+void NoticeVIewController::initDataSource() {
+    setDataSource(std::make_shared<NoticeDataSource>());
+}
 
 void NoticeVIewController::viewDidLoad() {
     NewsBaseViewController::viewDidLoad();
@@ -16,7 +18,8 @@ void NoticeVIewController::viewWillAppear(bool animated) {
     if (contentTableView()) contentTableView()->reloadData();
 }
 
-void NoticeVIewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void NoticeVIewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                            const ui::IndexPath& indexPath) {
     NewsBaseViewController::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
     auto manager = newsManagerOf(*CoreDunMar::sharedCore());
     const auto& items = dataSource()->abstractArray();

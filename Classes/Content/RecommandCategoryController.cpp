@@ -7,8 +7,8 @@
 #include "Net/Reachability.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/UIBarButtonItemHelpers.h"
-#include "UIKit/NavigationItem.h"
 #include "Shell/UIViewControllerPushPop.h"
+#include "UIKit/NavigationItem.h"
 #include "UIKit/Screen.h"
 #include "Utility/UIColorHelper.h"
 #include "Widgets/HXImageScrollView.h"
@@ -22,10 +22,10 @@ struct Category {
 };
 
 constexpr Category kCategories[] = {
-    {"每日推荐", "10", "recommand_all"},    {"新闻推荐", "1", "recommand_news"},
-    {"旅行", "2", "recommand_travel"},      {"音乐推荐", "4", "recommand_music"},
-    {"曼风", "5", "recommand_fengsu"},      {"美食", "6", "recommand_meishi"},
-    {"摄影", "7", "recommand_sheying"},     {"视频", "12", "recommand_bbs"},
+    {"每日推荐", "10", "recommand_all"}, {"新闻推荐", "1", "recommand_news"},
+    {"旅行", "2", "recommand_travel"},   {"音乐推荐", "4", "recommand_music"},
+    {"曼风", "5", "recommand_fengsu"},   {"美食", "6", "recommand_meishi"},
+    {"摄影", "7", "recommand_sheying"},  {"视频", "12", "recommand_bbs"},
     {"人物", "3", "recommand_people"},
 };
 
@@ -92,9 +92,9 @@ void RecommandCategoryController::initLoadingView() {
 
 void RecommandCategoryController::initCategoryView() {
     const ui::Rect bounds = view()->bounds();
-    categoryView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, navigationBarHeight() + kHeaderHeight,
-                                                              bounds.size.width,
-                                                              bounds.size.height - kHeaderHeight - navigationBarHeight()});
+    categoryView_ = std::make_shared<ui::ScrollView>(
+        ui::Rect{0, navigationBarHeight() + kHeaderHeight, bounds.size.width,
+                 bounds.size.height - kHeaderHeight - navigationBarHeight()});
     const long count = static_cast<long>(categoryArray_.size());
     const long rows = (count + 2) / 3;
     std::weak_ptr<RecommandCategoryController> weak =
@@ -111,7 +111,8 @@ void RecommandCategoryController::initCategoryView() {
                 weak, "btnPress:",
                 [weak](ui::Control& sender, ui::Event*) {
                     auto self = weak.lock();
-                    if (auto* pressed = dynamic_cast<ui::Button*>(&sender); self && pressed) self->btnPress(*pressed);
+                    if (auto* pressed = dynamic_cast<ui::Button*>(&sender); self && pressed)
+                        self->btnPress(*pressed);
                 },
                 ui::UIControlEventTouchUpInside);
             categoryView_->addSubview(button);
@@ -158,7 +159,8 @@ void RecommandCategoryController::initHeaderView(const std::vector<AbstractPtr>&
     headerView_->setAbstracts(items);
 }
 
-void RecommandCategoryController::imageScrollView(ui::View& /*imageScrollView*/, const AbstractPtr& didSelectAbstract) {
+void RecommandCategoryController::imageScrollView(ui::View& /*imageScrollView*/,
+                                                  const AbstractPtr& didSelectAbstract) {
     if (didSelectAbstract) UIViewControllerNews::pushViewControllerWithAbstract(*this, didSelectAbstract);
 }
 
@@ -171,4 +173,6 @@ void RecommandCategoryController::btnPress(ui::Button& button) {
     backToPre();
 }
 
-void RecommandCategoryController::backToPre() { UIViewControllerPushPop::popViewControllerAnimated(*this, true); }
+void RecommandCategoryController::backToPre() {
+    UIViewControllerPushPop::popViewControllerAnimated(*this, true);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // RecommandCategoryController: the category grid "推荐分类". A focus-picture carousel fed by its own channel
-// over nine fixed category buttons; a button hands its category to the delegate and pops the grid. A failed or
-// empty carousel request leaves the placeholder picture, without a message. Main thread.
+// over nine fixed category buttons; a button hands its category to the delegate and pops the grid. A failed
+// or empty carousel request leaves the placeholder picture, without a message. Main thread.
 
 #include <memory>
 #include <string>

@@ -3,17 +3,20 @@
 #include "Content/ChannelAnalytics.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/UIBarButtonItemHelpers.h"
-#include "UIKit/NavigationItem.h"
 #include "Shell/UIViewControllerPushPop.h"
+#include "UIKit/NavigationItem.h"
 #include "Utility/UIColorHelper.h"
 
-RecommandViewController::RecommandViewController(ChannelPtr channel) : NewsViewController(std::move(channel)) {
+RecommandViewController::RecommandViewController(ChannelPtr channel)
+    : NewsViewController(std::move(channel)) {
     ns::NotificationCenter::defaultCenter().addObserver(
         this, HXTabViewControllerDidChangeNotification, nullptr,
         [this](const ns::Notification& notification) { tabDidChange(notification); });
 }
 
-RecommandViewController::~RecommandViewController() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
+RecommandViewController::~RecommandViewController() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void RecommandViewController::viewDidLoad() {
     NewsViewController::viewDidLoad();
@@ -22,7 +25,8 @@ void RecommandViewController::viewDidLoad() {
 }
 
 void RecommandViewController::initNavigationItem() {
-    std::weak_ptr<RecommandViewController> weak = std::static_pointer_cast<RecommandViewController>(sharedSelf());
+    std::weak_ptr<RecommandViewController> weak =
+        std::static_pointer_cast<RecommandViewController>(sharedSelf());
     navigationItem()->setRightBarButtonItem(UIBarButtonItemHelpers::rightBarButtonItemWithImageName(
         "nav_recommand_category", {weak, "showRecommandCategory", [weak](ui::Control&, ui::Event*) {
                                        if (auto self = weak.lock()) self->showRecommandCategory();

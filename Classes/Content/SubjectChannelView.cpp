@@ -4,9 +4,13 @@
 #include "Utility/UIColorHelper.h"
 #include "Widgets/UIImageViewNewsSetting.h"
 
-SubjectChannelView::SubjectChannelView(const ui::Rect& frame) : ui::View(frame) { initSubviews(); }
+SubjectChannelView::SubjectChannelView(const ui::Rect& frame) : ui::View(frame) {
+    initSubviews();
+}
 
-SubjectChannelView::~SubjectChannelView() { UIImageViewNewsSetting::cancelCurrentImageLoad(*imageView_); }
+SubjectChannelView::~SubjectChannelView() {
+    UIImageViewNewsSetting::cancelCurrentImageLoad(*imageView_);
+}
 
 void SubjectChannelView::initSubviews() {
     imageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 110, 72});

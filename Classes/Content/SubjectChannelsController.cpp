@@ -7,15 +7,17 @@
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/UIBarButtonItemHelpers.h"
-#include "UIKit/NavigationItem.h"
 #include "Shell/UIViewControllerPushPop.h"
+#include "UIKit/NavigationItem.h"
 #include "UIKit/Screen.h"
 #include "UIKit/TableViewCell.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "Widgets/TipHandler.h"
 #include "Widgets/UIScrollViewScrollsTopManage.h"
 
-SubjectChannelsController::SubjectChannelsController() { setHasNavigationBar(true); }
+SubjectChannelsController::SubjectChannelsController() {
+    setHasNavigationBar(true);
+}
 
 SubjectChannelsController::~SubjectChannelsController() {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
@@ -103,7 +105,9 @@ void SubjectChannelsController::handleSubjectChannels(const ns::Notification& no
     contentTableView_->reloadData();
 }
 
-void SubjectChannelsController::backToPre() { UIViewControllerPushPop::popViewControllerAnimated(*this, true); }
+void SubjectChannelsController::backToPre() {
+    UIViewControllerPushPop::popViewControllerAnimated(*this, true);
+}
 
 void SubjectChannelsController::viewWillAppear(bool animated) {
     HXViewController::viewWillAppear(animated);
@@ -115,12 +119,13 @@ void SubjectChannelsController::viewWillDisappear(bool animated) {
     if (contentTableView_) UIScrollViewScrollsTopManage::setHx_scrollsToTop(*contentTableView_, false);
 }
 
-long SubjectChannelsController::tableViewNumberOfRowsInSection(ui::TableView& /*tableView*/, long /*section*/) {
+long SubjectChannelsController::tableViewNumberOfRowsInSection(ui::TableView& /*tableView*/,
+                                                               long /*section*/) {
     return static_cast<long>(subjectChannels_.size());
 }
 
-ui::TableViewCellPtr SubjectChannelsController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                               const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr SubjectChannelsController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
     ui::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier("SubjectChannelCell");
     if (!cell) {
         cell = ui::TableViewCell::create(ui::UITableViewCellStyleDefault, "SubjectChannelCell");
@@ -130,7 +135,8 @@ ui::TableViewCellPtr SubjectChannelsController::tableViewCellForRowAtIndexPath(u
         channelView->setTag(kChannelViewTag);
         cell->contentView()->addSubview(channelView);
     }
-    if (auto channelView = std::dynamic_pointer_cast<SubjectChannelView>(cell->contentView()->viewWithTag(kChannelViewTag))) {
+    if (auto channelView = std::dynamic_pointer_cast<SubjectChannelView>(
+            cell->contentView()->viewWithTag(kChannelViewTag))) {
         const bool inRange = indexPath.row >= 0 && indexPath.row < static_cast<long>(subjectChannels_.size());
         channelView->setChannel(inRange ? subjectChannels_[indexPath.row] : nullptr);
         channelView->update();

@@ -1,7 +1,7 @@
 // The channel list screens against the demo server on loopback: the stored page first, then the server's; the
-// result decisions by status, result and page; the refresh guard and the offline prompt; load-more by cursor and
-// the footer rule; rows that open their items; the recommendation tab's categories, inline video and analytics;
-// the study tab, its categories and the notice list.
+// result decisions by status, result and page; the refresh guard and the offline prompt; load-more by cursor
+// and the footer rule; rows that open their items; the recommendation tab's categories, inline video and
+// analytics; the study tab, its categories and the notice list.
 
 #include <gtest/gtest.h>
 
@@ -10,34 +10,34 @@
 
 #include "Content/DunmarSimpleViewController.h"
 #include "Content/DunmarViewController.h"
+#include "Content/NewsBaseCell.h"
+#include "Content/NewsBrowserController.h"
+#include "Content/NewsCellIMG.h"
 #include "Content/NewsCellNone.h"
 #include "Content/NoticeCell.h"
 #include "Content/NoticeVIewController.h"
 #include "Content/RecommandCategoryController.h"
+#include "Content/RecommandViewController.h"
 #include "Content/SubjectChannelView.h"
 #include "Content/SubjectChannelsController.h"
-#include "Content/NewsBaseCell.h"
-#include "Content/NewsBrowserController.h"
-#include "Content/NewsCellIMG.h"
-#include "Content/RecommandViewController.h"
 #include "ContentFixture.h"
 #include "Foundation/Thread.h"
 #include "Model/AbstractScreens.h"
 #include "Model/NewsAbstract.h"
 #include "Model/NotificationVocabulary.h"
+#include "Model/SubjectChannel.h"
+#include "Model/Track.h"
 #include "Model/VideoAbstract.h"
 #include "Model/VideoInfo.h"
 #include "Net/Reachability.h"
+#include "UIKit/InteractionTesting.h"
+#include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Recorder.h"
 #include "Utility/UIColorHelper.h"
 #include "Widgets/FXTipView.h"
-#include "Model/SubjectChannel.h"
-#include "Model/Track.h"
-#include "UIKit/InteractionTesting.h"
-#include "UIKit/PanGestureRecognizer.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
-#include "Widgets/HXLoadMoreControl.h"
 #include "Widgets/HXImageScrollView.h"
+#include "Widgets/HXLoadMoreControl.h"
 #include "Widgets/HXRefreshControl.h"
 
 namespace {
@@ -101,7 +101,8 @@ protected:
     }
     bool waitForRows(const std::shared_ptr<NewsBaseViewController>& screen, long atLeast = 1) {
         return spinUntil([&] {
-            return screen->contentTableView() && screen->contentTableView()->numberOfRowsInSection(0) >= atLeast;
+            return screen->contentTableView() &&
+                   screen->contentTableView()->numberOfRowsInSection(0) >= atLeast;
         });
     }
     // The request log holds the request and the result notification has been handled.
@@ -120,7 +121,8 @@ protected:
     std::vector<std::string> toasts() const {
         std::vector<std::string> texts;
         for (const auto& view : window->subviews())
-            if (auto tip = std::dynamic_pointer_cast<FXTipView>(view)) texts.push_back(tip->textLabel()->text());
+            if (auto tip = std::dynamic_pointer_cast<FXTipView>(view))
+                texts.push_back(tip->textLabel()->text());
         return texts;
     }
     std::vector<std::string> events() const { return ui::testing::recordedSummaries("analytics"); }
@@ -146,7 +148,9 @@ TEST_F(ListScreenTest, StudyListComesFromTheServerMeasuredOffMainAndShownOnMain)
             (ns::isMainThread() ? counts->onMain : counts->offMain)++;
             return NewsCellIMG::cellDisplayInfo(item);
         },
-        [](long style, const std::string& identifier) { return std::make_shared<NewsCellIMG>(style, identifier); });
+        [](long style, const std::string& identifier) {
+            return std::make_shared<NewsCellIMG>(style, identifier);
+        });
 
     auto screen = studyTab();
     ASSERT_TRUE(waitForRows(screen));
@@ -159,7 +163,8 @@ TEST_F(ListScreenTest, StudyListComesFromTheServerMeasuredOffMainAndShownOnMain)
     EXPECT_TRUE(screen->coverView()->isHidden());
     EXPECT_EQ(screen->currentPage(), 1);
     const auto requests = server->requests();
-    auto request = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == kStudyPath; });
+    auto request =
+        std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == kStudyPath; });
     ASSERT_NE(request, requests.end());
     ASSERT_TRUE(request->fields);
     EXPECT_EQ((*request->fields)["STUDY_ID"].text(), "1");
@@ -246,9 +251,10 @@ TEST_F(ListScreenTest, ResultsOfAnotherChannelChangeNothing) {
     auto other = Channel::tarvekRecommandChannel();
     other->setCId(std::string("9"));
     for (const ChannelPtr& channel : {plain, std::static_pointer_cast<Channel>(other)}) {
-        ns::NotificationCenter::defaultCenter().post(
-            kGetAbstractsList_Notification, {},
-            {{futherKey_Channel, ns::Value(channel)}, {http_responsecode, ns::Value(500L)}, {kFutherKeyPage, ns::Value(1L)}});
+        ns::NotificationCenter::defaultCenter().post(kGetAbstractsList_Notification, {},
+                                                     {{futherKey_Channel, ns::Value(channel)},
+                                                      {http_responsecode, ns::Value(500L)},
+                                                      {kFutherKeyPage, ns::Value(1L)}});
         EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing);
         EXPECT_TRUE(toasts().empty());
     }
@@ -269,7 +275,8 @@ TEST_F(ListScreenTest, RefreshClosesWithinThreeSecondsAndOfflineOnlyPrompts) {
     screen->refreshData();
     screen->triggerLoadMore();
     advance(2.9);
-    EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing) << "pulling while loading does nothing";
+    EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing)
+        << "pulling while loading does nothing";
     advance(0.1);
     EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusNormal) << "the 3.0 s guard";
     EXPECT_FALSE(screen->isLoading());
@@ -412,7 +419,8 @@ TEST_F(ListScreenTest, CategoryGridSwitchesTheRecommendationListAndTheTabBringsI
     ui::testing::tap(buttons[0]);  // 每日推荐
     advance(0.5);
     EXPECT_EQ(stack->currentViewController(), screen) << "the grid pops itself";
-    ASSERT_TRUE(spinUntil([&] { return screen->currentChannel()->cId() == "10" && !screen->coverView()->isAnimating(); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return screen->currentChannel()->cId() == "10" && !screen->coverView()->isAnimating(); }));
     EXPECT_EQ(screen->contentTableView()->tableHeaderView()->frame(), (ui::Rect{0, 0, 320, 15}));
     EXPECT_EQ(screen->view()->backgroundColor(), UIColorHelper::colorWithHex(0xe5e5e5));
     EXPECT_EQ(screen->contentTableView()->cellForRowAtIndexPath({0, 0})->className(), "NewsCellRecommand");
@@ -454,7 +462,8 @@ TEST_F(ListScreenTest, InlineVideoPlaysUnderItsPictureAndGoesWhenScrolledAway) {
         reloaded = true;
     });
     ASSERT_TRUE(spinUntil([&] { return reloaded; }));
-    auto cell = std::dynamic_pointer_cast<NewsCellVideo>(screen->contentTableView()->cellForRowAtIndexPath({0, 1}));
+    auto cell =
+        std::dynamic_pointer_cast<NewsCellVideo>(screen->contentTableView()->cellForRowAtIndexPath({0, 1}));
     ASSERT_TRUE(cell);
     auto picture = cell->videoContentView()->imageView();
 
@@ -463,7 +472,8 @@ TEST_F(ListScreenTest, InlineVideoPlaysUnderItsPictureAndGoesWhenScrolledAway) {
     ASSERT_TRUE(player);
     EXPECT_EQ(player->contentURL().absoluteString(), server->urlFor("media/video/1.mp4"));
     EXPECT_EQ(player->view()->superview(), screen->contentTableView());
-    EXPECT_EQ(player->view()->frame(), picture->convertRectToView(picture->bounds(), screen->contentTableView().get()));
+    EXPECT_EQ(player->view()->frame(),
+              picture->convertRectToView(picture->bounds(), screen->contentTableView().get()));
     EXPECT_TRUE(player->view()->isHidden()) << "shown at the first load-state change";
     EXPECT_TRUE(cell->videoContentView()->isPlaying());
     advance(0.1);
@@ -481,7 +491,8 @@ TEST_F(ListScreenTest, InlineVideoPlaysUnderItsPictureAndGoesWhenScrolledAway) {
 
     net::testing::setReachabilityStatus(net::NotReachable);
     screen->contentTableView()->setContentOffset({0, 0});
-    auto first = std::dynamic_pointer_cast<NewsCellVideo>(screen->contentTableView()->cellForRowAtIndexPath({0, 0}));
+    auto first =
+        std::dynamic_pointer_cast<NewsCellVideo>(screen->contentTableView()->cellForRowAtIndexPath({0, 0}));
     first->videoContentView()->clickImageView();
     EXPECT_FALSE(screen->playerController());
     EXPECT_EQ(toasts(), std::vector<std::string>{"网络不给力，请检查"});
@@ -563,7 +574,8 @@ TEST_F(ListScreenTest, OpenedNoticeComesBackOnWhite) {
     show(notices);
     ASSERT_TRUE(waitForRows(notices));
     auto ground = [&] {
-        auto cell = std::dynamic_pointer_cast<NoticeCell>(notices->contentTableView()->cellForRowAtIndexPath({0, 0}));
+        auto cell =
+            std::dynamic_pointer_cast<NoticeCell>(notices->contentTableView()->cellForRowAtIndexPath({0, 0}));
         return cell->cellContentView()->backgroundColor();
     };
     EXPECT_EQ(ground(), UIColorHelper::colorWithHex(0xfffde9));

@@ -1,5 +1,5 @@
-// The row kinds: their layouts (caps, fixed heights, the frames that follow the texts), hostile items, and the
-// cells drawn from the records: read marking, the press look, the like button, the notice ground and the
+// The row kinds: their layouts (caps, fixed heights, the frames that follow the texts), hostile items, and
+// the cells drawn from the records: read marking, the press look, the like button, the notice ground and the
 // study badge.
 
 #include <gtest/gtest.h>
@@ -36,7 +36,8 @@ using ns::testing::advance;
 using ns::testing::spinUntil;
 
 template <class Item = NewsAbstract>
-std::shared_ptr<Item> item(std::optional<std::string> title, std::optional<std::string> content = std::nullopt,
+std::shared_ptr<Item> item(std::optional<std::string> title,
+                           std::optional<std::string> content = std::nullopt,
                            std::optional<std::string> id = std::nullopt) {
     auto made = std::make_shared<Item>();
     made->setTitle(std::move(title));
@@ -95,7 +96,8 @@ TEST_F(RowCellTest, TextAndVideoRowsFollowTheirTitleAndPicture) {
     auto capped = infoOf<NewsCellNoneInfo>(NewsCellVideo::cellDisplayInfo(item(kLongTitle)));
     EXPECT_EQ(capped->titleFrame.size.height, 2 * lineHeight(17, 292)) << "two lines at most";
 
-    auto recommended = infoOf<NewsCellNoneInfo>(NewsCellVideo::cellDisplayInfo(item<RecommandNewsAbstract>("标题")));
+    auto recommended =
+        infoOf<NewsCellNoneInfo>(NewsCellVideo::cellDisplayInfo(item<RecommandNewsAbstract>("标题")));
     EXPECT_EQ(recommended->commentNumberFrame, (ui::Rect{175, recommended->sourceFrame.minY(), 130, 11}));
 
     auto pictured = item("有图的文章");
@@ -117,7 +119,8 @@ TEST_F(RowCellTest, CardsMusicSubjectAndNoticeRowsKeepTheirCapsAndFixedParts) {
     EXPECT_EQ(bare->cellHeight(), 246);
     EXPECT_EQ(bare->contentViewFrame, (ui::Rect{14, 0, 292, 232}));
     EXPECT_EQ(bare->likeFrame, (ui::Rect{230, 199.5 + 3, 60, 28}));
-    auto long4 = infoOf<NewsCellIMGInfo>(NewsCellIMG::cellDisplayInfo(item<SubjectAbstract>("学习", kLongTitle)));
+    auto long4 =
+        infoOf<NewsCellIMGInfo>(NewsCellIMG::cellDisplayInfo(item<SubjectAbstract>("学习", kLongTitle)));
     EXPECT_EQ(long4->contentFrame.size.height, 4 * lineHeight(17, 272)) << "four lines at most";
     auto pick = NewsCellRecommand::cellDisplayInfo(item<DailyRecommandAbstract>(kLongTitle, kLongTitle));
     EXPECT_EQ(pick->cellHeight(), long4->cellHeight()) << "the same card, the title always 30 high";
@@ -128,7 +131,8 @@ TEST_F(RowCellTest, CardsMusicSubjectAndNoticeRowsKeepTheirCapsAndFixedParts) {
     EXPECT_EQ(music->titleFrame.size.width, 195);
     auto shortSong = infoOf<NewsCellIMGInfo>(NewsCellMusic::cellDisplayInfo(item<MusicAbstract>("歌")));
     EXPECT_LT(shortSong->titleFrame.size.width, 40);
-    EXPECT_EQ(shortSong->commentIconFrame.minX(), shortSong->titleFrame.maxX()) << "the icon follows the title";
+    EXPECT_EQ(shortSong->commentIconFrame.minX(), shortSong->titleFrame.maxX())
+        << "the icon follows the title";
     EXPECT_EQ(shortSong->thumnailViewFrame, (ui::Rect{235, 17.5, 60, 60}));
 
     auto withoutSource = item("标题", std::string("正文"));
@@ -136,25 +140,28 @@ TEST_F(RowCellTest, CardsMusicSubjectAndNoticeRowsKeepTheirCapsAndFixedParts) {
     auto subject = infoOf<NewsCellNoneInfo>(NewsCellSubject::cellDisplayInfo(withoutSource));
     EXPECT_EQ(subject->sourceFrame, ui::RectZero);
     EXPECT_EQ(subject->cellHeight(), static_cast<long>(subject->contentFrame.maxY() + 15));
-    auto sourced = infoOf<NewsCellNoneInfo>(NewsCellSubject::cellDisplayInfo(item("标题", std::string("正文"))));
+    auto sourced =
+        infoOf<NewsCellNoneInfo>(NewsCellSubject::cellDisplayInfo(item("标题", std::string("正文"))));
     EXPECT_EQ(sourced->cellHeight(), static_cast<long>(sourced->contentFrame.maxY() + 8 + 10 + 15));
     auto longSubject = NewsCellSubject::cellDisplayInfo(item("标题", kLongTitle));
     EXPECT_GT(longSubject->cellHeight(), 300) << "a study text shows in full";
 
     EXPECT_EQ(NoticeCell::cellDisplayInfo(item<NoticeAbstract>("通知"))->cellHeight(), 55);
-    auto longNotice = infoOf<NewsCellNoneInfo>(NoticeCell::cellDisplayInfo(item<NoticeAbstract>("通知", kLongTitle)));
+    auto longNotice =
+        infoOf<NewsCellNoneInfo>(NoticeCell::cellDisplayInfo(item<NoticeAbstract>("通知", kLongTitle)));
     EXPECT_EQ(longNotice->contentFrame.size.height, 3 * lineHeight(13, 290)) << "three lines at most";
 }
 
 TEST_F(RowCellTest, HostileItemsMeasureWithinTheirRowsAndNoItemMakesNoRecord) {
-    for (const char* name : {"NewsCellMusic", "NewsCellRecommand", "NewsCellIMG", "NewsCellVideo", "NewsCellNone",
-                             "NewsCellSubject", "NoticeCell"}) {
+    for (const char* name : {"NewsCellMusic", "NewsCellRecommand", "NewsCellIMG", "NewsCellVideo",
+                             "NewsCellNone", "NewsCellSubject", "NoticeCell"}) {
         EXPECT_FALSE(DataSourceCells::cellDisplayInfo(name, nullptr)) << name;
         for (const auto& title : {std::optional<std::string>(kLongTitle), std::optional<std::string>(""),
                                   std::optional<std::string>()}) {
             auto row = item(title, title);
             row->setImageUrl(std::nullopt);
-            auto info = std::dynamic_pointer_cast<NewsCellNoneInfo>(DataSourceCells::cellDisplayInfo(name, row));
+            auto info =
+                std::dynamic_pointer_cast<NewsCellNoneInfo>(DataSourceCells::cellDisplayInfo(name, row));
             ASSERT_TRUE(info) << name;
             EXPECT_EQ(info->cellClass(), name);
             const double bottom = info->contentViewFrame.minY() + info->cellHeight();
@@ -192,7 +199,9 @@ TEST_F(RowCellTest, DeselectingAfterASelectionMarksTheRowReadOnce) {
     auto unread = drawn<NewsCellVideo>(item("另一篇", std::nullopt, std::string("7002")));
     unread->setHighlighted(true, false);
     unread->setHighlighted(false, false);
-    EXPECT_FALSE(std::dynamic_pointer_cast<NewsCellNoneContentView>(unread->cellContentView())->titleLabel()->isHighlighted());
+    EXPECT_FALSE(std::dynamic_pointer_cast<NewsCellNoneContentView>(unread->cellContentView())
+                     ->titleLabel()
+                     ->isHighlighted());
 }
 
 TEST_F(RowCellTest, ZeroContentFrameLeavesTheBaseCellsContentViewAlone) {
@@ -257,7 +266,8 @@ TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
     ASSERT_TRUE(spinUntil([&] { return !card->isChecking(); }));
     EXPECT_TRUE(card->likeBtn()->isSelected());
     cell->updateWithAbstract(study, cell->displayInfo());
-    cell->updateWithAbstract(item<SubjectAbstract>("别的", std::nullopt, std::string("1002")), cell->displayInfo());
+    cell->updateWithAbstract(item<SubjectAbstract>("别的", std::nullopt, std::string("1002")),
+                             cell->displayInfo());
     ASSERT_TRUE(spinUntil([&] { return !card->isChecking(); }));
     advance(0.01);
     EXPECT_FALSE(card->likeBtn()->isSelected());
@@ -269,7 +279,8 @@ TEST_F(RowCellTest, StudyCardsCarryTheEarphoneBadgeAndDailyPicksDoNot) {
     auto badge = std::dynamic_pointer_cast<NewsCellIMGContentView>(study->cellContentView())->earphoneImage();
     EXPECT_EQ(badge->frame(), (ui::Rect{247, 0, 45, 45}));
     EXPECT_TRUE(badge->image());
-    auto pick = drawn<NewsCellRecommand>(item<DailyRecommandAbstract>("推荐", std::nullopt, std::string("2")));
+    auto pick =
+        drawn<NewsCellRecommand>(item<DailyRecommandAbstract>("推荐", std::nullopt, std::string("2")));
     auto none = std::dynamic_pointer_cast<NewsCellIMGContentView>(pick->cellContentView())->earphoneImage();
     EXPECT_EQ(none->frame().size, ui::SizeZero);
     EXPECT_FALSE(none->image());
@@ -292,12 +303,10 @@ TEST_F(RowCellTest, TablePanBeginsUnlessTheMoveIsMostlyButNotWhollySideways) {
         bool begins;
     };
     const Case cases[] = {
-        {{100, 0}, true},   // perfectly level: ratio 0
-        {{100, 30}, false}, // mostly sideways
-        {{100, 49}, false},
-        {{100, 50}, true},  // half
-        {{10, 200}, true},
-        {{0, 0}, true},
+        {{100, 0}, true},                       // perfectly level: ratio 0
+        {{100, 30}, false},                     // mostly sideways
+        {{100, 49}, false}, {{100, 50}, true},  // half
+        {{10, 200}, true},  {{0, 0}, true},
     };
     for (const Case& c : cases) {
         ui::PanGestureRecognizer pan;
