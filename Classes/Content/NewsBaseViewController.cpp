@@ -1,6 +1,7 @@
 #include "Content/NewsBaseViewController.h"
 
 #include "Content/NewsBaseCell.h"
+#include "Content/NewsPageParts.h"
 #include "Content/ProjectAppDelegateMainViewAppearing.h"
 #include "Content/UIViewControllerNewsRoute.h"
 #include "Core/CoreDunMar.h"
@@ -17,11 +18,9 @@
 #include "Model/UIViewControllerNews.h"
 #include "Net/Reachability.h"
 #include "Shell/HXSetNavigationTitle.h"
-#include "Shell/UIBarButtonItemHelpers.h"
 #include "Shell/UIViewControllerPushPop.h"
 #include "UIKit/Application.h"
 #include "UIKit/NavigationController.h"
-#include "UIKit/NavigationItem.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "Widgets/HXImageScrollView.h"
 #include "Widgets/HXLoadMoreControl.h"
@@ -184,11 +183,7 @@ void NewsBaseViewController::initNavigation() {
 }
 
 void NewsBaseViewController::addBackButton() {
-    std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
-    navigationItem()->setLeftBarButtonItem(UIBarButtonItemHelpers::backBarButtonItemWithTarget(
-        {weak, "backToPre", [weak](ui::Control&, ui::Event*) {
-             if (auto self = weak.lock()) self->backToPre();
-         }}));
+    NewsPageParts::addBackButton(*this);
 }
 
 void NewsBaseViewController::backToPre() {

@@ -155,13 +155,10 @@ void NewsCellIMGContentView::startDraw() {
     auto info = std::dynamic_pointer_cast<NewsCellIMGInfo>(displayInfo());
     const AbstractPtr& item = contentData();
     if (!info || !item) return;
-    titleLabel_->setText(item->title().value_or(""));
-    titleLabel_->setFrame(info->titleFrame);
-    contentLabel_->setText(item->content().value_or(""));
-    contentLabel_->setFrame(info->contentFrame);
+    fill(*titleLabel_, item->title(), info->titleFrame);
+    fill(*contentLabel_, item->content(), info->contentFrame);
     bottemLine_->setFrame(info->lineFrame);
-    sourceLabel_->setText(item->source().value_or(""));
-    sourceLabel_->setFrame(info->sourceFrame);
+    fill(*sourceLabel_, item->source(), info->sourceFrame);
 
     thumbnail_->setFrame(info->thumnailViewFrame);
     UIImageViewNewsSetting::setImageWithUrl(thumbnail_, item->imageUrl(),

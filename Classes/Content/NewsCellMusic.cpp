@@ -61,13 +61,10 @@ void NewsCellMusicContentView::startDraw() {
     auto info = std::dynamic_pointer_cast<NewsCellIMGInfo>(displayInfo());
     const AbstractPtr& item = contentData();
     if (!info || !item) return;
-    titleLabel_->setText(item->title().value_or(""));
-    titleLabel_->setFrame(info->titleFrame);
-    contentLabel_->setText("歌手 : " + item->source().value_or(""));
-    contentLabel_->setFrame(info->contentFrame);
+    fill(*titleLabel_, item->title(), info->titleFrame);
+    fill(*contentLabel_, "歌手 : " + item->source().value_or(""), info->contentFrame);
     bottemLine_->setFrame(info->lineFrame);
-    sourceLabel_->setText(item->source().value_or(""));
-    sourceLabel_->setFrame(info->sourceFrame);
+    fill(*sourceLabel_, item->source(), info->sourceFrame);
     musicIcon_->setFrame(info->commentIconFrame);
     thumbnail_->setFrame(info->thumnailViewFrame);
     thumbnailMask_->setFrame(thumbnail_->frame());

@@ -43,19 +43,22 @@ bool NewsCellNoneContentView::hasRect(const ui::Rect& rect) {
     return rect != ui::RectZero && !ui::RectIsNull(rect) && !ui::RectIsEmpty(rect);
 }
 
+void NewsCellNoneContentView::fill(ui::Label& label, const std::optional<std::string>& text,
+                                   const ui::Rect& frame) {
+    label.setText(text.value_or(""));
+    label.setFrame(frame);
+}
+
 void NewsCellNoneContentView::startDraw() {
     CellContentView::startDraw();
     setBackgroundColor(ui::Color::whiteColor());
     auto info = noneInfo();
     const AbstractPtr& item = contentData();
     if (!info || !item) return;
-    titleLabel_->setText(item->title().value_or(""));
-    titleLabel_->setFrame(info->titleFrame);
+    fill(*titleLabel_, item->title(), info->titleFrame);
     bottemLine_->setFrame(info->lineFrame);
-    sourceLabel_->setText(item->source().value_or(""));
-    sourceLabel_->setFrame(info->sourceFrame);
-    commentTextLabel_->setText(item->publicDate().value_or(""));
-    commentTextLabel_->setFrame(info->commentNumberFrame);
+    fill(*sourceLabel_, item->source(), info->sourceFrame);
+    fill(*commentTextLabel_, item->publicDate(), info->commentNumberFrame);
 }
 
 void NewsCellNone::layoutTextRow(NewsCellNoneInfo& info, const AbstractPtr& abstract,

@@ -23,6 +23,8 @@ public:
     void setTitleLabelColor(const ui::Color& color) { titleLabel_->setTextColor(color); }
     // Neither zero, null nor empty.
     static bool hasRect(const ui::Rect& rect);
+    // A label's text (none: empty) and frame.
+    static void fill(ui::Label& label, const std::optional<std::string>& text, const ui::Rect& frame);
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ui::Label>& contentLabel() const { return contentLabel_; }

@@ -35,13 +35,10 @@ void SubjectContentView::startDraw() {
     auto info = noneInfo();
     const AbstractPtr& item = contentData();
     if (!info || !item) return;
-    titleLabel_->setText(item->title().value_or(""));
-    titleLabel_->setFrame(info->titleFrame);
+    fill(*titleLabel_, item->title(), info->titleFrame);
     bottemLine_->setFrame(info->lineFrame);
-    contentLabel_->setText(item->content().value_or(""));
-    contentLabel_->setFrame(info->contentFrame);
-    sourceLabel_->setText(item->source().value_or(""));
-    sourceLabel_->setFrame(info->sourceFrame);
+    fill(*contentLabel_, item->content(), info->contentFrame);
+    fill(*sourceLabel_, item->source(), info->sourceFrame);
 }
 
 CellDisplayInfoPtr NewsCellSubject::cellDisplayInfo(const AbstractPtr& abstract) {

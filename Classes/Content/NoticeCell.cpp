@@ -28,10 +28,8 @@ void NoticeCellContentView::startDraw() {
     setBackgroundColor(read ? ui::Color::whiteColor() : UIColorHelper::colorWithHex(0xfffde9));
     auto info = noneInfo();
     if (info && item) {
-        titleLabel_->setText(item->title().value_or(""));
-        titleLabel_->setFrame(info->titleFrame);
-        contentLabel_->setText(item->content().value_or(""));
-        contentLabel_->setFrame(info->contentFrame);
+        fill(*titleLabel_, item->title(), info->titleFrame);
+        fill(*contentLabel_, item->content(), info->contentFrame);
     }
     bottemLine_->setHidden(true);
     sourceLabel_->setHidden(true);

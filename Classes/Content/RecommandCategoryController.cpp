@@ -1,14 +1,13 @@
 #include "Content/RecommandCategoryController.h"
 
+#include "Content/NewsPageParts.h"
 #include "Core/CoreDunMar.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Model/UIViewControllerNews.h"
 #include "Net/Reachability.h"
 #include "Shell/HXSetNavigationTitle.h"
-#include "Shell/UIBarButtonItemHelpers.h"
 #include "Shell/UIViewControllerPushPop.h"
-#include "UIKit/NavigationItem.h"
 #include "UIKit/Screen.h"
 #include "Utility/UIColorHelper.h"
 #include "Widgets/HXImageScrollView.h"
@@ -73,12 +72,7 @@ void RecommandCategoryController::viewDidLoad() {
 }
 
 void RecommandCategoryController::initNavigationBar() {
-    std::weak_ptr<RecommandCategoryController> weak =
-        std::static_pointer_cast<RecommandCategoryController>(shared_from_this());
-    navigationItem()->setLeftBarButtonItem(UIBarButtonItemHelpers::backBarButtonItemWithTarget(
-        {weak, "backToPre", [weak](ui::Control&, ui::Event*) {
-             if (auto self = weak.lock()) self->backToPre();
-         }}));
+    NewsPageParts::addBackButton(*this);
 }
 
 void RecommandCategoryController::initLoadingView() {

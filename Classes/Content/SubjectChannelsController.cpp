@@ -1,14 +1,13 @@
 #include "Content/SubjectChannelsController.h"
 
 #include "Content/DunmarSimpleViewController.h"
+#include "Content/NewsPageParts.h"
 #include "Content/SubjectChannelView.h"
 #include "Core/CoreDunMar.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXSetNavigationTitle.h"
-#include "Shell/UIBarButtonItemHelpers.h"
 #include "Shell/UIViewControllerPushPop.h"
-#include "UIKit/NavigationItem.h"
 #include "UIKit/Screen.h"
 #include "UIKit/TableViewCell.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
@@ -46,12 +45,7 @@ void SubjectChannelsController::addNotifications() {
 }
 
 void SubjectChannelsController::initNavigationBar() {
-    std::weak_ptr<SubjectChannelsController> weak =
-        std::static_pointer_cast<SubjectChannelsController>(shared_from_this());
-    navigationItem()->setLeftBarButtonItem(UIBarButtonItemHelpers::backBarButtonItemWithTarget(
-        {weak, "backToPre", [weak](ui::Control&, ui::Event*) {
-             if (auto self = weak.lock()) self->backToPre();
-         }}));
+    NewsPageParts::addBackButton(*this);
 }
 
 void SubjectChannelsController::initTableView() {
