@@ -98,6 +98,13 @@ void NewsBaseCell::addMask(bool show) {
     if (auto parent = superview()) parent->addSubview(hilightedView_);
 }
 
+void NewsBaseCell::didMoveToSuperview() {
+    ui::TableViewCell::didMoveToSuperview();
+    if (superview() || !hilightedView_) return;
+    hilightedView_->setHidden(true);
+    hilightedView_->removeFromSuperview();
+}
+
 void NewsBaseCell::setSelected(bool selected, bool animated) {
     ui::TableViewCell::setSelected(selected, animated);
     if (userDefualtHighlighted_) addMask(selected);

@@ -49,6 +49,8 @@ public:
     virtual ui::Rect hilightedViewFrame() const { return frame(); }
     void addMask(bool show);
 
+    // A cell taken off the table (recycled) takes its mask with it, so no mask is left over another row.
+    void didMoveToSuperview() override;
     void setSelected(bool selected, bool animated) override;
     void setHighlighted(bool highlighted, bool animated) override;
     using ui::TableViewCell::setHighlighted;

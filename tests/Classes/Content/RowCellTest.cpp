@@ -186,8 +186,14 @@ TEST_F(RowCellTest, DeselectingAfterASelectionMarksTheRowReadOnce) {
     EXPECT_FALSE(manager->isHaveReadWithArticleId(std::string("7001"))) << "never selected: nothing";
     cell->setSelected(true, false);
     EXPECT_FALSE(cell->hilightedView()->isHidden()) << "the mask lies over the selected row";
+    EXPECT_EQ(cell->hilightedView()->superview(), window);
     cell->setSelected(false, false);
     EXPECT_TRUE(cell->displayInfo()->hasRead());
+    // Taken off its table while pressed, the cell leaves no mask behind.
+    cell->setHighlighted(true, false);
+    cell->removeFromSuperview();
+    EXPECT_FALSE(cell->hilightedView()->superview());
+    window->addSubview(cell);
     EXPECT_TRUE(view->titleLabel()->isHighlighted()) << "the title in the read colour";
     EXPECT_TRUE(manager->isHaveReadWithArticleId(std::string("7001")));
 
