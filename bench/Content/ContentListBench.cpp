@@ -18,24 +18,30 @@
 #include <string>
 #include <vector>
 
+#include "Content/ContentRegistration.h"
 #include "Content/HXTableView.h"
 #include "Content/NewsBaseCell.h"
 #include "Core/CoreDunMar.h"
+#include "Core/CoreRegistration.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/Sandbox.h"
+#include "Model/AccountIdentity.h"
 #include "Model/DailyRecommandAbstract.h"
+#include "Model/ModelRegistration.h"
 #include "Model/MusicAbstract.h"
 #include "Model/NewsAbstract.h"
 #include "Model/NewsDataSource.h"
 #include "Model/SubjectAbstract.h"
 #include "Render/Image.h"
 #include "Render/RenderSettings.h"
+#include "UIKit/ImageCache.h"
 #include "UIKit/ImageDownloader.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewRenderer.h"
 #include "UIKit/Window.h"
 #include "Widgets/RemoteImageLoader.h"
+#include "Widgets/WidgetsRegistration.h"
 
 namespace {
 
@@ -62,6 +68,11 @@ void setUpProcess() {
     ui::render::setFontConfigPath(DQ_FONTS_CONF_FILE);
     ui::render::setScreenScale(kScale);
     ui::testing::installRunLoopHooks();
+    registerCore();
+    registerModel();
+    registerWidgets();
+    registerContent();
+    AccountIdentity::uidProvider().install([] { return std::string(); });
     CoreDunMar::sharedCore();
     RemoteImageLoader::install();
     NewsBaseCell::registerCellClasses();
@@ -69,7 +80,7 @@ void setUpProcess() {
     for (int i = 0; i < 12; ++i)
         cache.storeImage(
             ui::Image::solidColorImage(ui::Color(0.2 + 0.05 * i, 0.5, 0.7, 1), {320, 200}, kScale),
-            ui::ImageDownloader::keyForURL(pictureUrl(i)), false);
+            ui::ImageDownloader::keyForURL(pictureUrl(i)).value_or(""), false);
 }
 
 std::vector<AbstractPtr> mixedRows(int count) {
