@@ -96,6 +96,7 @@ public:
         if (verb == "pick-image") return bare(command, error, ScriptCommand::Kind::PickImage);
         if (verb == "return") return bare(command, error, ScriptCommand::Kind::Return);
         if (verb == "app") return app(command, error);
+        if (verb == "network") return network(command, error);
         return fail(error, "unknown command '" + verb + "'");
     }
 
@@ -200,6 +201,14 @@ private:
                        : verb == "show"  ? ScriptCommand::Kind::Show
                                          : ScriptCommand::Kind::SheetButton;
         command.text = argument(0).text;
+        return command;
+    }
+
+    std::optional<ScriptCommand> network(ScriptCommand& command, std::string& error) {
+        if (arguments() != 1 || argument(0).quoted || (argument(0).text != "on" && argument(0).text != "off"))
+            return fail(error, "network takes on or off");
+        command.kind = ScriptCommand::Kind::Network;
+        command.on = argument(0).text == "on";
         return command;
     }
 

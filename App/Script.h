@@ -19,9 +19,9 @@
 //     pick-image                  the image picker showing picks the settings' sample picture
 //     app NAME ["text" ...]       a command the app's binary registered under NAME (see ScriptRunner.h),
 //                                 with its texts
+//     network off|on              the reachability the app sees: no network, or back to the settings' own
 //     show "name"                 the component of that name in a plain window, where the running binary
-//     hosts
-//                                 components (the demo's gallery walk); elsewhere a problem
+//                                 hosts components (the demo's gallery walk); elsewhere a problem
 //
 // Texts are in double quotes, with \" and \\ inside them. Names are plain tokens (letters, digits, '_',
 // '-', '.', not starting with '.'), so a script never writes outside the output folder.
@@ -52,6 +52,7 @@ struct ScriptCommand {
         PickImage,
         Return,
         App,
+        Network,
         Show
     };
 
@@ -64,6 +65,7 @@ struct ScriptCommand {
     double seconds = 0;              // Drag: duration; Wait: time; WaitFor, Play: timeout
     std::optional<double> y;         // SwipeBack: the height of the drag, when given
     std::vector<std::string> texts;  // App: the texts after the command's name (the name is in `text`)
+    bool on = true;                  // Network: reachable (the settings' source) or not
 };
 
 struct ScriptProblem {

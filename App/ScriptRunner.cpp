@@ -14,6 +14,7 @@
 #include "Foundation/URL.h"
 #include "IndexPage.h"
 #include "Media/URLPlayer.h"
+#include "Net/Reachability.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Screen.h"
@@ -149,6 +150,13 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             break;
         case Kind::App:
             app(command);
+            break;
+        case Kind::Network:
+            if (command.on)
+                net::testing::clearReachabilityStatus();
+            else
+                net::testing::setReachabilityStatus(net::NotReachable);
+            settle();
             break;
         case Kind::Show:
             show(command);

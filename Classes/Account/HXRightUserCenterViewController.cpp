@@ -7,6 +7,7 @@
 #include "Account/NewsAboutController.h"
 #include "Account/UserManager.h"
 #include "Content/HXTableView.h"
+#include "Content/NoticeVIewController.h"
 #include "Core/CoreDunMar.h"
 #include "Dispatch/Queue.h"
 #include "Foundation/NotificationCenter.h"
@@ -227,9 +228,9 @@ void HXRightUserCenterViewController::checkNewestNotice() {
 }
 
 void HXRightUserCenterViewController::enterNotice() {
-    // The notice list belongs to the content screens; the button only clears its mark until that list can
-    // be opened from here.
     if (noticeBtn_ && noticeBtn_->isSelected()) noticeBtn_->setSelected(false);
+    UIViewControllerPushPop::pushViewController(
+        *this, std::make_shared<NoticeVIewController>(noticeChannel()), true);
 }
 
 ChannelPtr HXRightUserCenterViewController::noticeChannel() {

@@ -1,24 +1,15 @@
 #include "Content/NewsBaseCell.h"
 
-#include <cmath>
 #include <mutex>
 
 #include "Content/NewsCellIMG.h"
 #include "Content/NewsCellMusic.h"
-#include "Content/NewsCellRecommand.h"
+#include "Content/NewsCellNone.h"
 #include "Content/NewsCellSubject.h"
 #include "Content/NewsCellVideo.h"
 #include "Content/NoticeCell.h"
-#include "Render/Font.h"
-#include "Render/StringDrawing.h"
-#include "UIKit/Screen.h"
-#include "Utility/UIColorHelper.h"
 
 namespace {
-
-constexpr double kVerticalPadding = 12;
-constexpr double kLineGap = 6;
-constexpr long kTitleLines = 2;
 
 template <class Cell>
 void registerCell(const std::string& name) {
@@ -31,8 +22,13 @@ void registerCell(const std::string& name) {
 
 NewsBaseCell::NewsBaseCell(long style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
+    setSelectionStyle(style);
     setBackgroundColor(ui::Color::whiteColor());
-    setSelectionStyle(ui::UITableViewCellSelectionStyleNone);
+}
+
+NewsBaseCell::~NewsBaseCell() {
+    // The mask lies in the table's content, beside the cell: it goes with the cell.
+    if (hilightedView_) hilightedView_->removeFromSuperview();
 }
 
 void NewsBaseCell::registerCellClasses() {
@@ -42,75 +38,92 @@ void NewsBaseCell::registerCellClasses() {
         registerCell<NewsCellRecommand>("NewsCellRecommand");
         registerCell<NewsCellIMG>("NewsCellIMG");
         registerCell<NewsCellVideo>("NewsCellVideo");
+        registerCell<NewsCellNone>("NewsCellNone");
         registerCell<NewsCellSubject>("NewsCellSubject");
         registerCell<NoticeCell>("NoticeCell");
     });
 }
 
-CellDisplayInfoPtr NewsBaseCell::textRowDisplayInfo(const std::string& cellClass,
-                                                    const std::optional<std::string>& title,
-                                                    const std::optional<std::string>& detail) {
-    auto info = std::make_shared<CellDisplayInfo>();
-    info->setCellClass(cellClass);
-    const double width = ui::Screen::mainScreen().bounds().size.width;
-    const double textWidth = width - 2 * kMargin;
-
-    auto titleFont = ui::Font::systemFontOfSize(kTitleFontSize);
-    const ui::Size titleSize = ui::sizeWithFont(title.value_or(""), titleFont,
-                                                ui::Size{textWidth, titleFont->lineHeight() * kTitleLines});
-    double y = kVerticalPadding;
-    info->titleFrame = {kMargin, y, textWidth, std::ceil(titleSize.height)};
-    y += info->titleFrame.size.height;
-
-    if (detail && !detail->empty()) {
-        auto detailFont = ui::Font::systemFontOfSize(kDetailFontSize);
-        y += kLineGap;
-        info->detailFrame = {kMargin, y, textWidth, std::ceil(detailFont->lineHeight())};
-        info->detailText = detail;
-        y += info->detailFrame.size.height;
-    }
-    y += kVerticalPadding;
-    const long height = static_cast<long>(std::ceil(y));
-    info->setCellHeight(height);
-    info->contentViewFrame = {0, 0, width, static_cast<double>(height)};
-    info->lineFrame = {kMargin, static_cast<double>(height) - 0.5, textWidth, 0.5};
-    return info;
+CellContentViewPtr NewsBaseCell::makeCellContentView() const {
+    return std::make_shared<CellContentView>();
 }
 
-void NewsBaseCell::makeContent() {
-    rowContent_ = ui::View::create();
-    rowContent_->setBackgroundColor(ui::Color::whiteColor());
-    titleLabel_ = std::make_shared<ui::Label>();
-    titleLabel_->setFont(ui::Font::systemFontOfSize(kTitleFontSize));
-    titleLabel_->setTextColor(UIColorHelper::colorWithHex(0x333333));
-    titleLabel_->setNumberOfLines(kTitleLines);
-    rowContent_->addSubview(titleLabel_);
-    detailLabel_ = std::make_shared<ui::Label>();
-    detailLabel_->setFont(ui::Font::systemFontOfSize(kDetailFontSize));
-    detailLabel_->setTextColor(UIColorHelper::colorWithHex(0x999999));
-    rowContent_->addSubview(detailLabel_);
-    line_ = ui::View::create();
-    line_->setBackgroundColor(UIColorHelper::colorWithHex(0xE5E5E5));
-    rowContent_->addSubview(line_);
-    contentView()->addSubview(rowContent_);
+void NewsBaseCell::setCellContentView(CellContentViewPtr view) {
+    cellContentView_ = std::move(view);
+    contentView()->addSubview(cellContentView_);
+}
+
+void NewsBaseCell::initContentView() {
+    setCellContentView(makeCellContentView());
 }
 
 void NewsBaseCell::updateWithAbstract(const AbstractPtr& abstract,
                                       const DataSourceDisplayInfoPtr& cellDisplayInfo) {
     abstract_ = abstract;
-    cellDisplayInfo_ = std::dynamic_pointer_cast<CellDisplayInfo>(cellDisplayInfo);
-    if (!rowContent_) makeContent();
-    if (!cellDisplayInfo_) {
-        rowContent_->setHidden(true);
+    displayInfo_ = std::dynamic_pointer_cast<CellDisplayInfo>(cellDisplayInfo);
+    if (!cellContentView_) initContentView();
+    updateContentViewData();
+    cellContentView_->startDraw();
+}
+
+void NewsBaseCell::updateContentViewData() {
+    handContentViewData(false);
+}
+
+void NewsBaseCell::handContentViewData(bool alwaysApplyFrame) {
+    cellContentView_->setDisplayInfo(displayInfo_);
+    cellContentView_->setContentData(abstract_);
+    if (!displayInfo_) return;
+    const ui::Rect frame = displayInfo_->contentViewFrame;
+    if (alwaysApplyFrame || (frame != ui::RectZero && !ui::RectIsNull(frame)))
+        cellContentView_->setFrame(frame);
+}
+
+void NewsBaseCell::addMask(bool show) {
+    if (disableUserInterface_) return;
+    if (!show) {
+        if (hilightedView_) hilightedView_->setHidden(true);
         return;
     }
-    rowContent_->setHidden(false);
-    rowContent_->setFrame(cellDisplayInfo_->contentViewFrame);
-    titleLabel_->setFrame(cellDisplayInfo_->titleFrame);
-    titleLabel_->setText(abstract ? abstract->title().value_or("") : "");
-    detailLabel_->setFrame(cellDisplayInfo_->detailFrame);
-    detailLabel_->setText(cellDisplayInfo_->detailText.value_or(""));
-    detailLabel_->setHidden(!cellDisplayInfo_->detailText);
-    line_->setFrame(cellDisplayInfo_->lineFrame);
-    rowContent_->setNeedsDisplay();
+    if (!hilightedView_) {
+        hilightedView_ = ui::View::create();
+        hilightedView_->setHidden(true);
+        hilightedView_->setBackgroundColor(CellContentView::backgoundHighlightedColor());
+        hilightedView_->setAlpha(0.5);
+        hilightedView_->setUserInteractionEnabled(false);
+    }
+    hilightedView_->setFrame(hilightedViewFrame());
+    hilightedView_->setHidden(false);
+    // Over the whole cell: the mask lies beside it in the table's content.
+    if (auto parent = superview()) parent->addSubview(hilightedView_);
+}
+
+void NewsBaseCell::didMoveToSuperview() {
+    ui::TableViewCell::didMoveToSuperview();
+    if (superview() || !hilightedView_) return;
+    hilightedView_->setHidden(true);
+    hilightedView_->removeFromSuperview();
+}
+
+void NewsBaseCell::setSelected(bool selected, bool animated) {
+    ui::TableViewCell::setSelected(selected, animated);
+    if (userDefualtHighlighted_) addMask(selected);
+    if (selected) {
+        hasSelected_ = true;
+        if (cellContentView_) cellContentView_->selected();
+        return;
+    }
+    if (hasSelected_ && cellContentView_) cellContentView_->deselected();
+    hasSelected_ = false;
+}
+
+void NewsBaseCell::setHighlighted(bool highlighted, bool animated) {
+    ui::TableViewCell::setHighlighted(highlighted, animated);
+    if (cellContentView_) {
+        if (highlighted)
+            cellContentView_->highlighted();
+        else
+            cellContentView_->normalize();
+    }
+    if (userDefualtHighlighted_) addMask(highlighted);
 }

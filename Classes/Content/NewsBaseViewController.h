@@ -1,10 +1,10 @@
 #pragma once
-// NewsBaseViewController: the list screen of one channel. Its table is fed by a data source: the screen asks
-// the data manager for the channel's first page (from the store when it has the page, else from the server),
-// hands every page that comes back to the data source, and reloads the table in the data source's completion,
-// on the main thread. Pulling the list down asks for the first page again from the server; the load-more
-// footer under the rows asks for the next page. A tapped row opens its item. A loading cover shows until the
-// first page is in, and offers a retry when it failed. Main thread.
+// NewsBaseViewController: the list screen of one channel. A channel's first page shows from the local store
+// at once and is then replaced by page 1 from the server; pulling the list up adds the next page by cursor;
+// pulling it down asks for page 1 again. The screen never talks to the server itself: it asks the data
+// manager for pages and decides on the result notification by status, result and page. Its rows are laid out
+// in advance by its data source. The recommendation and study tabs, the list of one study category and the
+// notice list replace a few hook operations. Main thread.
 
 #include <memory>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "UIKit/TableView.h"
 
 class HXActivityIndicatorCoverView;
+class HXImageScrollView;
 class HXLoadMoreControl;
 class HXRefreshControl;
 
@@ -24,69 +25,117 @@ class NewsBaseViewController : public HXViewController,
                                public ui::TableViewDelegate,
                                public ui::TableViewRowHeightDelegate {
 public:
+    static constexpr int kPageSize = 20;
+    static constexpr double kRefreshGuard = 3.0;
+    static constexpr double kNotReachablePromptDelay = 0.1;
+
     NewsBaseViewController();
-    // initWithChannel:
+    // initWithChannel: — hides the tab bar when pushed, and keeps its own navigation bar.
     explicit NewsBaseViewController(ChannelPtr channel);
     ~NewsBaseViewController() override;
     std::string className() const override { return "NewsBaseViewController"; }
 
-    // The screen's channel, and the bar shown for it.
-    void initWithChannel(ChannelPtr channel);
     const ChannelPtr& currentChannel() const { return currentChannel_; }
-
-    const std::shared_ptr<HXTableView>& tableView() const { return tableView_; }
+    // Another channel (not isEqual) is kept and handed to the data source; an equal one changes nothing.
+    void setCurrentChannel(const ChannelPtr& channel);
+    const std::shared_ptr<HXTableView>& contentTableView() const { return contentTableView_; }
     const DataSourcePtr& dataSource() const { return dataSource_; }
     const std::shared_ptr<HXActivityIndicatorCoverView>& coverView() const { return coverView_; }
     const std::shared_ptr<HXRefreshControl>& refreshControl() const { return refreshControl_; }
     const std::shared_ptr<HXLoadMoreControl>& loadMoreControl() const { return loadMoreControl_; }
-    // The number of the last page applied; 0 before the first.
-    int loadedPage() const { return loadedPage_; }
-    bool isLoading() const { return loading_; }
+    const std::shared_ptr<HXImageScrollView>& headerView() const { return headerView_; }
+    int currentPage() const { return currentPage_; }
+    bool isLoading() const { return isLoading_; }
+    ui::ScrollViewPtr getContentScrollView() const { return contentTableView_; }
 
-    // The first page again: from the store unless `refresh`, then from the server.
-    void loadFirstPage(bool refresh);
-    // The page after the last one shown, from the server, unless one is on its way or the last was short.
-    void loadNextPage();
-    // Shows another channel: the list is emptied and its first page asked for.
-    void showChannel(ChannelPtr channel, bool refresh);
-    // The pull-to-refresh band's action: the first page from the server, unless a page is on its way.
-    void triggerRefresh();
-    // The load-more footer's action.
+    // --- Pages
+    // Shows a channel from scratch: cover, channel, page 1, emptied list, the stored page, then page 1 from
+    // the server.
+    void resetViewsWithChannel(const ChannelPtr& channel);
+    void resetViewsIfNeed() { resetViewsWithChannel(currentChannel_); }
+    void requestCurrentPageData(bool refresh);
+    void requestNextPageData(bool refresh);
+    // The retry of the cover: page 1 from the server.
+    void requestFirstPageFromNet();
+    void reloadAbstractListFromDBWhenChangeChannel();
+    void cleanTableView();
+
+    // --- Refresh and load-more
+    // Nothing while a page loads; without network the band opens and closes 0.1 s later with the network
+    // text; otherwise page 1 from the server, the band closing after 3.0 s at the latest.
+    void refreshData();
+    void refreshChannelForce() { refreshData(); }
+    void triggerRefresh() { refreshData(); }
+    void doneLoadingTableViewData() { stopRefresh(); }
+    void networkNotReachablePrompt();
     void triggerLoadMore();
+    // A channel not refreshed for an hour is refreshed when the network is there.
+    void refreshDataFromNetIfNeeded();
+    void handleEnterForeground() { refreshDataFromNetIfNeeded(); }
+    void refreshChannelIfNeeded() { refreshDataFromNetIfNeeded(); }
+    virtual void startRefresh();
+    void stopRefresh();
+    void startLoadMore();
+    void stopLoadMore();
+    void removeAllLoadingStatue();
+
+    // --- Results
+    void getAbstractsList_Notification(const ns::Notification& notification);
+    void getNewsChannelDataSuccess(const ns::Dictionary& furtherInfo);
 
     // --- View life
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     // --- The table
     double tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
                                             const ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    // The page notification of the data manager.
-    void receiveAbstractsList(const ns::Notification& notification);
-
 protected:
-    // The data source the screen makes for its table; a news data source here.
-    virtual DataSourcePtr makeDataSource();
+    // Hooks, in the order viewDidLoad reaches them.
+    virtual void initSubviews();
+    virtual void initTableView();
+    virtual void initDataSource();
+    virtual void addNotifications();
+    virtual void initNavigation();
+    // Further hooks.
+    virtual void cleanTableViewHeaderView();
+    virtual void reloadTableView();
+    virtual void didselectCellWithAbstract(const AbstractPtr& abstract, ui::TableView& tableView,
+                                           const ui::IndexPath& indexPath);
+
+    // The table of the list: plain, no separators, clear, with the screen as delegate and the data source
+    // behind it.
+    void makeTableView(const ui::Rect& frame);
+    void setDataSource(DataSourcePtr dataSource);
+    void initCoverView();
+    void initRefreshControl();
+    void initLoadMoreControl();
+    // A back arrow in the bar that pops the screen.
+    void addBackButton();
+    void backToPre();
+    std::shared_ptr<NewsBaseViewController> sharedSelf();
 
 private:
-    void observePages();
-    void initRefreshControls();
-    // The band closes with the channel's last refresh time under it; the footer stops its spinner.
-    void stopLoadingIndicators();
+    void p_NotificationForRihtOrLeft(const ns::Value& channel);
+    void retryCover();
 
     ChannelPtr currentChannel_;
-    std::shared_ptr<HXTableView> tableView_;
+    std::shared_ptr<HXTableView> contentTableView_;
     DataSourcePtr dataSource_;
-    std::shared_ptr<HXActivityIndicatorCoverView> coverView_;
-    std::shared_ptr<HXRefreshControl> refreshControl_;
+    int currentPage_ = 1;
     std::shared_ptr<HXLoadMoreControl> loadMoreControl_;
+    std::shared_ptr<HXRefreshControl> refreshControl_;
+    bool isLoading_ = false;
+    std::shared_ptr<HXActivityIndicatorCoverView> coverView_;
+    double totalCellHeight_ = 0;
+    std::shared_ptr<HXImageScrollView> headerView_;
     ns::NotificationCenter::ObserverToken pageObserver_;
-    int loadedPage_ = 0;
-    int requestedPage_ = 0;
-    bool loading_ = false;
-    bool lastPageFull_ = true;
+    // The identity of the screen's delayed performs, which must not keep the screen alive.
+    std::shared_ptr<int> performTarget_ = std::make_shared<int>(0);
 };
 
 using NewsBaseViewControllerPtr = std::shared_ptr<NewsBaseViewController>;

@@ -1,12 +1,26 @@
 #pragma once
-// NewsCellSubject: a subject article; its second line is the item's content.
+// NewsCellSubject: a study text of one study category, its title and content in full, as many lines as they
+// need, and the source when there is one.
 
-#include "Content/NewsBaseCell.h"
+#include <memory>
 
-class NewsCellSubject : public NewsBaseCell {
+#include "Content/NewsCellNone.h"
+
+class SubjectContentView : public NewsCellNoneContentView {
 public:
-    using NewsBaseCell::NewsBaseCell;
+    // Title 27 pt, content 15 pt.
+    static const CellContentStyle& subjectStyle();
+    SubjectContentView();
+    std::string className() const override { return "SubjectContentView"; }
+    void startDraw() override;
+};
+
+class NewsCellSubject : public NewsCellNone {
+public:
+    using NewsCellNone::NewsCellNone;
     std::string className() const override { return "NewsCellSubject"; }
-    // The row's layout (any thread; touches no view).
     static CellDisplayInfoPtr cellDisplayInfo(const AbstractPtr& abstract);
+
+protected:
+    CellContentViewPtr makeCellContentView() const override { return std::make_shared<SubjectContentView>(); }
 };

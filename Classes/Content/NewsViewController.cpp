@@ -1,7 +1,203 @@
 #include "Content/NewsViewController.h"
 
+#include "Core/CoreDunMar.h"
+#include "Model/NewsDataSource.h"
+#include "Model/NotificationVocabulary.h"
+#include "Net/Reachability.h"
 #include "UIKit/Application.h"
+#include "UIKit/KeyValueObserving.h"
+#include "Widgets/TipHandler.h"
+#include "Widgets/UIScrollViewScrollsTopManage.h"
+
+NewsViewController::~NewsViewController() {
+    removeKVOObservers();
+    removePlayer();
+    removePlayerObservers();
+    if (rootObserver_) ns::NotificationCenter::defaultCenter().removeObserver(rootObserver_);
+}
+
+void NewsViewController::viewDidLoad() {
+    prePlayCellIndex_ = -1;
+    NewsBaseViewController::viewDidLoad();
+    std::weak_ptr<NewsViewController> weak = std::static_pointer_cast<NewsViewController>(sharedSelf());
+    rootObserver_ = ns::NotificationCenter::defaultCenter().addObserverForName(
+        WindowRootViewControllerDidChangeNotification, nullptr, nullptr, [weak](const ns::Notification&) {
+            if (auto self = weak.lock()) self->handleRootViewControllerChanged();
+        });
+}
+
+void NewsViewController::initDataSource() {
+    auto source = std::make_shared<NewsDataSource>();
+    source->initWithHeader();
+    setDataSource(source);
+}
+
+void NewsViewController::initTableView() {
+    NewsBaseViewController::initTableView();
+    addKVOObservers();
+}
+
+void NewsViewController::addKVOObservers() {
+    if (isKVOAdded_ || !contentTableView()) return;
+    isKVOAdded_ = true;
+    std::weak_ptr<NewsViewController> weak = std::static_pointer_cast<NewsViewController>(sharedSelf());
+    contentTableView()->addObserver(
+        this, "contentOffset", ui::NSKeyValueObservingOptionNew, nullptr,
+        [weak](const std::string&, const ns::Dictionary&, void*) {
+            auto self = weak.lock();
+            if (self && self->contentTableView())
+                self->contentOffsetChanged(self->contentTableView()->contentOffset().y);
+        });
+}
+
+void NewsViewController::removeKVOObservers() {
+    if (!isKVOAdded_) return;
+    isKVOAdded_ = false;
+    if (contentTableView()) contentTableView()->removeObserver(this, "contentOffset");
+}
+
+void NewsViewController::contentOffsetChanged(double y) {
+    if (!playerController_ || playerController_->view()->superview().get() != contentTableView().get())
+        return;
+    const ui::Rect frame = playerController_->view()->frame();
+    // Out of sight above or below: the player goes; partly visible it plays on.
+    if (y >= frame.maxY() || frame.minY() >= y + contentTableView()->frame().size.height) removePlayer();
+}
+
+// --- Playing
+
+void NewsViewController::clickVideoImageView(const std::shared_ptr<ui::ImageView>& imageView,
+                                             const std::optional<std::string>& videoUrl,
+                                             NewsCellVideo& cell) {
+    removePlayer();
+    auto reachability = CoreDunMar::sharedCore()->networkReachability();
+    if (reachability && reachability->currentReachabilityStatus() == net::NotReachable) {
+        TipHandler::showTipOnlyTextWithNsstring(std::string("网络不给力，请检查"));
+        return;
+    }
+    // An address that makes no URL plays nothing.
+    auto url = ns::URL::URLWithString(videoUrl.value_or(""));
+    if (!url) return;
+    prePlayCellIndex_ = cell.tag();
+    const ui::Rect frame = imageView->convertRectToView(imageView->bounds(), contentTableView().get());
+    playVideo(*url, frame);
+}
+
+void NewsViewController::playVideo(const ns::URL& url, const ui::Rect& frame) {
+    if (!playerController_) {
+        playerController_ = media::MoviePlayerController::initWithContentURL(url);
+        playerController_->setControlStyle(media::MPMovieControlStyleEmbedded);
+        playerController_->backgroundView()->setBackgroundColor(ui::Color::clearColor());
+        playerController_->view()->setBackgroundColor(ui::Color::blackColor());
+    }
+    addPlayerObservers();
+    playerController_->setContentURL(url);
+    playerController_->view()->setFrame(frame);
+    playerController_->view()->setHidden(true);
+    contentTableView()->addSubview(playerController_->view());
+    playerController_->play();
+    videoCellStartPlay();
+}
+
+void NewsViewController::removePlayer() {
+    if (!playerController_ || !playerController_->view()->superview()) return;
+    playerController_->setFullscreen(false);
+    playerController_->stop();
+    playerController_->view()->removeFromSuperview();
+    removePlayerObservers();
+    videoCellStopPlay();
+    prePlayCellIndex_ = -1;
+    playerController_ = nullptr;
+}
+
+void NewsViewController::stopVideoPlay() {
+    if (playerController_) removePlayer();
+}
 
 void NewsViewController::handleForPushView() {
+    if (!playerController_) return;
+    removePlayer();
     ui::Application::sharedApplication().setStatusBarHidden(false);
+}
+
+void NewsViewController::handleRootViewControllerChanged() {
+    removePlayer();
+    ui::Application::sharedApplication().setStatusBarHidden(false);
+}
+
+void NewsViewController::addPlayerObservers() {
+    if (!playerObservers_.empty()) return;
+    std::weak_ptr<NewsViewController> weak = std::static_pointer_cast<NewsViewController>(sharedSelf());
+    auto& center = ns::NotificationCenter::defaultCenter();
+    const void* player = playerController_.get();
+    auto observe = [&](const char* name, std::function<void(NewsViewController&)> handle) {
+        playerObservers_.push_back(center.addObserverForName(
+            name, player, nullptr, [weak, handle = std::move(handle)](const ns::Notification&) {
+                if (auto self = weak.lock()) handle(*self);
+            }));
+    };
+    observe(media::MPMoviePlayerPlaybackDidFinishNotification,
+            [](NewsViewController& self) { self.removePlayer(); });
+    // Full screen blocks the swipe-back.
+    observe(media::MPMoviePlayerWillEnterFullscreenNotification,
+            [](NewsViewController& self) { self.setIsPanValid(false); });
+    observe(media::MPMoviePlayerDidExitFullscreenNotification, [](NewsViewController& self) {
+        self.removePlayer();
+        self.setIsPanValid(true);
+    });
+    observe(media::MPMoviePlayerLoadStateDidChangeNotification, [](NewsViewController& self) {
+        if (self.playerController_) self.playerController_->view()->setHidden(false);
+    });
+}
+
+void NewsViewController::removePlayerObservers() {
+    for (const auto& token : playerObservers_) ns::NotificationCenter::defaultCenter().removeObserver(token);
+    playerObservers_.clear();
+}
+
+std::shared_ptr<NewsCellVideo> NewsViewController::playingCell() const {
+    if (prePlayCellIndex_ < 0 || !dataSource() || !contentTableView()) return nullptr;
+    if (prePlayCellIndex_ >= static_cast<long>(dataSource()->cellDataArray().size()) ||
+        prePlayCellIndex_ >= contentTableView()->numberOfRowsInSection(0))
+        return nullptr;
+    return std::dynamic_pointer_cast<NewsCellVideo>(
+        contentTableView()->cellForRowAtIndexPath({0, prePlayCellIndex_}));
+}
+
+void NewsViewController::videoCellStartPlay() {
+    if (auto cell = playingCell()) {
+        abstract_ = cell->abstract();
+        cell->startPlay();
+    }
+}
+
+void NewsViewController::videoCellStopPlay() {
+    if (auto cell = playingCell()) cell->stopPlay();
+}
+
+// --- What removes the player
+
+void NewsViewController::startRefresh() {
+    NewsBaseViewController::startRefresh();
+    removePlayer();
+}
+
+void NewsViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                          const ui::IndexPath& indexPath) {
+    NewsBaseViewController::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
+    removePlayer();
+}
+
+void NewsViewController::reloadTableView() {
+    NewsBaseViewController::reloadTableView();
+    if (currentPage() < 2) {
+        prePlayCellIndex_ = -1;
+        removePlayer();
+    }
+}
+
+void NewsViewController::viewDidDisappear(bool animated) {
+    NewsBaseViewController::viewDidDisappear(animated);
+    if (playerController_ && playerController_->isFullscreen()) return;
+    removePlayer();
 }

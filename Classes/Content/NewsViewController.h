@@ -1,16 +1,66 @@
 #pragma once
-// NewsViewController: the list screen that plays videos inline in its rows. It has no inline player of its
-// own, so leaving for another screen only makes sure the status bar shows. Main thread.
+// NewsViewController: the list screen with a focus-picture header above its rows, which plays a video in
+// place under the picture of a video row. At most one inline player exists; it goes when its row scrolls out
+// of sight, the list refreshes or reloads page 1, a row is opened, or the screen disappears (unless the
+// player is full screen). Main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "Content/NewsBaseViewController.h"
+#include "Content/NewsCellVideo.h"
+#include "Foundation/URL.h"
+#include "Media/MoviePlayerController.h"
 
-class NewsViewController : public NewsBaseViewController {
+class NewsViewController : public NewsBaseViewController, public NewsCellVideoDelegate {
 public:
     using NewsBaseViewController::NewsBaseViewController;
+    ~NewsViewController() override;
     std::string className() const override { return "NewsViewController"; }
 
-    // Before another screen covers the list: the inline player goes and the status bar shows again.
+    const std::shared_ptr<media::MoviePlayerController>& playerController() const {
+        return playerController_;
+    }
+    long prePlayCellIndex() const { return prePlayCellIndex_; }
+
+    void clickVideoImageView(const std::shared_ptr<ui::ImageView>& imageView,
+                             const std::optional<std::string>& videoUrl, NewsCellVideo& cell) override;
+    // The player at a rectangle of the table, hidden until its first load-state change.
+    void playVideo(const ns::URL& url, const ui::Rect& frame);
+    void removePlayer();
+    void stopVideoPlay();
+    // Before another screen covers the list: the player goes and the status bar shows again.
     void handleForPushView();
-    // The memory-warning hook: only the base screen's.
+    void handleRootViewControllerChanged();
+
+    void viewDidLoad() override;
+    void viewDidDisappear(bool animated) override;
+    void startRefresh() override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void cleanupViews(bool release) override { NewsBaseViewController::cleanupViews(release); }
+
+protected:
+    // The list's data source shows the channel's focus pictures as a carousel header.
+    void initTableView() override;
+    void initDataSource() override;
+    void reloadTableView() override;
+
+private:
+    void addKVOObservers();
+    void removeKVOObservers();
+    void addPlayerObservers();
+    void removePlayerObservers();
+    void contentOffsetChanged(double y);
+    void videoCellStartPlay();
+    void videoCellStopPlay();
+    std::shared_ptr<NewsCellVideo> playingCell() const;
+
+    std::shared_ptr<media::MoviePlayerController> playerController_;
+    long prePlayCellIndex_ = -1;
+    AbstractPtr abstract_;
+    bool isKVOAdded_ = false;
+    bool viewDisappearForShare_ = false;
+    std::vector<ns::NotificationCenter::ObserverToken> playerObservers_;
+    ns::NotificationCenter::ObserverToken rootObserver_;
 };

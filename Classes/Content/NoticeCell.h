@@ -1,12 +1,33 @@
 #pragma once
-// NoticeCell: a notice; its second line is its date.
+// NoticeCell: a notice, its title and up to three lines of it, on a pale yellow ground until it has been
+// opened.
 
-#include "Content/NewsBaseCell.h"
+#include <memory>
+
+#include "Content/NewsCellNone.h"
+
+class NoticeCellContentView : public NewsCellNoneContentView {
+public:
+    // Title 15 pt, content 13 pt.
+    static const CellContentStyle& noticeStyle();
+    NoticeCellContentView();
+    std::string className() const override { return "NoticeCellContentView"; }
+    // The ground tells an opened notice (white) from one not opened yet (0xfffde9).
+    void startDraw() override;
+    void highlighted() override {}
+    void normalize() override {}
+};
 
 class NoticeCell : public NewsBaseCell {
 public:
     using NewsBaseCell::NewsBaseCell;
     std::string className() const override { return "NoticeCell"; }
-    // The row's layout (any thread; touches no view).
     static CellDisplayInfoPtr cellDisplayInfo(const AbstractPtr& abstract);
+    // The record's frame is applied always.
+    void updateContentViewData() override;
+
+protected:
+    CellContentViewPtr makeCellContentView() const override {
+        return std::make_shared<NoticeCellContentView>();
+    }
 };

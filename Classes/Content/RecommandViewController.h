@@ -1,18 +1,38 @@
 #pragma once
-// RecommandViewController: the first tab, the recommended-music list, with room for a focus-picture carousel
-// above it. Touching its tab again while it shows goes back to the recommended-music channel. Main thread.
+// RecommandViewController: the first tab, the recommended list, with a focus-picture header. A bar button
+// opens the category grid, whose choice switches the list to that category; tapping the tab again goes back
+// to the recommended-music channel. Time spent on each channel is reported. Main thread.
+
+#include <optional>
 
 #include "Content/NewsViewController.h"
+#include "Content/RecommandCategoryController.h"
+#include "Foundation/Date.h"
 #include "Shell/HXTabViewController.h"
 
-class RecommandViewController : public NewsViewController, public HXTabViewControllerSingleTap {
+class RecommandViewController : public NewsViewController,
+                                public HXTabViewControllerSingleTap,
+                                public RecommandCategoryDelegate {
 public:
-    using NewsViewController::NewsViewController;
+    explicit RecommandViewController(ChannelPtr channel);
+    ~RecommandViewController() override;
     std::string className() const override { return "RecommandViewController"; }
 
+    const std::optional<ns::Date>& mobDate() const { return mobDate_; }
+
+    void viewDidLoad() override;
+    void showRecommandCategory();
+    void didSelectCategoryChannel(const ChannelPtr& channel) override;
     void tabViewControllerSingleTap(HXTabViewController& tabViewController) override;
+    void tabDidChange(const ns::Notification& notification);
 
 protected:
-    // The list with a picture header makes its data source with the header.
-    DataSourcePtr makeDataSource() override;
+    // The daily picks stand on grey under a clear 15-point header; every other channel on white.
+    void cleanTableViewHeaderView() override;
+
+private:
+    void initNavigationItem();
+    void startViewing();
+
+    std::optional<ns::Date> mobDate_;
 };

@@ -45,7 +45,7 @@ public:
     virtual void deleteCell(FavoriteNewsCell& cell) = 0;
 };
 
-class FavoriteCellDisplayInfo : public CellDisplayInfo {
+class FavoriteCellDisplayInfo : public NewsCellNoneInfo {
 public:
     std::string className() const override { return "FavoriteCellDisplayInfo"; }
 };

@@ -72,6 +72,17 @@ TEST(Script, ReadsTheInputCommands) {
     }
 }
 
+TEST(Script, SwitchesTheNetworkTheAppSees) {
+    auto script = host::parseScript("network off\nnetwork on\n");
+    ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, Kind::Network);
+    EXPECT_FALSE(script.commands[0].on);
+    EXPECT_TRUE(script.commands[1].on);
+    for (const char* bad : {"network", "network maybe", "network \"off\"", "network off on"})
+        EXPECT_EQ(host::parseScript(bad).problems.size(), 1u) << bad;
+}
+
 TEST(Script, QuotedTextsKeepBlanksHashesAndEscapedQuotes) {
     auto script = host::parseScript(R"(tap "  喜欢 # not a comment \"x\" \\ ")");
     ASSERT_TRUE(script.problems.empty());

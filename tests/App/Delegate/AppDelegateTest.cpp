@@ -213,9 +213,15 @@ TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
     freshProcess();
     useSettings("1.0", "iPhone", true);
     launch();
-    // The record loaded before the first view still holds the old version; the new one is taken after it.
-    EXPECT_EQ(startUpSteps(),
-              withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=YES recorded=900"));
+    // The record loaded before the first view still holds the old version; the new one is taken after it. The
+    // study list then reports that it is shown.
+    auto studyShown = [](Steps steps) {
+        steps.push_back("analytics: event 2");
+        return steps;
+    };
+    EXPECT_EQ(
+        startUpSteps(),
+        studyShown(withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=YES recorded=900")));
     EXPECT_FALSE(HXIntroduceView::introductionWindow());
     EXPECT_TRUE(tabs());
     EXPECT_EQ(delegate->core()->platformManager()->platform()->oldVersion(), 10000);
@@ -224,7 +230,8 @@ TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
     freshProcess();
     launch();
     EXPECT_EQ(startUpSteps(),
-              withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=NO recorded=10000"));
+              studyShown(
+                  withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=NO recorded=10000")));
     EXPECT_FALSE(HXIntroduceView::introductionWindow());
     EXPECT_TRUE(tabs());
 }
@@ -290,8 +297,9 @@ TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
 
     // The study list shows the server's items.
     auto study = std::dynamic_pointer_cast<DunmarViewController>(screens[1]);
-    ASSERT_TRUE(
-        spinUntil([&] { return study->tableView() && study->tableView()->numberOfRowsInSection(0) > 0; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return study->contentTableView() && study->contentTableView()->numberOfRowsInSection(0) > 0;
+    }));
 
     // Launching the main view again builds no second stack.
     auto stack = delegate->slideNaviController();

@@ -1,25 +1,42 @@
-// The channel list screens against the demo server: pages measured off the main thread and shown on it, rows
-// that open their items (songs through the whole list), the retry on a failed first page, and the table's
-// refusal of sideways pans.
+// The channel list screens against the demo server on loopback: the stored page first, then the server's; the
+// result decisions by status, result and page; the refresh guard and the offline prompt; load-more by cursor
+// and the footer rule; rows that open their items; the recommendation tab's categories, inline video and
+// analytics; the study tab, its categories and the notice list.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
+#include "Content/DunmarSimpleViewController.h"
 #include "Content/DunmarViewController.h"
 #include "Content/NewsBaseCell.h"
 #include "Content/NewsBrowserController.h"
 #include "Content/NewsCellIMG.h"
+#include "Content/NewsCellNone.h"
+#include "Content/NoticeCell.h"
+#include "Content/NoticeVIewController.h"
+#include "Content/RecommandCategoryController.h"
 #include "Content/RecommandViewController.h"
+#include "Content/SubjectChannelView.h"
+#include "Content/SubjectChannelsController.h"
 #include "ContentFixture.h"
 #include "Foundation/Thread.h"
 #include "Model/AbstractScreens.h"
 #include "Model/NewsAbstract.h"
+#include "Model/NotificationVocabulary.h"
 #include "Model/SubjectChannel.h"
 #include "Model/Track.h"
+#include "Model/VideoAbstract.h"
+#include "Model/VideoInfo.h"
+#include "Net/Reachability.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/PanGestureRecognizer.h"
+#include "UIKit/Recorder.h"
+#include "Utility/UIColorHelper.h"
+#include "Widgets/FXTipView.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "Widgets/HXImageScrollView.h"
 #include "Widgets/HXLoadMoreControl.h"
 #include "Widgets/HXRefreshControl.h"
 
@@ -58,26 +75,61 @@ void installStandInMusicPage() {
 
 namespace {
 
-std::shared_ptr<NewsBaseCell> visibleCellWithText(ui::TableView& table, const std::string& text) {
-    for (const auto& cell : table.visibleCells()) {
-        auto row = std::dynamic_pointer_cast<NewsBaseCell>(cell);
-        if (row && (row->titleLabel()->text() == text || row->detailLabel()->text() == text)) return row;
-    }
-    return nullptr;
+const std::string kNetworkText = "哎哟～您的网络有问题,\n请查看网络设置";
+const std::string kDataErrorText = "服务异常，请稍后再试";
+constexpr const char* kStudyPath = "mavelotte/studyContentList.json";
+constexpr const char* kArticlePath = "mavelotte/article_list.json";
+
+std::string titleOf(const ui::TableViewCellPtr& cell) {
+    auto row = std::dynamic_pointer_cast<NewsBaseCell>(cell);
+    auto view = row ? std::dynamic_pointer_cast<NewsCellNoneContentView>(row->cellContentView()) : nullptr;
+    return view ? view->titleLabel()->text() : std::string();
+}
+
+demo::ScriptedReply body(int status, std::string text) {
+    demo::ScriptedReply reply;
+    reply.status = status;
+    reply.body = std::move(text);
+    return reply;
 }
 
 class ListScreenTest : public ContentFixture {
 protected:
-    bool waitForRows(const std::shared_ptr<NewsBaseViewController>& screen) {
-        return spinUntil(
-            [&] { return screen->tableView() && screen->tableView()->numberOfRowsInSection(0) > 0; });
+    void TearDown() override {
+        net::testing::clearReachabilityStatus();
+        ContentFixture::TearDown();
     }
-    // A tap on the row, then the push's slide.
+    bool waitForRows(const std::shared_ptr<NewsBaseViewController>& screen, long atLeast = 1) {
+        return spinUntil([&] {
+            return screen->contentTableView() &&
+                   screen->contentTableView()->numberOfRowsInSection(0) >= atLeast;
+        });
+    }
+    // The request log holds the request and the result notification has been handled.
+    bool waitForRequests(std::size_t count) {
+        const bool seen = spinUntil([&] { return server->requests().size() >= count; });
+        if (auto manager = newsManagerOf(*CoreDunMar::sharedCore())) manager->news_queue()->sync([] {});
+        spinUntil([] { return false; }, 0.2);
+        return seen;
+    }
     void tapRow(const std::shared_ptr<NewsBaseViewController>& screen, long row) {
-        auto cell = screen->tableView()->cellForRowAtIndexPath({0, row});
+        auto cell = screen->contentTableView()->cellForRowAtIndexPath({0, row});
         ASSERT_TRUE(cell);
         ui::testing::tap(cell);
         advance(0.5);
+    }
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> texts;
+        for (const auto& view : window->subviews())
+            if (auto tip = std::dynamic_pointer_cast<FXTipView>(view))
+                texts.push_back(tip->textLabel()->text());
+        return texts;
+    }
+    std::vector<std::string> events() const { return ui::testing::recordedSummaries("analytics"); }
+    std::shared_ptr<DunmarViewController> studyTab() {
+        auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
+        show(screen);
+        return screen;
     }
 };
 
@@ -100,65 +152,194 @@ TEST_F(ListScreenTest, StudyListComesFromTheServerMeasuredOffMainAndShownOnMain)
             return std::make_shared<NewsCellIMG>(style, identifier);
         });
 
-    auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
-    show(screen);
+    auto screen = studyTab();
     ASSERT_TRUE(waitForRows(screen));
-
-    auto& table = *screen->tableView();
-    EXPECT_EQ(table.numberOfRowsInSection(0),
-              static_cast<long>(screen->dataSource()->cellDataArray().size()));
+    auto& table = *screen->contentTableView();
     EXPECT_GT(counts->offMain.load(), 0);
     EXPECT_EQ(counts->onMain.load(), 0);
-    auto row = visibleCellWithText(table, "你好，最近怎么样？");
-    ASSERT_TRUE(row) << "the study item's Chinese text shows under its title";
-    EXPECT_EQ(row->titleLabel()->text(), "Saimu loyi gu");
-    EXPECT_EQ(row->className(), "NewsCellIMG");
-    EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).size.height, row->cellDisplayInfo()->cellHeight());
+    EXPECT_EQ(titleOf(table.cellForRowAtIndexPath({0, 0})), "Saimu loyi gu");
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).size.height,
+              screen->dataSource()->cellDisplayInfoWithIndexPath({0, 0})->cellHeight());
     EXPECT_TRUE(screen->coverView()->isHidden());
-    EXPECT_EQ(screen->loadedPage(), 1);
-    EXPECT_EQ(server->requests().at(0).path, "mavelotte/studyContentList.json");
+    EXPECT_EQ(screen->currentPage(), 1);
+    const auto requests = server->requests();
+    auto request =
+        std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == kStudyPath; });
+    ASSERT_NE(request, requests.end());
+    ASSERT_TRUE(request->fields);
+    EXPECT_EQ((*request->fields)["STUDY_ID"].text(), "1");
 }
 
-TEST_F(ListScreenTest, PullingRefreshesFromTheServerAndTheFooterBringsTheNextPage) {
-    auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
-    show(screen);
+TEST_F(ListScreenTest, StoredPageShowsFirstAndThePageFromTheServerReplacesIt) {
+    {
+        auto first = studyTab();
+        ASSERT_TRUE(waitForRows(first));
+        stack->view()->removeFromSuperview();
+        stack = nullptr;
+    }
+    // The server's answer waits at a gate: the stored page shows meanwhile.
+    demo::ScriptedReply held;
+    held.holdUntil = "page1";
+    held.body = R"({"RESULT":0,"LIST":[{"ID":1999,"TYPE":1,"TARVEK":"新的一页","TITLE":"新内容"}]})";
+    server->pushReply(kStudyPath, held);
+    auto screen = studyTab();
     ASSERT_TRUE(waitForRows(screen));
-    auto& table = *screen->tableView();
-    auto band = screen->refreshControl();
-    ASSERT_TRUE(band);
-    EXPECT_EQ(band->style(), HXRefreshControlStyleArrow);
-    EXPECT_EQ(table.tableFooterView(), screen->loadMoreControl()) << "a full first page may have more";
+    EXPECT_EQ(titleOf(screen->contentTableView()->cellForRowAtIndexPath({0, 0})), "Saimu loyi gu")
+        << "the stored copy";
+    server->openGate("page1");
+    ASSERT_TRUE(spinUntil([&] { return screen->contentTableView()->numberOfRowsInSection(0) == 1; }));
+    EXPECT_EQ(titleOf(screen->contentTableView()->cellForRowAtIndexPath({0, 0})), "新的一页");
+    EXPECT_EQ(screen->currentPage(), 1);
+    EXPECT_FALSE(screen->isLoading());
+}
 
-    // A pull past the trigger asks the server again; the band closes with the answer.
+TEST_F(ListScreenTest, FirstPageFailuresDecideByStatusResultAndWhatIsShown) {
+    struct Case {
+        const char* name;
+        const char* channelId;  // a channel of its own, so that nothing of it is stored yet
+        demo::ScriptedReply reply;
+        std::vector<std::string> toastWithRows;  // the toast over a list already shown
+    };
+    const Case cases[] = {
+        {"server error", "2", body(500, "oops"), {kNetworkText}},
+        {"unreadable", "3", body(200, "not json"), {kDataErrorText}},
+        {"no items", "5", body(200, R"({"RESULT":0,"LIST":[]})"), {kDataErrorText}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An empty list: the cover offers its retry and no toast shows.
+        server->pushReply(kArticlePath, c.reply);
+        auto channel = std::make_shared<Channel>();
+        channel->initWithName(std::string(c.name), std::string(c.channelId));
+        auto empty = std::make_shared<RecommandViewController>(channel);
+        show(empty);
+        ASSERT_TRUE(spinUntil([&] { return !empty->coverView()->retryButton()->isHidden(); }));
+        EXPECT_FALSE(empty->coverView()->isHidden());
+        EXPECT_TRUE(toasts().empty());
+        EXPECT_EQ(empty->contentTableView()->numberOfRowsInSection(0), 0);
+        EXPECT_FALSE(empty->isLoading());
+
+        // A list already shown survives: the cover stops and the toast tells.
+        ui::testing::tap(empty->coverView()->retryButton());
+        ASSERT_TRUE(waitForRows(empty));
+        const long rows = empty->contentTableView()->numberOfRowsInSection(0);
+        advance(3);
+        server->pushReply(kArticlePath, c.reply);
+        const std::size_t before = server->requests().size();
+        empty->refreshData();
+        ASSERT_TRUE(waitForRequests(before + 1));
+        ASSERT_TRUE(spinUntil([&] { return !toasts().empty(); }));
+        EXPECT_EQ(toasts(), c.toastWithRows);
+        EXPECT_EQ(empty->contentTableView()->numberOfRowsInSection(0), rows);
+        EXPECT_TRUE(empty->coverView()->isHidden());
+        EXPECT_EQ(empty->refreshControl()->status(), HXRefreshControlStatusNormal);
+        advance(3);
+        stack->view()->removeFromSuperview();
+        stack = nullptr;
+    }
+}
+
+TEST_F(ListScreenTest, ResultsOfAnotherChannelChangeNothing) {
+    auto screen = studyTab();
+    ASSERT_TRUE(waitForRows(screen));
+    advance(3);
+    screen->refreshData();
+    ASSERT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing);
+    // The same id under another channel class, then another id of the same class.
+    auto plain = std::make_shared<Channel>();
+    plain->initWithName(std::string("别的"), std::string("1"));
+    auto other = Channel::tarvekRecommandChannel();
+    other->setCId(std::string("9"));
+    for (const ChannelPtr& channel : {plain, std::static_pointer_cast<Channel>(other)}) {
+        ns::NotificationCenter::defaultCenter().post(kGetAbstractsList_Notification, {},
+                                                     {{futherKey_Channel, ns::Value(channel)},
+                                                      {http_responsecode, ns::Value(500L)},
+                                                      {kFutherKeyPage, ns::Value(1L)}});
+        EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing);
+        EXPECT_TRUE(toasts().empty());
+    }
+}
+
+TEST_F(ListScreenTest, RefreshClosesWithinThreeSecondsAndOfflineOnlyPrompts) {
+    auto screen = studyTab();
+    ASSERT_TRUE(waitForRows(screen));
+    advance(3);
+
+    demo::ScriptedReply held;
+    held.holdUntil = "slow";
+    held.pass = true;
+    server->pushReply(kStudyPath, held);
+    screen->refreshData();
+    EXPECT_TRUE(screen->isLoading());
+    const std::size_t asked = server->requests().size();
+    screen->refreshData();
+    screen->triggerLoadMore();
+    advance(2.9);
+    EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing)
+        << "pulling while loading does nothing";
+    advance(0.1);
+    EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusNormal) << "the 3.0 s guard";
+    EXPECT_FALSE(screen->isLoading());
+    server->openGate("slow");
+    ASSERT_TRUE(waitForRequests(asked));
+    advance(3);
+
+    net::testing::setReachabilityStatus(net::NotReachable);
     const std::size_t before = server->requests().size();
-    table.beginTracking();
-    table.dragBegan({0, 30});
-    table.dragChanged({0, band->attribute().triggerOffset + 20});
-    table.endTracking();
-    table.dragEnded({0, 0});
-    advance(1.0 / 60);
-    EXPECT_EQ(band->status(), HXRefreshControlStatusRefreshing);
-    ASSERT_TRUE(spinUntil([&] { return band->status() == HXRefreshControlStatusNormal; }));
-    EXPECT_EQ(server->requests().size(), before + 1);
-    EXPECT_EQ(server->requests().back().path, "mavelotte/studyContentList.json");
+    screen->refreshData();
+    EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing);
+    advance(0.05);
+    EXPECT_TRUE(toasts().empty());
+    advance(0.05);
+    EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusNormal);
+    EXPECT_EQ(toasts(), std::vector<std::string>{kNetworkText});
+    spinUntil([] { return false; }, 0.2);
+    EXPECT_EQ(server->requests().size(), before) << "no request without network";
+}
 
-    // The footer's tap asks for the page after the last item; the short page ends the list.
+TEST_F(ListScreenTest, LoadMoreAsksByCursorAndTheEndOfTheListRemovesTheFooter) {
+    auto screen = studyTab();
+    ASSERT_TRUE(waitForRows(screen));
+    auto& table = *screen->contentTableView();
+    EXPECT_EQ(table.tableFooterView(), screen->loadMoreControl()) << "a full first page may have more";
     const long firstPage = table.numberOfRowsInSection(0);
+    const auto lastId = screen->dataSource()->abstractArray().back()->abstractId();
+
     table.setContentOffset({0, table.maximumContentOffset().y});
     ui::testing::tap(screen->loadMoreControl());
     EXPECT_EQ(screen->loadMoreControl()->status(), HXLoadMoreControlStatusLoading);
     ASSERT_TRUE(spinUntil([&] { return table.numberOfRowsInSection(0) > firstPage; }));
-    EXPECT_EQ(screen->loadedPage(), 2);
+    EXPECT_EQ(screen->currentPage(), 2);
+    EXPECT_EQ((*server->requests().back().fields)["CURSOR"].text(), lastId);
     EXPECT_EQ(screen->loadMoreControl()->status(), HXLoadMoreControlStatusNormal);
-    EXPECT_EQ(table.tableFooterView(), nullptr);
+
+    // A later page that fails keeps the footer and says so; one without items ends the list.
+    server->pushReply(kStudyPath, body(500, ""));
+    screen->triggerLoadMore();
+    ASSERT_TRUE(spinUntil([&] { return !toasts().empty(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>{kNetworkText});
+    EXPECT_EQ(table.tableFooterView(), screen->loadMoreControl());
+    EXPECT_EQ(screen->currentPage(), 2);
+    server->pushReply(kStudyPath, body(200, R"({"RESULT":0,"LIST":[]})"));
+    screen->triggerLoadMore();
+    ASSERT_TRUE(spinUntil([&] { return !table.tableFooterView(); }));
+    EXPECT_EQ(screen->loadMoreControl()->status(), HXLoadMoreControlStatusNormal);
+    EXPECT_FALSE(screen->isLoading());
+}
+
+TEST_F(ListScreenTest, AShortListShowsNoFooter) {
+    server->pushReply(kStudyPath, body(200, R"({"RESULT":0,"LIST":[{"ID":5,"TYPE":1,"TITLE":"只有一条"}]})"));
+    auto screen = studyTab();
+    ASSERT_TRUE(waitForRows(screen));
+    screen->contentTableView()->layoutIfNeeded();
+    EXPECT_FALSE(screen->contentTableView()->tableFooterView());
 }
 
 TEST_F(ListScreenTest, SongRowOpensTheMusicPageOnTheWholeList) {
     auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
     show(screen);
-    ASSERT_TRUE(waitForRows(screen));
-    const long rows = screen->tableView()->numberOfRowsInSection(0);
-    ASSERT_GT(rows, 1);
+    ASSERT_TRUE(waitForRows(screen, 2));
+    const long rows = screen->contentTableView()->numberOfRowsInSection(0);
 
     tapRow(screen, 1);
     auto page = std::dynamic_pointer_cast<MusicPage>(stack->currentViewController());
@@ -169,17 +350,17 @@ TEST_F(ListScreenTest, SongRowOpensTheMusicPageOnTheWholeList) {
     EXPECT_EQ(page->tracks[0]->title(), "山间的小路");
 }
 
-TEST_F(ListScreenTest, ArticleRowOpensTheBrowserOnItsPage) {
-    auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
-    show(screen);
+TEST_F(ListScreenTest, ArticleRowOpensTheBrowserAndIsReadWhenTheListShowsAgain) {
+    auto screen = studyTab();
     ASSERT_TRUE(waitForRows(screen));
     auto article = std::make_shared<NewsAbstract>();
+    article->setAbstractId(std::string("8801"));
     article->setTitle("一篇文章");
     const std::string page = server->urlFor("pages/article/1.html");
     article->setLink(page);
     bool reloaded = false;
     screen->dataSource()->updateDataArray({article}, [&] {
-        screen->tableView()->reloadData();
+        screen->contentTableView()->reloadData();
         reloaded = true;
     });
     ASSERT_TRUE(spinUntil([&] { return reloaded; }));
@@ -189,24 +370,18 @@ TEST_F(ListScreenTest, ArticleRowOpensTheBrowserOnItsPage) {
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->currentAbstract(), article);
     EXPECT_EQ(browser->mainPageUrl(), page);
-    EXPECT_FALSE(browser->isFromMyCollect());
-    ASSERT_TRUE(browser->webView());
-    ASSERT_TRUE(browser->webView()->request());
-    EXPECT_EQ(browser->webView()->request()->URL(), page);
-    // The page is fetched from the server and shown as its text.
-    EXPECT_TRUE(spinUntil(
-        [&] { return !browser->webView()->isLoading() && !browser->webView()->pageText().empty(); }));
+    stack->popViewControllerAnimated(false);
+    advance(0.5);
+    EXPECT_TRUE(newsManagerOf(*CoreDunMar::sharedCore())->isHaveReadWithArticleId(std::string("8801")))
+        << "deselected on the way back: read";
 }
 
 TEST_F(ListScreenTest, FailedFirstPageOffersARetryOnTheCover) {
     server->stop();
-    auto screen = std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel());
-    show(screen);
+    auto screen = studyTab();
     auto cover = screen->coverView();
     ASSERT_TRUE(spinUntil([&] { return !cover->retryButton()->isHidden(); }));
-    EXPECT_FALSE(cover->isHidden());
     EXPECT_FALSE(cover->isAnimating());
-    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
 
     demo::DemoServer::Options options;
     options.contentDir = DQ_DEMO_CONTENT_DIR;
@@ -220,21 +395,195 @@ TEST_F(ListScreenTest, FailedFirstPageOffersARetryOnTheCover) {
     EXPECT_TRUE(cover->isHidden());
 }
 
-TEST_F(ListScreenTest, TablePansOnlyForMostlyVerticalMoves) {
-    auto table = std::make_shared<HXTableView>(ui::Rect{0, 0, 320, 568}, ui::UITableViewStylePlain);
-    window->addSubview(table);
-    window->makeKeyAndVisible();
-    int began = 0;
-    table->panGestureRecognizer()->addTarget({}, "pan", [&](ui::GestureRecognizer& r) {
-        if (r.state() == ui::UIGestureRecognizerStateBegan) ++began;
-    });
+TEST_F(ListScreenTest, CategoryGridSwitchesTheRecommendationListAndTheTabBringsItBack) {
+    ui::testing::clearRecorded();
+    auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+    show(screen);
+    ASSERT_TRUE(waitForRows(screen));
 
-    // Mostly sideways, with enough downward movement that the table could have scrolled.
-    ui::testing::drag({50, 300}, {250, 330});
-    EXPECT_EQ(began, 0) << "sideways: left to the swipe-back";
-    EXPECT_FALSE(table->isDragging());
-    ui::testing::drag({160, 400}, {170, 150});
-    EXPECT_EQ(began, 1);
+    screen->showRecommandCategory();
+    advance(0.5);
+    auto grid = std::dynamic_pointer_cast<RecommandCategoryController>(stack->currentViewController());
+    ASSERT_TRUE(grid);
+    // Three rows of three 73-point buttons, tags 100 to 108, and the carousel of channel "11" over them.
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+    for (const auto& view : grid->categoryView()->subviews())
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) buttons.push_back(button);
+    ASSERT_EQ(buttons.size(), 9u);
+    EXPECT_EQ(buttons[0]->frame(), (ui::Rect{17, 17, 73, 73}));
+    EXPECT_EQ(buttons[8]->frame(), (ui::Rect{17 + 2 * 106.5, 17 + 2 * 106.5, 73, 73}));
+    EXPECT_EQ(buttons[8]->tag(), 108);
+    ASSERT_TRUE(spinUntil([&] { return grid->headerView() && !grid->headerView()->abstracts().empty(); }));
+    EXPECT_EQ(grid->headerView()->frame(), (ui::Rect{0, 64, 320, 184}));
+
+    ui::testing::tap(buttons[0]);  // 每日推荐
+    advance(0.5);
+    EXPECT_EQ(stack->currentViewController(), screen) << "the grid pops itself";
+    ASSERT_TRUE(spinUntil(
+        [&] { return screen->currentChannel()->cId() == "10" && !screen->coverView()->isAnimating(); }));
+    EXPECT_EQ(screen->contentTableView()->tableHeaderView()->frame(), (ui::Rect{0, 0, 320, 15}));
+    EXPECT_EQ(screen->view()->backgroundColor(), UIColorHelper::colorWithHex(0xe5e5e5));
+    EXPECT_EQ(screen->contentTableView()->cellForRowAtIndexPath({0, 0})->className(), "NewsCellRecommand");
+    EXPECT_EQ(events(), std::vector<std::string>{"event 1"}) << "viewing the picks; no start to time before";
+
+    // The tab tapped again goes back to the recommended music, on white.
+    HXTabViewController tabs;
+    screen->tabViewControllerSingleTap(tabs);
+    EXPECT_EQ(screen->currentChannel()->cId(), "4");
+    EXPECT_FALSE(screen->contentTableView()->tableHeaderView());
+    EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::whiteColor());
+    EXPECT_EQ(events().back(), "event 3");
+    const auto details = ui::testing::recorded("analytics").back().details;
+    EXPECT_EQ(details["attributes"]["name"].text(), "每日推荐");
+    screen->tabViewControllerSingleTap(tabs);
+    EXPECT_EQ(events().back(), "event 1") << "re-tapped on the music: viewing starts again";
+    ASSERT_TRUE(waitForRows(screen));
+}
+
+TEST_F(ListScreenTest, InlineVideoPlaysUnderItsPictureAndGoesWhenScrolledAway) {
+    auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+    show(screen);
+    ASSERT_TRUE(waitForRows(screen));
+    std::vector<AbstractPtr> rows;
+    for (int i = 0; i < 6; ++i) {
+        auto video = std::make_shared<VideoAbstract>();
+        video->setAbstractId(std::to_string(900 + i));
+        video->setTitle("视频 " + std::to_string(i));
+        video->setHasVideo(true);
+        video->setImageUrl(server->urlFor("media/pic/photo-01.jpg"));
+        auto info = std::make_shared<VideoInfo>();
+        info->setPlayUrl(server->urlFor("media/video/" + std::to_string(i) + ".mp4"));
+        video->setVideoInfo(info);
+        rows.push_back(video);
+    }
+    bool reloaded = false;
+    screen->dataSource()->updateDataArray(rows, [&] {
+        screen->contentTableView()->reloadData();
+        reloaded = true;
+    });
+    ASSERT_TRUE(spinUntil([&] { return reloaded; }));
+    auto cell =
+        std::dynamic_pointer_cast<NewsCellVideo>(screen->contentTableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    auto picture = cell->videoContentView()->imageView();
+
+    cell->videoContentView()->clickImageView();
+    auto player = screen->playerController();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->contentURL().absoluteString(), server->urlFor("media/video/1.mp4"));
+    EXPECT_EQ(player->view()->superview(), screen->contentTableView());
+    EXPECT_EQ(player->view()->frame(),
+              picture->convertRectToView(picture->bounds(), screen->contentTableView().get()));
+    EXPECT_TRUE(player->view()->isHidden()) << "shown at the first load-state change";
+    EXPECT_TRUE(cell->videoContentView()->isPlaying());
+    advance(0.1);
+    EXPECT_FALSE(player->view()->isHidden());
+    cell->videoContentView()->clickImageView();
+    EXPECT_EQ(screen->playerController(), player) << "a playing row asks nothing";
+
+    // Partly out of sight it plays on; wholly out of sight it goes.
+    const ui::Rect frame = player->view()->frame();
+    screen->contentTableView()->setContentOffset({0, frame.minY() + 10});
+    EXPECT_EQ(screen->playerController(), player);
+    screen->contentTableView()->setContentOffset({0, frame.maxY()});
+    EXPECT_FALSE(screen->playerController());
+    EXPECT_EQ(screen->prePlayCellIndex(), -1);
+
+    net::testing::setReachabilityStatus(net::NotReachable);
+    screen->contentTableView()->setContentOffset({0, 0});
+    auto first =
+        std::dynamic_pointer_cast<NewsCellVideo>(screen->contentTableView()->cellForRowAtIndexPath({0, 0}));
+    first->videoContentView()->clickImageView();
+    EXPECT_FALSE(screen->playerController());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"网络不给力，请检查"});
+}
+
+TEST_F(ListScreenTest, StudyTabReportsItsTimeAndItsTabRefreshes) {
+    ui::testing::clearRecorded();
+    auto screen = studyTab();
+    ASSERT_TRUE(waitForRows(screen));
+    EXPECT_EQ(events(), std::vector<std::string>{"event 2"});
+    EXPECT_EQ(screen->contentTableView()->tableHeaderView()->frame().size.height, 15);
+    advance(3);
+    const std::size_t before = server->requests().size();
+    HXTabViewController tabs;
+    screen->tabViewControllerSingleTap(tabs);
+    ASSERT_TRUE(waitForRequests(before + 1));
+    EXPECT_EQ(server->requests().back().path, kStudyPath);
+
+    screen->showRecommandCategory();
+    advance(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SubjectChannelsController>(stack->currentViewController()));
+    const auto recorded = ui::testing::recorded("analytics");
+    EXPECT_EQ(recorded.back().summary, "event 2");
+    EXPECT_GE(recorded.back().details["durationMs"].intValue(), 3000) << "leaving the tab reports its time";
+}
+
+TEST_F(ListScreenTest, StudyCategoriesListTheirLearnersAndOpenTheirTexts) {
+    ui::testing::clearRecorded();
+    auto categories = std::make_shared<SubjectChannelsController>();
+    show(categories);
+    ASSERT_TRUE(spinUntil([&] { return !categories->subjectChannels().empty(); }));
+    EXPECT_TRUE(categories->coverView()->isHidden());
+    auto& table = *categories->contentTableView();
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).size.height, 103);
+
+    SubjectChannelView view({0, 0, 320, 103});
+    auto channel = std::make_shared<SubjectChannel>();
+    for (const auto& [learners, text] : {std::pair{99, "99 人已学习"}, std::pair{100, "100人已学习"}}) {
+        channel->setLikeNum(learners);
+        view.setChannel(channel);
+        view.update();
+        EXPECT_EQ(view.numLabel()->text(), text);
+    }
+
+    const auto category = categories->subjectChannels()[0];
+    ui::testing::tap(table.cellForRowAtIndexPath({0, 0}));
+    advance(0.5);
+    auto texts = std::dynamic_pointer_cast<DunmarSimpleViewController>(stack->currentViewController());
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->currentChannel(), category);
+    EXPECT_EQ(texts->contentTableView()->frame().minY(), 64) << "under the bar, without insets";
+    ASSERT_TRUE(waitForRows(texts));
+    EXPECT_EQ(texts->contentTableView()->cellForRowAtIndexPath({0, 0})->className(), "NewsCellSubject");
+    EXPECT_EQ(events(), std::vector<std::string>{"event 2"});
+    std::weak_ptr<DunmarSimpleViewController> gone = texts;
+    texts = nullptr;
+    stack->popViewControllerAnimated(false);
+    advance(0.5);
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(events().back(), "event 4") << "the time on the category, when the screen goes";
+}
+
+TEST_F(ListScreenTest, CategoryFailureOffersARetryAndAnEmptyReplyAnEmptyList) {
+    server->pushReply("mavelotte/studyDatalist.json", body(200, "not json"));
+    auto categories = std::make_shared<SubjectChannelsController>();
+    show(categories);
+    ASSERT_TRUE(spinUntil([&] { return !categories->coverView()->retryButton()->isHidden(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>{kDataErrorText});
+    server->pushReply("mavelotte/studyDatalist.json", body(200, R"({"RESULT":0,"LIST":[]})"));
+    ui::testing::tap(categories->coverView()->retryButton());
+    ASSERT_TRUE(spinUntil([&] { return categories->coverView()->isHidden(); }));
+    EXPECT_EQ(categories->contentTableView()->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(ListScreenTest, OpenedNoticeComesBackOnWhite) {
+    auto channel = std::make_shared<Channel>();
+    channel->initWithName(std::string("消息中心"), std::string("13"));
+    auto notices = std::make_shared<NoticeVIewController>(channel);
+    show(notices);
+    ASSERT_TRUE(waitForRows(notices));
+    auto ground = [&] {
+        auto cell =
+            std::dynamic_pointer_cast<NoticeCell>(notices->contentTableView()->cellForRowAtIndexPath({0, 0}));
+        return cell->cellContentView()->backgroundColor();
+    };
+    EXPECT_EQ(ground(), UIColorHelper::colorWithHex(0xfffde9));
+    tapRow(notices, 0);
+    EXPECT_NE(stack->currentViewController(), notices) << "the notice opens its page";
+    stack->popViewControllerAnimated(false);
+    advance(0.5);
+    EXPECT_EQ(ground(), ui::Color::whiteColor());
 }
 
 }  // namespace

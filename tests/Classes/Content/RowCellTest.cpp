@@ -1,86 +1,324 @@
-// The row kinds: every one registered under its name, the layout its display information carries, and a
-// cell laid out from it.
+// The row kinds: their layouts (caps, fixed heights, the frames that follow the texts), hostile items, and
+// the cells drawn from the records: read marking, the press look, the like button, the notice ground and the
+// study badge.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "Content/HXTableView.h"
 #include "Content/NewsBaseCell.h"
+#include "Content/NewsCellIMG.h"
 #include "Content/NewsCellMusic.h"
+#include "Content/NewsCellSubject.h"
 #include "Content/NewsCellVideo.h"
 #include "Content/NoticeCell.h"
+#include "ContentFixture.h"
+#include "Foundation/Log.h"
+#include "Model/DailyRecommandAbstract.h"
 #include "Model/MusicAbstract.h"
 #include "Model/NewsAbstract.h"
 #include "Model/NoticeAbstract.h"
-#include "Render/Font.h"
-#include "UIKit/UIKitTesting.h"
+#include "Model/RecommandNewsAbstract.h"
+#include "Model/SubjectAbstract.h"
+#include "Render/StringDrawing.h"
+#include "UIKit/Application.h"
+#include "UIKit/ImageView.h"
+#include "UIKit/InteractionTesting.h"
+#include "UIKit/PanGestureRecognizer.h"
+#include "Utility/UIColorHelper.h"
 
 namespace {
 
-AbstractPtr article(const std::string& title, std::optional<std::string> source = std::nullopt) {
-    auto item = std::make_shared<NewsAbstract>();
-    item->setTitle(title);
-    item->setSource(std::move(source));
-    return item;
+using content_testing::ContentFixture;
+using ns::testing::advance;
+using ns::testing::spinUntil;
+
+template <class Item = NewsAbstract>
+std::shared_ptr<Item> item(std::optional<std::string> title,
+                           std::optional<std::string> content = std::nullopt,
+                           std::optional<std::string> id = std::nullopt) {
+    auto made = std::make_shared<Item>();
+    made->setTitle(std::move(title));
+    made->setContent(std::move(content));
+    made->setAbstractId(std::move(id));
+    made->setSource(std::string("来源"));
+    return made;
 }
 
-TEST(RowCell, EveryRowKindIsFoundByItsName) {
-    NewsBaseCell::registerCellClasses();
+// The raised height of one line of the font at the width, measured by the platform directly.
+double lineHeight(double size, double width) {
+    return std::ceil(ui::sizeWithFont("一行", ui::Font::systemFontOfSize(size), ui::Size{width, 1e6}).height);
+}
+
+template <class Info>
+std::shared_ptr<Info> infoOf(const CellDisplayInfoPtr& info) {
+    auto typed = std::dynamic_pointer_cast<Info>(info);
+    EXPECT_TRUE(typed);
+    return typed;
+}
+
+const std::string kLongTitle = [] {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "长";
+    return text;
+}();
+
+class RowCellTest : public ContentFixture {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        NewsBaseCell::registerCellClasses();
+    }
+    // A cell of the kind drawn for the item, in the window, as the data source would hand it over.
+    template <class Cell>
+    std::shared_ptr<Cell> drawn(const AbstractPtr& row) {
+        auto cell = std::make_shared<Cell>(0, "row");
+        auto info = Cell::cellDisplayInfo(row);
+        cell->setFrame({0, 0, 320, static_cast<double>(info->cellHeight())});
+        window->addSubview(cell);
+        window->makeKeyAndVisible();
+        cell->updateWithAbstract(row, info);
+        return cell;
+    }
+};
+
+TEST_F(RowCellTest, TextAndVideoRowsFollowTheirTitleAndPicture) {
+    const double hairline = 0.5;  // 1 / scale 2
+    auto none = infoOf<NewsCellVideoDisplayInfo>(NewsCellVideo::cellDisplayInfo(item(std::nullopt)));
+    EXPECT_EQ(none->titleFrame.size.height, 0);
+    EXPECT_EQ(none->sourceFrame, (ui::Rect{15, 25, 170, 11}));
+    EXPECT_EQ(none->cellHeight(), 46) << "15 + 0 + 10 + 11 + 10 + 1/s, cut to whole points";
+    EXPECT_EQ(none->lineFrame, (ui::Rect{15, 46, 292, hairline}));
+    EXPECT_EQ(none->commentNumberFrame, ui::RectZero) << "only recommended articles show the date";
+
+    auto capped = infoOf<NewsCellNoneInfo>(NewsCellVideo::cellDisplayInfo(item(kLongTitle)));
+    EXPECT_EQ(capped->titleFrame.size.height, 2 * lineHeight(17, 292)) << "two lines at most";
+
+    auto recommended =
+        infoOf<NewsCellNoneInfo>(NewsCellVideo::cellDisplayInfo(item<RecommandNewsAbstract>("标题")));
+    EXPECT_EQ(recommended->commentNumberFrame, (ui::Rect{175, recommended->sourceFrame.minY(), 130, 11}));
+
+    auto pictured = item("有图的文章");
+    pictured->setHasVideo(true);
+    auto plain = NewsCellVideo::cellDisplayInfo(item("有图的文章"));
+    auto video = infoOf<NewsCellVideoDisplayInfo>(NewsCellVideo::cellDisplayInfo(pictured));
+    EXPECT_EQ(video->cellHeight(), plain->cellHeight() + 222);
+    EXPECT_EQ(video->imageViewFrame, (ui::Rect{15, video->sourceFrame.maxY() + 10, 290, 197}));
+    EXPECT_EQ(video->lineFrame.maxY(), video->cellHeight()) << "the hairline moves to the bottom";
+    EXPECT_EQ(video->contentViewFrame.size.height, plain->contentViewFrame.size.height)
+        << "the content view keeps the text part's height";
+}
+
+TEST_F(RowCellTest, CardsMusicSubjectAndNoticeRowsKeepTheirCapsAndFixedParts) {
+    // A study card without content: the hairline 8 under the title, the row 191 + 8 + 47.
+    auto bare = infoOf<NewsCellIMGInfo>(NewsCellIMG::cellDisplayInfo(item<SubjectAbstract>("学习")));
+    EXPECT_EQ(bare->contentFrame, ui::RectZero);
+    EXPECT_EQ(bare->lineFrame.minY(), 199);
+    EXPECT_EQ(bare->cellHeight(), 246);
+    EXPECT_EQ(bare->contentViewFrame, (ui::Rect{14, 0, 292, 232}));
+    EXPECT_EQ(bare->likeFrame, (ui::Rect{230, 199.5 + 3, 60, 28}));
+    auto long4 =
+        infoOf<NewsCellIMGInfo>(NewsCellIMG::cellDisplayInfo(item<SubjectAbstract>("学习", kLongTitle)));
+    EXPECT_EQ(long4->contentFrame.size.height, 4 * lineHeight(17, 272)) << "four lines at most";
+    auto pick = NewsCellRecommand::cellDisplayInfo(item<DailyRecommandAbstract>(kLongTitle, kLongTitle));
+    EXPECT_EQ(pick->cellHeight(), long4->cellHeight()) << "the same card, the title always 30 high";
+
+    auto song = item<MusicAbstract>(kLongTitle);
+    auto music = infoOf<NewsCellIMGInfo>(NewsCellMusic::cellDisplayInfo(song));
+    EXPECT_EQ(music->cellHeight(), 95);
+    EXPECT_EQ(music->titleFrame.size.width, 195);
+    auto shortSong = infoOf<NewsCellIMGInfo>(NewsCellMusic::cellDisplayInfo(item<MusicAbstract>("歌")));
+    EXPECT_LT(shortSong->titleFrame.size.width, 40);
+    EXPECT_EQ(shortSong->commentIconFrame.minX(), shortSong->titleFrame.maxX())
+        << "the icon follows the title";
+    EXPECT_EQ(shortSong->thumnailViewFrame, (ui::Rect{235, 17.5, 60, 60}));
+
+    auto withoutSource = item("标题", std::string("正文"));
+    withoutSource->setSource(std::nullopt);
+    auto subject = infoOf<NewsCellNoneInfo>(NewsCellSubject::cellDisplayInfo(withoutSource));
+    EXPECT_EQ(subject->sourceFrame, ui::RectZero);
+    EXPECT_EQ(subject->cellHeight(), static_cast<long>(subject->contentFrame.maxY() + 15));
+    auto sourced =
+        infoOf<NewsCellNoneInfo>(NewsCellSubject::cellDisplayInfo(item("标题", std::string("正文"))));
+    EXPECT_EQ(sourced->cellHeight(), static_cast<long>(sourced->contentFrame.maxY() + 8 + 10 + 15));
+    auto longSubject = NewsCellSubject::cellDisplayInfo(item("标题", kLongTitle));
+    EXPECT_GT(longSubject->cellHeight(), 300) << "a study text shows in full";
+
+    EXPECT_EQ(NoticeCell::cellDisplayInfo(item<NoticeAbstract>("通知"))->cellHeight(), 55);
+    auto longNotice =
+        infoOf<NewsCellNoneInfo>(NoticeCell::cellDisplayInfo(item<NoticeAbstract>("通知", kLongTitle)));
+    EXPECT_EQ(longNotice->contentFrame.size.height, 3 * lineHeight(13, 290)) << "three lines at most";
+}
+
+TEST_F(RowCellTest, HostileItemsMeasureWithinTheirRowsAndNoItemMakesNoRecord) {
     for (const char* name : {"NewsCellMusic", "NewsCellRecommand", "NewsCellIMG", "NewsCellVideo",
-                             "NewsCellSubject", "NoticeCell"}) {
-        auto info = DataSourceCells::cellDisplayInfo(name, article("标题"));
-        ASSERT_TRUE(info) << name;
-        EXPECT_EQ(info->cellClass(), name);
-        EXPECT_GT(info->cellHeight(), 0) << name;
-        ui::testing::UIKitTestScope uikit;
-        auto cell = DataSourceCells::makeCell(name, 0, "id");
-        ASSERT_TRUE(cell) << name;
-        EXPECT_EQ(cell->className(), name);
-        EXPECT_EQ(cell->reuseIdentifier(), "id");
+                             "NewsCellNone", "NewsCellSubject", "NoticeCell"}) {
+        EXPECT_FALSE(DataSourceCells::cellDisplayInfo(name, nullptr)) << name;
+        for (const auto& title : {std::optional<std::string>(kLongTitle), std::optional<std::string>(""),
+                                  std::optional<std::string>()}) {
+            auto row = item(title, title);
+            row->setImageUrl(std::nullopt);
+            auto info =
+                std::dynamic_pointer_cast<NewsCellNoneInfo>(DataSourceCells::cellDisplayInfo(name, row));
+            ASSERT_TRUE(info) << name;
+            EXPECT_EQ(info->cellClass(), name);
+            const double bottom = info->contentViewFrame.minY() + info->cellHeight();
+            for (const ui::Rect& frame : {info->titleFrame, info->contentFrame, info->sourceFrame})
+                EXPECT_LE(frame.maxY() + info->contentViewFrame.minY(), bottom + 1) << name;
+            // Drawing it crashes nothing, missing picture or not.
+            auto cell = DataSourceCells::makeCell(name, 0, "id");
+            std::dynamic_pointer_cast<DataSourceCell>(cell)->updateWithAbstract(row, info);
+        }
     }
 }
 
-TEST(RowCell, HeightFollowsTheTitleUpToTwoLinesAndTheSecondLine) {
-    const long oneLine = NewsCellVideo::cellDisplayInfo(article("短标题"))->cellHeight();
-    const std::string longTitle(400, 'x');
-    const std::string longerTitle(4000, 'x');
-    const long twoLines = NewsCellVideo::cellDisplayInfo(article(longTitle))->cellHeight();
-    EXPECT_GT(twoLines, oneLine);
-    EXPECT_EQ(NewsCellVideo::cellDisplayInfo(article(longerTitle))->cellHeight(), twoLines)
-        << "two lines at most";
+TEST_F(RowCellTest, DeselectingAfterASelectionMarksTheRowReadOnce) {
+    auto row = item("一篇文章", std::nullopt, std::string("7001"));
+    auto cell = drawn<NewsCellVideo>(row);
+    auto view = std::dynamic_pointer_cast<NewsCellNoneContentView>(cell->cellContentView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->frame(), cell->displayInfo()->contentViewFrame);
+    auto manager = newsManagerOf(*CoreDunMar::sharedCore());
 
-    auto withSource = NewsCellVideo::cellDisplayInfo(article("短标题", "新闻来源"));
-    EXPECT_GT(withSource->cellHeight(), oneLine);
-    EXPECT_EQ(withSource->detailText, "新闻来源");
-    EXPECT_GE(withSource->detailFrame.origin.y,
-              withSource->titleFrame.origin.y + withSource->titleFrame.size.height);
+    cell->setSelected(false, false);
+    EXPECT_FALSE(manager->isHaveReadWithArticleId(std::string("7001"))) << "never selected: nothing";
+    cell->setSelected(true, false);
+    EXPECT_FALSE(cell->hilightedView()->isHidden()) << "the mask lies over the selected row";
+    EXPECT_EQ(cell->hilightedView()->superview(), window);
+    cell->setSelected(false, false);
+    EXPECT_TRUE(cell->displayInfo()->hasRead());
+    // Taken off its table while pressed, the cell leaves no mask behind.
+    cell->setHighlighted(true, false);
+    cell->removeFromSuperview();
+    EXPECT_FALSE(cell->hilightedView()->superview());
+    window->addSubview(cell);
+    EXPECT_TRUE(view->titleLabel()->isHighlighted()) << "the title in the read colour";
+    EXPECT_TRUE(manager->isHaveReadWithArticleId(std::string("7001")));
 
-    auto song = std::make_shared<MusicAbstract>();
-    song->setTitle("山间的小路");
-    song->setAuthor("阿木");
-    EXPECT_EQ(NewsCellMusic::cellDisplayInfo(song)->detailText, "阿木");
-    auto notice = std::make_shared<NoticeAbstract>();
-    notice->setPublicDate("2014-03-01");
-    EXPECT_EQ(NoticeCell::cellDisplayInfo(notice)->detailText, "2014-03-01");
-    EXPECT_FALSE(NewsCellVideo::cellDisplayInfo(nullptr));
+    // The press look keeps the read colours; the next layout reads the read state from the store.
+    cell->setHighlighted(true, false);
+    cell->setHighlighted(false, false);
+    EXPECT_TRUE(view->titleLabel()->isHighlighted());
+    EXPECT_TRUE(NewsCellVideo::cellDisplayInfo(row)->hasRead());
+    auto unread = drawn<NewsCellVideo>(item("另一篇", std::nullopt, std::string("7002")));
+    unread->setHighlighted(true, false);
+    unread->setHighlighted(false, false);
+    EXPECT_FALSE(std::dynamic_pointer_cast<NewsCellNoneContentView>(unread->cellContentView())
+                     ->titleLabel()
+                     ->isHighlighted());
 }
 
-TEST(RowCell, CellIsLaidOutFromItsDisplayInformation) {
-    ui::testing::UIKitTestScope uikit;
-    auto item = article("一篇文章", "来源");
-    auto info = NewsCellVideo::cellDisplayInfo(item);
-    NewsCellVideo cell(0, "row");
-    EXPECT_EQ(cell.selectionStyle(), ui::UITableViewCellSelectionStyleNone);
-    cell.updateWithAbstract(item, info);
-    EXPECT_EQ(cell.abstract(), item);
-    EXPECT_EQ(cell.titleLabel()->text(), "一篇文章");
-    EXPECT_EQ(cell.titleLabel()->frame(), info->titleFrame);
-    EXPECT_EQ(cell.detailLabel()->text(), "来源");
-    EXPECT_FALSE(cell.detailLabel()->isHidden());
+TEST_F(RowCellTest, ZeroContentFrameLeavesTheBaseCellsContentViewAlone) {
+    auto cell = std::make_shared<NewsBaseCell>(0, "row");
+    auto info = std::make_shared<CellDisplayInfo>();
+    cell->updateWithAbstract(item("x"), info);
+    cell->cellContentView()->setFrame({1, 2, 3, 4});
+    cell->updateWithAbstract(item("x"), info);
+    EXPECT_EQ(cell->cellContentView()->frame(), (ui::Rect{1, 2, 3, 4}));
+    info->contentViewFrame = {0, 0, 320, 50};
+    cell->updateWithAbstract(item("x"), info);
+    EXPECT_EQ(cell->cellContentView()->frame(), (ui::Rect{0, 0, 320, 50}));
+}
 
-    // The same cell reused for a row without a second line.
-    auto plain = article("另一篇");
-    cell.updateWithAbstract(plain, NewsCellVideo::cellDisplayInfo(plain));
-    EXPECT_EQ(cell.titleLabel()->text(), "另一篇");
-    EXPECT_TRUE(cell.detailLabel()->isHidden());
+TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
+    std::vector<std::string> console;
+    ns::setLogCapture([&](std::string_view text) { console.emplace_back(text); });
+    auto study = item<SubjectAbstract>("学习", std::string("内容"), std::string("1001"));
+    auto cell = drawn<NewsCellIMG>(study);
+    auto card = std::dynamic_pointer_cast<NewsCellIMGContentView>(cell->cellContentView());
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isChecking());
+    ui::testing::tap(card->likeBtn());
+    EXPECT_FALSE(card->likeBtn()->isSelected()) << "a tap while the lookup runs does nothing";
+    ASSERT_TRUE(spinUntil([&] { return !card->isChecking(); }));
+    EXPECT_FALSE(card->likeBtn()->isSelected());
+    EXPECT_EQ(card->likeBtn()->imageEdgeInsets().left, 15);
+
+    const std::size_t before = server->requests().size();
+    ui::testing::tap(card->likeBtn());
+    EXPECT_TRUE(card->likeBtn()->isSelected());
+    EXPECT_EQ(card->likeBtn()->imageEdgeInsets().left, -5);
+    auto manager = newsManagerOf(*CoreDunMar::sharedCore());
+    EXPECT_TRUE(manager->isLikedWithAbstract(study));
+    ASSERT_TRUE(spinUntil([&] { return server->requests().size() > before; }));
+    EXPECT_EQ(server->requests().back().path, "mavelotte/addLike.json");
+    EXPECT_EQ((*server->requests().back().fields)["ART_ID"].text(), "1001");
+
+    // The pop: centred on the window, scaled up and back, gone a second later.
+    std::shared_ptr<ui::ImageView> pop;
+    for (const auto& view : window->subviews())
+        if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view)) pop = image;
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->center(), (ui::Point{160, 284}));
+    advance(0.1);
+    EXPECT_NEAR(pop->transform().a, 1.2, 1e-9);
+    advance(0.3);
+    EXPECT_NEAR(pop->transform().a, 1, 1e-9);
+    EXPECT_TRUE(pop->superview());
+    advance(1.0);
+    EXPECT_FALSE(pop->superview());
+
+    console.clear();
+    const std::size_t likes = server->requests().size();
+    ui::testing::tap(card->likeBtn());
+    EXPECT_EQ(std::count(console.begin(), console.end(), "已被喜欢过"), 1) << "a second tap only says so";
+    spinUntil([] { return false; }, 0.2);
+    EXPECT_EQ(server->requests().size(), likes);
+
+    // Drawn again, the lookup shows the stored like; a stale answer for another item leaves it off.
+    cell->updateWithAbstract(study, cell->displayInfo());
+    ASSERT_TRUE(spinUntil([&] { return !card->isChecking(); }));
+    EXPECT_TRUE(card->likeBtn()->isSelected());
+    cell->updateWithAbstract(study, cell->displayInfo());
+    cell->updateWithAbstract(item<SubjectAbstract>("别的", std::nullopt, std::string("1002")),
+                             cell->displayInfo());
+    ASSERT_TRUE(spinUntil([&] { return !card->isChecking(); }));
+    advance(0.01);
+    EXPECT_FALSE(card->likeBtn()->isSelected());
+    ns::setLogCapture(nullptr);
+}
+
+TEST_F(RowCellTest, StudyCardsCarryTheEarphoneBadgeAndDailyPicksDoNot) {
+    auto study = drawn<NewsCellIMG>(item<SubjectAbstract>("学习", std::nullopt, std::string("1")));
+    auto badge = std::dynamic_pointer_cast<NewsCellIMGContentView>(study->cellContentView())->earphoneImage();
+    EXPECT_EQ(badge->frame(), (ui::Rect{247, 0, 45, 45}));
+    EXPECT_TRUE(badge->image());
+    auto pick =
+        drawn<NewsCellRecommand>(item<DailyRecommandAbstract>("推荐", std::nullopt, std::string("2")));
+    auto none = std::dynamic_pointer_cast<NewsCellIMGContentView>(pick->cellContentView())->earphoneImage();
+    EXPECT_EQ(none->frame().size, ui::SizeZero);
+    EXPECT_FALSE(none->image());
+}
+
+TEST_F(RowCellTest, UnreadNoticeStandsOnPaleYellowUntilRead) {
+    auto notice = item<NoticeAbstract>("通知", std::string("内容"), std::string("60006"));
+    auto cell = drawn<NoticeCell>(notice);
+    EXPECT_EQ(cell->cellContentView()->backgroundColor(), UIColorHelper::colorWithHex(0xfffde9));
+    newsManagerOf(*CoreDunMar::sharedCore())->readNotice(std::string("60006"));
+    cell->updateWithAbstract(notice, cell->displayInfo());
+    EXPECT_EQ(cell->cellContentView()->backgroundColor(), ui::Color::whiteColor());
+}
+
+TEST_F(RowCellTest, TablePanBeginsUnlessTheMoveIsMostlyButNotWhollySideways) {
+    auto table = std::make_shared<HXTableView>(ui::Rect{0, 0, 320, 568}, ui::UITableViewStylePlain);
+    window->addSubview(table);
+    struct Case {
+        ui::Point move;
+        bool begins;
+    };
+    const Case cases[] = {
+        {{100, 0}, true},                       // perfectly level: ratio 0
+        {{100, 30}, false},                     // mostly sideways
+        {{100, 49}, false}, {{100, 50}, true},  // half
+        {{10, 200}, true},  {{0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        ui::PanGestureRecognizer pan;
+        pan.setTranslation(c.move, table);
+        EXPECT_EQ(table->gestureRecognizerShouldBegin(pan), c.begins) << c.move.x << "," << c.move.y;
+    }
 }
 
 }  // namespace

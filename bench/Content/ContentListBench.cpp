@@ -1,0 +1,264 @@
+// The recommendation list scrolled through 200 mixed rows (text, picture, card and song rows, pictures in the
+// image cache): one step moves the table a few points, lays out the rows that come into view from their
+// precomputed records and draws the window at scale 2. The worst and the median step are reported beside a
+// bare Cairo fill of the same surface. And the layout of a page of 20 rows as the data source makes it (texts
+// measured cold, the read state looked up), beside bare Pango measuring of the same texts at the same widths.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Content/ContentRegistration.h"
+#include "Content/HXTableView.h"
+#include "Content/NewsBaseCell.h"
+#include "Core/CoreDunMar.h"
+#include "Core/CoreRegistration.h"
+#include "Foundation/Bundle.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/Sandbox.h"
+#include "Model/AccountIdentity.h"
+#include "Model/DailyRecommandAbstract.h"
+#include "Model/ModelRegistration.h"
+#include "Model/MusicAbstract.h"
+#include "Model/NewsAbstract.h"
+#include "Model/NewsDataSource.h"
+#include "Model/SubjectAbstract.h"
+#include "Render/Image.h"
+#include "Render/RenderSettings.h"
+#include "UIKit/ImageCache.h"
+#include "UIKit/ImageDownloader.h"
+#include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewRenderer.h"
+#include "UIKit/Window.h"
+#include "Widgets/RemoteImageLoader.h"
+#include "Widgets/WidgetsRegistration.h"
+
+namespace {
+
+constexpr double kScale = 2;
+constexpr int kRows = 200;
+
+const char* const kTitles[] = {
+    "社区图书馆今日开放，市民可凭身份证免费借阅各类图书", "本地中学举办读书节", "清晨的集市",
+    "一分钟看懂民族乐器：从制作到演奏的完整过程",         "山间的小路",         "Saimu loyi gu",
+};
+
+std::string pictureUrl(int i) {
+    return "http://127.0.0.1:1/media/pic/photo-" + std::to_string(i % 12) + ".jpg";
+}
+
+// A sandbox of its own, the bundle's database, the fonts pinned, and the pictures in the image cache.
+void setUpProcess() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    char folder[] = "/tmp/content-bench-XXXXXX";
+    ns::setHomeDirectory(mkdtemp(folder));
+    ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
+    ui::render::setFontConfigPath(DQ_FONTS_CONF_FILE);
+    ui::render::setScreenScale(kScale);
+    ui::testing::installRunLoopHooks();
+    registerCore();
+    registerModel();
+    registerWidgets();
+    registerContent();
+    AccountIdentity::uidProvider().install([] { return std::string(); });
+    CoreDunMar::sharedCore();
+    RemoteImageLoader::install();
+    NewsBaseCell::registerCellClasses();
+    auto& cache = ui::ImageDownloader::sharedDownloader().imageCache();
+    for (int i = 0; i < 12; ++i)
+        cache.storeImage(
+            ui::Image::solidColorImage(ui::Color(0.2 + 0.05 * i, 0.5, 0.7, 1), {320, 200}, kScale),
+            ui::ImageDownloader::keyForURL(pictureUrl(i)).value_or(""), false);
+}
+
+std::vector<AbstractPtr> mixedRows(int count) {
+    std::vector<AbstractPtr> rows;
+    for (int i = 0; i < count; ++i) {
+        AbstractPtr item;
+        switch (i % 5) {
+            case 0:
+                item = std::make_shared<MusicAbstract>();
+                break;
+            case 1:
+                item = std::make_shared<DailyRecommandAbstract>();
+                break;
+            case 2:
+                item = std::make_shared<SubjectAbstract>();
+                break;
+            default:
+                item = std::make_shared<NewsAbstract>();
+                break;
+        }
+        item->setAbstractId(std::to_string(50000 + i));
+        item->setTitle(std::string(kTitles[i % 6]));
+        item->setContent(
+            std::string("这是一段示例正文，讲述了一个平凡而温暖的故事，记录了当地人的日常生活。"));
+        item->setSource(std::string("本地新闻网"));
+        // Every fourth article comes without a picture: a text row.
+        if (i % 5 != 4 || i % 4 != 0) {
+            item->setImageUrl(pictureUrl(i));
+            item->setHasVideo(true);
+        }
+        rows.push_back(item);
+    }
+    return rows;
+}
+
+class RowHeights : public ui::TableViewDelegate, public ui::TableViewRowHeightDelegate {
+public:
+    explicit RowHeights(DataSourcePtr source) : source_(std::move(source)) {}
+    double tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
+        return source_->heightForRowAtIndexPath(path, table);
+    }
+
+private:
+    DataSourcePtr source_;
+};
+
+void BM_RecommendListScrollStep(benchmark::State& state) {
+    setUpProcess();
+    ns::testing::ManualClockScope clock;
+    auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    auto table = std::make_shared<HXTableView>(ui::Rect(0, 0, 320, 568), ui::UITableViewStylePlain);
+    table->setSeparatorStyle(0);
+    auto source = std::make_shared<NewsDataSource>();
+    auto heights = std::make_shared<RowHeights>(source);
+    source->setTableView(table);
+    table->setDataSource(source);
+    table->setDelegate(heights);
+    window->addSubview(table);
+    bool ready = false;
+    source->updateDataArray(mixedRows(kRows), [&] {
+        table->reloadData();
+        ready = true;
+    });
+    ns::testing::spinUntil([&] { return ready; }, 60);
+    const double maximum = table->maximumContentOffset().y;
+    double y = 0;
+    std::vector<double> steps;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        y += 7;
+        if (y > maximum) y = 0;
+        table->setContentOffset(ui::Point{0, y});
+        window->layoutIfNeeded();
+        benchmark::DoNotOptimize(ui::snapshot(*window));
+        steps.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        // The like lookups the cards start answer on main; they are not part of the step.
+        state.PauseTiming();
+        ns::testing::runUntilIdle();
+        state.ResumeTiming();
+    }
+    std::sort(steps.begin(), steps.end());
+    if (!steps.empty()) {
+        state.counters["worst_ms"] = steps.back();
+        state.counters["median_ms"] = steps[steps.size() / 2];
+    }
+    state.counters["rows"] = static_cast<double>(table->numberOfRowsInSection(0));
+    window->setHidden(true);
+    table->setDataSource({});
+    table->setDelegate({});
+}
+BENCHMARK(BM_RecommendListScrollStep)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// The raw call underneath: one fill of a surface of the window's pixels.
+void BM_CairoFillSameSurface(benchmark::State& state) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(568 * kScale));
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, kScale, kScale);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, 0, 320, 568);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(surface);
+    }
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoFillSameSurface)->Unit(benchmark::kMillisecond);
+
+// A page of 20 laid out as on the data source's queue: every text measured cold (a new page brings new
+// texts), the read state looked up.
+void BM_RowLayoutPageOf20(benchmark::State& state) {
+    setUpProcess();
+    ns::testing::ManualClockScope clock;
+    auto source = std::make_shared<NewsDataSource>();
+    const auto page = mixedRows(20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui::render::purgeTextCaches();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(source->cellDisplayInfosFromAbstractArray(page));
+    }
+}
+BENCHMARK(BM_RowLayoutPageOf20)->Unit(benchmark::kMicrosecond);
+
+// The raw call: bare Pango layouts of the same texts at the same widths and sizes as the rows measure them
+// (title, content and the one-line sample of each capped text), each a fresh layout.
+void BM_PangoMeasureSameTexts(benchmark::State& state) {
+    struct Measure {
+        std::string text;
+        double width;
+        double size;
+    };
+    std::vector<Measure> measures;
+    for (const auto& item : mixedRows(20)) {
+        const std::string title = item->title().value_or("");
+        const std::string content = item->content().value_or("");
+        if (std::dynamic_pointer_cast<MusicAbstract>(item)) {
+            measures.push_back({title, 320, 17});
+        } else if (item->isRecommand() || std::dynamic_pointer_cast<SubjectAbstract>(item)) {
+            measures.push_back({content, 272, 17});
+            measures.push_back({"一行", 272, 17});
+        } else {
+            measures.push_back({title, 292, 17});
+            measures.push_back({"一行", 292, 17});
+        }
+    }
+    FcConfig* config = FcConfigCreate();
+    FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(DQ_FONTS_CONF_FILE), FcTrue);
+    FcConfigBuildFonts(config);
+    PangoFontMap* fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
+    FcConfigDestroy(config);
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    PangoFontDescription* description = pango_font_description_from_string("Noto Sans CJK SC");
+    for (auto _ : state) {
+        for (const Measure& m : measures) {
+            pango_font_description_set_absolute_size(description, m.size * PANGO_SCALE);
+            PangoLayout* layout = pango_layout_new(context);
+            pango_layout_set_font_description(layout, description);
+            pango_layout_set_text(layout, m.text.data(), int(m.text.size()));
+            pango_layout_set_width(layout, int(m.width * PANGO_SCALE));
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            benchmark::DoNotOptimize(logical);
+            g_object_unref(layout);
+        }
+    }
+    pango_font_description_free(description);
+    g_object_unref(context);
+    g_object_unref(fontMap);
+}
+BENCHMARK(BM_PangoMeasureSameTexts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
