@@ -32,7 +32,9 @@
 #include "Share/HXShareEngine.h"
 #include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
+#include "Share/QQManager.h"
 #include "Share/ShareRegistration.h"
+#include "Share/WeiboManager.h"
 #include "Shell/HXIntroduceView.h"
 #include "Shell/HXMainView.h"
 #include "Shell/HXTabViewController.h"
@@ -213,10 +215,26 @@ void ProjectAppDelegate::installAccountOutsideServices() {
         services.serviceTypeForNotification = [](const ns::Notification& notification) {
             return HXShareServiceHandler::serviceTypeForNotification(notification);
         };
-        // The microblog and QQ managers that keep an outside login's id and token are not part of this build:
-        // an outside login ends at the share service and no account request follows.
-        services.accountForServiceType = [](int) { return std::optional<AccountOutsideServices::Account>(); };
-        services.validWeiboAccessToken = [] { return std::optional<std::string>(); };
+        // The id and token an outside login left: the microblog manager keeps Sina Weibo's, the QQ manager
+        // QQ's.
+        services.accountForServiceType = [](int type) -> std::optional<AccountOutsideServices::Account> {
+            std::optional<std::string> id, token;
+            if (type == HXShareServiceTypeWB) {
+                auto weibo = WeiboManager::shareWeiboManager();
+                id = weibo->userIDKey();
+                token = weibo->accessToken();
+            } else if (type == HXShareServiceTypeQQ) {
+                auto qq = QQManager::shareManager();
+                id = qq->openId();
+                token = qq->accessToken();
+            }
+            if (!id || !token) return std::nullopt;
+            return AccountOutsideServices::Account{*id, *token};
+        };
+        services.validWeiboAccessToken = []() -> std::optional<std::string> {
+            auto weibo = WeiboManager::shareWeiboManager();
+            return weibo->isAuthValid() ? weibo->accessToken() : std::nullopt;
+        };
         services.didLoginNotificationName = HXShareServiceDidLoginNotification;
         services.didFailToLoginNotificationName = HXShareServiceDidFailToLoginNotification;
         return services;

@@ -6,10 +6,14 @@
 #include "Account/AccountOutsideServices.h"
 #include "App/AppDelegate.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/Date.h"
 #include "Foundation/Object.h"
 #include "Model/AbstractScreens.h"
 #include "Model/AccountIdentity.h"
 #include "Model/HXImageScrollViewDelegate.h"
+#include "Share/HXShareServiceType.h"
+#include "Share/QQManager.h"
+#include "Share/WeiboManager.h"
 #include "Shell/ShellWidgets.h"
 #include "UIKit/Toolbar.h"
 
@@ -55,6 +59,34 @@ TEST(AppWiring, TheMakersMakeTheAppsOwnClasses) {
     for (const char* name :
          {"NewsAbstract", "Channel", "PushInfo", "User", "HXShareMessage", "ProjectAppDelegate"})
         EXPECT_TRUE(ns::ClassRegistry::isRegistered(name)) << name;
+}
+
+// An outside login leaves its id and token with the service's manager; the account screens read them through
+// the services the launch installed, and the microblog token only while its authorisation is valid.
+TEST(AppWiring, TheAccountScreensReadAnOutsideLoginsIdAndToken) {
+    auto services = AccountOutsideServices::current();
+    ASSERT_TRUE(services.accountForServiceType && services.validWeiboAccessToken);
+    auto weibo = WeiboManager::shareWeiboManager();
+    weibo->loginOut();
+    EXPECT_FALSE(services.accountForServiceType(HXShareServiceTypeWB));
+    EXPECT_FALSE(services.validWeiboAccessToken());
+    // Kept in the record whether or not this program's keychain takes it.
+    weibo->saveAccessToken(std::string("WBTOKEN"), std::string("5001"),
+                           ns::Date::dateWithTimeIntervalSinceNow(3600));
+    EXPECT_EQ(services.accountForServiceType(HXShareServiceTypeWB),
+              std::make_optional(AccountOutsideServices::Account{"5001", "WBTOKEN"}));
+    EXPECT_EQ(services.validWeiboAccessToken(), std::optional<std::string>("WBTOKEN"));
+    weibo->loginOut();
+    EXPECT_FALSE(services.validWeiboAccessToken());
+
+    auto qq = QQManager::shareManager();
+    qq->setOpenId(std::string("QQOPEN"));
+    qq->setAccessToken(std::string("QQTOKEN"));
+    EXPECT_EQ(services.accountForServiceType(HXShareServiceTypeQQ),
+              std::make_optional(AccountOutsideServices::Account{"QQOPEN", "QQTOKEN"}));
+    EXPECT_FALSE(services.accountForServiceType(HXShareServiceTypeWXSession));
+    qq->setOpenId(std::nullopt);
+    qq->setAccessToken(std::nullopt);
 }
 
 // Registering again within one launch is a wiring mistake.
