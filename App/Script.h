@@ -17,6 +17,7 @@
 //     alert "title"               taps the button of that title on the alert showing
 //     sheet "title"               chooses the button of that title on the action sheet showing
 //     pick-image                  the image picker showing picks the settings' sample picture
+//     link "text"                 follows the link of that text in the visible web page showing it
 //
 // Texts are in double quotes, with \" and \\ inside them. Names are plain tokens (letters, digits, '_',
 // '-', '.', not starting with '.'), so a script never writes outside the output folder.
@@ -45,7 +46,8 @@ struct ScriptCommand {
         AlertButton,
         SheetButton,
         PickImage,
-        Return
+        Return,
+        Link
     };
 
     Kind kind = Kind::Wait;

@@ -19,6 +19,7 @@
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
 #include "UIKit/ViewRenderer.h"
+#include "UIKit/WebView.h"
 #include "ViewFinder.h"
 
 namespace host {
@@ -120,6 +121,9 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             ui::testing::pickImage();
             settle();
             break;
+        case Kind::Link:
+            followLink(command);
+            break;
     }
 }
 
@@ -151,6 +155,22 @@ void ScriptRunner::tapText(const ScriptCommand& command) {
     }
     ui::testing::tap(match->screenPoint);
     settle();
+}
+
+void ScriptRunner::followLink(const ScriptCommand& command) {
+    ns::testing::runUntilIdle();
+    // The page's text is drawn inside its web view; the link is followed as a tap on it would.
+    auto match = findVisibleView(command.text);
+    for (ui::ViewPtr view = match ? match->view : nullptr; view; view = view->superview()) {
+        if (auto page = std::dynamic_pointer_cast<ui::WebView>(view)) {
+            if (ui::testing::tapLink(*page, command.text)) {
+                settle();
+                return;
+            }
+            break;
+        }
+    }
+    problem(command.line, "no visible page has a link \"" + command.text + "\"");
 }
 
 void ScriptRunner::swipeBack(const ScriptCommand& command) {
