@@ -1,6 +1,7 @@
 #pragma once
 // QZone (type 8): the QQ service's card sent to QZone. Offered under the same test as QQ; the QQ service made
-// the kit's login object already, so this one registers nothing and keeps none.
+// the kit's login object already, so this one registers nothing and keeps none (its inherited login does
+// nothing).
 
 #include "Share/HXQQShareService.h"
 
@@ -10,4 +11,7 @@ public:
 
     HXShareServiceInfoPtr serviceInfo() const override;
     void registerApplication() override;
+    int sendReq(const std::shared_ptr<kits::SendMessageToQQReq>& request) override;
+    std::string titleWithShareData(const HXShareMessagePtr& message) const override;
+    std::optional<std::string> descriptionWithShareData(const HXShareMessagePtr& message) const override;
 };

@@ -71,7 +71,8 @@ HXShareServicePtr HXShareEngine::serviceForServiceType(int type) {
         case HXShareServiceTypeQQ:
             return HXQQShareService::service();
         case HXShareServiceTypeTencentWB:
-            return HXTencentWBShareService::service();
+            if (!unregisteredTencentWeibo_) unregisteredTencentWeibo_ = HXTencentWBShareService::service();
+            return unregisteredTencentWeibo_;
         default:
             return nullptr;
     }

@@ -31,6 +31,7 @@ public:
     // "SERVICE_<type>".
     static std::string keyForServiceType(int type);
     // The registered service of the type, else a new (unregistered) service of the type's class, else none.
+    // Tencent Weibo's unregistered service is made once and kept.
     HXShareServicePtr serviceForServiceType(int type);
     // Appends the service and files it under its board information's type.
     void registerService(const HXShareServicePtr& service);
@@ -65,6 +66,9 @@ private:
     std::vector<HXShareServicePtr> services_;
     ns::Dictionary typeToService_;
     std::optional<std::vector<std::string>> sequence_;
+    // Tencent Weibo is never registered, yet the root controller set for it must reach the instance that
+    // later logs in: the engine keeps the one it made.
+    HXShareServicePtr unregisteredTencentWeibo_;
 };
 
 // Sorts services in place by the position of each one's type, as decimal text, in the sequence; a type the

@@ -1,7 +1,7 @@
 #include "Share/HXShareMessage.h"
 
+#include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "Foundation/KeyedArchiver.h"
 #include "Foundation/KeyedUnarchiver.h"
@@ -13,10 +13,6 @@ namespace {
 
 constexpr const char* kDefaultTitle = "白鹭新闻";
 constexpr const char* kDefaultIcon = "shareWeiboIcon.png";
-
-// Read on whatever thread builds a thumbnail; set once at start-up.
-std::mutex gLookupLock;
-HXShareMessage::CachedImageLookup gLookup;
 
 ns::Value optionalText(const HXShareMessage::Text& text) {
     return text ? ns::Value(*text) : ns::Value();
@@ -56,43 +52,45 @@ HXShareMessage::Text HXShareMessage::sessionSummary() const {
     return articleCopyText_;
 }
 
-void HXShareMessage::setCachedImageLookup(CachedImageLookup lookup) {
-    std::lock_guard lock(gLookupLock);
-    gLookup = std::move(lookup);
-}
-
 ui::ImagePtr HXShareMessage::imageFittingPNGBytes(const ui::ImagePtr& image, std::size_t limit) {
-    if (!image || limit == 0) return image;
+    if (!image) return nullptr;
     ui::ImagePtr current = image;
-    for (;;) {
+    for (int round = 0;; ++round) {
         auto png = current->PNGRepresentation();
-        if (!png || png->size() <= limit) return current;
-        double factor = std::sqrt(static_cast<double>(limit) / static_cast<double>(png->size()));
-        ui::Size size = current->size();
-        ui::Size smaller(std::floor(size.width * factor), std::floor(size.height * factor));
-        // A picture that cannot get smaller any more is the best there is.
-        if (smaller.width < 1 || smaller.height < 1) return current;
+        // A picture that cannot even be written as PNG is no thumbnail.
+        if (!png) return nullptr;
+        if (png->size() <= limit) return current;
+        if (round == kMaxReductionRounds) return nullptr;
+        const double factor = std::sqrt(static_cast<double>(limit) / static_cast<double>(png->size()));
+        const ui::Size size = current->size();
+        const ui::Size smaller(std::max(1.0, std::floor(size.width * factor)),
+                               std::max(1.0, std::floor(size.height * factor)));
+        // At 1×1, or when rounding keeps the size, no further round can help.
+        if (smaller == size) return nullptr;
         ui::GraphicsBeginImageContextWithOptions(smaller, false, 1.0);
         current->drawInRect(ui::Rect(0, 0, smaller.width, smaller.height));
         ui::ImagePtr next = ui::GraphicsGetImageFromCurrentImageContext();
         ui::GraphicsEndImageContext();
-        if (!next) return current;
+        if (!next) return nullptr;
         current = next;
     }
+}
+
+ns::Hook<ui::ImagePtr(const std::string& key)>& HXShareMessage::cachedImageLookup() {
+    static ns::Hook<ui::ImagePtr(const std::string& key)> hook("HXShareMessage::cachedImageLookup");
+    return hook;
 }
 
 ui::ImagePtr HXShareMessage::imageIcon() const {
     ui::ImagePtr cached;
     if (imageUrl_) {
         auto url = ns::URL::URLWithString(*imageUrl_);
-        CachedImageLookup lookup;
-        {
-            std::lock_guard lock(gLookupLock);
-            lookup = gLookup;
-        }
-        if (url && lookup) cached = lookup(url->absoluteString());
+        const auto& lookup = cachedImageLookup();
+        if (url && lookup.installed()) cached = lookup(url->absoluteString());
     }
-    if (cached) return imageFittingPNGBytes(cached, kThumbnailByteLimit);
+    if (cached) {
+        if (auto thumbnail = imageFittingPNGBytes(cached, kThumbnailByteLimit)) return thumbnail;
+    }
     return ui::Image::imageNamed(kDefaultIcon);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/Hook.h"
 #include "Foundation/Object.h"
 #include "Foundation/Value.h"
 #include "Render/Color.h"
@@ -71,15 +72,16 @@ public:
 
     // The largest thumbnail PNG the share kits take.
     static constexpr std::size_t kThumbnailByteLimit = 32768;
+    // A picture whose PNG cannot get under the limit in this many rounds is given up on.
+    static constexpr int kMaxReductionRounds = 8;
     // The image scaled down, keeping its aspect ratio, until its PNG form fits the limit: each round
     // multiplies both sides by the square root of limit / PNG size, rounded down. An image that fits comes
-    // back as it is.
+    // back as it is; none when it cannot be made to fit (1×1 reached, the rounds used up, or no PNG form).
     static ui::ImagePtr imageFittingPNGBytes(const ui::ImagePtr& image, std::size_t limit);
 
-    // The shared image cache belongs to the image-loading widgets; whoever starts them installs its lookup
-    // (key = the image URL's absolute text). Until then nothing counts as cached.
-    using CachedImageLookup = std::function<ui::ImagePtr(const std::string& key)>;
-    static void setCachedImageLookup(CachedImageLookup lookup);
+    // The shared image cache belongs to the image-loading widgets; the share library's registration installs
+    // the lookup (key = the image URL's absolute text). Until then nothing counts as cached.
+    static ns::Hook<ui::ImagePtr(const std::string& key)>& cachedImageLookup();
 
     void encodeWithCoder(ns::KeyedArchiver& coder) const override;
     bool initWithCoder(const ns::KeyedUnarchiver& coder) override;

@@ -1,6 +1,13 @@
 #include "Share/HXShareServiceHandler.h"
 
 #include "Kits/Keychain.h"
+#include "Widgets/TipHandler.h"
+
+namespace {
+
+constexpr double kShowMessageSeconds = 1.5;
+
+}  // namespace
 
 void HXShareServiceHandler::postNotificationName(const std::string& name, ns::NotificationObject object,
                                                  int serviceType, const ns::Value& userInfo) {
@@ -87,4 +94,8 @@ bool HXShareServiceHandler::storeUserInfo(const HXShareServiceUserInfoPtr& userI
 
 bool HXShareServiceHandler::removeUserInfoForServiceType(int serviceType, const std::string& domain) {
     return removeValueForKey(kHXShareServiceUserInfo_UserName, serviceType, domain);
+}
+
+void HXShareServiceHandler::showMessage(const std::optional<std::string>& message) {
+    TipHandler::showTipOnlyTextWithNsstring(message, kShowMessageSeconds);
 }

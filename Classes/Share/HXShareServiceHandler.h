@@ -35,6 +35,9 @@ inline constexpr const char* HXShareServiceRevokeKey = "HXShareServiceRevokeKey"
 
 class HXShareServiceHandler {
 public:
+    // The text as a toast for 1.5 s; none shows nothing.
+    static void showMessage(const std::optional<std::string>& message);
+
     // The payload may be missing (no payload entry), a dictionary or an HXShareServiceUserInfo.
     static void postNotificationName(const std::string& name, ns::NotificationObject object, int serviceType,
                                      const ns::Value& userInfo);

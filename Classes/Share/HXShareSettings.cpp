@@ -43,5 +43,8 @@ std::string tencentWeiboAppSecret() {
 std::string tencentWeiboRedirectURI() {
     return setting("tencentWeibo", "redirectURI");
 }
+std::string tencentWeiboAuthorizeHost() {
+    return setting("tencentWeibo", "authorizeHost");
+}
 
 }  // namespace HXShareSettings

@@ -20,5 +20,7 @@ std::string qqAppId();
 std::string tencentWeiboAppKey();
 std::string tencentWeiboAppSecret();
 std::string tencentWeiboRedirectURI();
+// The host of the Tencent Weibo OAuth 2 authorisation endpoint.
+std::string tencentWeiboAuthorizeHost();
 
 }  // namespace HXShareSettings

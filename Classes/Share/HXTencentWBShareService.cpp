@@ -1,13 +1,187 @@
 #include "Share/HXTencentWBShareService.h"
 
+#include <random>
+
+#include "Foundation/TextHelpers.h"
+#include "Foundation/URL.h"
+#include "Share/HXShareServiceHandler.h"
+#include "Share/HXShareServiceType.h"
 #include "Share/HXShareSettings.h"
+#include "UIKit/ViewController.h"
+
+namespace {
+
+constexpr const char* kAuthorizePath = "/cgi-bin/oauth2/authorize/ios";
+
+// The fragment's key=value pairs, values percent-decoded; a pair without "=" or with a bad escape is skipped.
+ns::Dictionary fragmentPairs(std::string_view fragment) {
+    ns::Dictionary pairs;
+    while (!fragment.empty()) {
+        const auto amp = fragment.find('&');
+        const std::string_view pair = fragment.substr(0, amp);
+        fragment = amp == std::string_view::npos ? std::string_view() : fragment.substr(amp + 1);
+        const auto eq = pair.find('=');
+        if (eq == std::string_view::npos || eq == 0) continue;
+        if (auto value = ns::percentDecode(pair.substr(eq + 1)))
+            pairs.set(std::string(pair.substr(0, eq)), *value);
+    }
+    return pairs;
+}
+
+std::string newState() {
+    std::random_device device;
+    std::string state;
+    constexpr const char* kHex = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i) state += kHex[device() % 16];
+    return state;
+}
+
+}  // namespace
 
 HXTencentWBShareService::HXTencentWBShareService()
     : weiboEngine_(std::make_unique<kits::TCWBEngine>(HXShareSettings::tencentWeiboAppKey(),
                                                       HXShareSettings::tencentWeiboAppSecret(),
                                                       HXShareSettings::tencentWeiboRedirectURI())) {}
 
+std::shared_ptr<HXTencentWBShareService> HXTencentWBShareService::self() {
+    return std::static_pointer_cast<HXTencentWBShareService>(shared_from_this());
+}
+
 HXShareServiceInfoPtr HXTencentWBShareService::serviceInfo() const {
     return HXShareServiceInfo::serviceInfoWithType(HXShareServiceTypeTencentWB, "腾讯微博",
                                                    "share_panel_qweibo.png", "share_panel_qweibo_hl.png");
+}
+
+void HXTencentWBShareService::shareMessage(const HXShareMessagePtr& message) {
+    if (!message) return;
+    std::weak_ptr<HXTencentWBShareService> weak = self();
+    weiboEngine_->postWithPicture(
+        "json", message->content().value_or(""), std::nullopt, message->imageUrl(), "0", std::nullopt,
+        std::nullopt, std::nullopt, weak,
+        [weak](const ns::Value& result) {
+            if (auto service = weak.lock()) service->postDidSucceed(result);
+        },
+        [weak](const ns::Error& error) {
+            if (auto service = weak.lock()) service->postDidFailWithError(error);
+        });
+}
+
+std::string HXTencentWBShareService::authorizeURL() const {
+    const ns::Dictionary parameters{{"client_id", weiboEngine_->appKey()},
+                                    {"response_type", "token"},
+                                    {"redirect_uri", weiboEngine_->redirectURI()},
+                                    {"appfrom", "ios"},
+                                    {"htmlVersion", 1},
+                                    {"state", loginState_}};
+    return kits::TCWBEngine::serializeURL(
+        "https://" + HXShareSettings::tencentWeiboAuthorizeHost() + kAuthorizePath, parameters, "GET");
+}
+
+void HXTencentWBShareService::login() {
+    std::weak_ptr<HXTencentWBShareService> weak = self();
+    weiboEngine_->setPendingLogin(
+        weak,
+        [weak] {
+            if (auto service = weak.lock()) service->loginDidSucceed();
+        },
+        [weak](const std::optional<ns::Error>& error) {
+            if (auto service = weak.lock()) service->loginDidFailWithError(error);
+        });
+    if (weiboEngine_->redirectURI().empty())
+        weiboEngine_->setRedirectURI(HXShareSettings::tencentWeiboRedirectURI());
+    loginState_ = newState();
+    auto screen = HXAuthorizeViewController::initWithTitle("绑定腾讯微博", authorizeURL());
+    screen->setDelegate(std::static_pointer_cast<HXAuthorizeViewControllerDelegate>(self()));
+    if (auto root = weiboEngine_->rootViewController()) root->presentViewController(screen, true);
+}
+
+bool HXTencentWBShareService::logout() {
+    HXShareServiceHandler::postNotificationName(HXShareServiceDidLogoutNotification,
+                                                HXShareServiceTypeTencentWB);
+    return weiboEngine_->logout();
+}
+
+bool HXTencentWBShareService::isValid() {
+    return weiboEngine_->isLoggedIn();
+}
+
+void HXTencentWBShareService::setRootViewController(const std::shared_ptr<ui::ViewController>& controller) {
+    weiboEngine_->setRootViewController(controller);
+}
+
+void HXTencentWBShareService::loadUserInfo() {
+    const std::string name = weiboEngine_->name();
+    if (name.empty()) {
+        HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoadUserInfoNotification,
+                                                    HXShareServiceTypeTencentWB);
+        return;
+    }
+    HXShareServiceHandler::postNotificationName(HXShareServiceDidLoadUserInfoNotification,
+                                                HXShareServiceTypeTencentWB,
+                                                HXShareServiceUserInfo::userInfoWithName(name));
+}
+
+void HXTencentWBShareService::loginDidSucceed() {
+    HXShareServiceHandler::postNotificationName(HXShareServiceDidLoginNotification,
+                                                HXShareServiceTypeTencentWB);
+    loadUserInfo();
+}
+
+void HXTencentWBShareService::loginDidFailWithError(const std::optional<ns::Error>& error) {
+    HXShareServiceHandler::postNotificationName(
+        error ? HXShareServiceDidFailToLoginNotification : HXShareServiceDidCancelLoginNotification,
+        HXShareServiceTypeTencentWB);
+}
+
+void HXTencentWBShareService::postDidSucceed(const ns::Value& /*result*/) {
+    HXShareServiceHandler::postNotificationName(HXShareServiceDidShareMessageNotification,
+                                                HXShareServiceTypeTencentWB);
+}
+
+void HXTencentWBShareService::postDidFailWithError(const ns::Error& error) {
+    ns::Dictionary payload{{HXShareServiceRevokeKey, error.code() == kRevokedErrorCode}};
+    if (error.code() == kRevokedErrorCode) payload.set(HXShareServiceErrorDescriptionKey, "");
+    HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToShareMessageNotification,
+                                                HXShareServiceTypeTencentWB, ns::Value(std::move(payload)));
+}
+
+bool HXTencentWBShareService::isRedirect(const std::string& url) const {
+    auto page = ns::URL::URLWithString(url);
+    auto redirect = ns::URL::URLWithString(HXShareSettings::tencentWeiboRedirectURI());
+    if (!page || !redirect) return false;
+    return page->scheme() == redirect->scheme() && page->host() == redirect->host() &&
+           page->port() == redirect->port() && page->path() == redirect->path();
+}
+
+bool HXTencentWBShareService::authorizeViewControllerShouldStartLoadWithRequest(
+    HXAuthorizeViewController& controller, const net::URLRequest& request) {
+    const std::string& url = request.URL();
+    // Any other page (the service's own, whatever its query says) loads: only the redirect ends the login.
+    if (!isRedirect(url)) return true;
+    const auto hash = url.find('#');
+    const std::string fragment = hash == std::string::npos ? std::string() : url.substr(hash + 1);
+    const ns::Dictionary pairs = fragmentPairs(fragment);
+    const bool ours = !loginState_.empty() && pairs["state"].text() == loginState_;
+    const bool hasToken = !pairs["access_token"].text().value_or("").empty();
+    loginState_.clear();
+    controller.dismissViewControllerAnimated(true);
+    if (ours && hasToken) {
+        weiboEngine_->tokenReport(fragment);
+    } else {
+        // A redirect this login did not ask for, or one without a token, is a failed login; its fragment
+        // never reaches the kit's store.
+        weiboEngine_->failureReport(ns::Error("HXAuthorizeErrorDomain", ours ? 1 : 2));
+    }
+    return false;
+}
+
+void HXTencentWBShareService::authorizeViewControllerDidFailWithError(
+    HXAuthorizeViewController& /*controller*/, const ns::Error& error) {
+    weiboEngine_->failureReport(error);
+}
+
+void HXTencentWBShareService::authorizeViewControllerDidCancelAuthorize(
+    HXAuthorizeViewController& /*controller*/) {
+    loginState_.clear();
+    weiboEngine_->failureReport(std::nullopt);
 }

@@ -1,17 +1,29 @@
 #pragma once
 // The Sina Weibo service (type 1): one instance for the process, always offered, registered with the Sina
-// Weibo kit's app key at launch, and the receiver of the kit's answers to opened URLs.
+// Weibo kit's app key at launch, and the receiver of the kit's answers to opened URLs. Sharing opens the
+// app's own share edit screen; the text is published through the microblog client. It is also how a Sina
+// Weibo account logs in, for sharing and for the login screen. Main thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Value.h"
 #include "Kits/WeiboSDK.h"
 #include "Share/HXShareService.h"
 
+namespace ui {
+class ViewController;
+}
+
 class HXWBShareService : public HXShareService,
                          public HXShareServiceRegisterApplication,
                          public HXShareServiceHandleOpenURL,
+                         public HXShareServiceLogin,
+                         public HXShareServiceLogout,
+                         public HXShareServiceIsValid,
+                         public HXShareServiceLoadUserInfo,
                          public kits::WeiboSDKDelegate {
 public:
     // The one instance, made on the first call.
@@ -22,9 +34,31 @@ public:
     bool isAvailable() const override;
     void registerApplication() override;
     bool handleOpenURL(const std::string& url) override;
+    // Asks the kit for an authorisation ("email" scope, the settings' redirect address).
+    void login() override;
+    // Drops the microblog account; YES even when none was logged in. Posts nothing.
+    bool logout() override;
+    bool isValid() override;
+    void loadUserInfo() override;
+    // Opens the share edit screen for the message.
+    void shareMessage(const HXShareMessagePtr& message) override;
+
+    // The share edit screen over the main window's root controller; the presentation owns it.
+    void presentShareViewController(const std::shared_ptr<ui::ViewController>& ignored,
+                                    const HXShareMessagePtr& message);
+    // Publishes the edited content with the item's picture (a GIF address is left out); nothing without a
+    // valid authorisation. The outcome comes as the share notifications of type 1.
+    void shareMessageInApp(const HXShareMessagePtr& message);
+    static std::optional<std::string> resizeImageUrl(const std::optional<std::string>& url);
+    static bool isGif(const std::string& url);
 
     // The service answers no request from the Sina Weibo app.
     void didReceiveWeiboRequest(const kits::BaseRequest& request) override;
+    // An authorisation answer: success stores the token, then posts the login; a refusal posts the failure,
+    // a cancel the cancel; any other status posts nothing.
+    void didReceiveWeiboResponse(const kits::BaseResponse& response) override;
+
+    void postUserInfo();
 
     // The pending messages; the share edit screen empties them when it goes away.
     const ns::Dictionary& messages() const { return messages_; }
@@ -32,5 +66,7 @@ public:
 
 private:
     HXWBShareService() = default;
+    void observeProfileNotifications();
+
     ns::Dictionary messages_;
 };

@@ -9,3 +9,12 @@ HXShareServiceInfoPtr HXWXSessionShareService::serviceInfo() const {
 bool HXWXSessionShareService::isAvailable() const {
     return kits::WXApi::isWXAppInstalled();
 }
+
+std::string HXWXSessionShareService::titleWithShareData(const HXShareMessagePtr& message) const {
+    return message ? message->sessionTitle() : std::string();
+}
+
+std::optional<std::string> HXWXSessionShareService::descriptionWithShareData(
+    const HXShareMessagePtr& message) const {
+    return message ? message->sessionSummary() : std::nullopt;
+}

@@ -11,4 +11,7 @@ public:
 
     HXShareServiceInfoPtr serviceInfo() const override;
     bool isAvailable() const override;
+    std::string titleWithShareData(const HXShareMessagePtr& message) const override;
+    std::optional<std::string> descriptionWithShareData(const HXShareMessagePtr& message) const override;
+    int weixinScene() const override { return kits::WXSceneSession; }
 };

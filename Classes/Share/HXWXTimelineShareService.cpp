@@ -11,3 +11,12 @@ bool HXWXTimelineShareService::isAvailable() const {
 }
 
 void HXWXTimelineShareService::registerApplication() {}
+
+std::string HXWXTimelineShareService::titleWithShareData(const HXShareMessagePtr& message) const {
+    return message ? message->timelineTitle() : std::string();
+}
+
+std::optional<std::string> HXWXTimelineShareService::descriptionWithShareData(
+    const HXShareMessagePtr& message) const {
+    return message ? message->timelineSummary() : std::nullopt;
+}

@@ -4,6 +4,7 @@
 
 #include "Share/HXShareMessage.h"
 #include "Share/HXShareServiceUserInfo.h"
+#include "Widgets/RemoteImageCache.h"
 
 void registerShare() {
     static std::once_flag classes;
@@ -12,4 +13,7 @@ void registerShare() {
         ns::ClassRegistry::registerClass<HXFeedBackMessage>("HXFeedBackMessage");
         ns::ClassRegistry::registerClass<HXShareServiceUserInfo>("HXShareServiceUserInfo");
     });
+    // A shared item's thumbnail is its own picture when the image cache holds it.
+    HXShareMessage::cachedImageLookup().install(
+        [](const std::string& key) { return RemoteImageCache::getImageForKey(key); });
 }

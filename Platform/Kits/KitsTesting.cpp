@@ -1,6 +1,8 @@
 #include "Kits/KitsTesting.h"
 
 #include "Kits/KitRequests.h"
+#include "Kits/QQApiInterface.h"
+#include "Kits/TCWBEngine.h"
 #include "UIKit/Application.h"
 
 namespace kits::testing {
@@ -54,6 +56,8 @@ void resetKits() {
         PendingRequests::of(kit).clear();
         kits::registeredAppId(kit).clear();
     }
+    resetQQSendResult();
+    resetTencentWeiboPostOutcome();
 }
 
 }  // namespace kits::testing

@@ -1,6 +1,7 @@
 #include "Kits/TCWBEngine.h"
 
 #include "Foundation/Clock.h"
+#include "Foundation/RunLoop.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "Kits/Keychain.h"
@@ -31,6 +32,11 @@ ns::Dictionary parseFragment(const std::string& fragment) {
         if (value) fields.set(std::string(pair.substr(0, eq)), *value);
     }
     return fields;
+}
+
+std::optional<ns::Error>& postOutcome() {
+    static std::optional<ns::Error> outcome;
+    return outcome;
 }
 
 }  // namespace
@@ -110,5 +116,48 @@ void TCWBEngine::failureReport(const std::optional<ns::Error>& error) {
     auto pending = takePending();
     if (pending && pending->failure) pending->failure(error);
 }
+
+void TCWBEngine::postWithPicture(const std::string& format, const std::string& content,
+                                 const std::optional<std::string>& clientIP,
+                                 const std::optional<std::string>& picURL, const std::string& compatibleFlag,
+                                 const std::optional<std::string>& longitude,
+                                 const std::optional<std::string>& latitude,
+                                 const std::optional<std::string>& reserved,
+                                 std::weak_ptr<const void> receiver, PostSuccess success,
+                                 PostFailure failure) {
+    NS_ASSERT_MAIN_THREAD();
+    (void)clientIP;
+    (void)longitude;
+    (void)latitude;
+    (void)reserved;
+    std::optional<ns::Error> error = postOutcome();
+    if (!error && !isLoggedIn()) error = ns::Error("TCWBErrorDomain", 202);
+    recordKitCall(Kit::TencentWeibo, "postWithPicture",
+                  {{"format", format},
+                   {"content", content},
+                   {"picURL", picURL.value_or("")},
+                   {"compatibleFlag", compatibleFlag},
+                   {"failed", error.has_value()}});
+    ns::RunLoop::main().post([receiver, success = std::move(success), failure = std::move(failure), error] {
+        if (receiver.expired()) return;
+        if (error) {
+            if (failure) failure(*error);
+        } else if (success) {
+            success(ns::Value(ns::Dictionary{{"ret", 0}, {"msg", "ok"}}));
+        }
+    });
+}
+
+namespace testing {
+
+void setTencentWeiboPostOutcome(std::optional<ns::Error> error) {
+    postOutcome() = std::move(error);
+}
+
+void resetTencentWeiboPostOutcome() {
+    postOutcome().reset();
+}
+
+}  // namespace testing
 
 }  // namespace kits

@@ -55,6 +55,19 @@ public:
     // Calls the pending failure with the error, none meaning the user cancelled.
     void failureReport(const std::optional<ns::Error>& error);
 
+    // Posts a status with a picture address for the stored login. The outcome comes on a later pass on main:
+    // the success with the reply, or the failure with the error (code 202: the authorisation was revoked);
+    // which one is the test hook's choice (success when none was made). Without a login it fails with 202.
+    // The receiver is held weakly; a gone one hears nothing.
+    using PostSuccess = std::function<void(const ns::Value& reply)>;
+    using PostFailure = std::function<void(const ns::Error& error)>;
+    void postWithPicture(const std::string& format, const std::string& content,
+                         const std::optional<std::string>& clientIP, const std::optional<std::string>& picURL,
+                         const std::string& compatibleFlag, const std::optional<std::string>& longitude,
+                         const std::optional<std::string>& latitude,
+                         const std::optional<std::string>& reserved, std::weak_ptr<const void> receiver,
+                         PostSuccess success, PostFailure failure);
+
 private:
     struct Pending {
         std::weak_ptr<const void> receiver;
@@ -69,5 +82,11 @@ private:
     std::weak_ptr<ui::ViewController> rootViewController_;
     std::optional<Pending> pending_;
 };
+
+namespace testing {
+// The outcome of the next posts: none succeeds, an error fails with it.
+void setTencentWeiboPostOutcome(std::optional<ns::Error> error);
+void resetTencentWeiboPostOutcome();
+}  // namespace testing
 
 }  // namespace kits

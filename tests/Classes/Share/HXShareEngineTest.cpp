@@ -106,13 +106,15 @@ TEST_F(HXShareEngineTest, LookupMakesUnregisteredServicesAndAnswersNoForUnknownC
     auto first = engine.serviceForServiceType(32);
     auto second = engine.serviceForServiceType(32);
     ASSERT_TRUE(std::dynamic_pointer_cast<HXTencentWBShareService>(first));
-    EXPECT_NE(first, second) << "type 32 is never registered, so every call makes a new one";
+    EXPECT_EQ(first, second) << "type 32 is never registered, but the engine keeps the one it made";
     EXPECT_NE(engine.serviceForServiceType(16), engine.serviceForServiceType(16));
     registerLikeTheApp();
     EXPECT_EQ(engine.serviceForServiceType(16), engine.serviceForServiceType(16));
     EXPECT_EQ(engine.serviceForServiceType(16), engine.services()[3]);
 
     EXPECT_TRUE(engine.isAvailableForServiceType(32)) << "the base class's answer";
+    for (const auto& service : engine.availableServices())
+        EXPECT_NE(service, first) << "yet it is never offered on the board";
     for (int code : {0, 3, 64, 1000, 2000, -1}) {
         SCOPED_TRACE(code);
         EXPECT_FALSE(engine.serviceForServiceType(code));

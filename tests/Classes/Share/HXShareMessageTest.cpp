@@ -43,10 +43,7 @@ protected:
             ->bitmap()
             .writePNG(images_.file("shareWeiboIcon.png"));
     }
-    ~HXShareMessageTest() override {
-        HXShareMessage::setCachedImageLookup(nullptr);
-        ui::render::setResourcePath("");
-    }
+    ~HXShareMessageTest() override { ui::render::setResourcePath(""); }
     testing_support::TempDir images_;
 };
 
@@ -78,7 +75,7 @@ TEST_F(HXShareMessageTest, ImageIconUsesTheCachedPictureWithinTheThumbnailLimit)
     auto large = noisyImage(300, 200);
     ASSERT_GT(large->PNGRepresentation()->size(), HXShareMessage::kThumbnailByteLimit);
     std::vector<std::string> asked;
-    HXShareMessage::setCachedImageLookup([&](const std::string& key) -> ui::ImagePtr {
+    HXShareMessage::cachedImageLookup().replace([&](const std::string& key) -> ui::ImagePtr {
         asked.push_back(key);
         if (key == "http://img.example/small.png") return small;
         if (key == "http://img.example/large.jpg") return large;
@@ -107,6 +104,24 @@ TEST_F(HXShareMessageTest, ImageIconUsesTheCachedPictureWithinTheThumbnailLimit)
 
     message->setImageUrl("not a url");
     EXPECT_EQ(message->imageIcon()->size(), ui::Size(4, 4));
+}
+
+TEST_F(HXShareMessageTest, APictureThatCannotFitFallsBackToTheShareIcon) {
+    auto large = noisyImage(300, 200);
+    // No PNG, not even of one pixel, fits in 40 bytes: the reduction stops at 1×1 and gives up.
+    EXPECT_FALSE(HXShareMessage::imageFittingPNGBytes(large, 40));
+    EXPECT_FALSE(HXShareMessage::imageFittingPNGBytes(nullptr, 40));
+    auto fits = HXShareMessage::imageFittingPNGBytes(large, 4000);
+    ASSERT_TRUE(fits) << "a reachable limit is reached within the rounds";
+    EXPECT_LE(fits->PNGRepresentation()->size(), 4000u);
+
+    HXShareMessage::cachedImageLookup().replace([&](const std::string& key) -> ui::ImagePtr {
+        if (key == "http://img.example/broken.png") return ui::Image::imageWithData(ns::Data{'n', 'o', 't'});
+        return large;
+    });
+    auto message = HXShareMessage::message();
+    message->setImageUrl("http://img.example/broken.png");
+    EXPECT_EQ(message->imageIcon()->size(), ui::Size(4, 4)) << "a picture that is not one: the bundle icon";
 }
 
 TEST_F(HXShareMessageTest, ArchiveKeepsTheEightArchivedFields) {

@@ -1,0 +1,104 @@
+#include "Share/HXEmailSharing.h"
+
+#include "Foundation/Bundle.h"
+#include "Foundation/TextHelpers.h"
+#include "UIKit/Application.h"
+#include "UIKit/ViewController.h"
+
+namespace {
+
+std::string anchor(std::string_view link) {
+    const std::string escaped = HXEmailSharing::htmlEscaped(link);
+    return "<a href=\"" + escaped + "\">" + escaped + "</a>";
+}
+
+}  // namespace
+
+std::shared_ptr<HXEmailSharing> HXEmailSharing::sharedHXEmailSharing() {
+    static const auto instance = std::make_shared<HXEmailSharing>();
+    return instance;
+}
+
+std::string HXEmailSharing::htmlEscaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string HXEmailSharing::shareBody(std::string_view title, std::string_view link,
+                                      std::string_view secondLink) {
+    std::string body =
+        std::string(kHXEmailSharingLeadSentence) + " 【" + htmlEscaped(title) + "】 " + anchor(link);
+    if (!secondLink.empty()) body += " " + anchor(secondLink);
+    return body;
+}
+
+std::string HXEmailSharing::footer() {
+    const std::string address = ns::Bundle::main().settings()["web"]["storePageURL"].text().value_or("");
+    return "<p>zaze下载地址:" + anchor(address) + "</p>";
+}
+
+void HXEmailSharing::setBody(const std::optional<std::string>& body) {
+    if (body == body_) return;
+    if (!body) {
+        body_.reset();
+        return;
+    }
+    body_ = *body + footer();
+}
+
+void HXEmailSharing::sendEMail() {
+    if (kits::MFMailComposeViewController::canSendMail())
+        displayComposerSheet();
+    else
+        launchMailAppOnDevice();
+}
+
+void HXEmailSharing::displayComposerSheet() {
+    auto composer = kits::MFMailComposeViewController::create();
+    composer->setMailComposeDelegate(std::static_pointer_cast<HXEmailSharing>(shared_from_this()));
+    composer->setSubject(subject_.value_or(""));
+    if (toRecipient_) composer->setToRecipients({*toRecipient_});
+    composer->setMessageBody(body_.value_or(""), isHtml_);
+    if (auto parent = parentController()) parent->presentViewController(composer, true);
+}
+
+std::string HXEmailSharing::mailtoURL() const {
+    std::string url = "mailto:";
+    if (toRecipient_)
+        url += ns::percentEncode(*toRecipient_, std::string(ns::kURLUnreservedCharacters) + "@");
+    url += "?subject=" + ns::percentEncode(subject_.value_or(""));
+    url += "&body=" + ns::percentEncode(body_.value_or(""));
+    return url;
+}
+
+void HXEmailSharing::launchMailAppOnDevice() {
+    ui::Application::sharedApplication().openURL(mailtoURL());
+}
+
+void HXEmailSharing::mailComposeControllerDidFinishWithResult(kits::MFMailComposeViewController& controller,
+                                                              kits::MFMailComposeResult /*result*/,
+                                                              const std::optional<ns::Error>& /*error*/) {
+    controller.dismissViewControllerAnimated(true);
+}

@@ -1,0 +1,109 @@
+// The share edit screen: the weighted count against each service's limit (links included), the right item's
+// state, the routing of the share helper, and how the screen follows the services' notifications.
+
+#include <gtest/gtest.h>
+
+#include "Foundation/ManualClock.h"
+#include "Share/HXShareServiceHandler.h"
+#include "Share/HXShareViewController.h"
+#include "Share/UIViewControllerShareHelper.h"
+#include "ShareScreenFixture.h"
+#include "Shell/UIBarButtonItemHelpers.h"
+#include "UIKit/ActivityIndicatorView.h"
+#include "UIKit/NavigationItem.h"
+#include "Utility/UIColorHelper.h"
+
+namespace {
+
+class HXShareViewControllerTest : public share_testing::ShareScreenTest {
+protected:
+    HXShareViewControllerPtr open(int type, const HXShareMessagePtr& message) {
+        auto screen = HXShareViewController::initWithServiceType(type, message);
+        root->presentViewController(screen, false);
+        ns::testing::runUntilIdle();
+        return screen;
+    }
+    static bool rightItemEnabled(HXShareViewController& screen) {
+        return screen.navigationItem()->rightBarButtonItem()->isEnabled();
+    }
+    static void type(HXShareViewController& screen, const std::string& text) {
+        screen.textView()->setText(text);
+        screen.textViewDidChange(*screen.textView());
+    }
+};
+
+TEST_F(HXShareViewControllerTest, TwoLatinCharactersWeighAsMuchAsOneChinese) {
+    struct Case {
+        const char* text;
+        long count;
+    };
+    const Case cases[] = {
+        {"", 0},       {"abc", 2}, {"中文", 2}, {"a b", 2}, {"   ", 0}, {"中 ", 2},
+        {"\t\t中", 2}, {"😀", 2},   {"a", 1},    {"ab", 1},  {"中a", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HXShareViewController::calculateTextNumber(c.text), c.count) << c.text;
+}
+
+TEST_F(HXShareViewControllerTest, TheCountIncludesTheLinksExceptForQZone) {
+    auto message = HXShareMessage::message();
+    message->setTitle(std::string("标题"));
+    message->setArticleCopyText(std::string("段落"));
+    message->setLinkUrl(std::string("http://a.example/12"));  // 19 characters and a blank: 10
+    auto weibo = open(1, message);
+    EXPECT_EQ(weibo->textView()->text(), "段落【标题】");
+    EXPECT_EQ(weibo->shareContent(), "段落【标题】 http://a.example/12");
+    EXPECT_EQ(weibo->numberLimitation()->text(), std::to_string(140 - 6 - 10));
+    EXPECT_EQ(weibo->navigationTitle(), "分享至新浪微博");
+    root->dismissViewControllerAnimated(false);
+    ns::testing::advance(1);
+
+    message->setLinkUrl2(std::string("http://b"));
+    auto qzone = open(8, message);
+    EXPECT_EQ(qzone->maxNumberToInput(), 65);
+    EXPECT_EQ(qzone->shareContent(), "段落【标题】") << "QZone gets no link";
+    EXPECT_EQ(qzone->numberLimitation()->text(), "59");
+}
+
+TEST_F(HXShareViewControllerTest, TheRightItemFollowsTheCount) {
+    auto screen = open(1, HXShareMessage::message());
+    EXPECT_EQ(screen->numberLimitation()->text(), "140") << "nothing countable";
+    EXPECT_FALSE(rightItemEnabled(*screen));
+    EXPECT_EQ(screen->numberLimitation()->textColor(), UIColorHelper::colorWithHex(0xF10F0F));
+
+    type(*screen, std::string(280, 'x'));
+    EXPECT_EQ(screen->numberLimitation()->text(), "0");
+    EXPECT_TRUE(rightItemEnabled(*screen));
+    EXPECT_EQ(screen->numberLimitation()->textColor(), UIColorHelper::colorWithHex(0xA6ACBB));
+    type(*screen, std::string(282, 'x'));
+    EXPECT_EQ(screen->numberLimitation()->text(), "-1");
+    EXPECT_FALSE(rightItemEnabled(*screen));
+    EXPECT_EQ(screen->textView()->text().size(), 282u) << "typing is never blocked";
+    type(*screen, "   ");
+    EXPECT_FALSE(rightItemEnabled(*screen)) << "blanks alone are nothing to send";
+}
+
+TEST_F(HXShareViewControllerTest, TheShareHelperRoutesByCode) {
+    struct Case {
+        int code;
+        bool opensEditScreen;
+    };
+    for (const Case c :
+         {Case{32, true}, Case{1024, true}, Case{64, false}, Case{0, false}, Case{3, false}, Case{1, true}}) {
+        auto message = HXShareMessage::message();
+        UIViewControllerShareHelper::shareMessage(root, message, c.code);
+        ns::testing::advance(1);
+        auto screen = std::dynamic_pointer_cast<HXShareViewController>(root->presentedViewController());
+        EXPECT_EQ(screen != nullptr, c.opensEditScreen) << c.code;
+        if (screen) {
+            EXPECT_EQ(screen->serviceType(), c.code);
+            EXPECT_EQ(screen->shareMessage(), message);
+            EXPECT_TRUE(screen->isPresented());
+            root->dismissViewControllerAnimated(false);
+            ns::testing::runUntilIdle();
+        }
+    }
+    EXPECT_FALSE(UIViewControllerShareHelper::shouldAutorotate(*root));
+}
+
+}  // namespace
