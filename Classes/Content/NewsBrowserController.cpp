@@ -10,6 +10,7 @@
 #include "Model/NewsManager.h"
 #include "Render/Font.h"
 #include "Render/Image.h"
+#include "Share/HXEmailSharing.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/UIBarButtonItemHelpers.h"
 #include "Shell/UIViewControllerPushPop.h"
@@ -267,9 +268,7 @@ void NewsBrowserController::didClickToFavorite() {
 }
 
 void NewsBrowserController::shareBarItemAction(const std::optional<std::string>& text) {
-    shareFlow_->generateWeiboShortLink(currentAbstract_ ? currentAbstract_->link() : std::nullopt, true);
-    // The board comes with the sharing library's board view.
-    (void)text;
+    shareFlow_->shareBarItemAction(text, currentAbstract_ ? currentAbstract_->link() : std::nullopt, true);
 }
 
 HXShareMessagePtr NewsBrowserController::configShareMessage(const std::optional<std::string>& text,
@@ -285,4 +284,14 @@ HXShareMessagePtr NewsBrowserController::configShareMessage(const std::optional<
     return message;
 }
 
-void NewsBrowserController::emailButtonAction() {}
+void NewsBrowserController::emailButtonAction() {
+    // The e-mail carries the item's own link, never the short one.
+    auto mail = HXEmailSharing::sharedHXEmailSharing();
+    const std::string title = currentAbstract_ ? currentAbstract_->title().value_or("") : "";
+    const std::string link = currentAbstract_ ? currentAbstract_->link().value_or("") : "";
+    mail->setSubject(title);
+    mail->setBody(HXEmailSharing::shareBody(title, link));
+    mail->setIsHtml(true);
+    mail->setParentController(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
+    mail->sendEMail();
+}

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Share/HXShareBoardView.h"
 #include "Share/HXShareMessage.h"
 
 class HXViewController;
@@ -19,9 +20,12 @@ using HXShareMessagePtr = std::shared_ptr<HXShareMessage>;
 inline constexpr int kNewsShareEmailItem = 1000;
 inline constexpr int kNewsShareSaveToAlbumItem = 2000;
 
-class NewsShareFlow : public std::enable_shared_from_this<NewsShareFlow> {
+class NewsShareFlow : public HXShareBoardViewDelegate, public std::enable_shared_from_this<NewsShareFlow> {
 public:
     using Text = std::optional<std::string>;
+
+    // The board shown last loses its delegate.
+    ~NewsShareFlow() override;
 
     // The screen the flow shares from: held weakly, its swipe-back switched, the parent of e-mail and share
     // screens, and the owner the short-link request answers.
@@ -40,10 +44,27 @@ public:
     // music page); the essay reader and the dialogue screen ask on every share.
     void generateWeiboShortLink(const Text& longUrl, bool onlyOnce);
 
+    // shareBarItemAction: the short link of the long address is asked for, a new board shows (with the
+    // text as its copy text) and the screen's swipe-back is off until the board closes.
+    void shareBarItemAction(const Text& text, const Text& longUrl, bool onlyOnce);
+    // initShareBoard: the previous board lets go; a new one over the available services is shown.
+    void initShareBoard(const Text& text);
+    const std::shared_ptr<HXShareBoardView>& shareBoardView() const { return shareBoardView_; }
+
+    // HXShareBoardViewDelegate: save to album (2000) does nothing, e-mail (1000) runs emailButtonAction, any
+    // other item is a service type the screen's message is sent to. Every ending turns swipe-back on again.
+    void shareBoardViewDidCancel() override;
+    void shareBoardViewDidSelectButton(const HXShareBoardItemPtr& item,
+                                       const std::optional<std::string>& articleCopyText) override;
+    void shareBoardViewDismiss() override;
+
     // Whether a share to the service type carries the item's picture.
     static bool sharesItemPicture(int serviceType);
 
 private:
+    void setPanValid(bool valid);
+
     std::weak_ptr<HXViewController> screen_;
     Text weiboShortLink_;
+    std::shared_ptr<HXShareBoardView> shareBoardView_;
 };

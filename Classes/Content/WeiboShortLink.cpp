@@ -42,8 +42,10 @@ void generateWeiboShortLink(const std::optional<std::string>& longUrl, std::weak
                             std::function<void(const std::string& shortLink)> store) {
     if (!longUrl || longUrl->empty()) return;
     const std::string address = requestAddress(*longUrl);
+    // Counted until the answer has been handled on main, or dropped with its task.
     ++pending;
-    dispatch::Queue::global()->async([address, owner = std::move(owner), store = std::move(store)] {
+    std::shared_ptr<void> ticket(nullptr, [](void*) { --pending; });
+    dispatch::Queue::global()->async([address, owner = std::move(owner), store = std::move(store), ticket] {
         const net::URLConnection::SynchronousResult result =
             net::URLConnection::sendSynchronousRequest(net::URLRequest(address));
         std::optional<std::string> body;
@@ -51,8 +53,7 @@ void generateWeiboShortLink(const std::optional<std::string>& longUrl, std::weak
             std::string text(result.data.begin(), result.data.end());
             if (ns::isValidUTF8(text)) body = std::move(text);
         }
-        dispatch::Queue::main()->async([body = std::move(body), owner, store] {
-            --pending;
+        dispatch::Queue::main()->async([body = std::move(body), owner, store, ticket] {
             // A screen closed before the answer came has nothing left to share from.
             if (owner.expired()) return;
             const std::optional<std::string> link = shortLinkFromReply(body);

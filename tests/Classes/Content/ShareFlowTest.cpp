@@ -6,6 +6,10 @@
 #include "BrowserFixture.h"
 #include "Content/NewsBrowserController.h"
 #include "Content/WeiboShortLink.h"
+#include "Share/HXEmailSharing.h"
+#include "Share/HXShareBoardItem.h"
+#include "Share/HXShareEngine.h"
+#include "UIKit/Recorder.h"
 #include "Utility/NSStringurlEncoding.h"
 
 namespace {
@@ -82,6 +86,62 @@ TEST_F(ShareFlowTest, MessagesCarryTheShortLinkOnceItCameAndItIsAskedForOnce) {
     auto late = browser->configShareMessage(std::string("选中的一段"), 1);
     EXPECT_EQ(late->linkUrl(), browser->weiboShortLink());
     EXPECT_EQ(late->articleCopyText(), "选中的一段");
+}
+
+TEST_F(ShareFlowTest, EachShareShowsANewBoardAndSwipeBackIsOffWhileItIsUp) {
+    auto browser = open(server->urlFor("pages/article/2.html"));
+    browser->didClickToShare();
+    const auto first = browser->shareFlow()->shareBoardView();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->delegate(), browser->shareFlow());
+    EXPECT_FALSE(browser->isPanValid());
+    first->cancelAction();
+    EXPECT_TRUE(browser->isPanValid());
+    ns::testing::advance(1);
+
+    browser->cellShareItemActionWithText(std::string("一段"));
+    const auto second = browser->shareFlow()->shareBoardView();
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(first->delegate()) << "the old board lets go of the screen";
+    EXPECT_EQ(second->articleCopyText(), "一段");
+    EXPECT_FALSE(browser->isPanValid());
+    second->hidden();
+    ns::testing::advance(1);
+    EXPECT_TRUE(browser->isPanValid());
+}
+
+TEST_F(ShareFlowTest, TheChosenServiceGetsTheMessageAndTheEmailTheItemsOwnLink) {
+    HXShareEngine::defaultEngine().registerApplicationWithServicesType({2});
+    auto browser = open(server->urlFor("pages/article/2.html?a=1&b=<2>"));
+    browser->setWeiboShortLink(std::string("http://t.cn/short"));
+    auto choose = [&](const std::string& identifier) {
+        browser->didClickToShare();
+        auto item = std::make_shared<HXShareBoardItem>(ui::Rect{0, 0, 60, 62});
+        item->setShareBoardItemIdentifier(identifier);
+        browser->shareFlow()->shareBoardViewDidSelectButton(item, std::nullopt);
+        EXPECT_TRUE(browser->isPanValid()) << identifier;
+        ns::testing::advance(1);
+    };
+
+    choose("2");
+    std::vector<ns::Dictionary> sent;
+    for (const auto& effect : ui::testing::recorded("kit"))
+        if (effect.summary == "wechat sendReq") sent.push_back(effect.details);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ns::Value(sent[0])["message"]["title"].text(), "老街的茶馆");
+    EXPECT_EQ(ns::Value(sent[0])["message"]["pageURL"].text(), "http://t.cn/short");
+
+    const auto kitCalls = ui::testing::recorded("kit").size();
+    choose("2000");
+    EXPECT_EQ(ui::testing::recorded("kit").size(), kitCalls) << "saving to the album does nothing here";
+
+    choose("1000");
+    auto mail = HXEmailSharing::sharedHXEmailSharing();
+    EXPECT_EQ(mail->subject(), "老街的茶馆");
+    EXPECT_TRUE(mail->isHtml());
+    EXPECT_EQ(mail->body(), HXEmailSharing::shareBody("老街的茶馆", *browser->currentAbstract()->link()) +
+                                HXEmailSharing::footer());
+    EXPECT_EQ(mail->body()->find("t.cn/short"), std::string::npos);
 }
 
 TEST_F(ShareFlowTest, OnlyServiceSharesCarryTheItemsPicture) {
