@@ -14,6 +14,7 @@
 #include "Foundation/URL.h"
 #include "IndexPage.h"
 #include "Media/URLPlayer.h"
+#include "UIKit/Application.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Screen.h"
 #include "UIKit/UIKitTesting.h"
@@ -157,17 +158,33 @@ void ScriptRunner::tapText(const ScriptCommand& command) {
     settle();
 }
 
+namespace {
+
+// The front-most web page on screen (visible windows, back to front; subviews in drawing order) that has a
+// link of that text.
+std::shared_ptr<ui::WebView> pageWithLink(const ui::ViewPtr& view, const std::string& text) {
+    if (!view || view->isHidden() || view->alpha() < 0.01) return nullptr;
+    const auto& subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        if (auto found = pageWithLink(*it, text)) return found;
+    }
+    auto page = std::dynamic_pointer_cast<ui::WebView>(view);
+    if (!page) return nullptr;
+    for (const auto& link : page->links())
+        if (link.text == text) return page;
+    return nullptr;
+}
+
+}  // namespace
+
 void ScriptRunner::followLink(const ScriptCommand& command) {
     ns::testing::runUntilIdle();
-    // The page's text is drawn inside its web view; the link is followed as a tap on it would.
-    auto match = findVisibleView(command.text);
-    for (ui::ViewPtr view = match ? match->view : nullptr; view; view = view->superview()) {
-        if (auto page = std::dynamic_pointer_cast<ui::WebView>(view)) {
-            if (ui::testing::tapLink(*page, command.text)) {
-                settle();
-                return;
-            }
-            break;
+    const auto windows = ui::Application::sharedApplication().windows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (auto page = pageWithLink(*window, command.text)) {
+            ui::testing::tapLink(*page, command.text);
+            settle();
+            return;
         }
     }
     problem(command.line, "no visible page has a link \"" + command.text + "\"");
