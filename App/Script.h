@@ -18,6 +18,9 @@
 //     sheet "title"               chooses the button of that title on the action sheet showing
 //     pick-image                  the image picker showing picks the settings' sample picture
 //     link "text"                 follows the link of that text in the visible web page showing it
+//     show "name"                 the component of that name in a plain window, where the running binary
+//     hosts
+//                                 components (the demo's gallery walk); elsewhere a problem
 //
 // Texts are in double quotes, with \" and \\ inside them. Names are plain tokens (letters, digits, '_',
 // '-', '.', not starting with '.'), so a script never writes outside the output folder.
@@ -47,7 +50,8 @@ struct ScriptCommand {
         SheetButton,
         PickImage,
         Return,
-        Link
+        Link,
+        Show
     };
 
     Kind kind = Kind::Wait;
