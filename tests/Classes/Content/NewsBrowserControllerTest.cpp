@@ -286,6 +286,8 @@ TEST_F(NewsBrowserControllerTest, FavouriteTogglesAndClosesOnlyWhenOpenedFromThe
     EXPECT_FALSE(manager->isFavoriteWithAbstract(item));
     EXPECT_EQ(toasts(), (std::vector<std::string>{"收藏成功", "已取消收藏"}));
     EXPECT_EQ(stack->currentViewController(), browser) << "opened from a list, the screen stays";
+    // The toasts run their course (shown 1 s, faded out in 1 s).
+    advance(3);
     stack->popViewControllerAnimated(false);
     runUntilIdle();
 
@@ -295,6 +297,7 @@ TEST_F(NewsBrowserControllerTest, FavouriteTogglesAndClosesOnlyWhenOpenedFromThe
     EXPECT_FALSE(manager->isFavoriteWithAbstract(item));
     advance(1);
     EXPECT_EQ(stack->currentViewController(), root);
+    advance(3);
 }
 
 TEST_F(NewsBrowserControllerTest, TheSourceButtonOpensThePlainBrowserOnTheItemsLink) {
