@@ -1,13 +1,17 @@
 #pragma once
-// MusicManager: the audio screens' keeper of songs. This part holds the downloads: the set of running
-// downloads and the folder of song files. Both are the data manager's bookkeeping (MusicDownloadTasks, one
+// MusicManager: the audio screens' keeper of songs: the set of running downloads, the folder of song files,
+// and the lyric fetches. Both are the data manager's bookkeeping (MusicDownloadTasks, one
 // layer down, since the data manager starts the downloads); the music manager is the face the audio screens
 // use, and they see the very set the downloads change.
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "Core/HXHTTPRequestOperationWrapper.h"
+#include "Foundation/Error.h"
 #include "Foundation/Object.h"
 #include "Foundation/Value.h"
 #include "Model/MusicDownloadTasks.h"
@@ -35,6 +39,24 @@ public:
     // Replaces the key's song file with the bytes (written aside and renamed); YES when it was written.
     static bool saveMusicFile(const Key& key, const ns::Data& data);
 
+    // --- Lyrics. A lyric file that arrived is announced on main under this name, its object a dictionary
+    // with "musicLRCData" (the bytes) and "indicate" (the id of the track they belong to).
+    static std::string requestMusicLRCSucceedNotificationName();
+    // Nothing posts it.
+    static std::string requestMusicLRCErrorNotificationName();
+    // Fetches the file on the default global queue and returns at once; only a reply with bytes (and a
+    // success status) is announced. An absent or malformed URL fetches nothing.
+    void requestMusicLRC(const Key& url, const Key& musicId);
+    // Posts the announcement on main (at once when on main already).
+    void recevieMusicLRC(const ns::Data& data, const Key& indicate);
+    void receviedMusicLRCError(const ns::Error& error);
+
+    // --- Request handles by key; a handle added under a key that holds one cancels the earlier one.
+    void addWrapper(const HXHTTPRequestOperationWrapper::Ptr& wrapper, const std::string& key);
+    void removeWrapperWithKey(const std::string& key);
+
 private:
     std::shared_ptr<MusicDownloadTasks> tasks_;
+    std::mutex wrappersMutex_;  // handles are added from the screens and the requests' own queues
+    std::map<std::string, HXHTTPRequestOperationWrapper::Ptr> wrappers_;
 };

@@ -1,11 +1,11 @@
 #include "Audio/PlayerSuperViewController.h"
 
 #include "Content/NewsPageParts.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Object.h"
 #include "Model/Track.h"
 #include "Render/Font.h"
 #include "Shell/HXSetNavigationTitle.h"
-#include "Utility/UIColorHelper.h"
 #include "Utility/UIImageCompatible.h"
 
 namespace {
@@ -15,6 +15,26 @@ constexpr double kGap = 20;
 constexpr double kNameHeight = 24;
 
 }  // namespace
+
+const std::shared_ptr<PlayerViewController>& PlayerSuperViewController::playerViewController() {
+    // Kept to the end of the process: its stream and timers are never torn down by exit.
+    static const ns::NoDestructor<std::shared_ptr<PlayerViewController>> bar([] {
+        auto made = std::make_shared<PlayerViewController>();
+        made->setCurreMusicModelType(PlayerViewController::kSequential);
+        made->setShouldReizeView(true);
+        return made;
+    }());
+    return *bar;
+}
+
+PlayerSuperViewController::~PlayerSuperViewController() {
+    // The music stops with the page; the bar stays for the next one.
+    if (!playerMade_) return;
+    const auto& bar = playerViewController();
+    bar->stop();
+    bar->resetPlayButton();
+    if (bar->isViewLoaded()) bar->view()->removeFromSuperview();
+}
 
 void PlayerSuperViewController::setDisableDownLoadBtn(bool disable) {
     // The player takes the setting when it is made.
@@ -26,11 +46,19 @@ void PlayerSuperViewController::initPlayerViewController(const std::vector<Track
     playerMade_ = true;
     tracks_ = tracks;
     currentTrackIndex_ = currentTrackIndex;
+    const auto& bar = playerViewController();
+    bar->setDisableDownLoadBtn(disableDownLoadBtn_);
+    bar->setTracks(tracks);
+    bar->setCurrentTrackIndex(static_cast<std::uint32_t>(currentTrackIndex < 0 ? 0 : currentTrackIndex));
 }
 
 void PlayerSuperViewController::viewDidLoad() {
     HXViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::whiteColor());
+    // The bar's controls are white: the page's dark picture lies under everything.
+    auto background = std::make_shared<ui::ImageView>(view()->bounds());
+    background->setImage(UIImageCompatible::compatibleImageNamedAndNameOf4Inch("music_bg", "music_bg-568"));
+    view()->addSubview(background);
     NewsPageParts::addBackButton(*this);
     HXSetNavigationTitle(songtitle_.value_or(""), *this);
 
@@ -45,7 +73,15 @@ void PlayerSuperViewController::viewDidLoad() {
         ui::Rect{0, photoView_->frame().origin.y + kPhotoSide + kGap, area.size.width, kNameHeight});
     nameLabel_->setText(singerName_.value_or(""));
     nameLabel_->setFont(ui::Font::systemFontOfSize(18));
-    nameLabel_->setTextColor(UIColorHelper::colorWithHex(0x333333));
+    nameLabel_->setTextColor(ui::Color::whiteColor());
     nameLabel_->setTextAlignment(ui::NSTextAlignmentCenter);
     view()->addSubview(nameLabel_);
+
+    if (!playerMade_) return;
+    const auto& bar = playerViewController();
+    // Under the singer's name, which this page shows below the photo.
+    const double barTop = nameLabel_->frame().origin.y + kNameHeight;
+    bar->view()->setFrame({0, barTop, area.size.width, view()->bounds().size.height - barTop});
+    view()->addSubview(bar->view());
+    bar->start();
 }

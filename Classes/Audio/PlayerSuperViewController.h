@@ -1,13 +1,14 @@
 #pragma once
 // PlayerSuperViewController: the full-screen music page. It keeps the playlist and the track to start on, and
-// shows the song's title in its bar and the singer's photo and name. The player bar that plays the tracks,
-// with its download button and lyrics, comes with the full page. Main thread.
+// shows the song's title in its bar and the singer's photo and name, with the app's one player bar under the
+// photo playing the list from that track. Main thread.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Audio/PlayerViewController.h"
 #include "Model/AbstractScreens.h"
 #include "Shell/HXViewController.h"
 #include "UIKit/ImageView.h"
@@ -15,7 +16,12 @@
 
 class PlayerSuperViewController : public HXViewController, public PlayerSuperViewControllerSetup {
 public:
+    ~PlayerSuperViewController() override;
     std::string className() const override { return "PlayerSuperViewController"; }
+
+    // The one player bar of every music page, made on first use in sequential mode with its controls
+    // raised on screens that need it.
+    static const std::shared_ptr<PlayerViewController>& playerViewController();
 
     // YES hides the download button (the song is on the phone already); only before initPlayerViewController.
     void setDisableDownLoadBtn(bool disable) override;

@@ -40,8 +40,15 @@ Bitmap bitmapFromPixbuf(const GdkPixbuf* pixbuf) {
     for (int y = 0; y < height; ++y) {
         const guint8* source = from + std::size_t(y) * rowstride;
         auto* target = reinterpret_cast<std::uint32_t*>(to + std::size_t(y) * toStride);
+        if (!hasAlpha) {
+            // Opaque (every JPEG): nothing to premultiply, a plain repacking the compiler can vectorise.
+            for (int x = 0; x < width; ++x, source += channels)
+                target[x] = 0xFF000000u | std::uint32_t{source[0]} << 16 | std::uint32_t{source[1]} << 8 |
+                            std::uint32_t{source[2]};
+            continue;
+        }
         for (int x = 0; x < width; ++x, source += channels) {
-            std::uint32_t a = hasAlpha ? source[3] : 255;
+            std::uint32_t a = source[3];
             auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
             target[x] = (a << 24) | (premultiply(source[0]) << 16) | (premultiply(source[1]) << 8) |
                         premultiply(source[2]);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Core/CoreDunMar.h"
+#include "Core/CoreRegistration.h"
 #include "Core/ImageSetting.h"
 #include "Core/Platform.h"
 #include "Core/PlatformManager.h"
@@ -24,6 +25,7 @@
 #include "UIKit/ImageView.h"
 #include "UIKit/UIKitTesting.h"
 #include "Widgets/UIImageViewNewsSetting.h"
+#include "Widgets/WidgetsRegistration.h"
 
 namespace {
 
@@ -53,6 +55,9 @@ struct Setup {
         home = mkdtemp(folder);
         ns::setHomeDirectory(home);
         ui::testing::installRunLoopHooks();
+        // The core's managers and the widgets' image loading, as the app registers them at launch.
+        registerCore();
+        registerWidgets();
         auto core = CoreDunMar::sharedCore();
         auto setting = std::make_shared<ImageSetting>();
         setting->setCanDownloadImages(true);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Audio/DialogueViewController.h"
 #include "Audio/PlayerSuperViewController.h"
+#include "Audio/RecoderController.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
@@ -76,6 +79,16 @@ TEST_F(AudioScreensTest, OpeningASongSetsUpTheMusicPage) {
     page->view();
     EXPECT_EQ(barTitle(*page), "月亮升起来");
     EXPECT_EQ(page->nameLabel()->text(), "歌手月亮升起来");
+
+    // The app's one bar plays the list from the tapped song under the photo, and stops with the page.
+    const auto& bar = PlayerSuperViewController::playerViewController();
+    EXPECT_EQ(bar->view()->superview(), page->view());
+    EXPECT_EQ(bar->currentTrackIndex(), 1u);
+    EXPECT_TRUE(bar->streamer());
+    pushed.clear();
+    page.reset();
+    EXPECT_FALSE(bar->streamer());
+    EXPECT_FALSE(bar->view()->superview());
 }
 
 TEST_F(AudioScreensTest, DialogueScreenListsTheLinesOfItsOwnItem) {
@@ -109,6 +122,22 @@ TEST_F(AudioScreensTest, DialogueScreenListsTheLinesOfItsOwnItem) {
     post(subject, {lineOf("Saimu", "你好"), lineOf("Loyi gu", "最近怎么样")});
     ASSERT_EQ(screen->lines().size(), 2u);
     EXPECT_EQ(screen->linesLabel()->text(), "你好，最近怎么样？\nSaimu  你好\nLoyi gu  最近怎么样");
+
+    // The record button records the first line's reading, its ring at the level; a second tap ends it.
+    screen->lines().front()->setPlayURL(std::string("http://127.0.0.1:1/line-1.mp3"));
+    screen->recordButton()->sendActionsForControlEvents(ui::UIControlEventTouchUpInside);
+    auto recoder = RecoderController::defaultRecoder();
+    EXPECT_TRUE(recoder->isRecoding());
+    EXPECT_EQ(screen->recordButton()->imageName(), "dialogue_pause");
+    ns::testing::advance(4.1);
+    EXPECT_EQ(screen->recordButton()->doneText(), std::optional<std::string>("完成"));
+    screen->recordButton()->sendActionsForControlEvents(ui::UIControlEventTouchUpInside);
+    EXPECT_FALSE(recoder->isRecoding());
+    EXPECT_EQ(screen->recordButton()->imageName(), "dialogue_record");
+    EXPECT_FALSE(screen->recordButton()->doneText());
+    EXPECT_TRUE(std::filesystem::exists(*screen->recordPath()));
+    screen.reset();
+    EXPECT_TRUE(recoder->delegate().expired());
 }
 
 }  // namespace

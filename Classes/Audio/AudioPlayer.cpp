@@ -1,0 +1,143 @@
+#include "Audio/AudioPlayer.h"
+
+#include <cmath>
+
+#include "Audio/AudioButton.h"
+#include "Media/AudioSession.h"
+
+namespace {
+
+constexpr double kProgressInterval = 0.1;
+
+}  // namespace
+
+std::shared_ptr<AudioPlayer> AudioPlayer::create() {
+    auto player = std::make_shared<AudioPlayer>();
+    player->subscribeToSession();
+    auto& session = media::AudioSession::sharedInstance();
+    session.setCategory(media::AVAudioSessionCategoryPlayback);
+    session.setActive(true);
+    return player;
+}
+
+AudioPlayer::AudioPlayer() = default;
+
+AudioPlayer::~AudioPlayer() {
+    stop();
+    button_.reset();
+    ns::NotificationCenter::defaultCenter().removeObserver(interruptionObserver_);
+    media::AudioSession::sharedInstance().setActive(false);
+}
+
+void AudioPlayer::subscribeToSession() {
+    std::weak_ptr<AudioPlayer> weak = weak_from_this();
+    interruptionObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
+        std::weak_ptr<const void>(weak), media::AVAudioSessionInterruptionNotification, nullptr,
+        [weak](const ns::Notification& notification) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto type = notification.userInfo[media::AVAudioSessionInterruptionTypeKey].integer())
+                self->handleInterruptionChangeToState(static_cast<long>(*type));
+        });
+}
+
+long AudioPlayer::wholeRate() const {
+    return player_ ? static_cast<long>(player_->rate()) : 0;
+}
+
+bool AudioPlayer::isPlaying() const {
+    return wholeRate() == 1;
+}
+
+bool AudioPlayer::isPaused() const {
+    return wholeRate() == 0;
+}
+
+void AudioPlayer::play() {
+    if (!player_) {
+        if (!url_) {
+            // Nothing to play: reported as the end, so continuous play goes on.
+            playFinish();
+            return;
+        }
+        player_ = media::URLPlayer::initWithURL(*url_);
+        std::weak_ptr<AudioPlayer> weak = weak_from_this();
+        timer_ = ns::Timer::scheduledTimer(kProgressInterval, true, [weak](ns::Timer&) {
+            if (auto self = weak.lock()) self->tick();
+        });
+        auto& center = ns::NotificationCenter::defaultCenter();
+        center.removeObserver(endObserver_);
+        center.removeObserver(failObserver_);
+        // Narrowed to this player's item: another screen's line ending must not stop this one.
+        const void* item = player_->currentItem().get();
+        auto finish = [weak](const ns::Notification&) {
+            if (auto self = weak.lock()) self->playFinish();
+        };
+        endObserver_ = center.addObserver(std::weak_ptr<const void>(weak),
+                                          media::AVPlayerItemDidPlayToEndTimeNotification, item, finish);
+        failObserver_ =
+            center.addObserver(std::weak_ptr<const void>(weak),
+                               media::AVPlayerItemFailedToPlayToEndTimeNotification, item, finish);
+    }
+    if (isPlaying()) {
+        player_->pause();
+        if (button_) button_->setImageName("dialogue_play");
+    } else {
+        player_->play();
+        if (button_) button_->setImageName("dialogue_pause");
+    }
+    if (button_) {
+        button_->setNeedsLayout();
+        button_->setNeedsDisplay();
+    }
+}
+
+void AudioPlayer::tick() {
+    if (!isPlaying() || !button_) return;
+    double progress = player_->currentTime() / player_->currentItem()->duration();
+    if (progress > 1.0) progress = 1.0;
+    // Not a number while the duration is unknown: the ring is left as it is.
+    if (progress >= 0) button_->setProgress(static_cast<float>(progress));
+}
+
+void AudioPlayer::stop() {
+    if (button_) button_->stop();
+    if (timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.removeObserver(endObserver_);
+    center.removeObserver(failObserver_);
+    endObserver_ = {};
+    failObserver_ = {};
+    if (player_) {
+        player_->pause();
+        player_.reset();
+    }
+}
+
+void AudioPlayer::start() {
+    stop();
+    play();
+}
+
+void AudioPlayer::playFinish() {
+    stop();
+    if (auto delegate = delegate_.lock()) delegate->didFinishPlayback();
+}
+
+void AudioPlayer::handleInterruptionChangeToState(long state) {
+    if (state == media::AVAudioSessionInterruptionTypeBegan) {
+        if (isPlaying()) {
+            player_->pause();
+            pausedByInterruption_ = true;
+        }
+    } else if (state == media::AVAudioSessionInterruptionTypeEnded) {
+        media::AudioSession::sharedInstance().setActive(true);
+        if (isPaused() && pausedByInterruption_ && player_) {
+            player_->play();
+            pausedByInterruption_ = false;
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// AudioPlayer: plays a dialogue line's voice from its address on the server, a play/pause toggle bound to
+// the line's round play button (picture and a ring fed every 0.1 s). Each dialogue screen owns one. It sets
+// the session up for playback and pauses and resumes itself around interruptions such as a call. Main
+// thread.
+
+#include <memory>
+#include <optional>
+
+#include "Foundation/NotificationCenter.h"
+#include "Foundation/Timer.h"
+#include "Foundation/URL.h"
+#include "Media/URLPlayer.h"
+
+class AudioButton;
+
+class AudioPlayerDelegate {
+public:
+    virtual ~AudioPlayerDelegate() = default;
+    // The line played to its end or failed to play.
+    virtual void didFinishPlayback() {}
+};
+
+class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
+public:
+    // Made through create(): the interruption notices need the player's owner.
+    static std::shared_ptr<AudioPlayer> create();
+    ~AudioPlayer();
+
+    const std::shared_ptr<AudioButton>& button() const { return button_; }
+    void setButton(std::shared_ptr<AudioButton> button) { button_ = std::move(button); }
+    const std::optional<ns::URL>& url() const { return url_; }
+    void setUrl(std::optional<ns::URL> url) { url_ = std::move(url); }
+    std::weak_ptr<AudioPlayerDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<AudioPlayerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Play/pause toggle; after a stop the line starts again from its beginning.
+    void play();
+    // Ends playback of the bound line and resets its button.
+    void stop();
+    // stop, then play.
+    void start();
+    bool isPlaying() const;
+    bool isPaused() const;
+    bool isProcessing() const { return true; }
+
+    const std::shared_ptr<media::URLPlayer>& player() const { return player_; }
+    const std::shared_ptr<ns::Timer>& timer() const { return timer_; }
+    bool pausedByInterruption() const { return pausedByInterruption_; }
+
+    // 1 an interruption began, 0 it ended.
+    void handleInterruptionChangeToState(long state);
+
+    AudioPlayer();
+
+private:
+    void subscribeToSession();
+    void tick();
+    void playFinish();
+    long wholeRate() const;
+
+    std::shared_ptr<AudioButton> button_;
+    std::optional<ns::URL> url_;
+    std::shared_ptr<ns::Timer> timer_;
+    bool pausedByInterruption_ = false;
+    std::weak_ptr<AudioPlayerDelegate> delegate_;
+    std::shared_ptr<media::URLPlayer> player_;
+    ns::NotificationCenter::ObserverToken interruptionObserver_;
+    ns::NotificationCenter::ObserverToken endObserver_;
+    ns::NotificationCenter::ObserverToken failObserver_;
+};

@@ -1,0 +1,56 @@
+#include "Audio/LocalAudioPlayer.h"
+
+#include "Audio/AudioButton.h"
+#include "Foundation/NoDestructor.h"
+
+std::shared_ptr<LocalAudioPlayer> LocalAudioPlayer::defaultPlayer() {
+    // Kept to the end of the process: its players and timers are never torn down by exit.
+    static const ns::NoDestructor<std::shared_ptr<LocalAudioPlayer>> player(
+        std::make_shared<LocalAudioPlayer>());
+    return *player;
+}
+
+LocalAudioPlayer::LocalAudioPlayer() : playback_([this] { return button(); }) {}
+
+std::shared_ptr<AudioButton> LocalAudioPlayer::button() const {
+    auto delegate = delegate_.lock();
+    return delegate ? delegate->localPlayButton() : nullptr;
+}
+
+void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
+    ns::Error error;
+    const auto answer = playback_.toggle(path, weak_from_this(), &error);
+    if (answer == ProgressFilePlayer::Toggle::Unopened) {
+        // Reported as an end, so continuous play moves on to the next line.
+        if (auto delegate = delegate_.lock()) delegate->localPlayerDidFinishPlaying(*this, false);
+        return;
+    }
+    if (auto playButton = button()) {
+        playButton->setImageName(answer == ProgressFilePlayer::Toggle::Playing ? "dialogue_pause"
+                                                                               : "dialogue_play");
+        playButton->setNeedsLayout();
+        playButton->setNeedsDisplay();
+    }
+}
+
+void LocalAudioPlayer::stopPlayer() {
+    playback_.reset();
+}
+
+bool LocalAudioPlayer::isPlaying() const {
+    return playback_.isPlaying();
+}
+
+void LocalAudioPlayer::audioPlayerDidFinishPlaying(media::FilePlayer& /*player*/, bool successfully) {
+    stopPlayer();
+    if (auto delegate = delegate_.lock()) delegate->localPlayerDidFinishPlaying(*this, successfully);
+}
+
+void LocalAudioPlayer::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*player*/, const ns::Error& error) {
+    stopPlayer();
+    if (auto delegate = delegate_.lock()) delegate->localPlayerDecodeErrorDidOccur(*this, error);
+}
+
+void LocalAudioPlayer::audioPlayerEndInterruption(media::FilePlayer& /*player*/) {
+    if (playback_.player()) playback_.player()->play();
+}

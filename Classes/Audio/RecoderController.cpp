@@ -1,0 +1,285 @@
+#include "Audio/RecoderController.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "Audio/AudioButton.h"
+#include "Core/CoreDunMar.h"
+#include "Foundation/Log.h"
+#include "Foundation/NoDestructor.h"
+#include "Foundation/RunLoop.h"
+#include "Foundation/Sandbox.h"
+#include "Media/AudioSession.h"
+#include "Model/NewsManager.h"
+#include "Model/RecordAbstract.h"
+
+namespace {
+
+constexpr double kLevelInterval = 0.01;
+constexpr double kSaveAfter = 1.0;
+constexpr double kStopAfter = 30.0;
+constexpr int kOwnRecordingType = 1;
+// Below this linear input level the voice counts as silence.
+constexpr double kQuietLevel = 0.03;
+constexpr double kLevelLift = 0.2;
+constexpr long kAudioFormatiLBC = 0x696C6263;  // 'ilbc'
+
+void removeFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+}  // namespace
+
+std::shared_ptr<RecoderController> RecoderController::defaultRecoder() {
+    // Kept to the end of the process: its players and timers are never torn down by exit.
+    static const ns::NoDestructor<std::shared_ptr<RecoderController>> recoder(
+        std::make_shared<RecoderController>());
+    return *recoder;
+}
+
+RecoderController::RecoderController() : playback_([this] { return button(); }) {}
+
+std::shared_ptr<AudioButton> RecoderController::button() const {
+    auto delegate = delegate_.lock();
+    return delegate ? delegate->playButton() : nullptr;
+}
+
+ns::Dictionary RecoderController::recordSettings(int encoding) {
+    long format = media::kAudioFormatAppleIMA4;
+    switch (encoding) {
+        case 1:
+            format = media::kAudioFormatMPEG4AAC;
+            break;
+        case 2:
+            format = media::kAudioFormatAppleLossless;
+            break;
+        case 3:
+            format = media::kAudioFormatAppleIMA4;
+            break;
+        case 4:
+            format = kAudioFormatiLBC;
+            break;
+        case 5:
+            format = media::kAudioFormatULaw;
+            break;
+        case 6:
+            format = media::kAudioFormatLinearPCM;
+            break;
+        default:
+            break;
+    }
+    ns::Dictionary settings;
+    settings.set(media::AVFormatIDKey, format);
+    settings.set(media::AVSampleRateKey, 44100.0);
+    settings.set(media::AVNumberOfChannelsKey, 2);
+    if (encoding == 6) {
+        settings.set(media::AVLinearPCMBitDepthKey, 16);
+        settings.set(media::AVLinearPCMIsBigEndianKey, false);
+        settings.set(media::AVLinearPCMIsFloatKey, false);
+        return settings;
+    }
+    // 12800 bit/s, as the app has always asked.
+    settings.set(media::AVEncoderBitRateKey, 12800);
+    settings.set(media::AVLinearPCMBitDepthKey, 16);
+    settings.set(media::AVEncoderAudioQualityKey, media::AVAudioQualityHigh);
+    return settings;
+}
+
+float RecoderController::pitchForLinearLevel(double linearAverage) {
+    return linearAverage > kQuietLevel ? static_cast<float>(linearAverage + kLevelLift) : 0.0f;
+}
+
+std::string RecoderController::pendingPathFor(const std::string& path) {
+    const std::filesystem::path file(path);
+    return (file.parent_path() / (file.filename().string() + ".new")).string();
+}
+
+// --- Recording
+
+void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
+    ns::log("startRecording");
+    playback_.reset();
+    resetRecorder();
+    recodTime_ = 0;
+    media::AudioSession::sharedInstance().setCategory(media::AVAudioSessionCategoryRecord);
+    const ns::Dictionary settings = recordSettings(recordEncoding_);
+
+    auto delegate = delegate_.lock();
+    const std::optional<std::string> path = delegate ? delegate->recordPath() : std::nullopt;
+    if (!path || path->empty()) return;
+
+    // The earlier recording stays until this one is kept; only a leftover of an interrupted one goes.
+    recordingPath_ = *path;
+    kept_ = false;
+    const std::string pending = pendingPathFor(*path);
+    removeFile(pending);
+
+    ns::Error error;
+    audioRecorder_ = media::Recorder::initWithURL(ns::URL::fileURLWithPath(pending), settings, &error);
+    bool prepared = false;
+    if (audioRecorder_) {
+        audioRecorder_->setDelegate(weak_from_this());
+        audioRecorder_->setMeteringEnabled(true);
+        prepared = audioRecorder_->prepareToRecord();
+        if (!prepared)
+            error = ns::Error::withDescription(media::NSOSStatusErrorDomain, -1,
+                                               "the recorder cannot be prepared");
+    }
+    if (!prepared) {
+        ns::log("Error: " + error.localizedDescription() + " " + std::to_string(error.code()) + ")");
+        isRecoding_ = false;
+        if (delegate) delegate->recoderSuccessfullyStarted(false);
+        return;
+    }
+
+    audioRecorder_->setMeteringEnabled(true);
+    audioRecorder_->record();
+    std::weak_ptr<RecoderController> weak = weak_from_this();
+    timerForPitch_ = ns::Timer::scheduledTimer(kLevelInterval, true, [weak](ns::Timer&) {
+        if (auto self = weak.lock()) self->levelTick();
+    });
+    auto self = shared_from_this();
+    ns::performAfter(self, "saveRecordAbstract", ns::Value(), kSaveAfter, [weak] {
+        if (auto recoder = weak.lock()) recoder->saveRecordAbstract();
+    });
+    isRecoding_ = true;
+    if (delegate) delegate->recoderSuccessfullyStarted(true);
+    ns::performAfter(self, "stopRecoder", ns::Value(), kStopAfter, [weak] {
+        if (auto recoder = weak.lock()) recoder->stopRecoder();
+    });
+}
+
+void RecoderController::levelTick() {
+    if (!audioRecorder_) return;
+    audioRecorder_->updateMeters();
+    const double average = audioRecorder_->averagePowerForChannel(0);
+    const double linearAverage = std::pow(10.0, average / 20.0);
+    pitch_ = pitchForLinearLevel(linearAverage);
+    recodTime_ = static_cast<float>(audioRecorder_->currentTime());
+    if (auto delegate = delegate_.lock()) delegate->recorderTime(recodTime_, pitch_);
+}
+
+void RecoderController::saveRecordAbstract() {
+    if (!isRecoding_ || !audioRecorder_) return;
+    // From here the recording is the one kept: the earlier file and row give way to it.
+    kept_ = true;
+    removeFile(recordingPath_);
+    auto delegate = delegate_.lock();
+    auto item = delegate ? delegate->recordAbstract() : nullptr;
+    auto core = CoreDunMar::sharedCore();
+    auto news = core ? newsManagerOf(*core) : nullptr;
+    if (!item || !news) return;
+    if (news->isRecordAbstractSaved(item, kOwnRecordingType))
+        news->deleteRecordAbstract(item, kOwnRecordingType);
+    news->saveRecordAbstract(item, kOwnRecordingType);
+}
+
+void RecoderController::stopRecoder() {
+    ns::log("stopRecording");
+    ns::cancelPreviousPerformRequests(static_cast<const void*>(this));
+    media::AudioSession::sharedInstance().setCategory(media::AVAudioSessionCategoryPlayback);
+    isRecoding_ = false;
+    resetRecorder();
+    if (auto delegate = delegate_.lock()) delegate->recoderSuccessfullyFinished(true);
+}
+
+void RecoderController::resetRecorder() {
+    // Whatever reset the recorder, a save or self-stop scheduled for the recording it ends must not reach
+    // the next one.
+    ns::cancelPreviousPerformRequests(static_cast<const void*>(this));
+    pitch_ = 0;
+    if (timerForPitch_) {
+        timerForPitch_->invalidate();
+        timerForPitch_.reset();
+    }
+    if (audioRecorder_) {
+        // Detached first: a stop made here is no end the platform reports back.
+        audioRecorder_->setDelegate({});
+        audioRecorder_->stop();
+        audioRecorder_.reset();
+    }
+    if (recordingPath_.empty()) return;
+    const std::string pending = pendingPathFor(recordingPath_);
+    if (kept_ && std::filesystem::exists(pending)) {
+        std::error_code error;
+        std::filesystem::rename(pending, recordingPath_, error);
+    } else {
+        removeFile(pending);
+    }
+    recordingPath_.clear();
+    kept_ = false;
+}
+
+bool RecoderController::deleteRecording() {
+    if (!audioRecorder_) return false;
+    return audioRecorder_->deleteRecording();
+}
+
+void RecoderController::audioRecorderDidFinishRecording(media::Recorder& /*recorder*/,
+                                                        bool /*successfully*/) {
+    isRecoding_ = false;
+    resetRecorder();
+}
+
+void RecoderController::audioRecorderEncodeErrorDidOccur(media::Recorder& /*recorder*/,
+                                                         const ns::Error& error) {
+    isRecoding_ = false;
+    // A broken recording is never kept.
+    kept_ = false;
+    resetRecorder();
+    if (auto delegate = delegate_.lock()) delegate->audioRecorderEncodeErrorDidOccur(*this, error);
+}
+
+void RecoderController::audioRecorderEndInterruption(media::Recorder& /*recorder*/) {
+    if (!audioRecorder_) return;
+    isRecoding_ = true;
+    audioRecorder_->record();
+}
+
+// --- Own playback
+
+void RecoderController::startPlayerWithFilePath(const std::string& path) {
+    ns::Error error;
+    const auto answer = playback_.toggle(path, weak_from_this(), &error);
+    if (answer == ProgressFilePlayer::Toggle::Unopened) {
+        if (auto delegate = delegate_.lock()) delegate->audioPlayerDecodeErrorDidOccur(*this, error);
+        return;
+    }
+    if (auto playButton = button()) {
+        answer == ProgressFilePlayer::Toggle::Playing ? playButton->imageStop() : playButton->imageReady();
+        playButton->setNeedsLayout();
+        playButton->setNeedsDisplay();
+    }
+}
+
+void RecoderController::stopPlayer() {
+    playback_.reset();
+}
+
+bool RecoderController::isPlaying() const {
+    return playback_.isPlaying();
+}
+
+void RecoderController::startPlayerWithInfo(const std::optional<std::string>& info) {
+    startPlayerWithFilePath(recoderFilePath(info));
+}
+
+std::string RecoderController::recoderFilePath(const std::optional<std::string>& info) {
+    return ns::documentsDirectory() + "/record_user_" + info.value_or("") + ".caf";
+}
+
+void RecoderController::audioPlayerDidFinishPlaying(media::FilePlayer& /*player*/, bool /*successfully*/) {
+    playback_.reset();
+}
+
+void RecoderController::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*player*/,
+                                                       const ns::Error& error) {
+    playback_.reset();
+    if (auto delegate = delegate_.lock()) delegate->audioPlayerDecodeErrorDidOccur(*this, error);
+}
+
+void RecoderController::audioPlayerEndInterruption(media::FilePlayer& /*player*/) {
+    if (playback_.player()) playback_.player()->play();
+}

@@ -1,0 +1,255 @@
+// The voice recorder: the level reported from a scripted input, the own recording kept at 1.0 s and not
+// before, the self-stop at 30 s that a later recording never inherits, the earlier recording left intact by
+// one that is not kept, and the own playback on a round play button.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Audio/AudioButton.h"
+#include "Audio/RecoderController.h"
+#include "AudioTestSupport.h"
+#include "Media/AudioSession.h"
+#include "Model/NewsManager.h"
+#include "Model/RecordAbstract.h"
+
+namespace {
+
+using audio_testing::fixture;
+using ns::testing::advance;
+
+struct RecordingScreen : RecoderDelegate {
+    std::optional<std::string> path;
+    std::shared_ptr<RecordAbstract> item = std::make_shared<RecordAbstract>();
+    std::shared_ptr<AudioButton> button = std::make_shared<AudioButton>(ui::Rect{0, 0, 40, 40});
+    std::vector<std::string> events;
+    std::vector<float> pitches;
+    int abstractsAsked = 0;
+
+    std::optional<std::string> recordPath() override { return path; }
+    std::shared_ptr<RecordAbstract> recordAbstract() override {
+        ++abstractsAsked;
+        return item;
+    }
+    std::shared_ptr<AudioButton> playButton() override { return button; }
+    void recoderSuccessfullyStarted(bool started) override {
+        events.push_back(started ? "started YES" : "started NO");
+    }
+    void recoderSuccessfullyFinished(bool finished) override {
+        events.push_back(finished ? "finished YES" : "finished NO");
+    }
+    float recorderTime(float, float pitch) override {
+        pitches.push_back(pitch);
+        return 0;
+    }
+    void audioPlayerDecodeErrorDidOccur(RecoderController&, const ns::Error&) override {
+        events.push_back("decode error");
+    }
+};
+
+class RecoderControllerTest : public audio_testing::AudioFixture {
+protected:
+    void SetUp() override {
+        AudioFixture::SetUp();
+        screen->path = home.file("voice");
+        screen->item->setAbstractId(std::string("501"));
+        screen->item->setTitle(std::string("第一句"));
+        screen->item->setPlayURL(std::string("http://127.0.0.1:1/line-1.mp3"));
+        recoder->setDelegate(screen);
+    }
+    void TearDown() override {
+        recoder->stopRecoder();
+        recoder->stopPlayer();
+        recoder->setDelegate({});
+        AudioFixture::TearDown();
+    }
+    std::shared_ptr<NewsManager> news() { return newsManagerOf(*CoreDunMar::sharedCore()); }
+    bool rowSaved() { return news()->isRecordAbstractSaved(screen->item, 1); }
+    static std::string contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::shared_ptr<RecoderController> recoder = RecoderController::defaultRecoder();
+    std::shared_ptr<RecordingScreen> screen = std::make_shared<RecordingScreen>();
+};
+
+TEST_F(RecoderControllerTest, AsksForAACAtTwelveThousandEightHundredBitsAndTheLevelFormula) {
+    const ns::Dictionary aac = RecoderController::recordSettings(1);
+    EXPECT_EQ(aac[media::AVFormatIDKey].integerValue(), media::kAudioFormatMPEG4AAC);
+    EXPECT_EQ(aac[media::AVSampleRateKey].doubleValue(), 44100.0);
+    EXPECT_EQ(aac[media::AVNumberOfChannelsKey].integerValue(), 2);
+    EXPECT_EQ(aac[media::AVEncoderBitRateKey].integerValue(), 12800);
+    EXPECT_EQ(aac[media::AVEncoderAudioQualityKey].integerValue(), media::AVAudioQualityHigh);
+    EXPECT_EQ(aac.keys(),
+              (std::vector<std::string>{media::AVFormatIDKey, media::AVSampleRateKey,
+                                        media::AVNumberOfChannelsKey, media::AVEncoderBitRateKey,
+                                        media::AVLinearPCMBitDepthKey, media::AVEncoderAudioQualityKey}));
+    EXPECT_FALSE(RecoderController::recordSettings(6).contains(media::AVEncoderBitRateKey));
+    EXPECT_EQ(RecoderController::recordSettings(9)[media::AVFormatIDKey].integerValue(),
+              media::kAudioFormatAppleIMA4);
+
+    struct Case {
+        double linear;
+        float pitch;
+    };
+    for (const Case& c : {Case{0.5, 0.7f}, Case{0.03, 0.0f}, Case{0.031, 0.231f}, Case{0.0, 0.0f}})
+        EXPECT_NEAR(RecoderController::pitchForLinearLevel(c.linear), c.pitch, 1e-6) << c.linear;
+}
+
+TEST_F(RecoderControllerTest, ScriptedInputReachesTheDelegateAsTheLevel) {
+    settings.input = "script";
+    settings.inputScript.assign(30, {-40, -30});  // linear 0.01: quiet
+    settings.inputScript.push_back({20 * std::log10(0.5), -3});
+    applySettings();
+    recoder->startRecoderWithInfo();
+    EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::AVAudioSessionCategoryRecord);
+    advance(0.2);
+    ASSERT_FALSE(screen->pitches.empty());
+    EXPECT_EQ(screen->pitches.front(), 0.0f);
+    advance(0.3);
+    EXPECT_NEAR(screen->pitches.back(), 0.7f, 0.01);
+    EXPECT_NEAR(recoder->recodTime(), 0.5, 0.02);
+    recoder->stopRecoder();
+    EXPECT_EQ(recoder->pitch(), 0.0f);
+    EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::AVAudioSessionCategoryPlayback);
+}
+
+TEST_F(RecoderControllerTest, KeptAtOneSecondStoppedByItselfAtThirty) {
+    recoder->startRecoderWithInfo();
+    EXPECT_TRUE(recoder->isRecoding());
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES"}));
+    advance(0.95);
+    EXPECT_EQ(screen->abstractsAsked, 0);
+    advance(0.1);
+    EXPECT_EQ(screen->abstractsAsked, 1);
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5));
+    advance(28.9);
+    EXPECT_TRUE(recoder->isRecoding());
+    advance(0.1);
+    EXPECT_FALSE(recoder->isRecoding());
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES", "finished YES"}));
+    EXPECT_TRUE(std::filesystem::exists(*screen->path));
+    EXPECT_FALSE(recoder->deleteRecording()) << "no recorder after the stop";
+    EXPECT_TRUE(std::filesystem::exists(*screen->path));
+}
+
+TEST_F(RecoderControllerTest, TooShortARecordingLeavesNeitherRowNorFile) {
+    recoder->startRecoderWithInfo();
+    advance(0.8);
+    recoder->stopRecoder();
+    advance(2);
+    EXPECT_EQ(screen->abstractsAsked, 0);
+    EXPECT_FALSE(rowSaved());
+    EXPECT_FALSE(std::filesystem::exists(*screen->path));
+    EXPECT_FALSE(std::filesystem::exists(RecoderController::pendingPathFor(*screen->path)));
+}
+
+TEST_F(RecoderControllerTest, EarlierRecordingStaysUntilANewOneIsKept) {
+    // The earlier recording: 1.5 s, kept with its row.
+    recoder->startRecoderWithInfo();
+    advance(1.5);
+    recoder->stopRecoder();
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5));
+    const std::string earlier = contents(*screen->path);
+    ASSERT_FALSE(earlier.empty());
+
+    // Stopped early, thrown away or cut by a new start before 1.0 s: the earlier file and row stay.
+    recoder->startRecoderWithInfo();
+    advance(0.5);
+    recoder->stopRecoder();
+    EXPECT_EQ(contents(*screen->path), earlier);
+    recoder->startRecoderWithInfo();
+    advance(0.5);
+    recoder->deleteRecording();
+    recoder->stopRecoder();
+    EXPECT_EQ(contents(*screen->path), earlier);
+    EXPECT_TRUE(rowSaved());
+
+    // Kept at 1.0 s: it replaces the earlier one once it stops.
+    recoder->startRecoderWithInfo();
+    advance(2.5);
+    recoder->stopRecoder();
+    EXPECT_NE(contents(*screen->path), earlier);
+    EXPECT_GT(contents(*screen->path).size(), earlier.size());
+    for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+}
+
+TEST_F(RecoderControllerTest, StaleSaveAndSelfStopNeverReachALaterRecording) {
+    recoder->startRecoderWithInfo();
+    advance(0.5);
+    // A new start without a stop: the first recording's save (due at 1.0 s) and self-stop (30.0 s) go.
+    recoder->startRecoderWithInfo();
+    advance(0.6);
+    EXPECT_EQ(screen->abstractsAsked, 0) << "the first start's save was cancelled";
+    advance(0.5);
+    EXPECT_EQ(screen->abstractsAsked, 1) << "the second start's own save";
+    recoder->stopRecoder();
+
+    recoder->startRecoderWithInfo();
+    advance(10);
+    recoder->stopRecoder();
+    advance(10);
+    recoder->startRecoderWithInfo();  // 20 s after the earlier start
+    advance(15);
+    EXPECT_TRUE(recoder->isRecoding()) << "the earlier self-stop, due at 30 s, is gone";
+    advance(15.1);
+    EXPECT_FALSE(recoder->isRecoding());
+}
+
+TEST_F(RecoderControllerTest, WithoutAPathNothingIsRecordedButTheOwnPlaybackIsReset) {
+    screen->path.reset();
+    recoder->startPlayerWithFilePath(fixture("tone-3s.mp3"));
+    EXPECT_TRUE(recoder->isPlaying());
+    recoder->startRecoderWithInfo();
+    EXPECT_FALSE(recoder->isRecoding());
+    EXPECT_FALSE(recoder->isPlaying());
+    EXPECT_EQ(screen->button->imageName(), "dialogue_play");
+    EXPECT_TRUE(screen->events.empty());
+
+    screen->path = home.path() + "/no-such-folder/voice";
+    recoder->startRecoderWithInfo();
+    EXPECT_FALSE(recoder->isRecoding());
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"started NO"}));
+}
+
+TEST_F(RecoderControllerTest, OwnPlaybackTogglesResumesAndDrivesTheRing) {
+    const std::string file = fixture("tone-3s.mp3");
+    recoder->startPlayerWithFilePath(file);
+    EXPECT_EQ(screen->button->imageName(), "dialogue_pause");
+    advance(1.05);
+    EXPECT_NEAR(screen->button->progress(), 1.0 / recoder->audioPlayer()->duration(), 0.01);
+    recoder->startPlayerWithFilePath(file);
+    EXPECT_FALSE(recoder->isPlaying());
+    EXPECT_EQ(screen->button->imageName(), "dialogue_play");
+    recoder->startPlayerWithFilePath(file);
+    EXPECT_NEAR(recoder->audioPlayer()->currentTime(), 1.05, 0.01);
+
+    recoder->startPlayerWithFilePath(fixture("tone-1s.wav"));
+    EXPECT_EQ(recoder->audioPlayer()->currentTime(), 0) << "another file from its beginning";
+    advance(1.5);
+    EXPECT_FALSE(recoder->audioPlayer()) << "reset at the end";
+    EXPECT_EQ(screen->button->imageName(), "dialogue_play");
+
+    // A recording starting while the own recording plays stops it first.
+    recoder->startPlayerWithFilePath(file);
+    recoder->startRecoderWithInfo();
+    EXPECT_FALSE(recoder->isPlaying());
+    EXPECT_EQ(screen->button->progress(), 0.0f);
+    EXPECT_TRUE(recoder->isRecoding());
+
+    // A file that cannot be opened: the button stays ready and the delegate hears it.
+    recoder->stopRecoder();
+    recoder->startPlayerWithFilePath(home.file("missing.caf"));
+    EXPECT_EQ(screen->button->imageName(), "dialogue_play");
+    EXPECT_EQ(screen->events.back(), "decode error");
+    EXPECT_EQ(RecoderController::recoderFilePath(std::string("7")),
+              ns::documentsDirectory() + "/record_user_7.caf");
+}
+
+}  // namespace
