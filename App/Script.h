@@ -20,6 +20,7 @@
 //     app NAME ["text" ...]       a command the app's binary registered under NAME (see ScriptRunner.h),
 //                                 with its texts
 //     network off|on              the reachability the app sees: no network, or back to the settings' own
+//     link "text"                 follows the link of that text in the visible web page showing it
 //     show "name"                 the component of that name in a plain window, where the running binary
 //                                 hosts components (the demo's gallery walk); elsewhere a problem
 //
@@ -53,6 +54,7 @@ struct ScriptCommand {
         Return,
         App,
         Network,
+        Link,
         Show
     };
 

@@ -15,12 +15,14 @@
 #include "IndexPage.h"
 #include "Media/URLPlayer.h"
 #include "Net/Reachability.h"
+#include "UIKit/Application.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Screen.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
 #include "UIKit/ViewRenderer.h"
+#include "UIKit/WebView.h"
 #include "ViewFinder.h"
 
 namespace host {
@@ -158,6 +160,9 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
                 net::testing::setReachabilityStatus(net::NotReachable);
             settle();
             break;
+        case Kind::Link:
+            followLink(command);
+            break;
         case Kind::Show:
             show(command);
             break;
@@ -230,6 +235,38 @@ void ScriptRunner::tapText(const ScriptCommand& command) {
     }
     ui::testing::tap(match->screenPoint);
     settle();
+}
+
+namespace {
+
+// The front-most web page on screen (visible windows, back to front; subviews in drawing order) that has a
+// link of that text.
+std::shared_ptr<ui::WebView> pageWithLink(const ui::ViewPtr& view, const std::string& text) {
+    if (!view || view->isHidden() || view->alpha() < 0.01) return nullptr;
+    const auto& subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        if (auto found = pageWithLink(*it, text)) return found;
+    }
+    auto page = std::dynamic_pointer_cast<ui::WebView>(view);
+    if (!page) return nullptr;
+    for (const auto& link : page->links())
+        if (link.text == text) return page;
+    return nullptr;
+}
+
+}  // namespace
+
+void ScriptRunner::followLink(const ScriptCommand& command) {
+    ns::testing::runUntilIdle();
+    const auto windows = ui::Application::sharedApplication().windows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (auto page = pageWithLink(*window, command.text)) {
+            ui::testing::tapLink(*page, command.text);
+            settle();
+            return;
+        }
+    }
+    problem(command.line, "no visible page has a link \"" + command.text + "\"");
 }
 
 void ScriptRunner::swipeBack(const ScriptCommand& command) {

@@ -71,6 +71,7 @@ private:
     // Runs the app for `seconds`, in short steps so a stop request is heard.
     void pass(double seconds);
     void tapText(const ScriptCommand& command);
+    void followLink(const ScriptCommand& command);
     void swipeBack(const ScriptCommand& command);
     void waitFor(const ScriptCommand& command);
     void snapshot(const ScriptCommand& command);

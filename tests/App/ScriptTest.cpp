@@ -51,10 +51,11 @@ TEST(Script, ReadsEveryCommandWithItsArguments) {
 }
 
 TEST(Script, ReadsTheInputCommands) {
-    auto script =
-        host::parseScript("type \"138 0000\"\nreturn\nalert \"确定\"\nsheet \"从相册选取\"\npick-image\n");
+    auto script = host::parseScript(
+        "type \"138 0000\"\nreturn\nalert \"确定\"\nsheet \"从相册选取\"\npick-image\n"
+        "link \"阅读原文\"\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
-    ASSERT_EQ(script.commands.size(), 5u);
+    ASSERT_EQ(script.commands.size(), 6u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].kind, Kind::Type);
     EXPECT_EQ(c[0].text, "138 0000");
@@ -64,8 +65,10 @@ TEST(Script, ReadsTheInputCommands) {
     EXPECT_EQ(c[3].kind, Kind::SheetButton);
     EXPECT_EQ(c[3].text, "从相册选取");
     EXPECT_EQ(c[4].kind, Kind::PickImage);
+    EXPECT_EQ(c[5].kind, Kind::Link);
+    EXPECT_EQ(c[5].text, "阅读原文");
 
-    for (const char* bad : {"type abc", "type", "return 1", "pick-image now", "alert"}) {
+    for (const char* bad : {"type abc", "type", "return 1", "pick-image now", "alert", "link 3"}) {
         auto refused = host::parseScript(bad);
         EXPECT_EQ(refused.problems.size(), 1u) << bad;
         EXPECT_TRUE(refused.commands.empty()) << bad;

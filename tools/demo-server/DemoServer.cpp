@@ -651,21 +651,29 @@ void DemoServer::Private::writeLogLine(const LoggedRequest& entry) const {
 }
 
 std::string DemoServer::Private::withOwnAddress(const std::string& body) const {
-    const std::string placeholder = kContentHostPlaceholder;
     const std::string host =
         options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     const std::string own = "http://" + host + ":" + std::to_string(port) + "/";
-    std::string out;
-    out.reserve(body.size());
-    std::size_t from = 0;
-    for (std::size_t at = body.find(placeholder); at != std::string::npos;
-         at = body.find(placeholder, from)) {
-        out.append(body, from, at - from);
-        out += own;
-        from = at + placeholder.size();
+    // The app-store stand-in is this server under the name "localhost", so that its pages have a host of
+    // their own for the app to tell apart.
+    const std::string appStore = "http://localhost:" + std::to_string(port) + "/";
+    std::string text = body;
+    for (const auto& [placeholder, address] :
+         {std::pair<std::string, std::string>{kAppStoreHostPlaceholder, appStore},
+          std::pair<std::string, std::string>{kContentHostPlaceholder, own}}) {
+        std::string out;
+        out.reserve(text.size());
+        std::size_t from = 0;
+        for (std::size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, from)) {
+            out.append(text, from, at - from);
+            out += address;
+            from = at + placeholder.size();
+        }
+        out.append(text, from, std::string::npos);
+        text = std::move(out);
     }
-    out.append(body, from, std::string::npos);
-    return out;
+    return text;
 }
 
 std::optional<ScriptedReply> DemoServer::Private::takeScript(const std::string& path) {

@@ -24,6 +24,8 @@ class MicroblogService;
 // since the port is chosen at run time; every reply taken from the content folder (API replies and the text
 // files: JSON, HTML, lyrics, plain text) has it replaced by the server's own base URL as it is served.
 inline constexpr const char* kContentHostPlaceholder = "http://demo-server.invalid/";
+// Content files name the app-store stand-in with this one: the same server, reached as "localhost".
+inline constexpr const char* kAppStoreHostPlaceholder = "http://appstore.demo-server.invalid/";
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 

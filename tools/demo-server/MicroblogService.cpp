@@ -18,9 +18,9 @@ constexpr std::size_t kStatusLimit = 140;        // characters
 constexpr std::size_t kPictureLimit = 5u << 20;  // bytes
 
 const std::set<std::string>& restOperations() {
-    static const std::set<std::string> operations = {"statuses/update.json", "statuses/upload.json",
-                                                     "users/show.json", "friendships/show.json",
-                                                     "friendships/create.json"};
+    static const std::set<std::string> operations = {"statuses/update.json",    "statuses/upload.json",
+                                                     "users/show.json",         "friendships/show.json",
+                                                     "friendships/create.json", "short_url/shorten.json"};
     return operations;
 }
 
@@ -157,10 +157,37 @@ MicroblogService::Reply MicroblogService::answer(const std::string& method, cons
     }
     const std::string operation = path.substr(2);
     const std::string request = "/" + path;
+    if (operation == "short_url/shorten.json") return shorten(method, fields, request, ownBase);
     Caller caller;
     Reply refusal;
     if (!authorise(fields, caller, refusal, request)) return refusal;
     return rest(method, operation, fields, parts, caller, contentDir, ownBase);
+}
+
+MicroblogService::Reply MicroblogService::shorten(const std::string& method, const Fields& fields,
+                                                  const std::string& request, const std::string& ownBase) {
+    // The short-link endpoint asks only for the app's key, no account.
+    const std::string* source = field(fields, "source");
+    if (!source || source->empty() || (!appKey_.empty() && *source != appKey_)) {
+        return serviceError(403, 10006, "source paramter(appkey) is missing", request, "source refused");
+    }
+    if (method != "GET") {
+        return serviceError(400, 10021, "HTTP method is not suported for this request!", request,
+                            "wrong method");
+    }
+    const std::string* longUrl = field(fields, "url_long");
+    if (!longUrl || longUrl->empty()) {
+        return serviceError(400, 10016, "miss required parameter (url_long)", request, "no long url");
+    }
+    // The same long address always gets the same short one.
+    const std::string digits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : *longUrl) hash = (hash ^ c) * 1099511628211ull;
+    std::string id;
+    for (int i = 0; i < 7; ++i, hash /= digits.size()) id += digits[hash % digits.size()];
+    const json record = {
+        {"url_short", ownBase + "s/" + id}, {"url_long", *longUrl}, {"type", 0}, {"result", true}};
+    return {200, dump(json{{"urls", json::array({record})}}), {}};
 }
 
 MicroblogService::Reply MicroblogService::rest(const std::string& method, const std::string& operation,

@@ -46,6 +46,9 @@ private:
     Reply rest(const std::string& method, const std::string& operation, const Fields& fields,
                const std::vector<MultipartPart>& parts, const Caller& caller, const std::string& contentDir,
                const std::string& ownBase);
+    // short_url/shorten.json: the short link of `url_long`, named by the app's key alone.
+    Reply shorten(const std::string& method, const Fields& fields, const std::string& request,
+                  const std::string& ownBase);
     Reply proxy(const std::string& operation, const Fields& fields, const Caller& caller);
     Reply post(const std::string& request, const Fields& fields, const Caller& caller,
                const MultipartPart* picture);

@@ -5,6 +5,7 @@
 #include "Model/AbstractScreens.h"
 #include "Model/AccountIdentity.h"
 #include "Model/ModelRegistration.h"
+#include "Share/ShareRegistration.h"
 #include "Widgets/WidgetsRegistration.h"
 #include "support/TestMain.h"
 
@@ -16,6 +17,7 @@ void testing_support::setUpEachTest() {
     registerCore();
     registerModel();
     registerWidgets();
+    registerShare();
     registerContent();
     AccountIdentity::uidProvider().install([] { return std::string(); });
     installStandInMusicPage();

@@ -172,6 +172,35 @@ TEST_F(DemoServerTest, ServesStaticFilesAndAnswers404ForEverythingElse) {
     }
 }
 
+TEST_F(DemoServerTest, ShortensLongLinksForTheAppsKeyAlone) {
+    const std::string query = "/2/short_url/shorten.json?source=1234567890&url_long=";
+    auto first = client->Get(query + "http%3A%2F%2Fa.example%2F1.html%3Fx%3D1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    const std::string prefix =
+        R"({"urls":[{"result":true,"type":0,"url_long":"http://a.example/1.html?x=1","url_short":")";
+    EXPECT_EQ(first->body.rfind(prefix + server->baseURL() + "s/", 0), 0u) << first->body;
+    auto again = client->Get(query + "http%3A%2F%2Fa.example%2F1.html%3Fx%3D1");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->body, first->body) << "the same long link keeps its short one";
+    auto other = client->Get(query + "http%3A%2F%2Fa.example%2F2.html");
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->body, first->body);
+
+    struct Refusal {
+        std::string target;
+        int status;
+        const char* code;
+    };
+    for (const Refusal& r : {Refusal{"/2/short_url/shorten.json?source=1234567890", 400, "10016"},
+                             Refusal{"/2/short_url/shorten.json?url_long=x", 403, "10006"}}) {
+        auto res = client->Get(r.target);
+        ASSERT_TRUE(res) << r.target;
+        EXPECT_EQ(res->status, r.status) << r.target;
+        EXPECT_NE(res->body.find(std::string("\"error_code\":") + r.code), std::string::npos) << res->body;
+    }
+}
+
 TEST_F(DemoServerTest, KeepsMultipartPartsInBodyOrder) {
     httplib::MultipartFormDataItems items = {
         {"zeta", "1", "", ""},

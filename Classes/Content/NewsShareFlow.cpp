@@ -1,0 +1,80 @@
+#include "Content/NewsShareFlow.h"
+
+#include "Content/WeiboShortLink.h"
+#include "Foundation/Value.h"
+#include "Share/HXShareEngine.h"
+#include "Share/UIViewControllerShareHelper.h"
+#include "Shell/HXViewController.h"
+
+NewsShareFlow::~NewsShareFlow() {
+    if (shareBoardView_) shareBoardView_->setDelegate({});
+}
+
+void NewsShareFlow::generateWeiboShortLink(const Text& longUrl, bool onlyOnce) {
+    if (onlyOnce && weiboShortLink_ && !weiboShortLink_->empty()) return;
+    std::weak_ptr<NewsShareFlow> weak = weak_from_this();
+    WeiboShortLink::generateWeiboShortLink(longUrl, screen_, [weak](const std::string& link) {
+        if (auto self = weak.lock()) self->weiboShortLink_ = link;
+    });
+}
+
+void NewsShareFlow::shareBarItemAction(const Text& text, const Text& longUrl, bool onlyOnce) {
+    generateWeiboShortLink(longUrl, onlyOnce);
+    initShareBoard(text);
+    setPanValid(false);
+}
+
+void NewsShareFlow::initShareBoard(const Text& text) {
+    if (shareBoardView_) shareBoardView_->setDelegate({});
+    shareBoardView_ = HXShareBoardView::initShareBoardViewWithShareServices(
+        HXShareEngine::defaultEngine().availableServices(), nullptr, 0);
+    shareBoardView_->setDelegate(weak_from_this());
+    if (text) shareBoardView_->setArticleCopyText(text);
+    shareBoardView_->show();
+}
+
+void NewsShareFlow::shareBoardViewDidCancel() {
+    setPanValid(true);
+}
+
+void NewsShareFlow::shareBoardViewDismiss() {
+    setPanValid(true);
+}
+
+void NewsShareFlow::shareBoardViewDidSelectButton(const HXShareBoardItemPtr& item,
+                                                  const std::optional<std::string>& articleCopyText) {
+    const int type = item ? ns::Value(item->shareBoardItemIdentifier()).intValue() : 0;
+    if (type == kNewsShareSaveToAlbumItem) {
+        // Nothing to save from a content screen.
+    } else if (type == kNewsShareEmailItem) {
+        if (emailButtonAction) emailButtonAction();
+    } else if (auto screen = screen_.lock(); screen && configShareMessage) {
+        UIViewControllerShareHelper::shareMessage(screen, configShareMessage(articleCopyText, type), type);
+    }
+    setPanValid(true);
+}
+
+void NewsShareFlow::setPanValid(bool valid) {
+    if (auto screen = screen_.lock()) screen->setIsPanValid(valid);
+}
+
+bool NewsShareFlow::sharesItemPicture(int serviceType) {
+    switch (serviceType) {
+        // Sina Weibo, WeChat friends and Moments, QZone, QQ and the kinds the board may add.
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 64:
+        case 128:
+        case 256:
+        case 512:
+        // Tencent Weibo and its sibling, through the microblog picture address.
+        case 32:
+        case 1024:
+            return true;
+        default:
+            return false;
+    }
+}
