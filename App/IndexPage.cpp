@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Foundation/FileManager.h"
+
 namespace host {
 
 std::string escapeHTML(std::string_view text) {
@@ -45,6 +47,40 @@ std::vector<std::string> galleryPictures(const std::string& folder) {
     return names;
 }
 
+namespace {
+
+// One snapshot with its number, name and view tree; `folder` is where its files lie, relative to the page.
+std::string figure(const WalkSnapshot& shot, const std::string& folder) {
+    const std::string prefix = folder.empty() ? "" : folder + "/";
+    std::string file = escapeHTML(prefix + shot.file);
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", shot.number);
+    std::string html = "<figure id=\"" + file + "\">\n<a href=\"" + file + "\"><img src=\"" + file +
+                       "\" alt=\"" + escapeHTML(shot.name) + "\"></a>\n<figcaption>" + number + " " +
+                       escapeHTML(shot.name);
+    if (!shot.dumpFile.empty())
+        html += " &middot; <a href=\"" + escapeHTML(prefix + shot.dumpFile) + "\">view tree</a>";
+    return html + "</figcaption>\n</figure>\n";
+}
+
+}  // namespace
+
+std::string renderSnapshotSection(const std::string& heading, const std::string& folder,
+                                  const std::vector<WalkSnapshot>& snapshots) {
+    std::string html = "<h2>" + escapeHTML(heading) + "</h2>\n<div class=\"shots\">\n";
+    for (const auto& shot : snapshots) html += figure(shot, folder);
+    return html + "</div>\n";
+}
+
+bool addSectionToIndexPage(const std::string& indexFile, const std::string& section) {
+    auto page = ns::stringWithContentsOfFile(indexFile);
+    if (!page) return false;
+    const std::size_t end = page->rfind("</body>");
+    if (end == std::string::npos) return false;
+    page->insert(end, section);
+    return ns::writeToFile(std::string_view(*page), indexFile);
+}
+
 std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                             const std::vector<std::string>& looseDumps,
                             const std::vector<ScriptProblem>& problems,
@@ -64,16 +100,7 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
         "</style>\n</head>\n<body>\n<h1>mavelotte walk</h1>\n";
     if (snapshots.empty()) page += "<p>The walk took no snapshot.</p>\n";
     page += "<div class=\"shots\">\n";
-    for (const auto& shot : snapshots) {
-        std::string file = escapeHTML(shot.file);
-        char number[16];
-        std::snprintf(number, sizeof number, "%02d", shot.number);
-        page += "<figure id=\"" + file + "\">\n<a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"" +
-                escapeHTML(shot.name) + "\"></a>\n<figcaption>" + number + " " + escapeHTML(shot.name);
-        if (!shot.dumpFile.empty())
-            page += " &middot; <a href=\"" + escapeHTML(shot.dumpFile) + "\">view tree</a>";
-        page += "</figcaption>\n</figure>\n";
-    }
+    for (const auto& shot : snapshots) page += figure(shot, "");
     page += "</div>\n";
     if (!galleries.empty()) {
         page += "<h2>Gallery</h2>\n<div class=\"gallery\">\n";

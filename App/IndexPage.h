@@ -18,6 +18,15 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
                             const std::vector<std::string>& galleries = {},
                             const std::vector<std::string>& audio = {});
 
+// A heading and the snapshots of another walk whose files lie in `folder` beside the page (a path relative to
+// the page), as the page shows its own.
+std::string renderSnapshotSection(const std::string& heading, const std::string& folder,
+                                  const std::vector<WalkSnapshot>& snapshots);
+
+// Puts a section into the page at `indexFile`, after what is there (before the end of its body); NO when
+// there is no page or it cannot be written.
+bool addSectionToIndexPage(const std::string& indexFile, const std::string& section);
+
 // The gallery pictures of an output folder: "gallery-*.png", in name order.
 std::vector<std::string> galleryPictures(const std::string& folder);
 

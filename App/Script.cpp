@@ -91,7 +91,8 @@ public:
         if (verb == "wait-for") return waitFor(command, error);
         if (verb == "play") return play(command, error);
         if (verb == "snapshot" || verb == "dump") return named(command, error);
-        if (verb == "type" || verb == "alert" || verb == "sheet") return texted(command, error);
+        if (verb == "type" || verb == "alert" || verb == "sheet" || verb == "show")
+            return texted(command, error);
         if (verb == "pick-image") return bare(command, error, ScriptCommand::Kind::PickImage);
         if (verb == "return") return bare(command, error, ScriptCommand::Kind::Return);
         return fail(error, "unknown command '" + verb + "'");
@@ -189,12 +190,13 @@ private:
         return command;
     }
 
-    // type "text", alert "button title", sheet "button title".
+    // type "text", alert "button title", sheet "button title", show "component".
     std::optional<ScriptCommand> texted(ScriptCommand& command, std::string& error) {
         const std::string& verb = tokens_[0].text;
         if (arguments() != 1 || !argument(0).quoted) return fail(error, verb + " takes one \"text\"");
         command.kind = verb == "type"    ? ScriptCommand::Kind::Type
                        : verb == "alert" ? ScriptCommand::Kind::AlertButton
+                       : verb == "show"  ? ScriptCommand::Kind::Show
                                          : ScriptCommand::Kind::SheetButton;
         command.text = argument(0).text;
         return command;

@@ -17,6 +17,9 @@
 //     alert "title"               taps the button of that title on the alert showing
 //     sheet "title"               chooses the button of that title on the action sheet showing
 //     pick-image                  the image picker showing picks the settings' sample picture
+//     show "name"                 the component of that name in a plain window, where the running binary
+//     hosts
+//                                 components (the demo's gallery walk); elsewhere a problem
 //
 // Texts are in double quotes, with \" and \\ inside them. Names are plain tokens (letters, digits, '_',
 // '-', '.', not starting with '.'), so a script never writes outside the output folder.
@@ -45,7 +48,8 @@ struct ScriptCommand {
         AlertButton,
         SheetButton,
         PickImage,
-        Return
+        Return,
+        Show
     };
 
     Kind kind = Kind::Wait;

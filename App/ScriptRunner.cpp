@@ -120,7 +120,36 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             ui::testing::pickImage();
             settle();
             break;
+        case Kind::Show:
+            show(command);
+            break;
     }
+}
+
+namespace {
+
+ComponentHost& installedComponentHost() {
+    static ComponentHost host;
+    return host;
+}
+
+}  // namespace
+
+void setComponentHost(ComponentHost host) {
+    installedComponentHost() = std::move(host);
+}
+
+void ScriptRunner::show(const ScriptCommand& command) {
+    const ComponentHost& host = installedComponentHost();
+    if (!host) {
+        problem(command.line, "show: this binary hosts no components");
+        return;
+    }
+    if (!host(command.text)) {
+        problem(command.line, "show: no component named \"" + command.text + "\"");
+        return;
+    }
+    settle();
 }
 
 void ScriptRunner::pass(double seconds) {

@@ -7,6 +7,7 @@
 // writes every screen it reaches.
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ struct WalkSnapshot {
     std::string file;      // "01-name.png", inside the output folder
     std::string dumpFile;  // "01-name.txt" once a dump follows it, else empty
 };
+
+// Shows a component by name in a plain window; NO for a name it does not know. Installed by a binary that
+// hosts components (the demo's gallery walk), once, before its walk runs.
+using ComponentHost = std::function<bool(const std::string& name)>;
+void setComponentHost(ComponentHost host);
 
 class ScriptRunner {
 public:
@@ -58,6 +64,7 @@ private:
     void snapshot(const ScriptCommand& command);
     void dump(const ScriptCommand& command);
     void play(const ScriptCommand& command);
+    void show(const ScriptCommand& command);
 
     std::string outputFolder_;
     const std::atomic<bool>* externalStop_ = nullptr;

@@ -8,6 +8,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/RunLoop.h"
+#include "Media/NowPlayingInfoCenter.h"
 #include "Render/Font.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
@@ -100,6 +101,7 @@ void NewsAboutController::focusUs() {
 
 void NewsAboutController::handleLongPress(ui::GestureRecognizer& recognizer) {
     if (recognizer.state() != ui::UIGestureRecognizerStateBegan) return;
+    media::AudioServicesPlaySystemSound(media::kSystemSoundID_Vibrate);
     const std::string deviceId = getddidsdk::DeviceId();
     auto push = CoreDunMar::sharedCore()->pushManager();
     const auto token = push ? push->deviceToken() : std::nullopt;

@@ -20,6 +20,7 @@
 #include "Foundation/FileManager.h"
 #include "Model/CacheManager.h"
 #include "Model/Channel.h"
+#include "Model/ModelRegistration.h"
 #include "Model/MusicAbstract.h"
 #include "Model/NewsAbstract.h"
 #include "Model/NewsManager.h"
@@ -64,6 +65,12 @@ std::vector<std::shared_ptr<Abstract>> makePage() {
 
 struct Store {
     Store() {
+        // The archived item classes are registered by the model, as the app does at launch.
+        static const bool registered = [] {
+            registerModel();
+            return true;
+        }();
+        (void)registered;
         char pattern[] = "/tmp/dq-bench-XXXXXX";
         folder = mkdtemp(pattern);
         path = folder + "/DQDataBase.sqlite";

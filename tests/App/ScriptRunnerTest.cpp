@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "App/IndexPage.h"
 #include "App/ScriptRunner.h"
 #include "Foundation/Clock.h"
 #include "Foundation/FileManager.h"
@@ -165,6 +168,45 @@ TEST_F(ScriptRunnerTest, AStopRequestEndsTheWalkBeforeTheNextLine) {
     EXPECT_EQ(stoppable.snapshots().size(), 1u);
     ASSERT_EQ(stoppable.problems().size(), 1u);
     EXPECT_EQ(stoppable.problems()[0].line, 1);
+}
+
+TEST_F(ScriptRunnerTest, ShowAsksTheComponentHostAndReportsWhatItCannotShow) {
+    std::vector<std::string> asked;
+    host::setComponentHost([&](const std::string& name) {
+        asked.push_back(name);
+        return name == "drawer";
+    });
+    bool clean = walk.run(host::parseScript("show \"drawer\"\nshow \"nothing\"\n"));
+    EXPECT_FALSE(clean);
+    EXPECT_EQ(asked, (std::vector<std::string>{"drawer", "nothing"}));
+    ASSERT_EQ(walk.problems().size(), 1u);
+    EXPECT_EQ(walk.problems()[0].description(), "line 2: show: no component named \"nothing\"");
+
+    host::setComponentHost(nullptr);
+    host::ScriptRunner plain{out.path()};
+    plain.setReportsProblems(false);
+    EXPECT_FALSE(plain.run(host::parseScript("show \"drawer\"\n")));
+    EXPECT_EQ(plain.problems()[0].description(), "line 1: show: this binary hosts no components");
+    EXPECT_EQ(host::parseScript("show drawer").problems.size(), 1u) << "the name is a quoted text";
+}
+
+TEST_F(ScriptRunnerTest, ASecondWalksSnapshotsJoinTheIndexUnderTheirHeading) {
+    walk.run(host::parseScript("snapshot first\n"));
+    ASSERT_TRUE(walk.writeIndex());
+    const std::vector<host::WalkSnapshot> others = {
+        {1, "drawer-closed", "01-drawer-closed.png", "01-drawer-closed.txt"}};
+    ASSERT_TRUE(host::addSectionToIndexPage(out.file("index.html"),
+                                            host::renderSnapshotSection("Components", "components", others)));
+    std::string index = readFile(out.file("index.html"));
+    const auto own = index.find("<img src=\"01-first.png\"");
+    const auto heading = index.find("<h2>Components</h2>");
+    const auto added = index.find("<img src=\"components/01-drawer-closed.png\"");
+    ASSERT_NE(heading, std::string::npos);
+    EXPECT_LT(own, heading);
+    EXPECT_LT(heading, added);
+    EXPECT_NE(index.find("href=\"components/01-drawer-closed.txt\""), std::string::npos);
+    EXPECT_LT(added, index.find("</body>"));
+    EXPECT_FALSE(host::addSectionToIndexPage(out.file("missing.html"), "<p></p>"));
 }
 
 }  // namespace

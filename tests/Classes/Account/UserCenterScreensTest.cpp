@@ -21,6 +21,7 @@
 #include "UIKit/Label.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/Pasteboard.h"
+#include "UIKit/Recorder.h"
 
 namespace {
 
@@ -271,14 +272,16 @@ TEST_F(UserCenterTest, AboutShowsItsTextAndTheFollowButtonBelowIt) {
     EXPECT_EQ(about->focusButton()->frame().origin.y, about->textView()->contentSize().height + 5);
 }
 
-TEST_F(UserCenterTest, AFourFingerPressCopiesTheTokenAndTheDeviceId) {
+TEST_F(UserCenterTest, AFourFingerPressVibratesOnceAndCopiesTheTokenAndTheDeviceId) {
     auto about = std::make_shared<NewsAboutController>();
     show(about);
     ui::Pasteboard::generalPasteboard().setString("before");
     ui::testing::longPress({160, 300}, 2.5, 3);
     EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "before");
+    EXPECT_TRUE(ui::testing::recordedSummaries("vibrate").empty());
     ui::testing::longPress({160, 300}, 2.5, 4);
     EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "No Token||uid=" + getddidsdk::DeviceId());
+    EXPECT_EQ(ui::testing::recordedSummaries("vibrate").size(), 1u);
     CoreDunMar::sharedCore()->pushManager()->setDeviceToken(std::string("abcd"));
     ui::testing::longPress({160, 300}, 2.5, 4);
     EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "token=abcd||uid=" + getddidsdk::DeviceId());

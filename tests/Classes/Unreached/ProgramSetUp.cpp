@@ -1,0 +1,22 @@
+#include "Content/ContentRegistration.h"
+#include "Core/CoreRegistration.h"
+#include "Foundation/Bundle.h"
+#include "Model/AbstractScreens.h"
+#include "Model/ModelRegistration.h"
+#include "Widgets/WidgetsRegistration.h"
+#include "support/TestMain.h"
+
+// The libraries below, as the app registers them, and the app's bundle; the audio library's screens, which
+// these tests do not link, open nothing.
+void testing_support::setUpEachTest() {
+    // The components' pictures come from the bundle the build assembles.
+    ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
+    registerCore();
+    registerModel();
+    registerWidgets();
+    registerContent();
+    AbstractScreens::maker<PlayerSuperViewControllerSetup>().install(
+        [] { return AbstractScreens::Screen<PlayerSuperViewControllerSetup>(); });
+    AbstractScreens::maker<DialogueViewControllerSetup>().install(
+        [] { return AbstractScreens::Screen<DialogueViewControllerSetup>(); });
+}
