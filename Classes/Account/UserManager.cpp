@@ -3,6 +3,7 @@
 #include "Dispatch/Queue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/KeyedArchiver.h"
+#include "Foundation/Thread.h"
 #include "Model/CacheManager.h"
 
 std::shared_ptr<UserManager> UserManager::shareManager() {
@@ -44,11 +45,13 @@ void UserManager::clearUserData() {
 }
 
 void UserManager::updateUser(UserPtr user) {
+    HX_ASSERT_MAIN_THREAD();
     setUser(std::move(user));
     saveUserData();
 }
 
 void UserManager::updateUserInfo(const UserPtr& edited) {
+    HX_ASSERT_MAIN_THREAD();
     const UserPtr current = user();
     if (!current || !edited) {
         return;
@@ -80,6 +83,7 @@ std::string UserManager::uid() const {
 }
 
 void UserManager::loginOut() {
+    HX_ASSERT_MAIN_THREAD();
     setUser(nullptr);
     clearUserData();
 }

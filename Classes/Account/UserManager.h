@@ -5,7 +5,8 @@
 // avatar (UserManagerRequests.cpp). Each request ends in one of the account notifications below, posted on
 // the main thread; only receive_result "data_correct" with http_responsecode "200" is a success.
 //
-// The current user is replaced only on the main thread; other threads (the data manager's queue reads uid for
+// The current user is replaced only on the main thread (debug builds check it where a record is swapped in
+// after launch: updateUser, updateUserInfo, loginOut); other threads (the data manager's queue reads uid for
 // every request) only read it. A record once handed out is never changed: a change makes a new record and
 // swaps it in whole, so a reader on another thread always sees one consistent record.
 

@@ -1,8 +1,9 @@
 #pragma once
 // PlatformManager: which version of the app runs, what kind of launch this is (a fresh install, an install
 // over an older version, or neither), and whether remote pictures may be downloaded now. Its per-install
-// record is platform.plist in the user directory. The core makes the one instance by class name
-// ("PlatformManager") and drives it; everything but the class operations and canDownloadImages runs on main.
+// record is platform.plist in the user directory. The core makes the one instance through its
+// platform manager factory and drives it; everything but the class operations and canDownloadImages runs on
+// main (debug builds check it at the start-up steps and the network change).
 //
 // A launch counts as a fresh install only when no record exists. A record that exists but cannot be read
 // makes the launch one of unknown kind: nothing is cleared, no upgrade runs, and a new record is written at

@@ -12,6 +12,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Path.h"
+#include "Foundation/Thread.h"
 #include "Foundation/UserDefaults.h"
 #include "UIKit/Application.h"
 
@@ -61,6 +62,7 @@ std::string PushManager::tokenTextFromData(const ns::Data& token) {
 }
 
 PushManager::WrapperPtr PushManager::registerDeviceToken(const std::string& tokenText) {
+    HX_ASSERT_MAIN_THREAD();
     if (auto remembered = ns::UserDefaults::standard().stringForKey(kDeviceTokenDefaultsKey)) {
         setDeviceToken(std::move(remembered));
     }
@@ -70,6 +72,7 @@ PushManager::WrapperPtr PushManager::registerDeviceToken(const std::string& toke
 }
 
 void PushManager::registerUser() {
+    HX_ASSERT_MAIN_THREAD();
     registerUserToNet();
 }
 
@@ -159,6 +162,7 @@ void PushManager::setShouldRequest(bool value) {
 }
 
 void PushManager::handleEnterForeground() {
+    HX_ASSERT_MAIN_THREAD();
     if (shouldRequest()) uploadPushSwitch();
 }
 
@@ -186,5 +190,6 @@ void PushManager::savePushInfo(bool requestSucceeded) {
 }
 
 void PushManager::changePushSwitch(bool opened) {
+    HX_ASSERT_MAIN_THREAD();
     if (const auto info = pushInfo()) info->setIsPushOpened(opened);
 }

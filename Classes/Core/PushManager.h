@@ -1,7 +1,7 @@
 #pragma once
 // PushManager: the push device token, its upload to the app's server, the icon badge, and the push record
-// (PushInfo.plist in the user directory). The core makes the one instance by class name ("PushManager");
-// everything runs on main.
+// (PushInfo.plist in the user directory). The core makes the one instance through its push manager factory;
+// everything runs on main (debug builds check it where the app and the screens call in).
 //
 // A token counts as registered, and is remembered in the user defaults under DeviceToken, only once the
 // server confirmed the upload (a 2xx reply whose RESULT is 0). Until then every launch that hands the app the

@@ -276,7 +276,8 @@ void CacheManager::clearAllCache() {
     clearCacheUnderDirectory(articlePath());
     if (channelImageCacheSize() / kMegabyte > kChannelImageKeepLimit)
         clearCacheUnderDirectory(channelImagePath());
-    HXDataBase::sharedDataBase()->database()->executeUpdate("delete from DQ_ReadHistory");
+    HXDataBase::sharedDataBase()->database()->executeUpdate(std::string("delete from ") +
+                                                            kReadHistoryTableName);
     std::function<void()> clearMemory;
     {
         std::lock_guard guard(hookLock());

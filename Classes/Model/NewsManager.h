@@ -86,7 +86,7 @@ public:
     // The answer of a like look-up, on main: the id asked about and whether it is liked.
     using NewsManagerLikedStateBlock = std::function<void(const Text& abstractId, bool liked)>;
 
-    // Makes news_queue. CoreDunMar makes the one instance by class name.
+    // Makes news_queue. CoreDunMar makes the one instance through its news manager factory.
     NewsManager();
     std::string className() const override { return "NewsManager"; }
 

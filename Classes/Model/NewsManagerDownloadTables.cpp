@@ -62,7 +62,8 @@ bool NewsManager::isMusicAbstractExis(const AbstractPtr& item) {
     }
     const std::string name = NSStringExtension::md5(*url);
     auto rows =
-        db->executeQuery("select fileName from DQ_Music where articleId = ?", {bound(item->abstractId())});
+        db->executeQuery(std::string("select fileName from ") + kMusicTableName + " where articleId = ?",
+                         {bound(item->abstractId())});
     if (!rows) {
         return false;
     }
@@ -101,7 +102,8 @@ void NewsManager::deleteMusicAbstract(const AbstractPtr& item) {
         return;
     }
     news_queue()->sync([this, &item] {
-        NewsManagerTables::update("delete from DQ_Music where articleId = ?", {bound(item->abstractId())});
+        NewsManagerTables::update(std::string("delete from ") + kMusicTableName + " where articleId = ?",
+                                  {bound(item->abstractId())});
         deleteMusic(playURLOf(item));
     });
 }
@@ -229,21 +231,24 @@ bool NewsManager::saveMusicAbstractToDB(const AbstractPtr& item, const ns::Data&
 }
 
 bool NewsManager::isMusicAbstractSavedFromDB(const AbstractPtr& item) {
-    return item && NewsManagerTables::countAboveZero("select count(*) from DQ_Music where articleId = ?",
-                                                     {bound(item->abstractId())});
+    return item && NewsManagerTables::countAboveZero(
+                       std::string("select count(*) from ") + kMusicTableName + " where articleId = ?",
+                       {bound(item->abstractId())});
 }
 
 bool NewsManager::deleteMusicAbstractFromDB(const AbstractPtr& item) {
     return item &&
-           NewsManagerTables::update("delete from DQ_Music where articleId = ?", {bound(item->abstractId())});
+           NewsManagerTables::update(std::string("delete from ") + kMusicTableName + " where articleId = ?",
+                                     {bound(item->abstractId())});
 }
 
 void NewsManager::deleteAllMusicAbstractsFromDB() {
-    NewsManagerTables::update("delete from DQ_Music");
+    NewsManagerTables::update(std::string("delete from ") + kMusicTableName);
 }
 
 std::optional<NewsManager::DataBaseList> NewsManager::getAllMusicAbstractsFromDB() {
-    return executeMusicAbstractQuery("select * from DQ_Music order by ZTimeStamp DESC");
+    return executeMusicAbstractQuery(std::string("select * from ") + kMusicTableName +
+                                     " order by ZTimeStamp DESC");
 }
 
 bool NewsManager::isMusicAbstractSaved(const AbstractPtr& item) {

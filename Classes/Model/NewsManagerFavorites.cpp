@@ -32,15 +32,16 @@ std::optional<std::string> statementForType(int type) {
         default:
             return std::nullopt;
     }
-    return std::string("select * from (select * from DQ_Favorites where ") + filter +
+    return std::string("select * from (select * from ") + kFavoritesTableName + " where " + filter +
            ") order by ZTimeStamp DESC";
 }
 
 }  // namespace
 
 bool NewsManager::isFavoriteWithAbstractFromDB(const AbstractPtr& item) {
-    return NewsManagerTables::countAboveZero("select count(*) from DQ_Favorites where articleId = ?",
-                                             {bound(idOf(item))});
+    return NewsManagerTables::countAboveZero(
+        std::string("select count(*) from ") + kFavoritesTableName + " where articleId = ?",
+        {bound(idOf(item))});
 }
 
 bool NewsManager::setFavoriteWithAbstractToDB(const AbstractPtr& item) {
@@ -51,11 +52,12 @@ bool NewsManager::deleteFavoriteWithAbstractFromDB(const AbstractPtr& item) {
     if (!item) {
         return false;
     }
-    return NewsManagerTables::update("delete from DQ_Favorites where articleId = ?", {bound(idOf(item))});
+    return NewsManagerTables::update(
+        std::string("delete from ") + kFavoritesTableName + " where articleId = ?", {bound(idOf(item))});
 }
 
 void NewsManager::clearAllFavoritreFromDB() {
-    NewsManagerTables::update("delete from DQ_Favorites");
+    NewsManagerTables::update(std::string("delete from ") + kFavoritesTableName);
 }
 
 std::optional<NewsManager::FavoriteList> NewsManager::executeQuery(const std::string& sql,
@@ -110,17 +112,19 @@ void NewsManager::clearAllFavoritre() {
 }
 
 bool NewsManager::isUrlRecordExistsFor(const Text& url) {
-    return NewsManagerTables::countAboveZero("select count(*) from DQ_Favorites where url = ?", {bound(url)});
+    return NewsManagerTables::countAboveZero(
+        std::string("select count(*) from ") + kFavoritesTableName + " where url = ?", {bound(url)});
 }
 
 void NewsManager::insertUrlRecordFor(const Text& url) {
     if (url) {
-        NewsManagerTables::update("insert into DQ_Favorites (url) values(?)", {*url});
+        NewsManagerTables::update(std::string("insert into ") + kFavoritesTableName + " (url) values(?)",
+                                  {*url});
     }
 }
 
 void NewsManager::clearAllUrlRecordsForUrls() {
-    NewsManagerTables::update("delete from DQ_Favorites where url not null");
+    NewsManagerTables::update(std::string("delete from ") + kFavoritesTableName + " where url not null");
 }
 
 bool NewsManager::isImageSavedForUrl(const Text& url) {

@@ -22,8 +22,8 @@ NewsManager::Text idOf(const AbstractPtr& item) {
 }  // namespace
 
 bool NewsManager::isLikedWithAbstractIdFromDB(const Text& abstractId) {
-    return NewsManagerTables::countAboveZero("select count(*) from DQ_Likes where articleId = ?",
-                                             {bound(abstractId)});
+    return NewsManagerTables::countAboveZero(
+        std::string("select count(*) from ") + kLikesTableName + " where articleId = ?", {bound(abstractId)});
 }
 
 bool NewsManager::setLikeWithAbstractToDB(const AbstractPtr& item) {
@@ -34,7 +34,8 @@ bool NewsManager::deleteLikeWithAbstractFromDB(const AbstractPtr& item) {
     if (!item) {
         return false;
     }
-    return NewsManagerTables::update("delete from DQ_Likes where articleId = ?", {bound(idOf(item))});
+    return NewsManagerTables::update(std::string("delete from ") + kLikesTableName + " where articleId = ?",
+                                     {bound(idOf(item))});
 }
 
 void NewsManager::checkLikedStateWithAbstractId(const Text& abstractId,

@@ -59,9 +59,9 @@ std::vector<PageRow> rowsOf(const NewsManager::AbstractList& items, NewsManager:
     return rows;
 }
 
-constexpr const char* kInsertRow =
-    "INSERT INTO DQ_Articles (cId, Id, AbstractDetail, Zorder, ZTimeStamp) VALUES (?, ?, ?, ?, ?)";
-constexpr const char* kDeleteChannel = "DELETE FROM DQ_Articles WHERE cId = ?";
+const std::string kInsertRow = std::string("INSERT INTO ") + kArticlesTableName +
+                               " (cId, Id, AbstractDetail, Zorder, ZTimeStamp) VALUES (?, ?, ?, ?, ?)";
+const std::string kDeleteChannel = std::string("DELETE FROM ") + kArticlesTableName + " WHERE cId = ?";
 
 bool insertRows(SqliteConnection& connection, const std::vector<PageRow>& rows, const std::string& storeId,
                 int zorder) {
@@ -116,9 +116,10 @@ NewsManager::AbstractList NewsManager::getAbstractsWithChannel(
     if (!channel || !fromDB) {
         return items;
     }
-    auto rows = fromDB->executeQuery(
-        "SELECT AbstractDetail,Id,Zorder FROM DQ_Articles WHERE cId = ? AND Zorder = ? ORDER BY Id DESC",
-        {cIdForChannel(channel), withPage});
+    auto rows =
+        fromDB->executeQuery(std::string("SELECT AbstractDetail,Id,Zorder FROM ") + kArticlesTableName +
+                                 " WHERE cId = ? AND Zorder = ? ORDER BY Id DESC",
+                             {cIdForChannel(channel), withPage});
     if (!rows) {
         return items;
     }
@@ -314,8 +315,9 @@ void NewsManager::deleteAbstractsWithAbstractArrayToDB(const AbstractList& items
     db->inTransaction([&](SqliteConnection& connection) {
         for (const AbstractPtr& item : items) {
             if (item && item->abstractId()) {
-                connection.executeUpdate("DELETE FROM DQ_Articles WHERE cId = ? AND Id = ?",
-                                         {withChannelId, *item->abstractId()});
+                connection.executeUpdate(
+                    std::string("DELETE FROM ") + kArticlesTableName + " WHERE cId = ? AND Id = ?",
+                    {withChannelId, *item->abstractId()});
             }
         }
         return true;

@@ -10,23 +10,26 @@
 using NewsManagerTables::bound;
 
 bool NewsManager::isHaveReadWithArticleIdFromDB(const Text& articleId) {
-    return NewsManagerTables::countAboveZero("select count(*) from DQ_ReadHistory where articleId = ?",
-                                             {bound(articleId)});
+    return NewsManagerTables::countAboveZero(
+        std::string("select count(*) from ") + kReadHistoryTableName + " where articleId = ?",
+        {bound(articleId)});
 }
 
 void NewsManager::setReadHistoryToDBWithArticleId(const Text& articleId) {
     // A row without an id could never be found again.
     if (articleId && !isHaveReadWithArticleIdFromDB(articleId)) {
-        NewsManagerTables::update("insert into DQ_ReadHistory (articleId) values(?)", {*articleId});
+        NewsManagerTables::update(
+            std::string("insert into ") + kReadHistoryTableName + " (articleId) values(?)", {*articleId});
     }
 }
 
 void NewsManager::deleteReadHistoryFromDBWithArticleId(const Text& articleId) {
-    NewsManagerTables::update("delete from DQ_ReadHistory where articleId = ?", {bound(articleId)});
+    NewsManagerTables::update(std::string("delete from ") + kReadHistoryTableName + " where articleId = ?",
+                              {bound(articleId)});
 }
 
 void NewsManager::clearAllReadHistoryFromDB() {
-    NewsManagerTables::update("delete from DQ_ReadHistory");
+    NewsManagerTables::update(std::string("delete from ") + kReadHistoryTableName);
 }
 
 bool NewsManager::isHaveReadWithArticleId(const Text& articleId) {

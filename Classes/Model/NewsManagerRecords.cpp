@@ -80,7 +80,7 @@ bool NewsManager::isRecordAbstractSavedFromDB(const AbstractPtr& item, int type)
         return false;
     }
     return NewsManagerTables::countAboveZero(
-        "select count(*) from DQ_Record where articleId = ? and fileName = ?",
+        std::string("select count(*) from ") + kRecordTableName + " where articleId = ? and fileName = ?",
         {bound(item->abstractId()), *name});
 }
 
@@ -89,19 +89,21 @@ bool NewsManager::deleteRecordAbstractFromDB(const AbstractPtr& item, int type) 
     if (!name) {
         return false;
     }
-    return NewsManagerTables::update("delete from DQ_Record where articleId = ? and fileName = ?",
-                                     {bound(item->abstractId()), *name});
+    return NewsManagerTables::update(
+        std::string("delete from ") + kRecordTableName + " where articleId = ? and fileName = ?",
+        {bound(item->abstractId()), *name});
 }
 
 void NewsManager::deleteRecordAbstractsWithTypeFromDB(int type) {
     if (const Text prefix = fileNamePrefixForType(type)) {
         // instr, not like: "_" would be a wildcard there.
-        NewsManagerTables::update("delete from DQ_Record where instr(fileName, ?) > 0", {*prefix});
+        NewsManagerTables::update(
+            std::string("delete from ") + kRecordTableName + " where instr(fileName, ?) > 0", {*prefix});
     }
 }
 
 void NewsManager::deleteAllRecordAbstractsFromDB() {
-    NewsManagerTables::update("delete from DQ_Record");
+    NewsManagerTables::update(std::string("delete from ") + kRecordTableName);
 }
 
 std::optional<NewsManager::DataBaseList> NewsManager::getRecordAbstractsWithTypeFromDB(int type) {
@@ -112,13 +114,14 @@ std::optional<NewsManager::DataBaseList> NewsManager::getRecordAbstractsWithType
     if (!prefix) {
         return DataBaseList{};
     }
-    return executeRecordAbstractQuery(
-        "select * from (select * from DQ_Record where instr(fileName, ?) > 0) order by ZTimeStamp DESC",
-        {*prefix});
+    return executeRecordAbstractQuery(std::string("select * from (select * from ") + kRecordTableName +
+                                          " where instr(fileName, ?) > 0) order by ZTimeStamp DESC",
+                                      {*prefix});
 }
 
 std::optional<NewsManager::DataBaseList> NewsManager::getAllRecordAbstractsFromDB() {
-    return executeRecordAbstractQuery("select * from DQ_Record order by ZTimeStamp DESC");
+    return executeRecordAbstractQuery(std::string("select * from ") + kRecordTableName +
+                                      " order by ZTimeStamp DESC");
 }
 
 std::optional<NewsManager::DataBaseList> NewsManager::executeRecordAbstractQuery(const std::string& sql,

@@ -126,7 +126,6 @@ std::shared_ptr<FXTipView> FXTipView::show(const Placement& placement) {
             box->coverView_ = cover;
         }
     }
-    box->self_ = box;
     if (placement.text) ui::record("toast", *placement.text);
     box->fadeIn();
     if (placement.hideAfter) box->scheduleHide(*placement.hideAfter);
@@ -220,11 +219,10 @@ void FXTipView::animationDidStop(const std::string& animationID, bool /*finished
 }
 
 void FXTipView::removeTipView() {
+    const auto keep = shared_from_this();  // the superview may hold the last reference
     removeFromSuperview();
     if (coverView_) coverView_->removeFromSuperview();
     coverView_ = nullptr;
-    if (overlayWindow_) overlayWindow_->setHidden(true);
-    overlayWindow_ = nullptr;
-    // Last: letting go of itself may end the box's life.
-    auto last = std::move(self_);
+    if (auto window = overlayWindow_.lock()) window->setHidden(true);
+    overlayWindow_.reset();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // FXTipView: the toast box. A 200 x 95 black box at alpha 0.8 with a white text in the middle of the key
-// window (or, for the timed tip, of a window of its own above alerts). Every show makes a new box that keeps
-// itself alive until its fade-out has ended; boxes know nothing of each other. The box never grows with its
-// text: what does not fit the label is cut. Screens and managers go through TipHandler. Main thread.
+// window (or, for the timed tip, of a window of its own above alerts). Every show makes a new box; the window
+// it lies on keeps it until its fade-out has ended and it takes itself off (or until anyone else removes it);
+// boxes know nothing of each other. The box never grows with its text: what does not fit the label is cut.
+// Screens and managers go through TipHandler. Main thread.
 
 #include <memory>
 #include <optional>
@@ -50,14 +51,14 @@ public:
     void hide();
     // The end of a view animation: "hide" removes the box.
     void animationDidStop(const std::string& animationID, bool finished, void* context);
-    // Off the screen, with its cover and its own window; the box lets go of itself.
+    // Off the screen, with its cover and its own window; nothing holds the box after that.
     void removeTipView();
 
     const std::shared_ptr<ui::ActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
     const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<ui::Label>& textLabel() const { return textLabel_; }
     const ui::ViewPtr& coverView() const { return coverView_; }
-    std::shared_ptr<ui::Window> overlayWindow() const { return overlayWindow_; }
+    std::shared_ptr<ui::Window> overlayWindow() const { return overlayWindow_.lock(); }
 
     static constexpr double kFadeInDuration = 0.2;
     static constexpr double kShowTime = 1.0;
@@ -74,8 +75,7 @@ private:
     std::shared_ptr<ui::ImageView> imageView_;
     std::shared_ptr<ui::Label> textLabel_;
     ui::ViewPtr coverView_;
-    // The window a timed tip made for itself; the box owns it and hides it when it goes.
-    std::shared_ptr<ui::Window> overlayWindow_;
-    // The box keeps itself alive from its show until its removal.
-    std::shared_ptr<FXTipView> self_;
+    // The window a timed tip made for itself, kept by the application while it shows (it holds the box, so
+    // the box only looks it up); the box hides it when it goes.
+    std::weak_ptr<ui::Window> overlayWindow_;
 };

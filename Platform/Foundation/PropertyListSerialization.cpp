@@ -11,6 +11,7 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/TextHelpers.h"
+#include "Foundation/UniqueHandle.h"
 
 namespace ns {
 
@@ -20,12 +21,9 @@ namespace {
 constexpr double kReferenceDateOffset = 978307200.0;
 constexpr int kMaxDepth = 512;
 
-struct PlistFree {
-    void operator()(plist_t p) const {
-        if (p) plist_free(p);
-    }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
+using PlistPtr = UniqueHandle<void, plist_free>;
+// Keys, dictionary iterators: libplist hands them out from malloc.
+using MallocPtr = UniqueHandle<void, std::free>;
 
 Error plistError(long code, std::string description) {
     return Error::withDescription(NSCocoaErrorDomain, code, std::move(description));
@@ -86,29 +84,20 @@ std::optional<Value> toValue(plist_t node, int depth) {
         }
         case PLIST_DICT: {
             Dictionary out;
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            if (!it) return std::nullopt;
-            bool ok = true;
+            plist_dict_iter rawIterator = nullptr;
+            plist_dict_new_iter(node, &rawIterator);
+            MallocPtr iterator(rawIterator);
+            if (!iterator) return std::nullopt;
             while (true) {
-                char* key = nullptr;
+                char* rawKey = nullptr;
                 plist_t item = nullptr;
-                plist_dict_next_item(node, it, &key, &item);
-                if (!item) {
-                    std::free(key);
-                    break;
-                }
+                plist_dict_next_item(node, iterator.get(), &rawKey, &item);
+                MallocPtr key(rawKey);
+                if (!item) break;
                 auto value = toValue(item, depth + 1);
-                if (!value || !key) {
-                    std::free(key);
-                    ok = false;
-                    break;
-                }
-                out.set(key, std::move(*value));
-                std::free(key);
+                if (!value || !key) return std::nullopt;
+                out.set(static_cast<const char*>(key.get()), std::move(*value));
             }
-            std::free(it);
-            if (!ok) return std::nullopt;
             return Value(std::move(out));
         }
         default:
@@ -116,29 +105,29 @@ std::optional<Value> toValue(plist_t node, int depth) {
     }
 }
 
-plist_t toPlist(const Value& value, int depth, std::string& why) {
+PlistPtr toPlist(const Value& value, int depth, std::string& why) {
     if (depth > kMaxDepth) {
         why = "nested too deeply";
         return nullptr;
     }
     switch (value.kind()) {
         case Value::Kind::Bool:
-            return plist_new_bool(*value.boolean() ? 1 : 0);
+            return PlistPtr(plist_new_bool(*value.boolean() ? 1 : 0));
         case Value::Kind::Integer:
-            return plist_new_uint(static_cast<std::uint64_t>(*value.integer()));
+            return PlistPtr(plist_new_uint(static_cast<std::uint64_t>(*value.integer())));
         case Value::Kind::Double:
-            return plist_new_real(*value.number());
+            return PlistPtr(plist_new_real(*value.number()));
         case Value::Kind::Text: {
             const std::string* text = value.textPtr();
             if (text->find('\0') != std::string::npos) {
                 why = "a text holds a zero character";
                 return nullptr;
             }
-            return plist_new_string(text->c_str());
+            return PlistPtr(plist_new_string(text->c_str()));
         }
         case Value::Kind::Data: {
             const Data* data = value.data();
-            return plist_new_data(reinterpret_cast<const char*>(data->data()), data->size());
+            return PlistPtr(plist_new_data(reinterpret_cast<const char*>(data->data()), data->size()));
         }
         case Value::Kind::Date: {
             double since = value.date()->timeIntervalSince1970() - kReferenceDateOffset;
@@ -151,34 +140,27 @@ plist_t toPlist(const Value& value, int depth, std::string& why) {
             auto usec = static_cast<std::int32_t>(std::llround((since - whole) * 1e6));
             auto sec = static_cast<std::int32_t>(whole);
             if (usec >= 1000000) usec -= 1000000, sec += 1;
-            return plist_new_date(sec, usec);
+            return PlistPtr(plist_new_date(sec, usec));
         }
         case Value::Kind::Array: {
-            plist_t out = plist_new_array();
+            PlistPtr out(plist_new_array());
             for (const auto& item : *value.array()) {
-                plist_t child = toPlist(item, depth + 1, why);
-                if (!child) {
-                    plist_free(out);
-                    return nullptr;
-                }
-                plist_array_append_item(out, child);
+                PlistPtr child = toPlist(item, depth + 1, why);
+                if (!child) return nullptr;
+                plist_array_append_item(out.get(), child.release());  // the array owns it now
             }
             return out;
         }
         case Value::Kind::Dictionary: {
-            plist_t out = plist_new_dict();
+            PlistPtr out(plist_new_dict());
             for (const auto& [key, item] : *value.dictionary()) {
                 if (key.find('\0') != std::string::npos) {
                     why = "a key holds a zero character";
-                    plist_free(out);
                     return nullptr;
                 }
-                plist_t child = toPlist(item, depth + 1, why);
-                if (!child) {
-                    plist_free(out);
-                    return nullptr;
-                }
-                plist_dict_set_item(out, key.c_str(), child);
+                PlistPtr child = toPlist(item, depth + 1, why);
+                if (!child) return nullptr;
+                plist_dict_set_item(out.get(), key.c_str(), child.release());  // the dictionary owns it now
             }
             return out;
         }
@@ -688,33 +670,30 @@ std::optional<Value> PropertyListSerialization::propertyListWithData(const Data&
 std::optional<Data> PropertyListSerialization::dataWithPropertyList(const Value& value, Format format,
                                                                     Error* error) {
     std::string why;
-    PlistPtr root(toPlist(value, 0, why));
+    PlistPtr root = toPlist(value, 0, why);
     if (!root) {
         if (error) *error = plistError(3851, "cannot write a property list: " + why);
         return std::nullopt;
     }
-    char* out = nullptr;
-    std::uint32_t length = 0;
-    if (format == NSPropertyListBinaryFormat_v1_0)
-        plist_to_bin(root.get(), &out, &length);
-    else
-        plist_to_xml(root.get(), &out, &length);
-    if (!out) {
-        if (error) *error = plistError(3851, "cannot write a property list");
-        return std::nullopt;
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out);
-    Data data(bytes, bytes + length);
-    if (format == NSPropertyListBinaryFormat_v1_0)
-        plist_to_bin_free(out);
-    else
-        plist_to_xml_free(out);
+    auto written = [&](auto write, auto out) -> std::optional<Data> {
+        char* raw = nullptr;
+        std::uint32_t length = 0;
+        write(root.get(), &raw, &length);
+        out.reset(raw);
+        if (!out) return std::nullopt;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.get());
+        return Data(bytes, bytes + length);
+    };
+    auto data = format == NSPropertyListBinaryFormat_v1_0
+                    ? written(plist_to_bin, UniqueHandle<char, plist_to_bin_free>())
+                    : written(plist_to_xml, UniqueHandle<char, plist_to_xml_free>());
+    if (!data && error) *error = plistError(3851, "cannot write a property list");
     return data;
 }
 
 bool PropertyListSerialization::isValidPropertyList(const Value& value) {
     std::string why;
-    PlistPtr root(toPlist(value, 0, why));
+    PlistPtr root = toPlist(value, 0, why);
     return root != nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "Dispatch/SpinWait.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/URL.h"
+#include "Foundation/UniqueHandle.h"
 #include "Net/URLError.h"
 
 namespace net::detail {
@@ -87,8 +88,10 @@ std::string_view trimmed(std::string_view text) {
 
 struct Transfer {
     std::uint64_t id = 0;
-    CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
+    // The header list first: libcurl reads it until the easy handle, declared after it and so destroyed
+    // before it, is cleaned up.
+    ns::UniqueHandle<curl_slist, curl_slist_free_all> headerList;
+    ns::UniqueHandle<CURL, curl_easy_cleanup> easy;
     TransferRequest request;
     std::shared_ptr<TransferDelegate> delegate;
     std::shared_ptr<TransferHandle> handle;
@@ -107,15 +110,15 @@ struct Transfer {
     bool tooLarge = false;
 
     Transfer() = default;
-    // Owns the easy handle and the header list: never copied.
+    // Its address is the easy handle's private data: never copied or moved.
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
-    ~Transfer() {
-        if (easy) {
-            curl_easy_cleanup(easy);
-        }
-        if (headerList) {
-            curl_slist_free_all(headerList);
+
+    // Adds a header line; on a failed allocation libcurl keeps the list as it was.
+    void appendHeader(const std::string& line) {
+        if (curl_slist* longer = curl_slist_append(headerList.get(), line.c_str())) {
+            (void)headerList.release();
+            headerList.reset(longer);
         }
     }
 
@@ -124,7 +127,7 @@ struct Transfer {
 
     std::string effectiveURL() const {
         char* url = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+        curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &url);
         return url ? std::string(url) : request.url;
     }
 
@@ -135,7 +138,7 @@ struct Transfer {
         responseDelivered = true;
         long status = pendingStatus;
         if (status == 0) {
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
         }
         auto response = std::make_shared<HTTPURLResponse>(effectiveURL(), status, pendingHeaders);
         if (!cancelled()) {
@@ -214,7 +217,8 @@ struct Transfer {
 };
 
 struct NetworkThread::Private {
-    CURLM* multi = nullptr;
+    // First, so destroyed last: after the transfers whose easy handles it held.
+    ns::UniqueHandle<CURLM, curl_multi_cleanup> multi;
     std::thread thread;
 
     mutable std::mutex mutex;  // guards the command list and the flags below; never held while curl runs
@@ -238,7 +242,7 @@ struct NetworkThread::Private {
             hasCommands.store(true, std::memory_order_release);
         }
         if (sleeping.load()) {
-            curl_multi_wakeup(multi);
+            curl_multi_wakeup(multi.get());
         }
     }
     // Waits for transfers and commands: first briefly awake when nothing is in flight (the next request often
@@ -265,7 +269,7 @@ NetworkThread& NetworkThread::shared() {
 
 NetworkThread::NetworkThread() : d_(std::make_unique<Private>()) {
     std::call_once(curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    d_->multi = curl_multi_init();
+    d_->multi.reset(curl_multi_init());
     d_->thread = std::thread([this] { d_->run(); });
 }
 
@@ -274,9 +278,8 @@ NetworkThread::~NetworkThread() {
         std::lock_guard lock(d_->mutex);
         d_->stopping = true;
     }
-    curl_multi_wakeup(d_->multi);
+    curl_multi_wakeup(d_->multi.get());
     d_->thread.join();
-    curl_multi_cleanup(d_->multi);
 }
 
 std::shared_ptr<TransferHandle> NetworkThread::start(TransferRequest request,
@@ -342,9 +345,9 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
         delegate->transferFinished(urlError(NSURLErrorUnsupportedURL, text));
         return;
     }
-    t.easy = curl_easy_init();
+    t.easy.reset(curl_easy_init());
     t.timeout = t.request.timeout > 0 ? t.request.timeout : 60;
-    CURL* easy = t.easy;
+    CURL* easy = t.easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -390,22 +393,22 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     // The request's fields in their order; the empty forms keep libcurl from adding fields of its own.
     for (const auto& [name, value] : t.request.headers) {
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        t.headerList = curl_slist_append(t.headerList, line.c_str());
+        t.appendHeader(line);
     }
     for (const char* own : {"Accept", "Accept-Encoding", "Expect"}) {
         if (!t.request.headers.contains(own)) {
-            t.headerList = curl_slist_append(t.headerList, (std::string(own) + ":").c_str());
+            t.appendHeader(std::string(own) + ":");
         }
     }
     if (method == "POST" && !hasBody && !t.request.headers.contains("Content-Type")) {
-        t.headerList = curl_slist_append(t.headerList, "Content-Type:");
+        t.appendHeader("Content-Type:");
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList.get());
 
     t.touch();
     const std::uint64_t id = t.id;
     transfers[id] = std::move(transfer);
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
         finish(id, urlError(NSURLErrorUnknown, t.request.url));
     }
 }
@@ -418,7 +421,7 @@ void NetworkThread::Private::finish(std::uint64_t id, std::optional<ns::Error> e
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     transfers.erase(found);
     // Removing an unfinished transfer closes its connection rather than returning it to the pool.
-    curl_multi_remove_handle(multi, transfer->easy);
+    curl_multi_remove_handle(multi.get(), transfer->easy.get());
     if (!error && !transfer->cancelled()) {
         transfer->deliverResponse();
     }
@@ -447,7 +450,7 @@ void NetworkThread::Private::expireIdleTransfers() {
 long NetworkThread::Private::nextWaitMilliseconds() {
     long wait = 1000;
     long curlWait = -1;
-    curl_multi_timeout(multi, &curlWait);
+    curl_multi_timeout(multi.get(), &curlWait);
     if (curlWait >= 0) {
         wait = std::min(wait, curlWait);
     }
@@ -478,7 +481,7 @@ void NetworkThread::Private::waitForWork() {
         pending = !commands.empty() || stopping;
     }
     if (!pending) {
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
+        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait), nullptr);
     }
     sleeping.store(false);
 }
@@ -498,9 +501,9 @@ void NetworkThread::Private::run() {
             command();
         }
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl_multi_perform(multi.get(), &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
             if (message->msg != CURLMSG_DONE) {
                 continue;
             }
@@ -522,7 +525,7 @@ void NetworkThread::Private::run() {
     }
     // Shutting down with the process: drop what is left without calling anyone.
     for (auto& [id, transfer] : transfers) {
-        curl_multi_remove_handle(multi, transfer->easy);
+        curl_multi_remove_handle(multi.get(), transfer->easy.get());
     }
     transfers.clear();
 }

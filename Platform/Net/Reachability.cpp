@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Foundation/Bundle.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
@@ -49,7 +50,7 @@ struct Monitors {
     std::condition_variable wake;
     bool stopping = false;
 
-    ~Monitors() {
+    void stopWatcher() {
         {
             std::lock_guard lock(mutex);
             stopping = true;
@@ -61,10 +62,18 @@ struct Monitors {
     }
 };
 
+// Never destroyed: a monitor held by another static (the core's) stops and goes at exit, after this list
+// would otherwise be gone.
 Monitors& monitors() {
-    static Monitors instance;
-    return instance;
+    static ns::NoDestructor<Monitors> instance;
+    return *instance;
 }
+
+// Ends the watcher thread at exit, before the statics it reads are destroyed; made after the thread starts,
+// so destroyed before anything the thread uses that was made earlier.
+struct WatcherStop {
+    ~WatcherStop() { monitors().stopWatcher(); }
+};
 
 long sourceStatus() {
     {
@@ -139,6 +148,7 @@ void ensureWatcher() {
             watching.lock();
         }
     });
+    static WatcherStop stopAtExit;
 }
 
 }  // namespace

@@ -88,3 +88,11 @@ bool fontSystemStarted() {
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
+
+// Pango matches fonts on a worker thread of its own ("[pango] FcFontSetMatch") and hands the fontconfig
+// patterns it made there to the caller through GLib's locks, which wait on futexes ThreadSanitizer does not
+// see. Every use on our side is under textLock(), so what it reports is that hand-over: reads of strings
+// fontconfig allocated on the worker. Weak, like the list above.
+extern "C" __attribute__((weak)) const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\n";
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
 
 #include "Foundation/ManualClock.h"
@@ -214,6 +215,27 @@ TEST_F(ReachabilityTest, StartedMonitorsPostOnlyRealChangesOnMain) {
     ASSERT_EQ(posts.size(), 4u);
     EXPECT_EQ(posts[3], (std::pair<const void*, long>(wifi.get(), 1)));
     EXPECT_EQ(stopped->currentReachabilityStatus(), 1);  // readable without a notifier
+}
+
+// A process-wide owner made before the first monitor (as the core is) stops its monitor while the process
+// exits, after every static made later is gone; the live watcher thread must end then too.
+TEST_F(ReachabilityTest, AMonitorStoppedByAStaticAtExitStillFindsItsList) {
+    EXPECT_EXIT(
+        {
+            struct Owner {
+                std::shared_ptr<net::Reachability> monitor;
+                ~Owner() {
+                    if (monitor) monitor->stopNotifier();
+                }
+            };
+            static Owner owner;
+            ns::Bundle::setSettingsOverride(
+                ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"reachability", "live"}}}}));
+            owner.monitor = net::Reachability::reachabilityForInternetConnection();
+            owner.monitor->startNotifier();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HardwareAddress, ReadsTheInterfaceOfTheSettingOrSaysWhichStepFailed) {
