@@ -8,9 +8,11 @@
 #include "ImageFixture.h"
 #include "Model/CacheManager.h"
 #include "UIKit/Animation.h"
+#include "UIKit/Button.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Layer.h"
 #include "Widgets/RemoteImageCache.h"
+#include "Widgets/UIButtonNewsSetting.h"
 #include "Widgets/UIImageViewNewsSetting.h"
 
 namespace {
@@ -265,3 +267,65 @@ TEST_F(ImageLoadingTest, CacheLookUpsByKey) {
 }
 
 }  // namespace
+
+// --- The button form: a normal and a selected picture, shown together or not at all.
+
+class ButtonImageLoadingTest : public ImageLoadingTest {
+protected:
+    std::shared_ptr<ui::Button> makeButton() {
+        auto button = ui::Button::buttonWithType(ui::UIButtonTypeCustom);
+        button->setFrame({0, 0, 40, 40});
+        window->addSubview(button);
+        return button;
+    }
+    const ui::ImagePtr selectedPlaceholder = ui::Image::solidColorImage(ui::Color::blackColor(), {10, 10}, 1);
+};
+
+TEST_F(ButtonImageLoadingTest, StoredPicturesShowAtOnceAndDownloadedOnesOnlyOnceBothHaveCome) {
+    // Both at hand: the normal one from the image folder, the selected one among the channel pictures.
+    const std::string normalURL = server->urlFor("pictures/tab-normal.jpg");
+    const std::string selectedURL = server->urlFor("pictures/tab-selected.png");
+    putOnDisk(normalURL, ui::Color::redColor());
+    auto blue = ui::Image::solidColorImage(ui::Color::blueColor(), {20, 20}, 1)->PNGRepresentation();
+    cacheManagerOf(*core)->saveImageToDisk(*blue, selectedURL);
+    CacheManager::cacheIOQueue()->sync([] {});
+    auto stored = makeButton();
+    UIButtonNewsSetting::setImageWithURL(stored, normalURL, placeholder, selectedURL, selectedPlaceholder);
+    EXPECT_TRUE(isReddish(stored->imageForState(ui::UIControlStateNormal)));
+    EXPECT_EQ(stored->imageForState(ui::UIControlStateSelected),
+              stored->imageForState(ui::UIControlStateHighlighted));
+    EXPECT_EQ(widgets_testing::middleColour(stored->imageForState(ui::UIControlStateSelected)).b, 255);
+    EXPECT_EQ(server->requestCount(), 0u);
+
+    // Neither at hand: placeholders, then both downloads; the first arrival alone changes nothing.
+    const std::string gate = "second";
+    const std::string first = servePicture("pictures/a.jpg", ui::Color::redColor());
+    const std::string second = servePicture("pictures/b.jpg", ui::Color::greenColor(), true, gate);
+    auto button = makeButton();
+    UIButtonNewsSetting::setImageWithURL(button, first, placeholder, second, selectedPlaceholder);
+    EXPECT_EQ(button->imageForState(ui::UIControlStateNormal), placeholder);
+    EXPECT_EQ(button->imageForState(ui::UIControlStateSelected), selectedPlaceholder);
+    EXPECT_EQ(button->imageForState(ui::UIControlStateHighlighted), selectedPlaceholder);
+    ASSERT_TRUE(spinUntil([&] { return cachedAnywhere(first); }));
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(button->imageForState(ui::UIControlStateNormal), placeholder) << "waits for the other picture";
+    server->openGate(gate);
+    ASSERT_TRUE(spinUntil([&] { return isReddish(button->imageForState(ui::UIControlStateNormal)); }));
+    EXPECT_GT(widgets_testing::middleColour(button->imageForState(ui::UIControlStateSelected)).g, 100);
+    EXPECT_EQ(button->imageForState(ui::UIControlStateSelected),
+              button->imageForState(ui::UIControlStateHighlighted));
+    CacheManager::cacheIOQueue()->sync([] {});
+    EXPECT_TRUE(cacheManagerOf(*core)->isImageExistOnDiskForNameKey(first))
+        << "kept among the channel pictures";
+    EXPECT_TRUE(cacheManagerOf(*core)->isImageExistOnDiskForNameKey(second));
+}
+
+TEST_F(ButtonImageLoadingTest, WithOneAddressMissingThePlaceholdersStayAndNothingIsFetched) {
+    const std::string url = servePicture("pictures/only.jpg", ui::Color::redColor());
+    auto button = makeButton();
+    UIButtonNewsSetting::setImageWithURL(button, url, placeholder, std::nullopt, selectedPlaceholder);
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(button->imageForState(ui::UIControlStateNormal), placeholder);
+    EXPECT_EQ(button->imageForState(ui::UIControlStateSelected), selectedPlaceholder);
+    EXPECT_EQ(server->requestCount(), 0u);
+}
