@@ -53,6 +53,7 @@ bool presentNewViewController(ui::ViewController& receiver, const ControllerInfo
 bool openUrlWithBrower(ui::ViewController& receiver, const std::string& url) {
     auto browser = std::make_shared<NewsBrowserController>();
     browser->initWithMainPageUrlString(url);
+    browser->setCloseMethod(1);  // closing pops within its own stack, else ends the presentation
     receiver.presentModalViewController(browser, true);
     return true;
 }
@@ -62,6 +63,7 @@ bool presentViewControllerWithUrl(ui::ViewController& receiver, const std::strin
     if (!stack) return false;
     auto browser = std::make_shared<NewsBrowserController>();
     browser->initWithMainPageUrlString(url);
+    browser->setCloseMethod(0);  // closing pops
     stack->pushViewController(browser, true);
     return true;
 }

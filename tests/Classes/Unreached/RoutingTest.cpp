@@ -68,6 +68,16 @@ TEST_F(Routing, RecordsMakeScreensOfTheBrowserFamilyOnly) {
     auto pushed = std::dynamic_pointer_cast<NewsBrowserController>(stack->viewControllers().back());
     ASSERT_TRUE(pushed);
     EXPECT_EQ(pushed->mainPageUrl(), "http://example.org/");
+    EXPECT_EQ(pushed->closeMethod(), 0) << "closing pops";
+
+    // Presented: closing pops within its own stack, else ends the presentation.
+    auto presenter = stack->viewControllers().front();
+    EXPECT_TRUE(openUrlWithBrower(*presenter, "http://example.org/2"));
+    ns::testing::advance(1);
+    auto presented = std::dynamic_pointer_cast<NewsBrowserController>(presenter->presentedViewController());
+    ASSERT_TRUE(presented);
+    EXPECT_EQ(presented->mainPageUrl(), "http://example.org/2");
+    EXPECT_EQ(presented->closeMethod(), 1);
 }
 
 TEST_F(Routing, EachPresentedScreenHasItsWindowAndTheLastKeyWindowComesBack) {
