@@ -59,22 +59,6 @@ void NewsShareFlow::setPanValid(bool valid) {
 }
 
 bool NewsShareFlow::sharesItemPicture(int serviceType) {
-    switch (serviceType) {
-        // Sina Weibo, WeChat friends and Moments, QZone, QQ and the kinds the board may add.
-        case 1:
-        case 2:
-        case 4:
-        case 8:
-        case 16:
-        case 64:
-        case 128:
-        case 256:
-        case 512:
-        // Tencent Weibo and its sibling, through the microblog picture address.
-        case 32:
-        case 1024:
-            return true;
-        default:
-            return false;
-    }
+    // Every service the share routing hands the message to shows the item's picture.
+    return UIViewControllerShareHelper::routesServiceType(serviceType);
 }

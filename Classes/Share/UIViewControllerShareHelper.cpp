@@ -6,9 +6,16 @@
 
 namespace UIViewControllerShareHelper {
 
-void shareMessage(const std::shared_ptr<ui::ViewController>& controller, const HXShareMessagePtr& message,
-                  int forServiceType) {
-    switch (forServiceType) {
+namespace {
+
+bool opensEditScreen(int serviceType) {
+    return serviceType == 32 || serviceType == 1024;
+}
+
+}  // namespace
+
+bool routesServiceType(int serviceType) {
+    switch (serviceType) {
         case 1:
         case 2:
         case 4:
@@ -18,15 +25,19 @@ void shareMessage(const std::shared_ptr<ui::ViewController>& controller, const H
         case 128:
         case 256:
         case 512:
-            HXShareEngine::defaultEngine().shareMessage(message, forServiceType);
-            break;
-        case 32:
-        case 1024:
-            shareMessage(controller, message, forServiceType, controller);
-            break;
+            return true;
         default:
-            break;
+            return opensEditScreen(serviceType);
     }
+}
+
+void shareMessage(const std::shared_ptr<ui::ViewController>& controller, const HXShareMessagePtr& message,
+                  int forServiceType) {
+    if (!routesServiceType(forServiceType)) return;
+    if (opensEditScreen(forServiceType))
+        shareMessage(controller, message, forServiceType, controller);
+    else
+        HXShareEngine::defaultEngine().shareMessage(message, forServiceType);
 }
 
 void shareMessage(const std::shared_ptr<ui::ViewController>& /*controller*/, const HXShareMessagePtr& message,
