@@ -4,6 +4,7 @@
 #include "Core/NSNotificationCenterThread.h"
 #include "Foundation/Check.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/ScopeGuard.h"
@@ -12,9 +13,11 @@
 
 namespace {
 
+// Never destroyed: a reply's callback on a network or queue thread may still ask for the core while the
+// process exits.
 std::mutex& classLock() {
-    static std::mutex lock;
-    return lock;
+    static ns::NoDestructor<std::mutex> lock;
+    return *lock;
 }
 
 // Set while this thread makes the core: a manager that asks for the core from its constructor would wait for
@@ -22,8 +25,8 @@ std::mutex& classLock() {
 thread_local bool makingCore = false;
 
 std::shared_ptr<CoreDunMar>& storedCore() {
-    static std::shared_ptr<CoreDunMar> core;
-    return core;
+    static ns::NoDestructor<std::shared_ptr<CoreDunMar>> core;
+    return *core;
 }
 
 std::shared_ptr<CoreDunMarHandler> handlerOf(const std::shared_ptr<ns::Object>& manager) {
