@@ -6,6 +6,7 @@
 #include "Account/MyCollectViewController.h"
 #include "Account/NewsAboutController.h"
 #include "Account/UserManager.h"
+#include "Audio/MyRecordController.h"
 #include "Content/HXTableView.h"
 #include "Content/NoticeVIewController.h"
 #include "Core/CoreDunMar.h"
@@ -246,6 +247,17 @@ void HXRightUserCenterViewController::enterSetting() {
     UIViewControllerPushPop::pushViewController(*this, std::make_shared<EditUserInfoController>(), true);
 }
 
+void HXRightUserCenterViewController::enterMyRecord() {
+    UIViewControllerPushPop::pushViewController(*this, std::make_shared<MyRecordController>(), true);
+}
+
+// The downloaded dialogue lines and the downloaded music are listed by screens this build does not have
+// yet: until they come, their rows open nothing. Each row then pushes its screen here, made with its plain
+// initialiser, animated, like the rows above.
+void HXRightUserCenterViewController::enterMyDownload() {}
+
+void HXRightUserCenterViewController::enterMyMusic() {}
+
 void HXRightUserCenterViewController::enterCollect() {
     UIViewControllerPushPop::pushViewController(*this, std::make_shared<MyCollectViewController>(), true);
 }
@@ -260,6 +272,12 @@ void HXRightUserCenterViewController::enterAboutUs() {
 
 void HXRightUserCenterViewController::handleSelction(long row) {
     switch (row) {
+        case 0:
+            return enterMyRecord();
+        case 1:
+            return enterMyDownload();
+        case 2:
+            return enterMyMusic();
         case 3:
             return enterCollect();
         case 4:
@@ -267,7 +285,6 @@ void HXRightUserCenterViewController::handleSelction(long row) {
         case 5:
             return enterAboutUs();
         default:
-            // Rows 0 to 2 open the audio lists, which this build does not have yet.
             return;
     }
 }

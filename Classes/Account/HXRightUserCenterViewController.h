@@ -55,6 +55,10 @@ public:
     void handleSelction(long row);
     void enterNotice();
     void enterSetting();
+    // The personal audio lists: own recordings, downloaded dialogue lines, downloaded music.
+    void enterMyRecord();
+    void enterMyDownload();
+    void enterMyMusic();
     void enterCollect();
     void enterFeedback();
     void enterAboutUs();
