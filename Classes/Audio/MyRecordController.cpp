@@ -107,9 +107,26 @@ ui::TableViewCellPtr MyRecordController::tableViewCellForRowAtIndexPath(ui::Tabl
             ui::UIControlEventTouchUpInside);
     }
     if (!recordView) return cell;
-    recordView->setAbstract(recordAtRow(indexPath.row));
-    recordView->recordAudioButton()->setTag(indexPath.row);
+    auto record = recordAtRow(indexPath.row);
+    recordView->setAbstract(record);
+    const auto& button = recordView->recordAudioButton();
+    button->setTag(indexPath.row);
     recordView->update();
+    // A cell is shown again for another row as the list scrolls: the recorder's playback follows the row that
+    // plays, never the cell that showed it before.
+    if (record && record == selectedRecord_) {
+        if (button != selectedButton_) {
+            selectedButton_ = button;
+            if (RecoderController::defaultRecoder()->isPlaying()) {
+                button->imageStop();
+            } else {
+                button->imageReady();
+            }
+        }
+    } else if (button == selectedButton_) {
+        button->stop();
+        selectedButton_.reset();
+    }
     return cell;
 }
 
@@ -125,14 +142,15 @@ long MyRecordController::tableViewEditingStyleForRowAtIndexPath(ui::TableView& /
 
 void MyRecordController::playRecordAudio(AudioButton& button) {
     auto recoder = RecoderController::defaultRecoder();
+    // The row that holds the button now: rows above it may have been deleted since it was shown.
+    auto record = recordAtRow(rowOfButton(button).value_or(button.tag()));
     if (selectedButton_.get() != &button) {
         if (selectedButton_) selectedButton_->stop();
         selectedButton_ = std::static_pointer_cast<AudioButton>(button.shared_from_this());
+        selectedRecord_ = record;
         if (recoder->isPlaying()) recoder->stopPlayer();
     }
-    // The row that holds the button now: rows above it may have been deleted since it was shown.
-    const auto row = rowOfButton(button);
-    const RecordAbstract* item = recordedItem(recordAtRow(row.value_or(button.tag())));
+    const RecordAbstract* item = recordedItem(record);
     const auto path = item ? NewsManager::recordPathForKey(item->playURL()) : std::nullopt;
     if (!path) return;
     recoder->startPlayerWithFilePath(*path);
@@ -143,9 +161,10 @@ void MyRecordController::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableV
                                                                       const ui::IndexPath& indexPath) {
     auto record = recordAtRow(indexPath.row);
     if (!record) return;
-    if (selectedButton_ && rowOfButton(*selectedButton_) == indexPath.row) {
-        selectedButton_->stop();
+    if (record == selectedRecord_) {
+        if (selectedButton_) selectedButton_->stop();
         selectedButton_.reset();
+        selectedRecord_.reset();
         auto recoder = RecoderController::defaultRecoder();
         if (recoder->isPlaying()) recoder->stopPlayer();
     }

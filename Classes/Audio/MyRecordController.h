@@ -64,6 +64,8 @@ private:
 
     ns::Array recordArray_;
     std::shared_ptr<AudioButton> selectedButton_;
+    // The record whose recording was started last; its row's button is selectedButton while the row shows.
+    std::shared_ptr<DataBaseAbstract> selectedRecord_;
     // The slot this screen put into the recorder, to know at teardown whether it is still there.
     std::weak_ptr<RecoderDelegate> recoderSlot_;
     bool tookRecoder_ = false;

@@ -124,13 +124,18 @@ TEST_F(UserCenterTest, MenuRowsOpenTheirScreens) {
         long row;
         std::string screen;
     };
-    const Case cases[] = {
-        {3, "MyCollectViewController"}, {4, "HXFeedbackViewController"}, {5, "NewsAboutController"}};
+    // The downloaded lines and music rows open nothing until their screens are in the build.
+    const Case cases[] = {{0, "MyRecordController"},
+                          {1, "HXRightUserCenterViewController"},
+                          {2, "HXRightUserCenterViewController"},
+                          {3, "MyCollectViewController"},
+                          {4, "HXFeedbackViewController"},
+                          {5, "NewsAboutController"}};
     for (const Case& c : cases) {
         tab->tableViewDidSelectRowAtIndexPath(*tab->tableView(), {0, c.row});
         ns::testing::advance(0.5);
-        EXPECT_EQ(stack->viewControllers().back()->className(), c.screen);
-        stack->popViewControllerAnimated(false);
+        EXPECT_EQ(stack->viewControllers().back()->className(), c.screen) << c.row;
+        if (stack->viewControllers().size() > 1) stack->popViewControllerAnimated(false);
         ns::testing::runUntilIdle();
     }
 }

@@ -192,6 +192,31 @@ TEST_F(MyRecordListTest, DeletingStopsThePlayingRowAndTakesRecordAndFile) {
     EXPECT_EQ(cover()->textLabel()->text(), "没有录音记录");
 }
 
+TEST_F(MyRecordListTest, ThePlaybackFollowsItsRowNotTheReusedCell) {
+    for (int i = 0; i < 12; ++i)
+        keep(std::to_string(1000 + i), "第" + std::to_string(i) + "句", fixture("tone-3s.mp3"));
+    showList();
+    ASSERT_EQ(list->contentTableView()->numberOfRowsInSection(0), 12);
+    tap(0);
+    auto playingButton = button(0);
+    ASSERT_TRUE(recoder->isPlaying());
+
+    auto table = list->contentTableView();
+    table->setContentOffset({0, table->contentSize().height - table->bounds().size.height});
+    table->layoutIfNeeded();
+    EXPECT_FALSE(rowView(0)) << "row 0 is off screen";
+    EXPECT_FALSE(list->selectedButton());
+    EXPECT_EQ(playingButton->imageName(), "dialogue_play") << "its cell shows another row now";
+    EXPECT_TRUE(recoder->isPlaying());
+
+    table->setContentOffset({0, 0});
+    table->layoutIfNeeded();
+    EXPECT_EQ(list->selectedButton(), button(0));
+    EXPECT_EQ(button(0)->imageName(), "dialogue_pause");
+    tap(0);
+    EXPECT_FALSE(recoder->isPlaying()) << "the same recording pauses";
+}
+
 TEST_F(MyRecordListTest, RecordingsThatAreNotSoundOrAreGoneLeaveTheListUsable) {
     const std::string notSound = home.file("not-sound.m4a");
     std::ofstream(notSound) << "this is a text, not a recording";
