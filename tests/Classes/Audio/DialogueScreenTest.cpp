@@ -21,6 +21,7 @@
 #include "Model/NotificationVocabulary.h"
 #include "Share/HXEmailSharing.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/NavigationItem.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "tools/demo-server/DemoServer.h"
 
@@ -47,6 +48,7 @@ protected:
         AudioFixture::SetUp();
         demo::DemoServer::Options options;
         options.contentDir = DQ_DEMO_CONTENT_DIR;
+        options.mediaDir = DQ_DEMO_MEDIA_DIR;
         options.cipherKey = "12345678";
         server = std::make_unique<demo::DemoServer>(options);
         ASSERT_TRUE(server->start());
@@ -258,22 +260,26 @@ TEST_F(DialogueScreenTest, SelectionBringsTheRowTo160AndPlaysItsLineFromTheServe
 }
 
 TEST_F(DialogueScreenTest, NoScrollWhenTheContentFitsOrTheWantedOffsetIsNotPositive) {
-    // A first line with its title alone is short: the second row's top lies above 160.
-    serveLines(
-        {{"1", fileURL("tone-1s.mp3"), "Saimu", "", ""}, {"2", fileURL("tone-1s.mp3"), "Loyi", "好", "lo"}});
+    serveLines(toneLines(2));
     open();
-    ASSERT_LT(rowTop(1) - 76 + row(1)->displayInfo()->viewHeight, 568 - 49);
+    const auto fits = [&] {
+        const auto& table = screen->contentTableView();
+        return table->contentSize().height <= table->bounds().size.height;
+    };
+    ASSERT_TRUE(fits());
     tapRow(1);
     advance(1);
     EXPECT_EQ(screen->selectedIndex(), 1);
+    ASSERT_GT(rowTop(1), 160) << "a scroll would be wanted";
     EXPECT_EQ(screen->contentTableView()->contentOffset().y, 0) << "content shorter than the table";
 
+    // A first line with its title alone is short: the second row's top lies above 160.
     std::vector<Line> lines = toneLines(8);
     lines[0] = {"1", fileURL("tone-1s.mp3"), "Saimu", "", ""};
     serveLines(lines);
     window->setRootViewController(nullptr);
     open();
-    ASSERT_LT(rowTop(1) + 0 - 0, 160 + 76) << "row 1 follows the short selected row";
+    ASSERT_FALSE(fits());
     tapRow(1);
     advance(1);
     EXPECT_EQ(screen->selectedIndex(), 1);
@@ -500,6 +506,22 @@ TEST_F(DialogueScreenTest, ShareMessageAndMailCarryTheSelectedLine) {
     ASSERT_TRUE(mail->body());
     EXPECT_EQ(mail->body()->rfind(HXEmailSharing::shareBody("Loyi ", "http://audio/line-2.mp3"), 0), 0u);
     EXPECT_EQ(mail->body()->find("t.cn"), std::string::npos);
+}
+
+TEST_F(DialogueScreenTest, TheMoreMenuDownloadsTheSelectedLine) {
+    open();
+    EXPECT_TRUE(screen->navigationItem()->rightBarButtonItem());
+    EXPECT_FALSE(screen->popView()->isShown());
+    screen->rightBtnPress();
+    EXPECT_TRUE(screen->popView()->isShown());
+    auto download = std::make_shared<ui::View>();
+    download->setTag(HXBrowserPopView::kDownloadTag);
+    screen->popView()->menuBtnClick(*download);
+    EXPECT_FALSE(screen->popView()->isShown());
+    const auto& line = screen->dataArray()[0];
+    EXPECT_TRUE(
+        ns::testing::spinUntil([&] { return NewsManager::isRemoteRecordFileExist(line->playURL()); }, 10));
+    EXPECT_FALSE(NewsManager::isRemoteRecordFileExist(screen->dataArray()[1]->playURL()));
 }
 
 TEST_F(DialogueScreenTest, AGoingScreenLeavesTheSharedRecorderToTheNextOne) {
