@@ -6,6 +6,7 @@
 #include "Account/MyCollectViewController.h"
 #include "Account/NewsAboutController.h"
 #include "Account/UserManager.h"
+#include "Audio/MyDownloadController.h"
 #include "Audio/MyRecordController.h"
 #include "Content/HXTableView.h"
 #include "Content/NoticeVIewController.h"
@@ -251,11 +252,12 @@ void HXRightUserCenterViewController::enterMyRecord() {
     UIViewControllerPushPop::pushViewController(*this, std::make_shared<MyRecordController>(), true);
 }
 
-// The downloaded dialogue lines and the downloaded music are listed by screens this build does not have
-// yet: until they come, their rows open nothing. Each row then pushes its screen here, made with its plain
-// initialiser, animated, like the rows above.
-void HXRightUserCenterViewController::enterMyDownload() {}
+void HXRightUserCenterViewController::enterMyDownload() {
+    UIViewControllerPushPop::pushViewController(*this, std::make_shared<MyDownloadController>(), true);
+}
 
+// The downloaded-music list is not in this build yet: until it comes, the row opens nothing. It then pushes
+// that screen here, made with its plain initialiser, animated, like the rows above.
 void HXRightUserCenterViewController::enterMyMusic() {}
 
 void HXRightUserCenterViewController::enterCollect() {

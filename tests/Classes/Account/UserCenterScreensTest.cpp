@@ -124,9 +124,9 @@ TEST_F(UserCenterTest, MenuRowsOpenTheirScreens) {
         long row;
         std::string screen;
     };
-    // The downloaded lines and music rows open nothing until their screens are in the build.
+    // The music row opens nothing until its screen is in the build.
     const Case cases[] = {{0, "MyRecordController"},
-                          {1, "HXRightUserCenterViewController"},
+                          {1, "MyDownloadController"},
                           {2, "HXRightUserCenterViewController"},
                           {3, "MyCollectViewController"},
                           {4, "HXFeedbackViewController"},
