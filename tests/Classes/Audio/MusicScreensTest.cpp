@@ -195,7 +195,7 @@ TEST_F(MusicScreensTest, TheRemoteControlDrivesTheBarAndNowPlayingFollowsTheTrac
     const auto& bar = PlayerSuperViewController::playerViewController();
     ASSERT_TRUE(playUntil(playing, 5));
 
-    auto status = [&] { return bar->streamer()->status(); };
+    auto status = [&] { return bar->streamer() ? bar->streamer()->status() : media::StreamPlayerStatusIdle; };
     struct Step {
         long subtype;
         media::StreamPlayerStatus status;
@@ -335,7 +335,8 @@ TEST_F(MusicScreensTest, APageGoingAfterANewerOneLeavesTheBarToIt) {
     EXPECT_EQ(bar->view()->superview(), newer->view());
     EXPECT_TRUE(ui::Application::sharedApplication().isReceivingRemoteControlEvents());
     ui::testing::sendRemoteControl(ui::UIEventSubtypeRemoteControlPause);
-    EXPECT_TRUE(playUntil([&] { return bar->streamer()->status() == media::StreamPlayerStatusPaused; }, 5))
+    EXPECT_TRUE(playUntil(
+        [&] { return bar->streamer() && bar->streamer()->status() == media::StreamPlayerStatusPaused; }, 5))
         << "the newer page still answers the remote control";
 
     stack->popViewControllerAnimated(false);
@@ -463,6 +464,7 @@ TEST_F(MyMusicTest, AFileDeletedBehindTheAppsBackPlaysFromTheNetAndThePageGoesOn
     const auto& bar = PlayerSuperViewController::playerViewController();
     ASSERT_TRUE(playUntil([&] { return bar->currentTrackIndex() == 1 && playing(); }, 10))
         << "the end of the first song moves on to the second, streamed";
+    ASSERT_TRUE(bar->streamer());
     EXPECT_EQ(bar->streamer()->audioFile()->audioFileURL().absoluteString(), *next->playURL());
     EXPECT_EQ(barTitle(*page), "歌1");
     EXPECT_EQ(page->currentAbstract()->link(), next->playURL());
