@@ -7,6 +7,7 @@
 #include "Account/NewsAboutController.h"
 #include "Account/UserManager.h"
 #include "Audio/MyDownloadController.h"
+#include "Audio/MyMusicViewController.h"
 #include "Audio/MyRecordController.h"
 #include "Content/HXTableView.h"
 #include "Content/NoticeVIewController.h"
@@ -256,9 +257,9 @@ void HXRightUserCenterViewController::enterMyDownload() {
     UIViewControllerPushPop::pushViewController(*this, std::make_shared<MyDownloadController>(), true);
 }
 
-// The downloaded-music list is not in this build yet: until it comes, the row opens nothing. It then pushes
-// that screen here, made with its plain initialiser, animated, like the rows above.
-void HXRightUserCenterViewController::enterMyMusic() {}
+void HXRightUserCenterViewController::enterMyMusic() {
+    UIViewControllerPushPop::pushViewController(*this, std::make_shared<MyMusicViewController>(), true);
+}
 
 void HXRightUserCenterViewController::enterCollect() {
     UIViewControllerPushPop::pushViewController(*this, std::make_shared<MyCollectViewController>(), true);

@@ -124,18 +124,14 @@ TEST_F(UserCenterTest, MenuRowsOpenTheirScreens) {
         long row;
         std::string screen;
     };
-    // The music row opens nothing until its screen is in the build.
-    const Case cases[] = {{0, "MyRecordController"},
-                          {1, "MyDownloadController"},
-                          {2, "HXRightUserCenterViewController"},
-                          {3, "MyCollectViewController"},
-                          {4, "HXFeedbackViewController"},
-                          {5, "NewsAboutController"}};
+    const Case cases[] = {{0, "MyRecordController"},       {1, "MyDownloadController"},
+                          {2, "MyMusicViewController"},    {3, "MyCollectViewController"},
+                          {4, "HXFeedbackViewController"}, {5, "NewsAboutController"}};
     for (const Case& c : cases) {
         tab->tableViewDidSelectRowAtIndexPath(*tab->tableView(), {0, c.row});
         ns::testing::advance(0.5);
         EXPECT_EQ(stack->viewControllers().back()->className(), c.screen) << c.row;
-        if (stack->viewControllers().size() > 1) stack->popViewControllerAnimated(false);
+        stack->popViewControllerAnimated(false);
         ns::testing::runUntilIdle();
     }
 }

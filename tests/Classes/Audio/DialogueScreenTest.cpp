@@ -307,6 +307,16 @@ TEST_F(DialogueScreenTest, DownloadedLinesPlayFromTheirFilesWithoutAStudyLog) {
     ns::testing::spinUntil([] { return false; }, 0.3);
     EXPECT_EQ(studyLogs(), 0u);
     EXPECT_FALSE(screen->hasAddStudyRecord());
+
+    // The file deleted behind the app's back, the second never downloaded: continuous play passes over
+    // both and switches itself off.
+    local->stopPlayer();
+    NewsManager::deleteRemoteRecordFile(line->playURL());
+    press(screen->continuePlayBtn());
+    EXPECT_FALSE(screen->continuePlayBtn()->isSelected());
+    EXPECT_EQ(screen->selectedIndex(), 1);
+    EXPECT_TRUE(screen->contentTableView()->isUserInteractionEnabled());
+    EXPECT_FALSE(local->isPlaying());
 }
 
 TEST_F(DialogueScreenTest, RecordingIsKeptAfterOneSecondAndPlaysBackOnTheAvatar) {
