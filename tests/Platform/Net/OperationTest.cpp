@@ -18,15 +18,8 @@
 namespace {
 
 using nettest::Outcome;
+using nettest::reply;
 using nettest::ServerTest;
-
-demo::ScriptedReply reply(int status, std::string contentType, std::string body) {
-    demo::ScriptedReply r;
-    r.status = status;
-    r.contentType = std::move(contentType);
-    r.body = std::move(body);
-    return r;
-}
 
 class JSONOperationTest : public ServerTest {
 protected:
