@@ -311,7 +311,8 @@ TEST_F(ServerTest, CancelledOperationsRunNoBlockAndStopTheirTransfer) {
     operation->cancel();
     operation->cancel();  // twice is as once
     ASSERT_TRUE(ns::testing::spinUntil([&] { return operation->isFinished(); }, 20));
-    EXPECT_EQ(client->operationQueue().operationCount(), 0u);
+    // The queue lets go of a finished operation on its own thread, just after it finishes.
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return client->operationQueue().operationCount() == 0u; }, 20));
     server->openGate("gate");
     ASSERT_TRUE(ns::testing::spinUntil([&] { return operation.use_count() == 1; }, 20));
     EXPECT_FALSE(outcome->has_value());
