@@ -66,6 +66,16 @@ function(dq_test target)
         list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/NoProgramSetUp.cpp)
     endif()
     add_executable(${target} ${srcs})
+    # A test source costs most of its compile time in what it shares with the program's others: GoogleTest's
+    # and the platform's headers and the template code they instantiate. Compiled in batches, each batch
+    # parses and emits that once, which takes about a third of the time of compiling them one by one. So the
+    # names a test file keeps to itself (in an unnamed namespace) must differ from those of the other files of
+    # its program.
+    # GCC's -Wsubobject-linkage is meant for headers, and a source included into a batch counts as one.
+    if(DQ_UNITY_TESTS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} dq_test_support GTest::gtest GTest::gmock)
     if(DQ_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} REUSE_FROM dq_test_support)

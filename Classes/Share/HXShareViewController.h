@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Foundation/NotificationCenter.h"
+#include "Model/NotificationVocabulary.h"
 #include "Share/HXShareMessage.h"
 #include "Shell/HXViewController.h"
 #include "UIKit/TextView.h"
@@ -20,8 +21,6 @@ namespace ui {
 class ActivityIndicatorView;
 class Label;
 }  // namespace ui
-
-inline constexpr const char* ShareWeibo_Notification = "ShareWeibo_Notification";
 
 class HXShareViewController : public HXViewController, public ui::TextViewDelegate {
 public:

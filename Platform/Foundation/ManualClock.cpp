@@ -57,6 +57,11 @@ void advance(double seconds) {
 
 bool spinUntil(const std::function<bool()>& predicate, double realTimeoutSeconds) {
     NS_ASSERT_MAIN_THREAD();
+#if defined(__SANITIZE_THREAD__)
+    // The timeout is a ceiling for work that hangs, not a measure: ThreadSanitizer runs the same work
+    // several times slower.
+    realTimeoutSeconds *= 6;
+#endif
     using SteadyClock = std::chrono::steady_clock;
     const auto deadline =
         SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(

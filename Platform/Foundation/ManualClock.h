@@ -51,7 +51,7 @@ void runUntilIdle();
 // so that timers, performs, dispatch-after work and animation steps run in time order, each at its own time.
 void advance(double seconds);
 // Runs passes, without moving time, while real threads work, until `predicate` holds or `realTimeoutSeconds`
-// of real time passed. Answers whether the predicate held.
+// of real time passed (six times that under ThreadSanitizer). Answers whether the predicate held.
 bool spinUntil(const std::function<bool()>& predicate, double realTimeoutSeconds = 10);
 
 }  // namespace ns::testing

@@ -20,6 +20,17 @@ public:
     // Bytes the resident peak has grown by since the measurement started.
     long long growth() const { return (kilobytes("VmHWM:") - baseline_) * 1024; }
 
+    // Whether the growth stayed under `bytes`. Always so under ThreadSanitizer, whose shadow memory grows
+    // several times over with what the program touches: the bound is checked by the other builds.
+    bool stayedUnder(long long bytes) const {
+#if defined(__SANITIZE_THREAD__)
+        (void)bytes;
+        return true;
+#else
+        return growth() < bytes;
+#endif
+    }
+
 private:
     static long long kilobytes(const std::string& field) {
         std::ifstream status("/proc/self/status");

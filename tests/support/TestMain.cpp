@@ -28,6 +28,14 @@ class FreshProcessStatePerTest : public testing::EmptyTestEventListener {
 
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer reads its options from here before main, so every run of a test program, by CTest or by
+// hand, leaves out the reports the suppressions file explains.
+extern "C" const char* __tsan_default_options() {
+    return "suppressions=" DQ_TSAN_SUPPRESSIONS;
+}
+#endif
+
 int main(int argc, char** argv) {
     // A death test's child runs one test's statement and hears no test events: it sets up as a test would.
     bool deathTestChild = false;

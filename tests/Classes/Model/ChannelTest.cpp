@@ -13,7 +13,7 @@
 namespace {
 
 template <class T>
-std::shared_ptr<T> roundTrip(const std::shared_ptr<T>& object) {
+std::shared_ptr<T> archivedRoundTrip(const std::shared_ptr<T>& object) {
     ns::Data data = ns::KeyedArchiver::archivedDataWithRootObject(ns::Value(object));
     return ns::KeyedUnarchiver::unarchiveObjectWithData(data).template objectAs<T>();
 }
@@ -90,7 +90,7 @@ TEST(Channel, ArchivedSubjectChannelComesBackWithItsFields) {
     channel->setLevel("骨灰级");
     channel->setLikeNum(999);
 
-    auto decoded = roundTrip(channel);
+    auto decoded = archivedRoundTrip(channel);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->className(), "SubjectChannel");
     EXPECT_EQ(decoded->name(), "经典美文");

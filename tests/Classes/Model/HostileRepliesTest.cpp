@@ -132,7 +132,7 @@ TEST_F(HostileRepliesTest, AreAnnouncedAsFailuresWithBoundedMemoryAndTheStoredPa
         EXPECT_EQ(note.userInfo[futherKey_Channel].objectAs<Channel>(), channel)
             << "the screen knows which request";
         EXPECT_EQ(storedRows(channel), before);
-        EXPECT_LT(memory.growth(), 100 * kMiB);
+        EXPECT_TRUE(memory.stayedUnder(100 * kMiB)) << memory.growth() << " bytes";
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(HostileRepliesTest, AnEnormousTitleIsStoredWholeAndNeverStallsTheScreen) 
     EXPECT_TRUE(turned);
     EXPECT_GT(drawn.width(), 0);
     EXPECT_TRUE(stillHeld) << "main had to wait for the measuring worker";
-    EXPECT_LT(memory.growth(), 100 * kMiB);
+    EXPECT_TRUE(memory.stayedUnder(100 * kMiB)) << memory.growth() << " bytes";
 }
 
 // Holds the parse of the first reply it is given once armed.

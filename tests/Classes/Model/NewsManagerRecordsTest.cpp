@@ -17,7 +17,7 @@ std::shared_ptr<RecordAbstract> line(const std::string& id, const std::string& p
     return item;
 }
 
-std::vector<std::string> idsOf(const ns::Value& rows) {
+std::vector<std::string> rowIdsOf(const ns::Value& rows) {
     std::vector<std::string> ids;
     if (const ns::Array* list = rows.array()) {
         for (const ns::Value& v : *list) {
@@ -100,7 +100,7 @@ TEST_F(NewsManagerRecordsTest, ListsByTypeNewestFirst) {
         EXPECT_EQ(note.userInfo[futherKey_RecordAbstractDataType].integerValue(), c.type);
         EXPECT_EQ(note.userInfo[receive_result].text(), Text(data_correct));
         EXPECT_EQ(note.userInfo[http_responsecode].text(), Text("200"));
-        EXPECT_EQ(idsOf(note.userInfo[futherKey_MyAbstracts]), c.ids);
+        EXPECT_EQ(rowIdsOf(note.userInfo[futherKey_MyAbstracts]), c.ids);
     }
     // The rows know where their sound file lives.
     const Posted all = recordsOfType(kRecordTypeMine);
@@ -110,7 +110,7 @@ TEST_F(NewsManagerRecordsTest, ListsByTypeNewestFirst) {
     EXPECT_EQ(row->collectionTime(), std::optional(ns::Date::now()));
 
     manager->deleteRecordAbstractsWithType(kRecordTypeMine);
-    EXPECT_EQ(idsOf(recordsOfType(kRecordTypeAll).userInfo[futherKey_MyAbstracts]),
+    EXPECT_EQ(rowIdsOf(recordsOfType(kRecordTypeAll).userInfo[futherKey_MyAbstracts]),
               std::vector<std::string>{"502"});
     manager->deleteAllRecordAbstracts();
     const Posted none = recordsOfType(kRecordTypeAll);

@@ -7,17 +7,17 @@
 
 namespace {
 
-const std::string zhong = "\xE4\xB8\xAD";  // 中
+const std::string zhongChar = "\xE4\xB8\xAD";  // 中
 
 TEST(NSStringurlEncoding, KeepsOnlyUnreservedCharacters) {
     using namespace NSStringurlEncoding;
     EXPECT_EQ(urlEncoding("a b'c~"), "a%20b%27c~");
     EXPECT_EQ(urlEncoding("&=+/?#-._"), "%26%3D%2B%2F%3F%23-._");
-    EXPECT_EQ(urlEncoding(zhong), "%E4%B8%AD");
-    EXPECT_EQ(URLEncodedString(zhong, ns::NSGB18030StringEncoding), "%D6%D0");
+    EXPECT_EQ(urlEncoding(zhongChar), "%E4%B8%AD");
+    EXPECT_EQ(URLEncodedString(zhongChar, ns::NSGB18030StringEncoding), "%D6%D0");
     EXPECT_EQ(URLEncodedString("\xFF", ns::NSUTF8StringEncoding), std::nullopt);
 
-    EXPECT_EQ(urlDecoding("a+b%20c%E4%B8%AD"), "a b c" + zhong);
+    EXPECT_EQ(urlDecoding("a+b%20c%E4%B8%AD"), "a b c" + zhongChar);
     EXPECT_EQ(urlDecoding("%E4%B8"), std::nullopt);
     EXPECT_EQ(urlDecoding("%4"), std::nullopt);
 }
@@ -31,7 +31,7 @@ TEST(NSStringWBHelper, EmptinessContainmentAndWhitespace) {
     EXPECT_TRUE(containsString("Hello", "", 0));
     EXPECT_FALSE(containsString("Hello", "ELL", 0));
     EXPECT_TRUE(containsString("Hello", "ELL", ns::NSCaseInsensitiveSearch));
-    EXPECT_TRUE(containsCharacterInSet("ab" + zhong, [](char16_t u) { return u >= 256; }));
+    EXPECT_TRUE(containsCharacterInSet("ab" + zhongChar, [](char16_t u) { return u >= 256; }));
     EXPECT_FALSE(containsCharacterInSet("ab", [](char16_t u) { return u >= 256; }));
 
     EXPECT_TRUE(hasLeadingWhitespace("\tx"));
@@ -46,7 +46,7 @@ TEST(NSStringWBHelper, QueryDictionary) {
         "a=1&&b=x%20y; c=2&bad&d=1=2&a=3&e=%FF&\n f=" + std::string("%D6%D0"), ns::NSUTF8StringEncoding);
     EXPECT_EQ(d, (ns::Dictionary{{"a", "3"}, {"b", "x y"}, {"c", "2"}}));
     EXPECT_EQ(queryDictionaryUsingEncoding("f=%D6%D0", ns::NSGB18030StringEncoding),
-              (ns::Dictionary{{"f", zhong}}));
+              (ns::Dictionary{{"f", zhongChar}}));
 
     EXPECT_EQ(stringByAddingQueryDictionary("http://x", {{"a", "1?=2"}, {"b", "c"}}),
               "http://x?a=1%3F%3D2&b=c");
@@ -63,7 +63,7 @@ TEST(NSStringemail, Pattern) {
 
 TEST(HXGlobalUtil, TrimAndLenientValues) {
     EXPECT_EQ(HXGlobalUtil::trimString(std::nullopt), std::nullopt);
-    EXPECT_EQ(HXGlobalUtil::trimString(" \n\xE3\x80\x80" + zhong + " x\xC2\xA0\t"), zhong + " x");
+    EXPECT_EQ(HXGlobalUtil::trimString(" \n\xE3\x80\x80" + zhongChar + " x\xC2\xA0\t"), zhongChar + " x");
     EXPECT_EQ(HXGlobalUtil::trimString(" \n "), "");
 
     EXPECT_EQ(HXIntValueWithDefault(ns::Value("42abc"), 7), 42);

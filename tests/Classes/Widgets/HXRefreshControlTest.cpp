@@ -33,7 +33,7 @@ namespace {
 using ns::testing::advance;
 using ns::testing::runUntilIdle;
 
-std::string text(const char* key) {
+std::string refreshText(const char* key) {
     return HXRefreshControl::localized(key);
 }
 
@@ -108,11 +108,11 @@ TEST_F(RefreshControlTest, FactoryPicksTheStyleClassAndKeepsTheNumberAskedFor) {
 }
 
 TEST_F(RefreshControlTest, TextsComeFromTheBandsTableAndAMissingKeyReadsAsTheKey) {
-    EXPECT_NE(text("Loading..."), "Loading...") << "the bundle's table has the text";
-    EXPECT_EQ(text("No such text"), "No such text");
+    EXPECT_NE(refreshText("Loading..."), "Loading...") << "the bundle's table has the text";
+    EXPECT_EQ(refreshText("No such text"), "No such text");
     auto control = attach(HXRefreshControlStyleArrow);
-    EXPECT_EQ(control->titleLabel()->text(), text("Pull down to refresh..."));
-    EXPECT_EQ(control->timeLabel()->text(), text("Last updated:") + text("Unknow"));
+    EXPECT_EQ(control->titleLabel()->text(), refreshText("Pull down to refresh..."));
+    EXPECT_EQ(control->timeLabel()->text(), refreshText("Last updated:") + refreshText("Unknow"));
 }
 
 TEST_F(RefreshControlTest, AReleasePastTheTriggerRefreshesOnceAndEndRefreshingClosesTheBand) {
@@ -130,16 +130,16 @@ TEST_F(RefreshControlTest, AReleasePastTheTriggerRefreshesOnceAndEndRefreshingCl
     advance(1);
     EXPECT_EQ(actions, 0);
     EXPECT_DOUBLE_EQ(topInset(), 0);
-    EXPECT_EQ(control->titleLabel()->text(), text("Pull down to refresh..."));
+    EXPECT_EQ(control->titleLabel()->text(), refreshText("Pull down to refresh..."));
 
     // Past the trigger: the title asks for the release; the release refreshes and opens the band in 0.2 s.
     pullAndHold(open + 10);
     EXPECT_EQ(control->pullingStatus(), HXRefreshControlPullingStatusRelease);
-    EXPECT_EQ(control->titleLabel()->text(), text("Release to refresh..."));
+    EXPECT_EQ(control->titleLabel()->text(), refreshText("Release to refresh..."));
     lift();
     EXPECT_EQ(control->status(), HXRefreshControlStatusRefreshing);
     EXPECT_EQ(actions, 1);
-    EXPECT_EQ(control->titleLabel()->text(), text("Loading..."));
+    EXPECT_EQ(control->titleLabel()->text(), refreshText("Loading..."));
     advance(0.2);
     EXPECT_DOUBLE_EQ(topInset(), open);
     advance(1);
@@ -238,9 +238,9 @@ TEST_F(RefreshControlTest, LastUpdatedLineByDay) {
         std::string shown;
     };
     const Case cases[] = {
-        {at(2026, 6, 15, 12, 0), at(2026, 6, 15, 9, 5), text("Today") + " 09:05"},
+        {at(2026, 6, 15, 12, 0), at(2026, 6, 15, 9, 5), refreshText("Today") + " 09:05"},
         {at(2026, 6, 15, 12, 0), at(2026, 3, 3, 9, 5), "03.03 09:05"},
-        {at(2026, 6, 15, 12, 0), std::nullopt, text("Unknow")},
+        {at(2026, 6, 15, 12, 0), std::nullopt, refreshText("Unknow")},
         // The calendar year: 30 December 2025 lies in the first week of 2026.
         {at(2026, 1, 2, 10, 0), at(2025, 12, 30, 9, 5), "2025.12.30 09:05"},
         {at(2026, 12, 30, 10, 0), at(2024, 12, 30, 21, 40), "2024.12.30 21:40"},
@@ -248,7 +248,7 @@ TEST_F(RefreshControlTest, LastUpdatedLineByDay) {
     for (const Case& c : cases) {
         ns::testing::manualClock().setNow(c.now.timeIntervalSince1970());
         control->refreshLastUpdatedTime(c.date);
-        EXPECT_EQ(control->timeLabel()->text(), text("Last updated:") + c.shown);
+        EXPECT_EQ(control->timeLabel()->text(), refreshText("Last updated:") + c.shown);
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F(DropRefreshTest, ThePullWithinTheBandLeavesARestingCircle) {
     EXPECT_DOUBLE_EQ(control->attribute().triggerOffset, 30);
     pullAndHold(band - 5);
     EXPECT_EQ(control->status(), HXRefreshControlStatusNormal);
-    EXPECT_EQ(control->titleLabel()->text(), text("Pull down to refresh..."));
+    EXPECT_EQ(control->titleLabel()->text(), refreshText("Pull down to refresh..."));
     EXPECT_DOUBLE_EQ(control->shapeLayer()->position().y, restingY);
     EXPECT_TRUE(filled(160, restingY - 14)) << "inside the resting circle, above the icon";
     EXPECT_FALSE(filled(160, restingY - 20));

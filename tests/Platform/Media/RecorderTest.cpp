@@ -30,7 +30,7 @@ std::string run(const std::string& command) {
     return output;
 }
 
-struct Heard : media::RecorderDelegate {
+struct RecorderHeard : media::RecorderDelegate {
     std::vector<std::string> events;
     void audioRecorderDidFinishRecording(media::Recorder&, bool successfully) override {
         events.push_back(std::string("finished ") + (successfully ? "YES" : "NO"));
@@ -53,7 +53,7 @@ TEST_F(RecorderTest, RecordsAACInMPEG4ThatPlaysBackForTheTimeRecorded) {
     ns::Error error;
     auto recorder = media::Recorder::initWithURL(ns::URL::fileURLWithPath(path), appSettings(), &error);
     ASSERT_TRUE(recorder);
-    auto heard = std::make_shared<Heard>();
+    auto heard = std::make_shared<RecorderHeard>();
     recorder->setDelegate(heard);
     EXPECT_EQ(recorder->settings(), appSettings());
     ASSERT_TRUE(recorder->prepareToRecord());
@@ -88,7 +88,7 @@ TEST_F(RecorderTest, RecordsAACInMPEG4ThatPlaysBackForTheTimeRecorded) {
 TEST_F(RecorderTest, PauseAndInterruptionKeepAppendingToTheSameFile) {
     const std::string path = home.file("voice");
     auto recorder = media::Recorder::initWithURL(ns::URL::fileURLWithPath(path), appSettings());
-    auto heard = std::make_shared<Heard>();
+    auto heard = std::make_shared<RecorderHeard>();
     recorder->setDelegate(heard);
     ASSERT_TRUE(recorder->record());
     ns::testing::advance(1.0);

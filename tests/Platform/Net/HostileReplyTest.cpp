@@ -78,7 +78,7 @@ TEST_F(HostileReplyTest, FailsSoftWithBoundedMemory) {
                 << "no part of it is kept";
         }
         lastOperation.reset();
-        EXPECT_LT(memory.growth(), 100 * kMiB);
+        EXPECT_TRUE(memory.stayedUnder(100 * kMiB)) << memory.growth() << " bytes";
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(HostileReplyTest, AReplyBeingParsedDoesNotHoldUpALaterOne) {
     client->registerHTTPOperationClass<GatedJSONOperation>();
     server->setReply("slow.json", generated({{"{\"RESULT\":0}"}}));
     server->setReply("quick.json", generated({{"{\"RESULT\":1}"}}));
-    auto slow = std::make_shared<std::optional<Outcome>>();
+    auto slow = std::make_shared<nettest::OutcomeRecord>();
     client->enqueueHTTPRequestOperation(client->HTTPRequestOperationWithRequest(
         client->requestWithMethod("GET", "slow.json"), recordSuccess(slow), recordFailure(slow)));
     ASSERT_TRUE(ns::testing::spinUntil(
@@ -187,7 +187,7 @@ TEST_F(HostileReplyTest, AReplyBeingParsedDoesNotHoldUpALaterOne) {
     EXPECT_EQ(quick->object["RESULT"], ns::Value(1));
     EXPECT_TRUE(slowStillHeld) << "the later reply arrived while the earlier one was still being parsed";
     ASSERT_TRUE(ns::testing::spinUntil([&] { return slow->has_value(); }, 20));
-    EXPECT_TRUE((*slow)->succeeded);
+    EXPECT_TRUE(slow->recorded()->succeeded);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,15 @@ inline ns::Value testSettings() {
     });
 }
 
+// A scripted reply of the demo server.
+inline demo::ScriptedReply reply(int status, std::string contentType, std::string body) {
+    demo::ScriptedReply r;
+    r.status = status;
+    r.contentType = std::move(contentType);
+    r.body = std::move(body);
+    return r;
+}
+
 // What a result block reported.
 struct Outcome {
     bool succeeded = false;
@@ -38,6 +48,28 @@ struct Outcome {
     std::optional<ns::Error> error;
     long status = 0;  // of the operation's response while the block ran; 0 without one
     bool onMain = false;
+};
+
+// Where a result block records its outcome: blocks may run on a queue of the operation's choosing while the
+// test reads on main, so the record is read and written under a lock.
+class OutcomeRecord {
+public:
+    void record(Outcome outcome) {
+        std::lock_guard guard(lock_);
+        outcome_ = std::move(outcome);
+    }
+    bool has_value() const {
+        std::lock_guard guard(lock_);
+        return outcome_.has_value();
+    }
+    std::optional<Outcome> recorded() const {
+        std::lock_guard guard(lock_);
+        return outcome_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::optional<Outcome> outcome_;
 };
 
 class ServerTest : public ::testing::Test {
@@ -60,35 +92,35 @@ protected:
     }
 
     // Blocks that record their outcome into `outcome`.
-    net::HTTPRequestOperation::SuccessBlock recordSuccess(std::shared_ptr<std::optional<Outcome>> outcome) {
+    net::HTTPRequestOperation::SuccessBlock recordSuccess(std::shared_ptr<OutcomeRecord> outcome) {
         return [outcome](const net::HTTPRequestOperation::Ptr& operation, const ns::Value& object) {
             Outcome o;
             o.succeeded = true;
             o.object = object;
             o.status = operation->response() ? operation->response()->statusCode() : 0;
             o.onMain = ns::isMainThread();
-            *outcome = o;
+            outcome->record(std::move(o));
         };
     }
-    net::HTTPRequestOperation::FailureBlock recordFailure(std::shared_ptr<std::optional<Outcome>> outcome) {
+    net::HTTPRequestOperation::FailureBlock recordFailure(std::shared_ptr<OutcomeRecord> outcome) {
         return [outcome](const net::HTTPRequestOperation::Ptr& operation, const ns::Error& error) {
             Outcome o;
             o.error = error;
             o.status = operation->response() ? operation->response()->statusCode() : 0;
             o.onMain = ns::isMainThread();
-            *outcome = o;
+            outcome->record(std::move(o));
         };
     }
 
     // Sends the request through the client and waits (pumping main) for its result.
     std::optional<Outcome> run(const net::URLRequest& request) {
-        auto outcome = std::make_shared<std::optional<Outcome>>();
+        auto outcome = std::make_shared<OutcomeRecord>();
         auto operation =
             client->HTTPRequestOperationWithRequest(request, recordSuccess(outcome), recordFailure(outcome));
         client->enqueueHTTPRequestOperation(operation);
         ns::testing::spinUntil([&] { return outcome->has_value(); }, 20);
         lastOperation = operation;
-        return *outcome;
+        return outcome->recorded();
     }
 
     void writeContent(const std::string& path, const std::string& text) {

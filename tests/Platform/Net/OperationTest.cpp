@@ -18,15 +18,8 @@
 namespace {
 
 using nettest::Outcome;
+using nettest::reply;
 using nettest::ServerTest;
-
-demo::ScriptedReply reply(int status, std::string contentType, std::string body) {
-    demo::ScriptedReply r;
-    r.status = status;
-    r.contentType = std::move(contentType);
-    r.body = std::move(body);
-    return r;
-}
 
 class JSONOperationTest : public ServerTest {
 protected:
@@ -252,21 +245,22 @@ TEST_F(ServerTest, ResultBlocksRunOnTheChosenQueues) {
     auto worker = dispatch::Queue::serial("test.results");
     std::atomic<bool> ranOnWorker{false};
     server->pushReply("ok", reply(200, "text/plain", "fine"));
-    auto outcome = std::make_shared<std::optional<Outcome>>();
+    auto outcome = std::make_shared<nettest::OutcomeRecord>();
     auto operation = client->HTTPRequestOperationWithRequest(
         client->requestWithMethod("GET", "ok"),
         [&, outcome](const net::HTTPRequestOperation::Ptr& op, const ns::Value& object) {
             ranOnWorker = worker->isCurrent();
-            *outcome = Outcome{true, object, std::nullopt, op->response()->statusCode(), ns::isMainThread()};
+            outcome->record(
+                Outcome{true, object, std::nullopt, op->response()->statusCode(), ns::isMainThread()});
         },
         nullptr);
     operation->setSuccessCallbackQueue(worker);
     client->enqueueHTTPRequestOperation(operation);
     ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }, 20));
     EXPECT_TRUE(ranOnWorker);
-    EXPECT_FALSE((*outcome)->onMain);
+    EXPECT_FALSE(outcome->recorded()->onMain);
     // The plain operation hands over the bytes.
-    EXPECT_EQ((*outcome)->object, ns::Value(ns::dataFromString("fine")));
+    EXPECT_EQ(outcome->recorded()->object, ns::Value(ns::dataFromString("fine")));
 }
 
 // Notes where it makes its response object.
@@ -285,7 +279,7 @@ TEST_F(ServerTest, JSONIsParsedOnTheProcessingQueueAndDeliveredOnTheResultQueue)
     server->pushReply("reply.json", reply(200, "application/json", R"({"RESULT":0})"));
     auto results = dispatch::Queue::serial("test.results");
     std::atomic<bool> deliveredOnResults{false};
-    auto outcome = std::make_shared<std::optional<Outcome>>();
+    auto outcome = std::make_shared<nettest::OutcomeRecord>();
     auto success = recordSuccess(outcome);
     auto operation = client->HTTPRequestOperationWithRequest(
         client->requestWithMethod("GET", "reply.json"),
@@ -299,8 +293,8 @@ TEST_F(ServerTest, JSONIsParsedOnTheProcessingQueueAndDeliveredOnTheResultQueue)
     operation->setSuccessCallbackQueue(results);
     client->enqueueHTTPRequestOperation(operation);
     ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }, 20));
-    ASSERT_TRUE((*outcome)->succeeded);
-    EXPECT_EQ((*outcome)->object["RESULT"], ns::Value(0));
+    ASSERT_TRUE(outcome->recorded()->succeeded);
+    EXPECT_EQ(outcome->recorded()->object["RESULT"], ns::Value(0));
     EXPECT_TRUE(recording->parsedOnProcessingQueue);
     EXPECT_TRUE(deliveredOnResults);
 }
@@ -309,7 +303,7 @@ TEST_F(ServerTest, CancelledOperationsRunNoBlockAndStopTheirTransfer) {
     demo::ScriptedReply held = reply(200, "text/plain", "too late");
     held.holdUntil = "gate";
     server->pushReply("held", held);
-    auto outcome = std::make_shared<std::optional<Outcome>>();
+    auto outcome = std::make_shared<nettest::OutcomeRecord>();
     auto operation = client->HTTPRequestOperationWithRequest(client->requestWithMethod("GET", "held"),
                                                              recordSuccess(outcome), recordFailure(outcome));
     client->enqueueHTTPRequestOperation(operation);
@@ -317,7 +311,8 @@ TEST_F(ServerTest, CancelledOperationsRunNoBlockAndStopTheirTransfer) {
     operation->cancel();
     operation->cancel();  // twice is as once
     ASSERT_TRUE(ns::testing::spinUntil([&] { return operation->isFinished(); }, 20));
-    EXPECT_EQ(client->operationQueue().operationCount(), 0u);
+    // The queue lets go of a finished operation on its own thread, just after it finishes.
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return client->operationQueue().operationCount() == 0u; }, 20));
     server->openGate("gate");
     ASSERT_TRUE(ns::testing::spinUntil([&] { return operation.use_count() == 1; }, 20));
     EXPECT_FALSE(outcome->has_value());
@@ -329,7 +324,7 @@ TEST_F(ServerTest, CancelledOperationsRunNoBlockAndStopTheirTransfer) {
 TEST_F(ServerTest, CancelAfterTheReplyArrivedStillStopsTheResultBlock) {
     for (int round = 0; round < 20; ++round) {
         server->pushReply("quick", reply(200, "text/plain", "done"));
-        auto outcome = std::make_shared<std::optional<Outcome>>();
+        auto outcome = std::make_shared<nettest::OutcomeRecord>();
         auto operation = client->HTTPRequestOperationWithRequest(
             client->requestWithMethod("GET", "quick"), recordSuccess(outcome), recordFailure(outcome));
         client->enqueueHTTPRequestOperation(operation);
@@ -449,7 +444,7 @@ TEST_F(ServerTest, ProgressIsReportedOnMain) {
     long long downloaded = 0;
     long long downloadExpected = 0;
     bool allOnMain = true;
-    auto outcome = std::make_shared<std::optional<Outcome>>();
+    auto outcome = std::make_shared<nettest::OutcomeRecord>();
     auto operation =
         client->HTTPRequestOperationWithRequest(request, recordSuccess(outcome), recordFailure(outcome));
     operation->setUploadProgressBlock([&](long long, long long total, long long expected) {

@@ -14,15 +14,8 @@
 
 namespace {
 
+using nettest::reply;
 using nettest::ServerTest;
-
-demo::ScriptedReply reply(int status, std::string contentType, std::string body) {
-    demo::ScriptedReply r;
-    r.status = status;
-    r.contentType = std::move(contentType);
-    r.body = std::move(body);
-    return r;
-}
 
 // Writes down every delegate call, and may cancel the connection at a chosen one.
 class RecordingDelegate : public net::URLConnectionDelegate {

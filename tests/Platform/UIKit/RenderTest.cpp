@@ -175,7 +175,7 @@ TEST_F(RenderTest, ScreenCompositesWindowsByLevelUnderTheStatusBar) {
 }
 
 // A view kind with its own dump attributes, as labels and scroll views add them.
-class TextView : public View {
+class DrawnTextView : public View {
 public:
     using View::View;
     std::string className() const override { return "UILabel"; }
@@ -193,7 +193,7 @@ TEST_F(RenderTest, DumpListsOneViewPerLineWithItsAttributes) {
     auto root = View::create(Rect(0, 0, 320, 568));
     auto child = View::create(Rect(10.5, 20.333, 100, 44));
     child->setAlpha(0.5);
-    auto label = std::make_shared<TextView>(Rect(0, 0, 80, 21));
+    auto label = std::make_shared<DrawnTextView>(Rect(0, 0, 80, 21));
     label->text = "他说 \"hi\"\nbye";
     label->setHidden(true);
     root->addSubview(child);
