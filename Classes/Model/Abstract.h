@@ -100,6 +100,9 @@ using AbstractPtr = std::shared_ptr<Abstract>;
 // are, two items without an id included) without comparing every pair.
 class AbstractIdSet {
 public:
+    AbstractIdSet() = default;
+    // Room for about `expected` ids without growing.
+    explicit AbstractIdSet(std::size_t expected) { ids_.reserve(expected); }
     // Whether an equal item was added before.
     bool contains(const Abstract& item) const;
     // Adds the item's id; false when an equal item was there already.

@@ -4,6 +4,7 @@
 // of another kind decodes as none / NO / 0.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ public:
 
     // The root of an archive; missing for none.
     static Value unarchiveObjectWithData(const Data& data);
+    // The same, read where the bytes lie (a database row's blob, say) instead of from a copy.
+    static Value unarchiveObjectWithBytes(std::span<const std::uint8_t> bytes);
     static Value unarchiveObjectWithFile(const std::string& path);
 
     // Decodes one value of the encoded form (see KeyedArchiver.h); missing when it cannot be decoded.

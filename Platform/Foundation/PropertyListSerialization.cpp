@@ -322,9 +322,9 @@ struct BinaryPropertyList::Checker {
     }
 };
 
-std::optional<BinaryPropertyList> BinaryPropertyList::open(const Data& data) {
+std::optional<BinaryPropertyList> BinaryPropertyList::open(std::span<const std::uint8_t> data) {
     if (data.size() < 8 + 32) return std::nullopt;
-    BinaryPropertyList list(data);
+    BinaryPropertyList list(data.data());
     std::size_t trailer = data.size() - 32;
     list.offsetSize_ = data[trailer + 6];
     list.refSize_ = data[trailer + 7];
@@ -600,6 +600,8 @@ DictionaryIndex::DictionaryIndex(const BinaryPropertyList& list, BinaryPropertyL
         !list.container(dictionary, at, count) || count > kCapacity)
         return;
     const std::size_t width = list.refSize_;
+    // Keys told apart by a bit of their length and last byte: only keys that share a bit are compared.
+    std::uint64_t seen = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // A key kept as bytes (UTF-8, or ASCII and Latin-1): lookups of ASCII keys compare those in place,
         // since only an ASCII key can equal one. Keys of other encodings leave the dictionary to find().
@@ -612,8 +614,13 @@ DictionaryIndex::DictionaryIndex(const BinaryPropertyList& list, BinaryPropertyL
             !list.has(keyAt, length))
             return;
         const char* key = reinterpret_cast<const char*>(list.d_ + keyAt);
-        for (std::size_t j = 0; j < i; ++j)
-            if (entries_[j].length == length && std::memcmp(entries_[j].key, key, length) == 0) return;
+        const unsigned char last = length ? static_cast<unsigned char>(key[length - 1]) : 0;
+        const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + last) & 63);
+        if (seen & bit) {
+            for (std::size_t j = 0; j < i; ++j)
+                if (entries_[j].length == length && std::memcmp(entries_[j].key, key, length) == 0) return;
+        }
+        seen |= bit;
         entries_[i] = {key, static_cast<std::size_t>(length), list.be(at + (count + i) * width, width)};
     }
     count_ = static_cast<std::size_t>(count);
