@@ -116,7 +116,7 @@ private:
 namespace AbstractCoding {
 // The key is a view: the item decoders pass literals, and a page read decodes every field of twenty items.
 inline std::optional<std::string> decodeText(const ns::KeyedUnarchiver& coder, std::string_view key) {
-    return coder.decodeObjectForKey(key).text();
+    return coder.decodeTextForKey(key);
 }
 inline void encodeText(ns::KeyedArchiver& coder, const std::optional<std::string>& value,
                        const std::string& key) {

@@ -165,6 +165,16 @@ Value KeyedUnarchiver::decodeObjectForKey(std::string_view key) const {
     return raw ? UnarchiverAccess::decode(*raw, depth_) : Value();
 }
 
+std::optional<std::string> KeyedUnarchiver::decodeTextForKey(std::string_view key) const {
+    if (list_ && depth_ <= kMaxDepth) {
+        auto ref = listValues_->find(key);
+        if (!ref) return std::nullopt;
+        if (list_->kind(*ref) == BinaryPropertyList::Kind::Text) return list_->text(*ref);
+        return UnarchiverAccess::decode(*list_, *ref, depth_).text();
+    }
+    return decodeObjectForKey(key).text();
+}
+
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
     if (list_) return listValues_->find(key).has_value();
     return values_ && values_->find(key) != nullptr;

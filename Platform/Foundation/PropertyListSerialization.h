@@ -56,6 +56,8 @@ public:
     // Value::number() and Value::integer() of value(ref), without making it.
     std::optional<double> number(Ref ref) const;
     std::optional<std::int64_t> integer(Ref ref) const;
+    // value(ref).text(), made straight from the bytes: none for another kind.
+    std::optional<std::string> text(Ref ref) const;
     // Whether value(ref) is the text `text`.
     bool textEquals(Ref ref, std::string_view text) const;
 
