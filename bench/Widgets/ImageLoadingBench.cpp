@@ -121,13 +121,15 @@ void BM_BareGdkPixbufDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_BareGdkPixbufDecode)->Unit(benchmark::kMicrosecond);
 
-// The same file read and decoded by libjpeg-turbo alone into 32-bit BGRA rows (the bench's JPEG is well
-// formed, so libjpeg's default error handling never fires).
+// The same file read in one piece and decoded by libjpeg-turbo alone into 32-bit BGRA rows (the bench's JPEG
+// is well formed, so libjpeg's default error handling never fires).
 void BM_BareLibjpegDecode(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
-        std::ifstream in(s.path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream in(s.path, std::ios::binary | std::ios::ate);
+        std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         jpeg_decompress_struct info{};
         jpeg_error_mgr errors{};
         info.err = jpeg_std_error(&errors);
