@@ -100,6 +100,9 @@ using AbstractPtr = std::shared_ptr<Abstract>;
 // are, two items without an id included) without comparing every pair.
 class AbstractIdSet {
 public:
+    AbstractIdSet() = default;
+    // Room for about `expected` ids without growing.
+    explicit AbstractIdSet(std::size_t expected) { ids_.reserve(expected); }
     // Whether an equal item was added before.
     bool contains(const Abstract& item) const;
     // Adds the item's id; false when an equal item was there already.
@@ -113,7 +116,7 @@ private:
 namespace AbstractCoding {
 // The key is a view: the item decoders pass literals, and a page read decodes every field of twenty items.
 inline std::optional<std::string> decodeText(const ns::KeyedUnarchiver& coder, std::string_view key) {
-    return coder.decodeObjectForKey(key).text();
+    return coder.decodeTextForKey(key);
 }
 inline void encodeText(ns::KeyedArchiver& coder, const std::optional<std::string>& value,
                        const std::string& key) {

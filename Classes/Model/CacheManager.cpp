@@ -142,6 +142,11 @@ std::shared_ptr<Abstract> CacheManager::loadAbstractData(const ns::Value& data) 
     return loadObjectData(data).objectAs<Abstract>();
 }
 
+std::shared_ptr<Abstract> CacheManager::loadAbstractData(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return nullptr;
+    return ns::KeyedUnarchiver::unarchiveObjectWithBytes(bytes).objectAs<Abstract>();
+}
+
 // --- Files
 
 void CacheManager::deleteFile(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     // The item of a table row's archive column: none for NULL, garbage or an archive of something else. A row
     // without its archive is left out by the readers; it is never rebuilt from other columns.
     static std::shared_ptr<Abstract> loadAbstractData(const ns::Value& data);
+    // The same, read from bytes in place (a row's blob as SQLite holds it).
+    static std::shared_ptr<Abstract> loadAbstractData(std::span<const std::uint8_t> bytes);
 
     // --- Files
     // Queues the removal of the file or folder; a missing path is not an error.

@@ -1,6 +1,8 @@
 // Channel pages and the article table: how a list screen gets one page of a channel's items, from DQ_Articles
 // when the store holds the page, else from the server.
 
+#include <algorithm>
+
 #include "Core/CoreDunMar.h"
 #include "Core/HXNewsNetworkClientWithBaseURL.h"
 #include "Core/RequestEnvelope.h"
@@ -110,7 +112,7 @@ NewsManager::AbstractList NewsManager::getAbstractsWithChannelFromDB(const Chann
 }
 
 NewsManager::AbstractList NewsManager::getAbstractsWithChannel(
-    const ChannelPtr& channel, int withPage, int /*withPageSize*/,
+    const ChannelPtr& channel, int withPage, int withPageSize,
     const std::shared_ptr<SqliteDatabaseOnThread>& fromDB) {
     AbstractList items;
     if (!channel || !fromDB) {
@@ -124,7 +126,7 @@ NewsManager::AbstractList NewsManager::getAbstractsWithChannel(
         return items;
     }
     // A page stored twice holds each item twice; the first row wins.
-    AbstractIdSet seen;
+    AbstractIdSet seen(static_cast<std::size_t>(std::max(withPageSize, 0)));
     while (rows->next()) {
         AbstractPtr item = createAbstract(*rows);
         if (item && seen.insert(*item)) items.push_back(std::move(item));
@@ -299,7 +301,8 @@ std::string NewsManager::cIdForChannel(const ChannelPtr& channel) {
 AbstractPtr NewsManager::createAbstract(const SqliteResultSet& row) {
     // A row without a readable archive is left out: an item rebuilt from its id alone would show as an empty
     // row.
-    return CacheManager::loadAbstractData(row.objectForColumn("AbstractDetail"));
+    // The archive is read where SQLite holds it, not from a copy.
+    return CacheManager::loadAbstractData(row.blobForColumnIndex(row.columnIndexForName("AbstractDetail")));
 }
 
 void NewsManager::deleteAllAbstractsWithChannelIdToDB(const std::string& channelId) {

@@ -165,6 +165,16 @@ Value KeyedUnarchiver::decodeObjectForKey(std::string_view key) const {
     return raw ? UnarchiverAccess::decode(*raw, depth_) : Value();
 }
 
+std::optional<std::string> KeyedUnarchiver::decodeTextForKey(std::string_view key) const {
+    if (list_ && depth_ <= kMaxDepth) {
+        auto ref = listValues_->find(key);
+        if (!ref) return std::nullopt;
+        if (list_->kind(*ref) == BinaryPropertyList::Kind::Text) return list_->text(*ref);
+        return UnarchiverAccess::decode(*list_, *ref, depth_).text();
+    }
+    return decodeObjectForKey(key).text();
+}
+
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
     if (list_) return listValues_->find(key).has_value();
     return values_ && values_->find(key) != nullptr;
@@ -201,7 +211,7 @@ Value KeyedUnarchiver::decodedValue(const Value& encoded) {
 namespace {
 
 // A binary archive read in place: the checks propertyListWithData makes, then only what the root asks for.
-Value unarchiveBinary(const Data& data) {
+Value unarchiveBinary(std::span<const std::uint8_t> data) {
     if (data.size() > std::numeric_limits<std::uint32_t>::max()) return Value();
     auto list = BinaryPropertyList::open(data);
     if (!list) return Value();
@@ -226,8 +236,13 @@ Value unarchiveBinary(const Data& data) {
 }  // namespace
 
 Value KeyedUnarchiver::unarchiveObjectWithData(const Data& data) {
-    if (data.size() >= 8 && std::memcmp(data.data(), "bplist00", 8) == 0) return unarchiveBinary(data);
-    auto archive = PropertyListSerialization::propertyListWithData(data);
+    return unarchiveObjectWithBytes(data);
+}
+
+Value KeyedUnarchiver::unarchiveObjectWithBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0) return unarchiveBinary(bytes);
+    // Other property-list forms are read by libplist, from data of their own.
+    auto archive = PropertyListSerialization::propertyListWithData(Data(bytes.begin(), bytes.end()));
     if (!archive) return Value();
     const Value& root = *archive;
     if (root["$archiver"].text() != std::optional<std::string>("DQKeyedArchiver")) return Value();

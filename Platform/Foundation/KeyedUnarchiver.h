@@ -4,6 +4,8 @@
 // of another kind decodes as none / NO / 0.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,8 @@ public:
     // An object value: text, number, date, data, array, dictionary or a made-again ns::Object; missing when
     // the key is absent or its value cannot be decoded.
     Value decodeObjectForKey(std::string_view key) const;
+    // decodeObjectForKey(key).text(), without making the value first when the archive holds a plain text.
+    std::optional<std::string> decodeTextForKey(std::string_view key) const;
     bool decodeBoolForKey(std::string_view key) const;           // bool or any number (non-zero)
     std::int32_t decodeInt32ForKey(std::string_view key) const;  // numbers, clamped to 32 bits
     long decodeIntegerForKey(std::string_view key) const;
@@ -33,6 +37,8 @@ public:
 
     // The root of an archive; missing for none.
     static Value unarchiveObjectWithData(const Data& data);
+    // The same, read where the bytes lie (a database row's blob, say) instead of from a copy.
+    static Value unarchiveObjectWithBytes(std::span<const std::uint8_t> bytes);
     static Value unarchiveObjectWithFile(const std::string& path);
 
     // Decodes one value of the encoded form (see KeyedArchiver.h); missing when it cannot be decoded.

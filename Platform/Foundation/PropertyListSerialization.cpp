@@ -193,6 +193,18 @@ std::string utf8FromUTF16BE(const std::uint8_t* p, std::size_t units) {
         o += 3;
     };
     for (std::size_t i = 0; i < units; ++i) {
+        // Four ASCII units at once: their high bytes and the top bit of their low bytes are zero.
+        while (i + 4 <= units) {
+            const std::uint8_t* u = p + 2 * i;
+            if (u[0] | u[2] | u[4] | u[6] | ((u[1] | u[3] | u[5] | u[7]) & 0x80)) break;
+            o[0] = static_cast<char>(u[1]);
+            o[1] = static_cast<char>(u[3]);
+            o[2] = static_cast<char>(u[5]);
+            o[3] = static_cast<char>(u[7]);
+            o += 4;
+            i += 4;
+        }
+        if (i >= units) break;
         char32_t unit = static_cast<char32_t>(p[2 * i] << 8 | p[2 * i + 1]);
         if (unit < 0x80) {
             *o++ = static_cast<char>(unit);
@@ -259,13 +271,16 @@ struct BinaryPropertyList::Checker {
             active[ref / 64] &= ~(std::uint64_t{1} << (ref % 64));
     }
 
-    bool check(Ref ref, int depth) {
+    // A value where its container lists it. Values that hold no others (most of an archive's) are checked
+    // here, without a call of their own; only containers recurse.
+    [[gnu::always_inline]] bool check(Ref ref, int depth) {
         if (depth > kMaxDepth || ++produced > kMaxValues) return false;
         auto start = list.offsetOf(ref);
-        if (!start || isActive(ref)) return false;
+        if (!start) return false;
         std::size_t at = *start;
         std::uint8_t marker = list.d_[at++];
         std::uint8_t type = marker >> 4, info = marker & 0x0F;
+        if (type == 0xA || type == 0xC || type == 0xD) return checkContainer(ref, at, type, info, depth);
         switch (type) {
             case 0x0:
                 return info == 0x8 || info == 0x9;
@@ -285,46 +300,52 @@ struct BinaryPropertyList::Checker {
                 return list.length(at, info, n) && list.has(at, n);
             }
             case 0x5:
+                // A short ASCII (or Latin-1) text: any bytes will do.
+                if (info != 0xF) return list.has(at, info);
+                return list.checkText(at, type, info);
             case 0x6:
             case 0x7:
                 return list.checkText(at, type, info);
             case 0x8:
                 return std::size_t{info} + 1 <= 8 && list.has(at, std::size_t{info} + 1);
-            case 0xA:
-            case 0xC: {
-                std::uint64_t n = 0;
-                if (!list.length(at, info, n) || n > (list.tableEnd_ - at) / list.refSize_) return false;
-                setActive(ref, true);
-                for (std::uint64_t i = 0; i < n; ++i)
-                    if (!check(list.be(at + i * list.refSize_, list.refSize_), depth + 1)) return false;
-                setActive(ref, false);
-                return true;
-            }
-            case 0xD: {
-                std::uint64_t n = 0;
-                if (!list.length(at, info, n) || n > (list.tableEnd_ - at) / list.refSize_ / 2) return false;
-                setActive(ref, true);
-                for (std::uint64_t i = 0; i < n; ++i) {
-                    auto keyStart = list.offsetOf(list.be(at + i * list.refSize_, list.refSize_));
-                    if (!keyStart) return false;
-                    std::size_t keyAt = *keyStart;
-                    std::uint8_t keyMarker = list.d_[keyAt++];
-                    if ((keyMarker >> 4) < 0x5 || (keyMarker >> 4) > 0x7) return false;
-                    if (!list.checkText(keyAt, keyMarker >> 4, keyMarker & 0x0F)) return false;
-                    if (!check(list.be(at + (n + i) * list.refSize_, list.refSize_), depth + 1)) return false;
-                }
-                setActive(ref, false);
-                return true;
-            }
             default:
                 return false;
         }
     }
+
+    bool checkContainer(Ref ref, std::size_t at, std::uint8_t type, std::uint8_t info, int depth) {
+        if (isActive(ref)) return false;
+        std::uint64_t n = 0;
+        if (type != 0xD) {
+            if (!list.length(at, info, n) || n > (list.tableEnd_ - at) / list.refSize_) return false;
+            setActive(ref, true);
+            for (std::uint64_t i = 0; i < n; ++i)
+                if (!check(list.be(at + i * list.refSize_, list.refSize_), depth + 1)) return false;
+            setActive(ref, false);
+            return true;
+        }
+        if (!list.length(at, info, n) || n > (list.tableEnd_ - at) / list.refSize_ / 2) return false;
+        setActive(ref, true);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            auto keyStart = list.offsetOf(list.be(at + i * list.refSize_, list.refSize_));
+            if (!keyStart) return false;
+            std::size_t keyAt = *keyStart;
+            std::uint8_t keyMarker = list.d_[keyAt++];
+            const std::uint8_t keyType = keyMarker >> 4, keyInfo = keyMarker & 0x0F;
+            if (keyType < 0x5 || keyType > 0x7) return false;
+            if (keyType == 0x5 && keyInfo != 0xF ? !list.has(keyAt, keyInfo)
+                                                 : !list.checkText(keyAt, keyType, keyInfo))
+                return false;
+            if (!check(list.be(at + (n + i) * list.refSize_, list.refSize_), depth + 1)) return false;
+        }
+        setActive(ref, false);
+        return true;
+    }
 };
 
-std::optional<BinaryPropertyList> BinaryPropertyList::open(const Data& data) {
+std::optional<BinaryPropertyList> BinaryPropertyList::open(std::span<const std::uint8_t> data) {
     if (data.size() < 8 + 32) return std::nullopt;
-    BinaryPropertyList list(data);
+    BinaryPropertyList list(data.data());
     std::size_t trailer = data.size() - 32;
     list.offsetSize_ = data[trailer + 6];
     list.refSize_ = data[trailer + 7];
@@ -511,6 +532,15 @@ std::optional<double> BinaryPropertyList::number(Ref ref) const {
     return static_cast<double>(f);
 }
 
+std::optional<std::string> BinaryPropertyList::text(Ref ref) const {
+    auto start = offsetOf(ref);
+    if (!start) return std::nullopt;
+    const std::uint8_t marker = d_[*start];
+    const std::uint8_t type = marker >> 4;
+    if (type < 0x5 || type > 0x7) return std::nullopt;
+    return text(*start + 1, type, marker & 0x0F);
+}
+
 bool BinaryPropertyList::textEquals(Ref ref, std::string_view wanted) const {
     auto start = offsetOf(ref);
     if (!start) return false;
@@ -600,6 +630,8 @@ DictionaryIndex::DictionaryIndex(const BinaryPropertyList& list, BinaryPropertyL
         !list.container(dictionary, at, count) || count > kCapacity)
         return;
     const std::size_t width = list.refSize_;
+    // Keys told apart by a bit of their length and last byte: only keys that share a bit are compared.
+    std::uint64_t seen = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // A key kept as bytes (UTF-8, or ASCII and Latin-1): lookups of ASCII keys compare those in place,
         // since only an ASCII key can equal one. Keys of other encodings leave the dictionary to find().
@@ -612,8 +644,13 @@ DictionaryIndex::DictionaryIndex(const BinaryPropertyList& list, BinaryPropertyL
             !list.has(keyAt, length))
             return;
         const char* key = reinterpret_cast<const char*>(list.d_ + keyAt);
-        for (std::size_t j = 0; j < i; ++j)
-            if (entries_[j].length == length && std::memcmp(entries_[j].key, key, length) == 0) return;
+        const unsigned char last = length ? static_cast<unsigned char>(key[length - 1]) : 0;
+        const std::uint64_t bit = std::uint64_t{1} << ((length * 7 + last) & 63);
+        if (seen & bit) {
+            for (std::size_t j = 0; j < i; ++j)
+                if (entries_[j].length == length && std::memcmp(entries_[j].key, key, length) == 0) return;
+        }
+        seen |= bit;
         entries_[i] = {key, static_cast<std::size_t>(length), list.be(at + (count + i) * width, width)};
     }
     count_ = static_cast<std::size_t>(count);

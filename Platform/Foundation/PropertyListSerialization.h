@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,10 @@ public:
     using Ref = std::uint64_t;  // an object's number in the offset table
     enum class Kind { Bool, Integer, Real, Date, Data, Text, UID, Array, Dictionary };
 
-    static std::optional<BinaryPropertyList> open(const Data& data);
+    static std::optional<BinaryPropertyList> open(std::span<const std::uint8_t> bytes);
+    static std::optional<BinaryPropertyList> open(const Data& data) {
+        return open(std::span<const std::uint8_t>(data));
+    }
 
     Ref top() const { return top_; }
     Kind kind(Ref ref) const;
@@ -52,6 +56,8 @@ public:
     // Value::number() and Value::integer() of value(ref), without making it.
     std::optional<double> number(Ref ref) const;
     std::optional<std::int64_t> integer(Ref ref) const;
+    // value(ref).text(), made straight from the bytes: none for another kind.
+    std::optional<std::string> text(Ref ref) const;
     // Whether value(ref) is the text `text`.
     bool textEquals(Ref ref, std::string_view text) const;
 
@@ -66,7 +72,7 @@ public:
     std::optional<std::string_view> rawText(Ref ref) const;
 
 private:
-    explicit BinaryPropertyList(const Data& data) : d_(data.data()) {}
+    explicit BinaryPropertyList(const std::uint8_t* bytes) : d_(bytes) {}
     struct Checker;
     friend class DictionaryIndex;
 

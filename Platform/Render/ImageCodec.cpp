@@ -2,7 +2,16 @@
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+// libjpeg's headers need FILE and size_t declared first.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -154,12 +163,149 @@ void refuseOversize(GdkPixbufLoader* loader, int width, int height, gpointer dat
     }
 }
 
+// --- JPEG straight into the bitmap's pixels
+//
+// A JPEG is opaque, so libjpeg-turbo can write it in cairo's own layout (ARGB32, alpha 0xFF, which needs no
+// premultiplying): no pixbuf, no repacking copy, no zero fill of memory about to be overwritten. What this
+// path does not do (CMYK pictures, a camera orientation to apply) goes to gdk-pixbuf as before.
+
+enum class JPEGOutcome { Decoded, Refused, UseGdkPixbuf };
+
+struct JPEGErrors {
+    jpeg_error_mgr manager;  // first: libjpeg hands callbacks a pointer to it
+    std::jmp_buf jump;
+    bool endedEarly;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JPEGErrors*>(info->err)->jump, 1);
+}
+
+// Warnings are not printed; a picture cut short is refused, as the incremental loader refuses it.
+void jpegMessage(j_common_ptr info, int level) {
+    auto* errors = reinterpret_cast<JPEGErrors*>(info->err);
+    if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF) errors->endedEarly = true;
+}
+
+std::uint16_t exifShort(const JOCTET* p, bool bigEndian) {
+    return bigEndian ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[1] << 8 | p[0]);
+}
+
+std::uint32_t exifLong(const JOCTET* p, bool bigEndian) {
+    return bigEndian
+               ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]
+               : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+// The EXIF orientation of the first IFD (1, upright, when there is none or it cannot be read).
+int exifOrientation(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        const JOCTET* data = marker->data;
+        const std::size_t length = marker->data_length;
+        if (marker->marker != JPEG_APP0 + 1 || length < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) continue;
+        const JOCTET* tiff = data + 6;
+        const std::size_t size = length - 6;
+        const bool bigEndian = tiff[0] == 'M' && tiff[1] == 'M';
+        if (!bigEndian && !(tiff[0] == 'I' && tiff[1] == 'I')) return 1;
+        const std::uint32_t ifd = exifLong(tiff + 4, bigEndian);
+        if (ifd > size || size - ifd < 2) return 1;
+        const std::size_t entries = exifShort(tiff + ifd, bigEndian);
+        for (std::size_t i = 0; i < entries; ++i) {
+            const std::size_t at = ifd + 2 + i * 12;
+            if (at + 12 > size) return 1;
+            if (exifShort(tiff + at, bigEndian) == 0x0112) return exifShort(tiff + at + 8, bigEndian);
+        }
+        return 1;
+    }
+    return 1;
+}
+
+// Pixels for a cairo surface made over them, not zeroed: the decoder writes every byte of every row.
+struct JPEGDecode {
+    jpeg_decompress_struct info;
+    JPEGErrors errors;
+    unsigned char* pixels;
+};
+
+// No C++ object lives in this frame: libjpeg leaves it by longjmp on an error.
+JPEGOutcome readJPEG(JPEGDecode& decode, const std::uint8_t* bytes, std::size_t length, int maximumWidth,
+                     int maximumHeight, int& stride) {
+    jpeg_decompress_struct& info = decode.info;
+    if (setjmp(decode.errors.jump)) return JPEGOutcome::Refused;
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return JPEGOutcome::Refused;
+    const JDIMENSION width = info.image_width, height = info.image_height;
+    if ((maximumWidth > 0 && width > JDIMENSION(maximumWidth)) ||
+        (maximumHeight > 0 && height > JDIMENSION(maximumHeight)))
+        return JPEGOutcome::Refused;
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK || exifOrientation(info) != 1)
+        return JPEGOutcome::UseGdkPixbuf;
+    // Cairo's largest surface; what the pixbuf way made of a larger picture was no bitmap either.
+    if (width == 0 || height == 0 || width > 32767 || height > 32767) return JPEGOutcome::Refused;
+    // ARGB32 is a native-endian word: B, G, R, A in memory on a little-endian machine.
+    info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(width));
+    decode.pixels = static_cast<unsigned char*>(std::malloc(std::size_t(stride) * height));
+    if (!decode.pixels) return JPEGOutcome::Refused;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 4 || info.output_width != width || info.output_height != height)
+        return JPEGOutcome::Refused;
+    while (info.output_scanline < height && !decode.errors.endedEarly) {
+        JSAMPROW row = decode.pixels + std::size_t(stride) * info.output_scanline;
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) return JPEGOutcome::Refused;
+    }
+    if (decode.errors.endedEarly) return JPEGOutcome::Refused;
+    jpeg_finish_decompress(&info);
+    return decode.errors.endedEarly ? JPEGOutcome::Refused : JPEGOutcome::Decoded;
+}
+
+cairo_user_data_key_t pixelsKey;
+
+JPEGOutcome decodeJPEG(const std::uint8_t* bytes, std::size_t length, int maximumWidth, int maximumHeight,
+                       Bitmap& bitmap) {
+    JPEGDecode decode{};
+    decode.info.err = jpeg_std_error(&decode.errors.manager);
+    decode.errors.manager.error_exit = jpegFailed;
+    decode.errors.manager.emit_message = jpegMessage;
+    jpeg_create_decompress(&decode.info);
+    int stride = 0;
+    const JPEGOutcome outcome = readJPEG(decode, bytes, length, maximumWidth, maximumHeight, stride);
+    const int width = int(decode.info.image_width), height = int(decode.info.image_height);
+    jpeg_destroy_decompress(&decode.info);
+    if (outcome != JPEGOutcome::Decoded) {
+        std::free(decode.pixels);
+        return outcome;
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(decode.pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &pixelsKey, decode.pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        std::free(decode.pixels);
+        return JPEGOutcome::Refused;
+    }
+    bitmap = Bitmap(std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy));
+    return JPEGOutcome::Decoded;
+}
+
 }  // namespace
 
 std::vector<DecodedFrame> decodeImage(const std::uint8_t* bytes, std::size_t length, int maximumWidth,
                                       int maximumHeight) {
     const char* type = loaderTypeFor(bytes, length);
     if (!type) return {};
+    if (std::strcmp(type, "jpeg") == 0) {
+        Bitmap bitmap;
+        switch (decodeJPEG(bytes, length, maximumWidth, maximumHeight, bitmap)) {
+            case JPEGOutcome::Decoded:
+                return {DecodedFrame{std::move(bitmap), 0}};
+            case JPEGOutcome::Refused:
+                return {};
+            case JPEGOutcome::UseGdkPixbuf:
+                break;
+        }
+    }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
     if (!loader) return {};
     SizeLimit limit{maximumWidth, maximumHeight};

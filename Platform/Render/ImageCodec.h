@@ -1,5 +1,6 @@
 #pragma once
-// Internal: outside bytes to bitmaps through gdk-pixbuf, and bitmaps to JPEG.
+// Internal: outside bytes to bitmaps (JPEG through libjpeg-turbo, the rest and the odd JPEG through
+// gdk-pixbuf), and bitmaps to JPEG.
 
 #include <cstddef>
 #include <cstdint>

@@ -127,12 +127,13 @@ struct Store {
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
     }
 
-    // The data manager's own stored-page read: select, unarchive, keep the first of each id.
-    std::vector<std::shared_ptr<Abstract>> readPage() {
+    // The data manager's own stored-page read: select, unarchive, keep the first of each id. The two reads
+    // stay out of line so an instruction profile (callgrind --toggle-collect) can take each one alone.
+    [[gnu::noinline]] std::vector<std::shared_ptr<Abstract>> readPage() {
         return NewsManager::getAbstractsWithChannel(channel, 1, kPageSize, db);
     }
 
-    std::vector<ns::Data> readPageRaw() {
+    [[gnu::noinline]] std::vector<ns::Data> readPageRaw() {
         std::vector<ns::Data> page;
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(raw, kSelect, -1, &select, nullptr);

@@ -2,16 +2,24 @@
 // in memory (read, decoded and kept in memory on the spot), beside a bare gdk-pixbuf read and decode of the
 // same file: the goal is at most 1.3 times the bare decode. And the same load when the picture is in memory:
 // the goal is under 5 microseconds.
+//
+// The app decodes a JPEG with libjpeg-turbo straight into the bitmap's pixels, so the bare libjpeg-turbo read
+// and decode of the file into the same pixel layout is reported as well: the app's figure beside it is its
+// overhead over the library it now calls.
 
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 #include "Core/CoreDunMar.h"
 #include "Core/CoreRegistration.h"
@@ -112,6 +120,37 @@ void BM_BareGdkPixbufDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareGdkPixbufDecode)->Unit(benchmark::kMicrosecond);
+
+// The same file read in one piece and decoded by libjpeg-turbo alone into 32-bit BGRA rows (the bench's JPEG
+// is well formed, so libjpeg's default error handling never fires).
+void BM_BareLibjpegDecode(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        std::ifstream in(s.path, std::ios::binary | std::ios::ate);
+        std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRA;
+        jpeg_start_decompress(&info);
+        auto pixels = std::make_unique_for_overwrite<unsigned char[]>(std::size_t(info.output_width) *
+                                                                      info.output_height * 4);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels.get() + std::size_t(info.output_scanline) * info.output_width * 4;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        if (info.output_width != 640) state.SkipWithError("not decoded");
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels.get());
+    }
+}
+BENCHMARK(BM_BareLibjpegDecode)->Unit(benchmark::kMicrosecond);
 
 void BM_ImageViewLoadFromMemory(benchmark::State& state) {
     Setup& s = setup();

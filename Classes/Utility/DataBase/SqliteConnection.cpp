@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "Foundation/ScopeGuard.h"
+
 namespace {
 
 // What prepare leaves behind a statement: blanks and semicolons are fine, anything else is a second
@@ -13,6 +15,22 @@ bool isOnlySeparators(const char* tail, const char* end) {
         if (*p != ';' && !std::isspace(static_cast<unsigned char>(*p))) return false;
     }
     return true;
+}
+
+// CREATE, DROP and ALTER change the schema under the idle statements: they run uncached and the idle
+// statements are dropped afterwards, so a statement of a table that went away fails when prepared again, as
+// it did before statements were kept.
+bool changesSchema(std::string_view sql) {
+    std::size_t at = 0;
+    while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+    auto startsWith = [&](std::string_view word) {
+        if (sql.size() - at < word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (std::toupper(static_cast<unsigned char>(sql[at + i])) != word[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("CREATE") || startsWith("DROP") || startsWith("ALTER");
 }
 
 }  // namespace
@@ -50,8 +68,20 @@ SqliteStatement SqliteConnection::prepareStatement(std::string_view sql, ns::Err
     return statement;
 }
 
+SqliteStatement SqliteConnection::reusableStatement(std::string_view sql, ns::Error* error) const {
+    if (!cache_ || !handle_) return prepareStatement(sql, error);
+    if (SqliteStatement idle = cache_->take(sql)) return idle;
+    SqliteStatement fresh = prepareStatement(sql, error);
+    return fresh ? cache_->lease(fresh.release()) : SqliteStatement();
+}
+
 bool SqliteConnection::executeUpdate(std::string_view sql, const ns::Array& values, ns::Error* error) const {
-    SqliteStatement statement = prepareStatement(sql, error);
+    if (cache_ && changesSchema(sql)) {
+        const bool done = SqliteConnection(handle_).executeUpdate(sql, values, error);
+        cache_->dropIdle();
+        return done;
+    }
+    SqliteStatement statement = reusableStatement(sql, error);
     if (!statement) return false;
     if (!statement.bindValues(values)) {
         fillError(error, SqliteDatabaseErrorBind, "The values could not be bound to the SQL statement.", sql);
@@ -70,7 +100,7 @@ bool SqliteConnection::executeUpdate(std::string_view sql, const ns::Array& valu
 
 std::unique_ptr<SqliteResultSet> SqliteConnection::executeQuery(std::string_view sql, const ns::Array& values,
                                                                 ns::Error* error) const {
-    SqliteStatement statement = prepareStatement(sql, error);
+    SqliteStatement statement = reusableStatement(sql, error);
     if (!statement) return nullptr;
     if (!statement.bindValues(values)) {
         fillError(error, SqliteDatabaseErrorBind, "The values could not be bound to the SQL statement.", sql);
@@ -84,6 +114,10 @@ bool SqliteConnection::executeStatements(const std::string& sql, ns::Error* erro
         fillError(error, SqliteDatabaseErrorStatement, "The SQLite database is not open.", sql);
         return false;
     }
+    // A script may change the schema under the idle statements.
+    ns::ScopeGuard dropIdle([this] {
+        if (cache_) cache_->dropIdle();
+    });
     if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         fillError(error, SqliteDatabaseErrorExecute, "The SQL statements could not be executed.", sql);
         return false;

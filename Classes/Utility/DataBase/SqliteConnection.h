@@ -31,7 +31,10 @@ enum : long {
 
 class SqliteConnection {
 public:
-    explicit SqliteConnection(sqlite3* handle) : handle_(handle) {}
+    // With a cache, executeUpdate and executeQuery run its idle statements of the same text instead of
+    // preparing them again (see SqliteStatementCache).
+    explicit SqliteConnection(sqlite3* handle, SqliteStatementCache* cache = nullptr)
+        : handle_(handle), cache_(cache) {}
 
     bool isOpen() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_; }
@@ -55,5 +58,8 @@ public:
 
 private:
     void fillError(ns::Error* error, long code, const std::string& description, std::string_view sql) const;
+    // An idle statement of the cache, else a fresh one (leased to the cache when there is one).
+    SqliteStatement reusableStatement(std::string_view sql, ns::Error* error) const;
     sqlite3* handle_;
+    SqliteStatementCache* cache_;
 };

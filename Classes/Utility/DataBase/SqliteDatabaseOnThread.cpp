@@ -30,6 +30,8 @@ std::shared_ptr<SqliteDatabaseOnThread> SqliteDatabaseOnThread::databaseWithPath
 }
 
 SqliteDatabaseOnThread::~SqliteDatabaseOnThread() {
+    statements_->setKeeping(false);
+    statements_->dropIdle();
     // close_v2 never refuses: a result set someone still holds keeps SQLite's handle until it is finalised.
     if (sqlite3* handle = handle_.exchange(nullptr)) sqlite3_close_v2(handle);
 }
@@ -62,6 +64,7 @@ bool SqliteDatabaseOnThread::openAndReturnError(ns::Error* error) {
             return false;
         }
         handle_.store(handle);
+        statements_->setKeeping(true);
         return true;
     });
 }
@@ -70,7 +73,11 @@ void SqliteDatabaseOnThread::close() {
     onQueue([&] {
         sqlite3* handle = handle_.load();
         if (!handle) return;
+        // Kept statements would hold the connection open; leased ones are the caller's leak.
+        statements_->setKeeping(false);
+        statements_->dropIdle();
         if (sqlite3_close(handle) == SQLITE_BUSY) {
+            statements_->setKeeping(true);
             throw ns::Exception(
                 ns::NSInternalInconsistencyException,
                 "The SQLite database at '" + path_ +

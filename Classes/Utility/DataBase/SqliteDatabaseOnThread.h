@@ -10,6 +10,10 @@
 // and COMMIT (or ROLLBACK) as one task on the queue, so nobody else's statement can fall between them; that
 // is the way to write several rows together. beginTransaction / commitTransaction / rollbackTransaction exist
 // for callers that own the connection alone.
+//
+// The statements of executeUpdate, executeQuery and the connection handed to inTransaction and inDatabase are
+// kept prepared after use (SqliteStatementCache) and run again for the same text; prepareStatement always
+// makes a new one.
 
 #include <atomic>
 #include <cstdint>
@@ -77,7 +81,7 @@ public:
     template <class Fn>
     auto inDatabase(Fn&& work) -> std::invoke_result_t<Fn&, SqliteConnection&> {
         return onQueue([&] {
-            SqliteConnection connection(handle_);
+            SqliteConnection connection(handle_, statements_.get());
             return work(connection);
         });
     }
@@ -121,4 +125,6 @@ private:
     std::shared_ptr<dispatch::Queue> queue_;
     // Written only on the queue; read elsewhere by goodConnection.
     std::atomic<sqlite3*> handle_{nullptr};
+    // Shared with the leased statements, which hand themselves back from the threads that read them.
+    const std::shared_ptr<SqliteStatementCache> statements_ = std::make_shared<SqliteStatementCache>();
 };

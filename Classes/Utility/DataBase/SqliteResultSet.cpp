@@ -2,20 +2,23 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
-
 namespace {
+
+// ASCII only, as SQLite folds the case of names; every column of every row is looked up through this.
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string lowerCase(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out) c = lower(c);
     return out;
 }
 
-bool equalsIgnoringCase(std::string_view lower, std::string_view text) {
-    if (lower.size() != text.size()) return false;
+bool equalsIgnoringCase(std::string_view folded, std::string_view text) {
+    if (folded.size() != text.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (lower[i] != std::tolower(static_cast<unsigned char>(text[i]))) return false;
+        if (folded[i] != lower(text[i])) return false;
     }
     return true;
 }
@@ -99,6 +102,14 @@ std::optional<ns::Data> SqliteResultSet::dataForColumn(std::string_view name) co
     int size = sqlite3_column_bytes(statement_.get(), index);
     const auto* first = static_cast<const std::uint8_t*>(bytes);
     return bytes ? ns::Data(first, first + size) : ns::Data{};
+}
+
+std::span<const std::uint8_t> SqliteResultSet::blobForColumnIndex(int index) const {
+    if (index >= columnCount() || typeAt(index) != SQLITE_BLOB) return {};
+    const void* bytes = sqlite3_column_blob(statement_.get(), index);
+    const int size = sqlite3_column_bytes(statement_.get(), index);
+    if (!bytes || size <= 0) return {};
+    return {static_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(size)};
 }
 
 ns::Value SqliteResultSet::objectForColumn(std::string_view name) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,9 @@ public:
     std::optional<ns::Date> dateForColumn(
         std::string_view name) const;  // the column's double, seconds since 1970
     std::optional<ns::Data> dataForColumn(std::string_view name) const;  // a blob's (or text's) bytes
+    // A blob's bytes where SQLite holds them, valid until the next step or close: empty for any other value
+    // and for an unknown column.
+    std::span<const std::uint8_t> blobForColumnIndex(int index) const;
     // A blob as data, text as text, numbers as numbers, NULL as null (missing for an unknown column).
     ns::Value objectForColumn(std::string_view name) const;
     ns::Value objectForColumnIndex(int index) const;

@@ -5,6 +5,7 @@
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     if (this != &other) {
         finalize();
+        home_ = std::move(other.home_);
         statement_ = other.release();
     }
     return *this;
@@ -13,6 +14,7 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
 sqlite3_stmt* SqliteStatement::release() {
     sqlite3_stmt* statement = statement_;
     statement_ = nullptr;
+    home_.reset();
     return statement;
 }
 
@@ -74,11 +76,75 @@ void SqliteStatement::reset() {
 }
 
 void SqliteStatement::finalize() {
-    if (statement_) sqlite3_finalize(statement_);
-    statement_ = nullptr;
+    if (!statement_) return;
+    std::shared_ptr<SqliteStatementCache> home = home_.lock();
+    sqlite3_stmt* statement = release();
+    if (home)
+        home->giveBack(statement);
+    else
+        sqlite3_finalize(statement);
 }
 
 std::string SqliteStatement::sql() const {
     const char* text = statement_ ? sqlite3_sql(statement_) : nullptr;
     return text ? text : "";
+}
+
+SqliteStatement SqliteStatementCache::take(std::string_view sql) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!keeping_) return {};
+    // Newest first: a statement run again soon is likely the one just given back.
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->sql == sql) {
+            sqlite3_stmt* statement = it->statement;
+            idle_.erase(std::next(it).base());
+            return SqliteStatement(statement, weak_from_this());
+        }
+    }
+    return {};
+}
+
+SqliteStatement SqliteStatementCache::lease(sqlite3_stmt* prepared) {
+    return SqliteStatement(prepared, weak_from_this());
+}
+
+void SqliteStatementCache::giveBack(sqlite3_stmt* statement) {
+    if (!statement) return;
+    // Rewinding ends the statement's read of the database, whoever holds the cache's lock.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    const char* text = sqlite3_sql(statement);
+    sqlite3_stmt* evicted = statement;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (keeping_ && text) {
+            if (idle_.size() < kCapacity) {
+                evicted = nullptr;
+            } else {
+                evicted = idle_.front().statement;
+                idle_.erase(idle_.begin());
+            }
+            idle_.push_back({text, statement});
+        }
+    }
+    if (evicted) sqlite3_finalize(evicted);
+}
+
+void SqliteStatementCache::dropIdle() {
+    std::vector<Idle> dropped;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        dropped.swap(idle_);
+    }
+    for (const Idle& idle : dropped) sqlite3_finalize(idle.statement);
+}
+
+void SqliteStatementCache::setKeeping(bool keeping) {
+    std::lock_guard<std::mutex> guard(lock_);
+    keeping_ = keeping;
+}
+
+std::size_t SqliteStatementCache::idleCount() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return idle_.size();
 }

@@ -463,6 +463,12 @@ TEST_F(PropertyList, BinaryTextsReadInEveryEncoding) {
              for (int i = 0; i < 20; ++i) thai += "\xE0\xB8\x81";
              return thai;
          }()},
+        {"UTF-16 with runs of ASCII among other units",
+         [](BinaryList& l) {
+             return l.utf16(
+                 {'a', 'b', 'c', 'd', 'e', 0x4E2D, 'x', 'y', 'z', 0x00E9, 'w', 'v', 'u', 't', 0x0141, 's'});
+         },
+         "abcde\xE4\xB8\xADxyz\xC3\xA9wvut\xC5\x81s"},
         {"UTF-8", [](BinaryList& l) { return l.utf8("中"); }, "中"},
         {"broken UTF-8", [](BinaryList& l) { return l.utf8("\xE4\xB8"); }, std::nullopt},
     };

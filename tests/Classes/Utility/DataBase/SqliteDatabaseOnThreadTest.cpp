@@ -235,6 +235,107 @@ TEST_F(SqliteDatabaseOnThreadTest, TransactionsOfConcurrentCallersNeverInterleav
     EXPECT_EQ(committed.load(), kWriters * kTransactions / 2);
 }
 
+// The statements SQLite holds for the connection, idle and in use.
+int statementsOf(sqlite3* handle) {
+    int count = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s)) ++count;
+    return count;
+}
+
+TEST_F(SqliteDatabaseOnThreadTest, StatementsAreKeptForTheirTextAndLentToOneReaderAtATime) {
+    for (const char* id : {"a", "b", "c"})
+        ASSERT_TRUE(db->executeUpdate("insert into t (id) values (?)", {id}));
+    const std::string select = "select id from t where id >= ? order by id";
+    const int before = statementsOf(db->sqliteHandle());
+    for (int run = 0; run < 3; ++run) {
+        auto rows = db->executeQuery(select, {"b"});
+        ASSERT_TRUE(rows && rows->next());
+        EXPECT_EQ(rows->stringForColumn("id"), "b");
+    }
+    EXPECT_EQ(statementsOf(db->sqliteHandle()), before + 1) << "one statement, prepared once, kept";
+
+    // Two readers of the same text at once each get a statement of their own, with their own values.
+    auto first = db->executeQuery(select, {"a"});
+    auto second = db->executeQuery(select, {"c"});
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->next() && second->next());
+    EXPECT_EQ(first->stringForColumn("id"), "a");
+    EXPECT_EQ(second->stringForColumn("id"), "c");
+    EXPECT_TRUE(first->next());
+    EXPECT_EQ(first->stringForColumn("id"), "b");
+    EXPECT_FALSE(second->next());
+    first.reset();
+    second.reset();
+
+    // A kept statement a reader left mid-way holds no read lock: another connection can take the write lock.
+    {
+        auto rows = db->executeQuery(select, {"a"});
+        ASSERT_TRUE(rows && rows->next());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("test.sqlite").c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM t WHERE id = 'c'; COMMIT", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(SqliteDatabaseOnThreadTest, AKeptStatementOfATableThatWentAwayFailsAsAFreshOneWould) {
+    ASSERT_TRUE(db->executeUpdate("create table gone (x)"));
+    ASSERT_TRUE(db->executeUpdate("insert into gone (x) values (?)", {1}));
+    ASSERT_TRUE(db->executeQuery("select x from gone"));
+    ASSERT_TRUE(db->executeUpdate("drop table gone"));
+    EXPECT_FALSE(db->executeQuery("select x from gone"));
+    EXPECT_FALSE(db->executeUpdate("insert into gone (x) values (?)", {2}));
+    // A table made again under the same name is read through a statement of its own columns.
+    ASSERT_TRUE(db->inDatabase([](SqliteConnection& connection) {
+        return connection.executeStatements("create table gone (x, y); insert into gone values (3, 4);");
+    }));
+    auto rows = db->executeQuery("select * from gone");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->columnCount(), 2);
+    EXPECT_EQ(rows->intForColumn("y"), 4);
+}
+
+TEST_F(SqliteDatabaseOnThreadTest, AResultSetMayOutliveItsConnection) {
+    ASSERT_TRUE(db->executeUpdate("insert into t (id) values (?)", {"a"}));
+    ASSERT_TRUE(db->executeQuery("select id from t"));  // kept
+    auto rows = db->executeQuery("select id from t");
+    db.reset();
+    // The statement is finalised, not handed back, and SQLite closes the connection behind it.
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->stringForColumn("id"), "a");
+    rows.reset();
+    db = std::make_shared<SqliteDatabaseOnThread>(dir.file("test.sqlite"));
+    ASSERT_TRUE(db->open());
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(SqliteDatabaseOnThreadTest, ReadersOnSeveralThreadsShareTheKeptStatements) {
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(db->executeUpdate("insert into t (id, n) values (?, ?)", {"r", i}));
+    constexpr int kReaders = 4;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&, r] {
+            for (int run = 0; run < 100; ++run) {
+                const int from = (r + run) % 20;
+                auto rows = db->executeQuery("select n from t where n >= ? order by n", {from});
+                int expected = from;
+                while (rows && rows->next()) {
+                    if (rows->intForColumn("n") != expected++) ++wrong;
+                }
+                if (!rows || expected != 20) ++wrong;
+            }
+        });
+    }
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST_F(SqliteDatabaseOnThreadTest, ConnectionRunsInSerializedMode) {
     // Rows are stepped outside the queue while the queue runs other statements: SQLite must hold the
     // connection's own mutex around each call, which it has only in serialized mode.
