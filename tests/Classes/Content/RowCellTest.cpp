@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Content/CellFont.h"
 #include "Content/HXTableView.h"
 #include "Content/NewsBaseCell.h"
 #include "Content/NewsCellIMG.h"
@@ -319,6 +320,20 @@ TEST_F(RowCellTest, TablePanBeginsUnlessTheMoveIsMostlyButNotWhollySideways) {
         pan.setTranslation(c.move, table);
         EXPECT_EQ(table->gestureRecognizerShouldBegin(pan), c.begins) << c.move.x << "," << c.move.y;
     }
+}
+
+TEST(CellFontTest, KeepsOneFontPerNameAndWholeSize) {
+    CellFont& fonts = CellFont::defaultCellFont();
+    EXPECT_EQ(&fonts, &CellFont::defaultCellFont());
+    const std::size_t before = fonts.count();
+    const ui::FontPtr title = fonts.fontWithName("HelveticaNeue-Bold", 17);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->fontName(), "HelveticaNeue-Bold");
+    EXPECT_EQ(title->pointSize(), 17);
+    EXPECT_EQ(fonts.fontWithName("HelveticaNeue-Bold", 17), title);
+    EXPECT_NE(fonts.fontWithName("HelveticaNeue-Bold", 15), title);
+    EXPECT_NE(fonts.fontWithName("HelveticaNeue", 17), title);
+    EXPECT_EQ(fonts.count(), before + 3);
 }
 
 }  // namespace
