@@ -58,7 +58,8 @@ CellLabel::Look CellLabel::currentLook() const {
 }
 
 void CellLabel::drawRect(const ui::Rect& rect) {
-    const std::string shown = displayText();
+    // A plain label draws its text as it stands; a reference, so no frame copies it.
+    const std::string& shown = text();
     if (shown.empty()) return;
     Look look = currentLook();
     // The text is compared apart, so a look that did not change copies no text.
