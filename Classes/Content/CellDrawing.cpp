@@ -62,13 +62,9 @@ void CellLabel::drawRect(const ui::Rect& rect) {
     const std::string& shown = text();
     if (shown.empty()) return;
     Look look = currentLook();
-    // The text is compared apart, so a look that did not change copies no text.
-    look.text.swap(look_.text);
-    const bool same = look == look_ && look.text == shown;
-    look.text.swap(look_.text);
-    if (!same) {
+    if (!(look == look_) || shown != text_) {
         look_ = std::move(look);
-        look_.text = shown;
+        text_ = shown;
         drawing_.invalidate();
     }
     drawing_.draw(bounds(), [&] { ui::Label::drawRect(rect); });

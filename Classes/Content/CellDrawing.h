@@ -49,10 +49,12 @@ class CellLabel : public ui::Label {
 public:
     using ui::Label::Label;
     void drawRect(const ui::Rect& rect) override;
+    // The picture the label lays down while nothing it shows changes.
+    const ui::ImagePtr& keptPicture() const { return drawing_.picture(); }
 
 private:
+    // What the label shows besides its text.
     struct Look {
-        std::string text;
         ui::FontPtr font;
         ui::Color color;
         long lines = 0;
@@ -65,6 +67,7 @@ private:
     Look currentLook() const;
 
     Look look_;
+    std::string text_;
     CellDrawingCache drawing_;
 };
 
@@ -73,6 +76,7 @@ class CellImageView : public ui::ImageView {
 public:
     using ui::ImageView::ImageView;
     void drawRect(const ui::Rect& rect) override;
+    const ui::ImagePtr& keptPicture() const { return drawing_.picture(); }
 
 private:
     std::weak_ptr<ui::Image> image_;

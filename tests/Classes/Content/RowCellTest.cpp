@@ -368,8 +368,12 @@ TEST(CellDrawingTest, KeptDrawingsFollowEveryChangeOfWhatTheyShow) {
         l.setText("清晨的集市");
     }));
     const ui::Bitmap first = ui::snapshotView(*kept, 2);
-    EXPECT_TRUE(samePixels(ui::snapshotView(*kept, 2), first)) << "drawn again from the kept picture";
+    const ui::ImagePtr picture = kept->keptPicture();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(samePixels(ui::snapshotView(*kept, 2), first));
+    EXPECT_EQ(kept->keptPicture(), picture) << "drawn again from the kept picture";
     EXPECT_TRUE(both([](ui::Label& l) { l.setText("山间的小路，一直通到很远很远的地方去"); }));
+    EXPECT_NE(kept->keptPicture(), picture);
     EXPECT_TRUE(both(highlighted)) << "the read colour";
     EXPECT_TRUE(both([](ui::Label& l) { l.setFont(ui::Font::systemFontOfSize(11)); }));
     EXPECT_TRUE(both([](ui::Label& l) { l.setTextAlignment(ui::NSTextAlignmentRight); }));
@@ -392,6 +396,10 @@ TEST(CellDrawingTest, KeptDrawingsFollowEveryChangeOfWhatTheyShow) {
         v.setImage(red);
         v.setHighlightedImage(blue);
     }));
+    const ui::ImagePtr redPicture = keptPicture->keptPicture();
+    ASSERT_TRUE(redPicture);
+    EXPECT_TRUE(pictures([](ui::ImageView&) {}));
+    EXPECT_EQ(keptPicture->keptPicture(), redPicture);
     EXPECT_TRUE(pictures([](ui::ImageView& v) { v.setHighlighted(true); }));
     EXPECT_TRUE(pictures([](ui::ImageView& v) { v.setContentMode(ui::UIViewContentModeScaleAspectFill); }));
     EXPECT_TRUE(pictures([](ui::ImageView& v) { v.setHighlighted(false); }));
