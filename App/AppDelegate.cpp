@@ -41,6 +41,7 @@
 #include "UIKit/Device.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/Window.h"
+#include "Unreached/UnreachedRegistration.h"
 #include "Utility/UIColorHelper.h"
 #include "Utility/UtilityRegistration.h"
 #include "Widgets/RemoteImageLoader.h"
@@ -78,6 +79,7 @@ void ProjectAppDelegate::registerLibraries() {
     registerAudio();
     registerAccount();
     registerShare();
+    registerUnreached();
     installAccountOutsideServices();
     static std::once_flag delegateClass;
     std::call_once(delegateClass,

@@ -8,6 +8,7 @@
 #include "AppDelegate.h"
 #include "AppHost.h"
 #include "AudioScriptCommands.h"
+#include "ContentScriptCommands.h"
 #include "HostOptions.h"
 #include "ShareScriptCommands.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     ProjectAppDelegate::registerLibraries();
     registerShareScriptCommands();
     registerAudioScriptCommands();
+    registerContentScriptCommands();
     int status = host::runHost(parsed.options, argc, argv);
     // The app has been told it terminates and has saved what it keeps; its queues' threads may still be
     // parked, and the phone does not unwind an app's statics either.

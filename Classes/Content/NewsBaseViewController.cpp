@@ -70,14 +70,45 @@ NewsBaseViewController::NewsBaseViewController(ChannelPtr channel) : NewsBaseVie
 
 NewsBaseViewController::~NewsBaseViewController() {
     ns::cancelPreviousPerformRequests(performTarget_.get());
+    p_RemoveAllObject();
+}
+
+void NewsBaseViewController::p_RemoveAllObject() {
     if (pageObserver_) ns::NotificationCenter::defaultCenter().removeObserver(pageObserver_);
+    pageObserver_ = {};
     // The controls stop following the table before it goes; the table forgets its data source and delegate.
     if (refreshControl_) refreshControl_->removeObserver();
     if (loadMoreControl_) loadMoreControl_->removeObserver();
+    refreshControl_.reset();
+    loadMoreControl_.reset();
     if (contentTableView_) {
         contentTableView_->setDataSource({});
         contentTableView_->setDelegate({});
     }
+    contentTableView_.reset();
+    coverView_.reset();
+}
+
+void NewsBaseViewController::viewDidUnload() {
+    HXViewController::viewDidUnload();
+    if (dataSource_) dataSource_->setTableView(nullptr);
+    // A refresh guard or prompt still pending finds no band.
+    isLoading_ = false;
+    p_RemoveAllObject();
+}
+
+ns::Hook<void(const std::shared_ptr<HXSlideController>&, bool, bool)>& NewsBaseViewController::drawerSlide() {
+    static ns::Hook<void(const std::shared_ptr<HXSlideController>&, bool, bool)> hook(
+        "NewsBaseViewController::drawerSlide");
+    return hook;
+}
+
+void NewsBaseViewController::goToChannel() {
+    if (auto drawer = slideController()) drawerSlide()(drawer, true, true);
+}
+
+void NewsBaseViewController::goToUser() {
+    if (auto drawer = slideController()) drawerSlide()(drawer, false, true);
 }
 
 std::shared_ptr<NewsBaseViewController> NewsBaseViewController::sharedSelf() {
@@ -391,6 +422,8 @@ void NewsBaseViewController::getAbstractsList_Notification(const ns::Notificatio
 }
 
 void NewsBaseViewController::getNewsChannelDataSuccess(const ns::Dictionary& furtherInfo) {
+    // A page that comes while the views are let go is dropped: the next load shows the channel afresh.
+    if (!contentTableView_) return;
     if (furtherInfo[receive_result].text() == no_news) {
         // A later page without items: the list has no more pages.
         stopLoadMore();
@@ -410,7 +443,7 @@ void NewsBaseViewController::getNewsChannelDataSuccess(const ns::Dictionary& fur
         currentPage_ = 1;
         dataSource_->updateDataArray(items, [weak] {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || !self->contentTableView_) return;
             self->stopLoadMore();
             self->contentTableView_->setTableFooterView(self->loadMoreControl_);
             self->reloadTableView();
@@ -422,7 +455,7 @@ void NewsBaseViewController::getNewsChannelDataSuccess(const ns::Dictionary& fur
     currentPage_ = page;
     dataSource_->addMoreData(items, [weak] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !self->contentTableView_) return;
         self->stopLoadMore();
         self->contentTableView_->setTableFooterView(self->loadMoreControl_);
         self->reloadTableView();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Content/HXTableView.h"
+#include "Foundation/Hook.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/Channel.h"
 #include "Model/DataSource.h"
@@ -18,6 +19,7 @@
 
 class HXActivityIndicatorCoverView;
 class HXImageScrollView;
+class HXSlideController;
 class HXLoadMoreControl;
 class HXRefreshControl;
 
@@ -83,8 +85,22 @@ public:
     void getAbstractsList_Notification(const ns::Notification& notification);
     void getNewsChannelDataSuccess(const ns::Dictionary& furtherInfo);
 
+    // --- The drawer container the screen may sit in (none in the app): the channels lie to the left, the
+    // user's screen to the right.
+    // Slides the screen right, uncovering the left side.
+    void goToChannel();
+    // Slides the screen left, uncovering the right side.
+    void goToUser();
+    void autoSlideAnimated(bool /*animated*/) {}
+    // The drawer lies in a library above this one, which installs the slide: (drawer, to the right,
+    // animated).
+    static ns::Hook<void(const std::shared_ptr<HXSlideController>&, bool, bool)>& drawerSlide();
+
     // --- View life
     void viewDidLoad() override;
+    // The views and controls go as at teardown; the data source stays and forgets its table. The next
+    // viewDidLoad builds them again and shows the channel from scratch.
+    void viewDidUnload() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -121,6 +137,9 @@ protected:
 
 private:
     void p_NotificationForRihtOrLeft(const ns::Value& channel);
+    // Stops observing, lets the controls stop following the table and the table forget its data source and
+    // delegate, and lets the views go.
+    void p_RemoveAllObject();
     void retryCover();
 
     ChannelPtr currentChannel_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Content/CellDrawing.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/Log.h"
 #include "Foundation/RunLoop.h"
@@ -107,16 +108,16 @@ NewsCellIMGContentView::NewsCellIMGContentView(const CellContentStyle& look) : N
     titleLabel_->setNumberOfLines(1);
     titleLabel_->setLineBreakMode(ui::UILineBreakModeTailTruncation);
 
-    thumbnail_ = std::make_shared<ui::ImageView>();
+    thumbnail_ = std::make_shared<CellImageView>();
     thumbnail_->setContentMode(ui::UIViewContentModeScaleAspectFill);
     thumbnail_->setClipsToBounds(true);
     addSubview(thumbnail_);
 
-    frontCoverImage_ = std::make_shared<ui::ImageView>(
+    frontCoverImage_ = std::make_shared<CellImageView>(
         UIImageStretch::stretchableImageByCenter(ui::Image::imageNamed("cell_image_mask")));
     addSubview(frontCoverImage_);
 
-    earphoneImage_ = std::make_shared<ui::ImageView>();
+    earphoneImage_ = std::make_shared<CellImageView>();
     earphoneImage_->setContentMode(ui::UIViewContentModeScaleAspectFit);
     addSubview(earphoneImage_);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Content/CellDrawing.h"
 #include "UIKit/Screen.h"
 #include "Widgets/UIImageViewNewsSetting.h"
 
@@ -40,14 +41,14 @@ NewsCellMusic::NewsCellMusic(long style, const std::string& reuseIdentifier)
 }
 
 NewsCellMusicContentView::NewsCellMusicContentView() {
-    thumbnail_ = std::make_shared<ui::ImageView>();
+    thumbnail_ = std::make_shared<CellImageView>();
     thumbnail_->setContentMode(ui::UIViewContentModeScaleAspectFill);
     thumbnail_->setClipsToBounds(true);
     addSubview(thumbnail_);
-    thumbnailMask_ = std::make_shared<ui::ImageView>(ui::Image::imageNamed("cell_music_mask"),
+    thumbnailMask_ = std::make_shared<CellImageView>(ui::Image::imageNamed("cell_music_mask"),
                                                      ui::Image::imageNamed("cell_music_mask_hl"));
     addSubview(thumbnailMask_);
-    musicIcon_ = std::make_shared<ui::ImageView>(ui::Image::imageNamed("cell_music_icon"));
+    musicIcon_ = std::make_shared<CellImageView>(ui::Image::imageNamed("cell_music_icon"));
     addSubview(musicIcon_);
 }
 

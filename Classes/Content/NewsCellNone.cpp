@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "Content/CellDrawing.h"
 #include "Model/RecommandNewsAbstract.h"
 #include "UIKit/Screen.h"
 
 NewsCellNoneContentView::NewsCellNoneContentView(const CellContentStyle& look)
     : CellContentView(ui::Rect{}, look) {
-    titleLabel_ = std::make_shared<ui::Label>();
+    titleLabel_ = std::make_shared<CellLabel>();
     titleLabel_->setFont(look.titleFont);
     titleLabel_->setTextColor(look.titleColor);
     titleLabel_->setNumberOfLines(2);
@@ -16,7 +17,7 @@ NewsCellNoneContentView::NewsCellNoneContentView(const CellContentStyle& look)
     titleLabel_->setHighlightedTextColor(titleHighlightedColor());
     addSubview(titleLabel_);
 
-    contentLabel_ = std::make_shared<ui::Label>();
+    contentLabel_ = std::make_shared<CellLabel>();
     contentLabel_->setFont(look.contentFont);
     contentLabel_->setTextColor(look.contentColor);
     contentLabel_->setNumberOfLines(4);
@@ -26,13 +27,13 @@ NewsCellNoneContentView::NewsCellNoneContentView(const CellContentStyle& look)
     bottemLine_->setBackgroundColor(look.lineColor);
     addSubview(bottemLine_);
 
-    sourceLabel_ = std::make_shared<ui::Label>();
+    sourceLabel_ = std::make_shared<CellLabel>();
     sourceLabel_->setFont(look.soureFont);
     sourceLabel_->setTextColor(look.soureColor);
     sourceLabel_->setLineBreakMode(ui::UILineBreakModeWordWrap);
     addSubview(sourceLabel_);
 
-    commentTextLabel_ = std::make_shared<ui::Label>();
+    commentTextLabel_ = std::make_shared<CellLabel>();
     commentTextLabel_->setFont(look.commentTextFont);
     commentTextLabel_->setTextColor(look.commentTextColor);
     commentTextLabel_->setTextAlignment(ui::UITextAlignmentRight);

@@ -1,12 +1,13 @@
 #include "Content/NewsCellVideo.h"
 
+#include "Content/CellDrawing.h"
 #include "Model/VideoAbstract.h"
 #include "Model/VideoInfo.h"
 #include "UIKit/TapGestureRecognizer.h"
 #include "Widgets/UIImageViewNewsSetting.h"
 
 NewsCellVideoContentView::NewsCellVideoContentView() {
-    imageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 0, 290, 197});
+    imageView_ = std::make_shared<CellImageView>(ui::Rect{15, 0, 290, 197});
     imageView_->setContentMode(ui::UIViewContentModeScaleAspectFill);
     imageView_->setClipsToBounds(true);
     imageView_->setUserInteractionEnabled(true);

@@ -4,8 +4,11 @@
 #include "Model/NewsDataSource.h"
 #include "Model/NotificationVocabulary.h"
 #include "Net/Reachability.h"
+#include "Share/HXEmailSharing.h"
+#include "Share/HXShareServiceType.h"
 #include "UIKit/Application.h"
 #include "UIKit/KeyValueObserving.h"
+#include "Utility/NSStringWBHelper.h"
 #include "Widgets/TipHandler.h"
 #include "Widgets/UIScrollViewScrollsTopManage.h"
 
@@ -20,10 +23,52 @@ void NewsViewController::viewDidLoad() {
     prePlayCellIndex_ = -1;
     NewsBaseViewController::viewDidLoad();
     std::weak_ptr<NewsViewController> weak = std::static_pointer_cast<NewsViewController>(sharedSelf());
+    shareFlow_->setScreen(sharedSelf());
+    shareFlow_->configShareMessage = [weak](const NewsShareFlow::Text& text, int type) {
+        auto self = weak.lock();
+        return self ? self->configShareMessage(text, type) : nullptr;
+    };
+    shareFlow_->emailButtonAction = [weak] {
+        if (auto self = weak.lock()) self->emailButtonAction();
+    };
+    if (rootObserver_) return;
     rootObserver_ = ns::NotificationCenter::defaultCenter().addObserverForName(
         WindowRootViewControllerDidChangeNotification, nullptr, nullptr, [weak](const ns::Notification&) {
             if (auto self = weak.lock()) self->handleRootViewControllerChanged();
         });
+}
+
+void NewsViewController::viewDidUnload() {
+    removeKVOObservers();
+    removePlayer();
+    NewsBaseViewController::viewDidUnload();
+}
+
+HXShareMessagePtr NewsViewController::configShareMessage(const std::optional<std::string>& copyText,
+                                                         int serviceType) const {
+    auto message = HXShareMessage::message();
+    if (!abstract_) return message;
+    message->setTitle(abstract_->title());
+    message->setSummary(abstract_->content());
+    std::optional<std::string> link = abstract_->link();
+    if (link && serviceType == HXShareServiceTypeWB) {
+        ns::Dictionary query;
+        query.set("from", ns::Value(std::string("wb2source")));
+        link = NSStringWBHelper::stringByAddingQueryDictionary(*link, query);
+    }
+    message->setLinkUrl(link);
+    if (copyText) message->setArticleCopyText(copyText);
+    return message;
+}
+
+void NewsViewController::emailButtonAction() {
+    auto mail = HXEmailSharing::sharedHXEmailSharing();
+    const std::string title = abstract_ ? abstract_->title().value_or("") : "";
+    mail->setSubject(title);
+    mail->setBody(HXEmailSharing::shareBody(title, abstract_ ? abstract_->link().value_or("") : ""));
+    mail->setIsHtml(true);
+    mail->setParentController(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
+    mail->sendEMail();
 }
 
 void NewsViewController::initDataSource() {

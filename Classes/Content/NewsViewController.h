@@ -10,10 +10,13 @@
 
 #include "Content/NewsBaseViewController.h"
 #include "Content/NewsCellVideo.h"
+#include "Content/NewsShareFlow.h"
 #include "Foundation/URL.h"
 #include "Media/MoviePlayerController.h"
 
-class NewsViewController : public NewsBaseViewController, public NewsCellVideoDelegate {
+class NewsViewController : public NewsBaseViewController,
+                           public NewsCellVideoDelegate,
+                           public HXShareBoardViewDelegate {
 public:
     using NewsBaseViewController::NewsBaseViewController;
     ~NewsViewController() override;
@@ -34,7 +37,25 @@ public:
     void handleForPushView();
     void handleRootViewControllerChanged();
 
+    // --- Sharing the playing row's item from a share board (nothing in the list opens one): the board's
+    // choice goes through the content screens' share flow.
+    const std::shared_ptr<HXShareBoardView>& shareBoardView() const { return shareFlow_->shareBoardView(); }
+    const std::shared_ptr<NewsShareFlow>& shareFlow() const { return shareFlow_; }
+    void shareBoardViewDidCancel() override { shareFlow_->shareBoardViewDidCancel(); }
+    void shareBoardViewDismiss() override { shareFlow_->shareBoardViewDismiss(); }
+    void shareBoardViewDidSelectButton(const HXShareBoardItemPtr& item,
+                                       const std::optional<std::string>& articleCopyText) override {
+        shareFlow_->shareBoardViewDidSelectButton(item, articleCopyText);
+    }
+    // The e-mail of the item: its title as the subject and the HTML body with its link.
+    void emailButtonAction();
+    // Title, summary, link (to Sina Weibo marked as coming from it), the copied text; no picture.
+    HXShareMessagePtr configShareMessage(const std::optional<std::string>& copyText, int serviceType) const;
+    const AbstractPtr& abstract() const { return abstract_; }
+
     void viewDidLoad() override;
+    // The offset observation and the player go with the views.
+    void viewDidUnload() override;
     void viewDidDisappear(bool animated) override;
     void startRefresh() override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -62,5 +83,6 @@ private:
     bool isKVOAdded_ = false;
     bool viewDisappearForShare_ = false;
     std::vector<ns::NotificationCenter::ObserverToken> playerObservers_;
+    std::shared_ptr<NewsShareFlow> shareFlow_ = std::make_shared<NewsShareFlow>();
     ns::NotificationCenter::ObserverToken rootObserver_;
 };

@@ -163,8 +163,13 @@ void BM_RecommendListScrollStep(benchmark::State& state) {
         ns::testing::runUntilIdle();
         state.ResumeTiming();
     }
-    std::sort(steps.begin(), steps.end());
     if (!steps.empty()) {
+        // The first step also draws the list for the first time (fonts and glyphs loaded, every row's
+        // drawing made): shown apart, and beside the worst of the steps after it.
+        state.counters["first_ms"] = steps.front();
+        state.counters["worst_after_first_ms"] =
+            steps.size() > 1 ? *std::max_element(steps.begin() + 1, steps.end()) : steps.front();
+        std::sort(steps.begin(), steps.end());
         state.counters["worst_ms"] = steps.back();
         state.counters["median_ms"] = steps[steps.size() / 2];
     }

@@ -30,6 +30,9 @@
 #include "Model/VideoAbstract.h"
 #include "Model/VideoInfo.h"
 #include "Net/Reachability.h"
+#include "Share/HXEmailSharing.h"
+#include "Share/HXShareBoardItem.h"
+#include "Share/HXShareEngine.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Recorder.h"
@@ -584,6 +587,131 @@ TEST_F(ListScreenTest, OpenedNoticeComesBackOnWhite) {
     stack->popViewControllerAnimated(false);
     advance(0.5);
     EXPECT_EQ(ground(), ui::Color::whiteColor());
+}
+
+TEST_F(ListScreenTest, AMemoryWarningOffScreenLetsTheListGoAndTheNextLoadShowsTheChannelAgain) {
+    auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+    show(screen);
+    ASSERT_TRUE(waitForRows(screen));
+    const DataSourcePtr source = screen->dataSource();
+    std::weak_ptr<HXTableView> oldTable = screen->contentTableView();
+    std::weak_ptr<HXRefreshControl> oldBand = screen->refreshControl();
+    std::weak_ptr<HXLoadMoreControl> oldFooter = screen->loadMoreControl();
+
+    // Off screen, on a system that lets views go.
+    stack->view()->removeFromSuperview();
+    ns::Bundle::setSettingsOverride(
+        ns::Value(ns::Dictionary{{"platform", ns::Dictionary{{"systemVersion", "5.1"}}}}));
+    screen->didReceiveMemoryWarning();
+    ns::Bundle::setSettingsOverride(std::nullopt);
+    ASSERT_FALSE(screen->isViewLoaded());
+    EXPECT_FALSE(screen->contentTableView());
+    EXPECT_FALSE(screen->coverView());
+    EXPECT_FALSE(screen->refreshControl());
+    EXPECT_FALSE(screen->loadMoreControl());
+    EXPECT_TRUE(oldTable.expired());
+    EXPECT_TRUE(oldBand.expired());
+    EXPECT_TRUE(oldFooter.expired());
+    EXPECT_EQ(screen->dataSource(), source) << "the rows' source stays";
+    EXPECT_FALSE(source->tableView());
+
+    // Meanwhile a refresh asks the server; its answer finds no list to fill and breaks nothing.
+    screen->refreshData();
+    ASSERT_TRUE(waitForRequests(2));
+
+    // Asked for again, the view is built anew and the channel shown from scratch.
+    screen->view()->setFrame(window->bounds());
+    window->addSubview(screen->view());
+    ASSERT_TRUE(screen->contentTableView());
+    EXPECT_EQ(source->tableView(), screen->contentTableView());
+    EXPECT_EQ(screen->refreshControl()->superview(), screen->contentTableView());
+    ASSERT_TRUE(waitForRows(screen));
+    ASSERT_TRUE(spinUntil([&] { return !screen->coverView()->isAnimating(); }));
+    EXPECT_FALSE(screen->isLoading());
+
+    // The offset observation is back: a player scrolled out of sight goes.
+    screen->playVideo(*ns::URL::URLWithString(server->urlFor("media/video/1.mp4")), {0, 0, 320, 200});
+    ASSERT_TRUE(screen->playerController());
+    screen->contentTableView()->setContentOffset({0, 300});
+    EXPECT_FALSE(screen->playerController());
+    screen->view()->removeFromSuperview();
+}
+
+TEST_F(ListScreenTest, TheDrawerIsAskedOnlyWhenTheListSitsInOne) {
+    int slides = 0;
+    NewsBaseViewController::drawerSlide().replace(
+        [&](const std::shared_ptr<HXSlideController>&, bool, bool) { ++slides; });
+    auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+    show(screen);
+    screen->goToChannel();
+    screen->goToUser();
+    screen->autoSlideAnimated(true);
+    EXPECT_EQ(slides, 0) << "no drawer holds the list";
+}
+
+TEST_F(ListScreenTest, TheShareBoardSendsThePlayingItemThroughTheShareFlow) {
+    HXShareEngine::defaultEngine().registerApplicationWithServicesType({1, 2});
+    auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+    show(screen);
+    ASSERT_TRUE(waitForRows(screen));
+    auto video = std::make_shared<VideoAbstract>();
+    video->setAbstractId(std::string("950"));
+    video->setTitle(std::string("山歌 <一>"));
+    video->setContent(std::string("一段山歌。"));
+    video->setLink(std::string("http://127.0.0.1:1/pages/video/950.html?id=950"));
+    video->setHasVideo(true);
+    video->setImageUrl(server->urlFor("media/pic/photo-01.jpg"));
+    auto info = std::make_shared<VideoInfo>();
+    info->setPlayUrl(server->urlFor("media/video/0.mp4"));
+    video->setVideoInfo(info);
+    bool reloaded = false;
+    screen->dataSource()->updateDataArray({video}, [&] {
+        screen->contentTableView()->reloadData();
+        reloaded = true;
+    });
+    ASSERT_TRUE(spinUntil([&] { return reloaded; }));
+    auto cell =
+        std::dynamic_pointer_cast<NewsCellVideo>(screen->contentTableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    cell->videoContentView()->clickImageView();
+    ASSERT_EQ(screen->abstract(), video);
+
+    // Sina Weibo's link says where it came from; the others carry the item's own; no picture goes.
+    auto toWeibo = screen->configShareMessage(std::string("选中的"), 1);
+    EXPECT_EQ(toWeibo->title(), "山歌 <一>");
+    EXPECT_EQ(toWeibo->summary(), "一段山歌。");
+    EXPECT_EQ(toWeibo->linkUrl(), "http://127.0.0.1:1/pages/video/950.html?id=950&from=wb2source");
+    EXPECT_EQ(toWeibo->articleCopyText(), "选中的");
+    EXPECT_FALSE(toWeibo->imageUrl());
+    auto toWechat = screen->configShareMessage(std::nullopt, 2);
+    EXPECT_EQ(toWechat->linkUrl(), video->link());
+    EXPECT_FALSE(toWechat->articleCopyText());
+    EXPECT_FALSE(toWechat->imageUrl());
+
+    auto choose = [&](const std::string& identifier) {
+        auto item = std::make_shared<HXShareBoardItem>(ui::Rect{0, 0, 60, 62});
+        item->setShareBoardItemIdentifier(identifier);
+        screen->shareBoardViewDidSelectButton(item, std::nullopt);
+        advance(1);
+    };
+    ui::testing::clearRecorded();
+    choose("2000");
+    EXPECT_TRUE(ui::testing::recorded("kit").empty()) << "nothing to save from the list";
+    choose("2");
+    std::vector<ns::Dictionary> sent;
+    for (const auto& effect : ui::testing::recorded("kit"))
+        if (effect.summary == "wechat sendReq") sent.push_back(effect.details);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ns::Value(sent[0])["message"]["title"].text(), "山歌 <一>");
+    choose("1000");
+    auto mail = HXEmailSharing::sharedHXEmailSharing();
+    EXPECT_EQ(mail->subject(), "山歌 <一>");
+    EXPECT_TRUE(mail->isHtml());
+    EXPECT_EQ(mail->body(),
+              HXEmailSharing::shareBody("山歌 <一>", *video->link()) + HXEmailSharing::footer());
+    screen->shareBoardViewDidCancel();
+    screen->shareBoardViewDismiss();
+    EXPECT_TRUE(screen->isPanValid());
 }
 
 }  // namespace

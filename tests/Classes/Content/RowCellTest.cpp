@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Content/CellDrawing.h"
+#include "Content/CellFont.h"
 #include "Content/HXTableView.h"
 #include "Content/NewsBaseCell.h"
+#include "Content/NewsCellBottonView.h"
 #include "Content/NewsCellIMG.h"
 #include "Content/NewsCellMusic.h"
 #include "Content/NewsCellSubject.h"
+#include "Content/NewsCellTopView.h"
 #include "Content/NewsCellVideo.h"
 #include "Content/NoticeCell.h"
 #include "ContentFixture.h"
@@ -27,6 +31,7 @@
 #include "UIKit/ImageView.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/PanGestureRecognizer.h"
+#include "UIKit/ViewRenderer.h"
 #include "Utility/UIColorHelper.h"
 
 namespace {
@@ -319,6 +324,98 @@ TEST_F(RowCellTest, TablePanBeginsUnlessTheMoveIsMostlyButNotWhollySideways) {
         pan.setTranslation(c.move, table);
         EXPECT_EQ(table->gestureRecognizerShouldBegin(pan), c.begins) << c.move.x << "," << c.move.y;
     }
+}
+
+TEST(CellFontTest, KeepsOneFontPerNameAndWholeSize) {
+    CellFont& fonts = CellFont::defaultCellFont();
+    EXPECT_EQ(&fonts, &CellFont::defaultCellFont());
+    const std::size_t before = fonts.count();
+    const ui::FontPtr title = fonts.fontWithName("HelveticaNeue-Bold", 17);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->fontName(), "HelveticaNeue-Bold");
+    EXPECT_EQ(title->pointSize(), 17);
+    EXPECT_EQ(fonts.fontWithName("HelveticaNeue-Bold", 17), title);
+    EXPECT_NE(fonts.fontWithName("HelveticaNeue-Bold", 15), title);
+    EXPECT_NE(fonts.fontWithName("HelveticaNeue", 17), title);
+    EXPECT_EQ(fonts.count(), before + 3);
+}
+
+// Pixel for pixel, or the first pixel that differs.
+::testing::AssertionResult samePixels(const ui::Bitmap& a, const ui::Bitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!(a.pixelAt(x, y) == b.pixelAt(x, y)))
+                return ::testing::AssertionFailure() << "first difference at " << x << ", " << y;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(CellDrawingTest, KeptDrawingsFollowEveryChangeOfWhatTheyShow) {
+    ui::testing::UIKitTestScope uikit;
+    // The row's label beside a plain one set up alike: each change shows in both the same.
+    auto kept = std::make_shared<CellLabel>(ui::Rect{0, 0, 200, 44});
+    auto plain = std::make_shared<ui::Label>(ui::Rect{0, 0, 200, 44});
+    auto both = [&](auto&& change) {
+        change(*kept);
+        change(*plain);
+        return samePixels(ui::snapshotView(*kept, 2), ui::snapshotView(*plain, 2));
+    };
+    auto highlighted = [](ui::Label& l) { l.setHighlighted(true); };
+    EXPECT_TRUE(both([](ui::Label& l) {
+        l.setNumberOfLines(2);
+        l.setHighlightedTextColor(UIColorHelper::colorWithHex(0xa6acbb));
+        l.setText("清晨的集市");
+    }));
+    const ui::Bitmap first = ui::snapshotView(*kept, 2);
+    const ui::ImagePtr picture = kept->keptPicture();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(samePixels(ui::snapshotView(*kept, 2), first));
+    EXPECT_EQ(kept->keptPicture(), picture) << "drawn again from the kept picture";
+    EXPECT_TRUE(both([](ui::Label& l) { l.setText("山间的小路，一直通到很远很远的地方去"); }));
+    EXPECT_NE(kept->keptPicture(), picture);
+    EXPECT_TRUE(both(highlighted)) << "the read colour";
+    EXPECT_TRUE(both([](ui::Label& l) { l.setFont(ui::Font::systemFontOfSize(11)); }));
+    EXPECT_TRUE(both([](ui::Label& l) { l.setTextAlignment(ui::NSTextAlignmentRight); }));
+    EXPECT_TRUE(both([](ui::Label& l) { l.setFrame({0, 0, 120, 30}); }));
+    EXPECT_TRUE(both([](ui::Label& l) { l.setText(""); }));
+    EXPECT_TRUE(both([](ui::Label& l) { l.setText("清晨的集市"); }));
+    EXPECT_FALSE(samePixels(ui::snapshotView(*kept, 2), first));
+
+    // The picture view: another picture, the press look's picture and another content mode show at once.
+    auto red = ui::Image::solidColorImage(ui::Color(1, 0, 0, 1), {40, 20}, 2);
+    auto blue = ui::Image::solidColorImage(ui::Color(0, 0, 1, 1), {20, 40}, 2);
+    auto keptPicture = std::make_shared<CellImageView>(ui::Rect{0, 0, 30, 30});
+    auto plainPicture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 30, 30});
+    auto pictures = [&](auto&& change) {
+        change(*keptPicture);
+        change(*plainPicture);
+        return samePixels(ui::snapshotView(*keptPicture, 2), ui::snapshotView(*plainPicture, 2));
+    };
+    EXPECT_TRUE(pictures([&](ui::ImageView& v) {
+        v.setImage(red);
+        v.setHighlightedImage(blue);
+    }));
+    const ui::ImagePtr redPicture = keptPicture->keptPicture();
+    ASSERT_TRUE(redPicture);
+    EXPECT_TRUE(pictures([](ui::ImageView&) {}));
+    EXPECT_EQ(keptPicture->keptPicture(), redPicture);
+    EXPECT_TRUE(pictures([](ui::ImageView& v) { v.setHighlighted(true); }));
+    EXPECT_TRUE(pictures([](ui::ImageView& v) { v.setContentMode(ui::UIViewContentModeScaleAspectFill); }));
+    EXPECT_TRUE(pictures([](ui::ImageView& v) { v.setHighlighted(false); }));
+    EXPECT_TRUE(pictures([&](ui::ImageView& v) { v.setImage(blue); }));
+}
+
+TEST(CellPartViews, ArePlainViewsOfTheirFrame) {
+    ui::testing::UIKitTestScope uikit;
+    NewsCellTopView top({0, 0, 320, 20});
+    NewsCellBottonView bottom({0, 60, 320, 20});
+    EXPECT_EQ(top.frame(), (ui::Rect{0, 0, 320, 20}));
+    EXPECT_EQ(bottom.frame(), (ui::Rect{0, 60, 320, 20}));
+    EXPECT_EQ(top.className(), "NewsCellTopView");
+    EXPECT_EQ(bottom.className(), "NewsCellBottonView");
+    EXPECT_TRUE(top.subviews().empty());
+    EXPECT_TRUE(bottom.subviews().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Content/NewsBaseViewController.h"
 #include "Foundation/ManualClock.h"
 #include "UIKit/Application.h"
 #include "UIKit/InteractionTesting.h"
@@ -104,6 +105,27 @@ protected:
         ns::testing::advance(1);
     }
 };
+
+// A list screen that builds no list: only its way of asking the drawer to slide is used.
+class BareList : public NewsBaseViewController {
+public:
+    void viewDidLoad() override { HXViewController::viewDidLoad(); }
+};
+
+TEST_F(Drawer, AListOnTopSlidesRightToTheChannelsAndLeftToTheUser) {
+    auto list = std::make_shared<BareList>();
+    show(HXSlideController::initWithTopController(list, left, right));
+    list->goToChannel();
+    EXPECT_TRUE(drawer->isLayouting()) << "animated";
+    ns::testing::advance(0.3);
+    EXPECT_EQ(statusForController(*drawer, list), 2);
+    EXPECT_EQ(drawer->currentController(), left);
+    drawer->setStatus(0, list, false, false, nullptr);
+    list->goToUser();
+    ns::testing::advance(0.3);
+    EXPECT_EQ(statusForController(*drawer, list), 1);
+    EXPECT_EQ(drawer->currentController(), right);
+}
 
 TEST(DrawerStatus, IsReadFromTheFrameAgainstZeroAndTheBounds) {
     ui::testing::UIKitTestScope uikit;

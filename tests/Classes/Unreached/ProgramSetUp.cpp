@@ -3,6 +3,7 @@
 #include "Foundation/Bundle.h"
 #include "Model/AbstractScreens.h"
 #include "Model/ModelRegistration.h"
+#include "Unreached/UnreachedRegistration.h"
 #include "Widgets/WidgetsRegistration.h"
 #include "support/TestMain.h"
 
@@ -15,6 +16,7 @@ void testing_support::setUpEachTest() {
     registerModel();
     registerWidgets();
     registerContent();
+    registerUnreached();
     AbstractScreens::maker<PlayerSuperViewControllerSetup>().install(
         [] { return AbstractScreens::Screen<PlayerSuperViewControllerSetup>(); });
     AbstractScreens::maker<DialogueViewControllerSetup>().install(
