@@ -9,6 +9,7 @@
 #include "AppHost.h"
 #include "HostOptions.h"
 #include "ShareScriptCommands.h"
+#include "TouchScriptCommands.h"
 
 int main(int argc, char** argv) {
     // Before anything starts a thread, so only the host's signal thread hears SIGINT and SIGTERM.
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     // are in place before it.
     ProjectAppDelegate::registerLibraries();
     registerShareScriptCommands();
+    registerTouchScriptCommands();
     int status = host::runHost(parsed.options, argc, argv);
     // The app has been told it terminates and has saved what it keeps; its queues' threads may still be
     // parked, and the phone does not unwind an app's statics either.
