@@ -142,14 +142,7 @@ void ClassicArticleController::viewDidLoad() {
 
     auto reader = self();
     std::weak_ptr<ClassicArticleController> weak = reader;
-    shareFlow_->setScreen(reader);
-    shareFlow_->configShareMessage = [weak](const NewsShareFlow::Text& text, int type) {
-        auto screen = weak.lock();
-        return screen ? screen->configShareMessage(text, type) : nullptr;
-    };
-    shareFlow_->emailButtonAction = [weak] {
-        if (auto screen = weak.lock()) screen->emailButtonAction();
-    };
+    shareFlow_->shareFromScreen(reader);
 
     // Every address is asked for as it stands, and the page keeps room for the bar.
     NewsWebPageLoader::Options options;
