@@ -7,6 +7,7 @@
 
 #include "AppDelegate.h"
 #include "AppHost.h"
+#include "AudioScriptCommands.h"
 #include "HostOptions.h"
 #include "ShareScriptCommands.h"
 #include "TouchScriptCommands.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     // are in place before it.
     ProjectAppDelegate::registerLibraries();
     registerShareScriptCommands();
+    registerAudioScriptCommands();
     registerTouchScriptCommands();
     int status = host::runHost(parsed.options, argc, argv);
     // The app has been told it terminates and has saved what it keeps; its queues' threads may still be

@@ -1,6 +1,7 @@
 #include "Audio/PlayerViewController.h"
 
 #include "Core/CoreDunMar.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Foundation/Random.h"
 #include "Foundation/RunLoop.h"
@@ -26,9 +27,15 @@ class TrackAudioFile : public media::AudioFile {
 public:
     explicit TrackAudioFile(TrackPtr track) : track_(std::move(track)) {}
     // A track without an address gets one no stream can play: its stream fails like any unplayable one.
+    // A downloaded song whose file has gone since its track was made plays from its own address on the net.
     ns::URL audioFileURL() const override {
         static const ns::URL kNoAudio = *ns::URL::URLWithString("about:blank");
-        return track_->audioFileURL().value_or(kNoAudio);
+        const auto& url = track_->audioFileURL();
+        if (url && url->isFileURL() && !ns::FileManager::defaultManager().fileExistsAtPath(url->path())) {
+            const auto remote = track_->playURL() ? ns::URL::URLWithString(*track_->playURL()) : std::nullopt;
+            if (remote && remote->scheme() && !remote->isFileURL()) return *remote;
+        }
+        return url.value_or(kNoAudio);
     }
 
 private:

@@ -13,9 +13,18 @@ NewsShareFlow::~NewsShareFlow() {
 void NewsShareFlow::generateWeiboShortLink(const Text& longUrl, bool onlyOnce) {
     if (onlyOnce && weiboShortLink_ && !weiboShortLink_->empty()) return;
     std::weak_ptr<NewsShareFlow> weak = weak_from_this();
-    WeiboShortLink::generateWeiboShortLink(longUrl, screen_, [weak](const std::string& link) {
-        if (auto self = weak.lock()) self->weiboShortLink_ = link;
+    WeiboShortLink::generateWeiboShortLink(longUrl, screen_, [weak, longUrl](const std::string& link) {
+        if (auto self = weak.lock()) {
+            self->weiboShortLink_ = link;
+            self->weiboShortLinkLongUrl_ = longUrl;
+        }
     });
+}
+
+NewsShareFlow::Text NewsShareFlow::weiboShortLinkFor(const Text& longUrl) const {
+    if (!longUrl || !weiboShortLink_ || weiboShortLink_->empty() || weiboShortLinkLongUrl_ != longUrl)
+        return {};
+    return weiboShortLink_;
 }
 
 void NewsShareFlow::shareBarItemAction(const Text& text, const Text& longUrl, bool onlyOnce) {

@@ -51,9 +51,17 @@ public:
         };
     }
 
-    // The short-link slot ("WeiboShortLink").
+    // The short-link slot ("WeiboShortLink"). A link set here belongs to no known long address.
     const Text& weiboShortLink() const { return weiboShortLink_; }
-    void setWeiboShortLink(const Text& link) { weiboShortLink_ = link; }
+    void setWeiboShortLink(const Text& link) {
+        weiboShortLink_ = link;
+        weiboShortLinkLongUrl_.reset();
+    }
+    // The long address the held short link was asked for; none when it was set by hand.
+    const Text& weiboShortLinkLongUrl() const { return weiboShortLinkLongUrl_; }
+    // The held short link when it was asked for this very long address, else none: a screen whose shared
+    // address changes (the music page, from track to track) never sends one address's link for another.
+    Text weiboShortLinkFor(const Text& longUrl) const;
     // generateWeiboShortLink: asks for the long address's short link, which lands in the slot while the
     // screen lives. With onlyOnce, nothing is asked while the slot holds a link (the article browser and the
     // music page); the essay reader and the dialogue screen ask on every share.
@@ -81,5 +89,6 @@ private:
 
     std::weak_ptr<HXViewController> screen_;
     Text weiboShortLink_;
+    Text weiboShortLinkLongUrl_;
     std::shared_ptr<HXShareBoardView> shareBoardView_;
 };

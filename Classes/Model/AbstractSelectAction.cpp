@@ -145,6 +145,12 @@ std::vector<TrackPtr> musicPlaylist(const ns::Dictionary& furtherInfo) {
     return playlist(furtherInfo, &fillSongTrack);
 }
 
+TrackPtr songTrack(const Abstract& item) {
+    auto track = std::make_shared<Track>();
+    fillSongTrack(*track, item);
+    return track;
+}
+
 std::vector<TrackPtr> classicPlaylist(const ns::Dictionary& furtherInfo) {
     return playlist(furtherInfo, &fillEssayTrack);
 }

@@ -45,6 +45,8 @@ std::shared_ptr<ui::ViewController> getViewController(const AbstractPtr& abstrac
 
 // The songs' playlist: every field of a song copied into its track, audio and lyric URLs made from its texts.
 std::vector<TrackPtr> musicPlaylist(const ns::Dictionary& furtherInfo);
+// One song's track as the playlist makes it.
+TrackPtr songTrack(const Abstract& item);
 // The essays' playlist: each track carries only the audio URL and the item's id.
 std::vector<TrackPtr> classicPlaylist(const ns::Dictionary& furtherInfo);
 // The list's index clamped into it; none for an empty list.

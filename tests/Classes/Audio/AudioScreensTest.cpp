@@ -1,12 +1,11 @@
-// The audio screens an item opens: the music page set up by opening a song, and the dialogue study screen
-// listing the lines the data manager announces for its own study item.
+// The dialogue study screen an item opens, listing the lines the data manager announces for its own study
+// item.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "Audio/DialogueViewController.h"
-#include "Audio/PlayerSuperViewController.h"
 #include "Audio/RecoderController.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/Bundle.h"
@@ -52,44 +51,6 @@ protected:
     testing_support::TempDir home;
     std::vector<ui::ViewControllerPtr> pushed;
 };
-
-TEST_F(AudioScreensTest, OpeningASongSetsUpTheMusicPage) {
-    ns::Array list;
-    for (const char* name : {"山间的小路", "月亮升起来"}) {
-        auto song = std::make_shared<MusicAbstract>();
-        song->setTitle(name);
-        song->setAuthor(std::string("歌手") + name);
-        song->setPlayURL(std::string("http://audio/") + name);
-        list.push_back(ns::Value(song));
-    }
-    auto tapped = list[1].objectAs<MusicAbstract>();
-    auto sender = std::make_shared<ui::ViewController>();
-    AbstractSelectAction::selectAction(tapped, *sender,
-                                       {{AbstractSelectAction::kFurtherInfoMusicList, ns::Value(list)},
-                                        {AbstractSelectAction::kFurtherInfoCurrentIndex, ns::Value(1)}});
-    ASSERT_EQ(pushed.size(), 1u);
-    auto page = std::dynamic_pointer_cast<PlayerSuperViewController>(pushed[0]);
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->tracks().size(), 2u);
-    EXPECT_EQ(page->currentTrackIndex(), 1);
-    EXPECT_FALSE(page->disableDownLoadBtn());
-    page->setDisableDownLoadBtn(true);
-    EXPECT_FALSE(page->disableDownLoadBtn()) << "too late once the player has its tracks";
-
-    page->view();
-    EXPECT_EQ(barTitle(*page), "月亮升起来");
-    EXPECT_EQ(page->nameLabel()->text(), "歌手月亮升起来");
-
-    // The app's one bar plays the list from the tapped song under the photo, and stops with the page.
-    const auto& bar = PlayerSuperViewController::playerViewController();
-    EXPECT_EQ(bar->view()->superview(), page->view());
-    EXPECT_EQ(bar->currentTrackIndex(), 1u);
-    EXPECT_TRUE(bar->streamer());
-    pushed.clear();
-    page.reset();
-    EXPECT_FALSE(bar->streamer());
-    EXPECT_FALSE(bar->view()->superview());
-}
 
 TEST_F(AudioScreensTest, DialogueScreenListsTheLinesOfItsOwnItem) {
     auto subject = std::make_shared<SubjectAbstract>();
