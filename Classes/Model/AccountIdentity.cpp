@@ -12,4 +12,9 @@ std::string uid() {
     return id.empty() ? "0" : id;
 }
 
+ns::Hook<std::optional<std::string>()>& avatarProvider() {
+    static ns::Hook<std::optional<std::string>()> hook("AccountIdentity::avatarProvider");
+    return hook;
+}
+
 }  // namespace AccountIdentity

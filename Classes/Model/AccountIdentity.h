@@ -1,8 +1,10 @@
 #pragma once
-// Who is logged in, as the data manager's requests carry it (USER_ID). The account manager lives in a library
-// above this one; registerAccount() installs its answer here, so the data manager never depends on it. A
-// program that asks before anyone installed an answer aborts in debug builds. Any thread.
+// Who is logged in, as the data manager's requests carry it (USER_ID), and the avatar the dialogue rows show.
+// The account manager lives in a library above this one; registerAccount() installs its answers here, so the
+// data manager and the audio screens never depend on it. A program that asks before anyone installed an
+// answer aborts in debug builds. Any thread.
 
+#include <optional>
 #include <string>
 
 #include "Foundation/Hook.h"
@@ -13,5 +15,7 @@ namespace AccountIdentity {
 ns::Hook<std::string()>& uidProvider();
 // The id requests carry: the provider's answer, "0" when nobody is logged in.
 std::string uid();
+// The logged-in user's avatar address; none when nobody is logged in or the user has none.
+ns::Hook<std::optional<std::string>()>& avatarProvider();
 
 }  // namespace AccountIdentity

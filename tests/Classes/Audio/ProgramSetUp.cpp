@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "Audio/AudioRegistration.h"
@@ -16,4 +17,5 @@ void testing_support::setUpEachTest() {
     registerContent();
     registerAudio();
     AccountIdentity::uidProvider().install([] { return std::string(); });
+    AccountIdentity::avatarProvider().install([] { return std::optional<std::string>(); });
 }
