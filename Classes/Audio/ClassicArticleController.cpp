@@ -1,5 +1,6 @@
 #include "Audio/ClassicArticleController.h"
 
+#include "Audio/SharedDelegateSlot.h"
 #include "Content/WeiboShortLink.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/NoDestructor.h"
@@ -40,13 +41,6 @@ std::shared_ptr<NewsManager> newsManager() {
     return core ? newsManagerOf(*core) : nullptr;
 }
 
-// Whether two pointers share one owner; also true after that owner has begun to go, which is when a screen
-// asks about the slots it filled.
-template <class A, class B>
-bool sameOwner(const std::weak_ptr<A>& a, const std::weak_ptr<B>& b) {
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
 ui::ButtonPtr whiteTitleButton(const char* title, ui::Point center) {
     auto button = ui::Button::buttonWithType(ui::UIButtonTypeCustom);
     button->setFrame({0, 0, 80, 40});
@@ -75,11 +69,11 @@ std::shared_ptr<ClassicArticleController> ClassicArticleController::self() {
 
 bool ClassicArticleController::ownsPlayer() const {
     const auto& bar = sharedPlayer();
-    return bar && sameOwner(bar->delegate(), weak_from_this());
+    return bar && SharedDelegateSlot::names(bar->delegate(), weak_from_this());
 }
 
 bool ClassicArticleController::ownsRecoder() const {
-    return sameOwner(RecoderController::defaultRecoder()->delegate(), weak_from_this());
+    return SharedDelegateSlot::names(RecoderController::defaultRecoder()->delegate(), weak_from_this());
 }
 
 ClassicArticleController::~ClassicArticleController() {
