@@ -12,6 +12,7 @@
 #include "Share/HXEmailSharing.h"
 #include "Share/HXShareBoardView.h"
 #include "Share/HXShareEngine.h"
+#include "Share/HXShareViewController.h"
 #include "Share/UIViewControllerShareHelper.h"
 #include "UIKit/Application.h"
 #include "UIKit/ViewController.h"
@@ -120,6 +121,16 @@ void registerShareScriptCommands() {
                                        kits::testing::respond(*kit, pending.back(), fieldsOf(texts[1]));
                                        return std::nullopt;
                                    });
+    // The share edit screen's link and picture marks, which no screen of the app adds.
+    host::registerAppScriptCommand(
+        "share-marks", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
+            if (!texts.empty()) return "share-marks takes nothing";
+            auto editor = std::dynamic_pointer_cast<HXShareViewController>(topController());
+            if (!editor) return "no share edit screen is showing";
+            editor->addLinkUrlMark();
+            editor->addImageUrlMark();
+            return std::nullopt;
+        });
     host::registerAppScriptCommand(
         "mail-result", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
             if (texts.size() != 1) return "mail-result takes one \"result\"";

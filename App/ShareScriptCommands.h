@@ -6,6 +6,7 @@
 //                                      share routing)
 //     app kit-answer "kit" "k=v&k=v"   the vendor app of a kit ("sinaWeibo", "wechat", "qq") answers the
 //                                      kit's latest pending request with those fields
+//     app share-marks                  the share edit screen showing adds its link and picture marks
 //     app mail-result "sent"           the user finishes the mail composer showing ("sent", "saved",
 //                                      "cancelled", "failed")
 

@@ -81,14 +81,15 @@ ns::Hook<ui::ImagePtr(const std::string& key)>& HXShareMessage::cachedImageLooku
     return hook;
 }
 
+ui::ImagePtr HXShareMessage::cachedImage() const {
+    if (!imageUrl_) return nullptr;
+    auto url = ns::URL::URLWithString(*imageUrl_);
+    const auto& lookup = cachedImageLookup();
+    return url && lookup.installed() ? lookup(url->absoluteString()) : nullptr;
+}
+
 ui::ImagePtr HXShareMessage::imageIcon() const {
-    ui::ImagePtr cached;
-    if (imageUrl_) {
-        auto url = ns::URL::URLWithString(*imageUrl_);
-        const auto& lookup = cachedImageLookup();
-        if (url && lookup.installed()) cached = lookup(url->absoluteString());
-    }
-    if (cached) {
+    if (auto cached = cachedImage()) {
         if (auto thumbnail = imageFittingPNGBytes(cached, kThumbnailByteLimit)) return thumbnail;
     }
     return ui::Image::imageNamed(kDefaultIcon);

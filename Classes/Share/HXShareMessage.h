@@ -69,6 +69,8 @@ public:
     // The share thumbnail: the cached picture under imageUrl reduced to a PNG of at most 32,768 bytes, else
     // the bundle image "shareWeiboIcon.png". Nothing is downloaded.
     ui::ImagePtr imageIcon() const;
+    // The picture the image cache holds under imageUrl, as it is; none without one. Nothing is downloaded.
+    ui::ImagePtr cachedImage() const;
 
     // The largest thumbnail PNG the share kits take.
     static constexpr std::size_t kThumbnailByteLimit = 32768;

@@ -28,6 +28,9 @@ std::string weiboProxyErrorDomain() {
     std::string domain = setting("sinaWeibo", "proxyErrorDomain");
     return domain.empty() ? "WeiboProxyErrorDomain" : domain;
 }
+std::string weiboProfileURL() {
+    return ns::Bundle::main().settings()["web"]["weiboProfileURL"].text().value_or("");
+}
 std::string wechatAppId() {
     return setting("wechat", "appId");
 }

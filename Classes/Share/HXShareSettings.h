@@ -15,6 +15,8 @@ std::string sinaWeiboAPIBaseURL();
 std::string sinaWeiboProxyBaseURL();
 // The error domain of the proxy's failures ("WeiboProxyErrorDomain" when the settings give none).
 std::string weiboProxyErrorDomain();
+// The product's own page on the microblog's mobile site (settings "web" → "weiboProfileURL").
+std::string weiboProfileURL();
 std::string wechatAppId();
 std::string qqAppId();
 std::string tencentWeiboAppKey();

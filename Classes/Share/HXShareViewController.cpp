@@ -6,6 +6,7 @@
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "Render/Font.h"
+#include "Render/Image.h"
 #include "Share/HXShareEngine.h"
 #include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
@@ -16,6 +17,7 @@
 #include "Shell/UIBarButtonItemHelpers.h"
 #include "UIKit/ActivityIndicatorView.h"
 #include "UIKit/Device.h"
+#include "UIKit/ImageView.h"
 #include "UIKit/Keyboard.h"
 #include "UIKit/Label.h"
 #include "UIKit/Layer.h"
@@ -149,6 +151,20 @@ void HXShareViewController::viewDidLoad() {
     textView_->setSelectedRange({ns::utf16Length(textView_->text()), 0});
     textView_->becomeFirstResponder();
     availableNumberToInput();
+}
+
+void HXShareViewController::addMark(const char* imageName, double x) {
+    auto mark = std::make_shared<ui::ImageView>(ui::Rect{x, navigationBarHeight() + 131, 15, 15});
+    mark->setImage(ui::Image::imageNamed(imageName));
+    view()->addSubview(mark);
+}
+
+void HXShareViewController::addLinkUrlMark() {
+    addMark("link_640.png", 243);
+}
+
+void HXShareViewController::addImageUrlMark() {
+    addMark("pic_640.png", 215);
 }
 
 void HXShareViewController::setRightItemSending(bool sends) {

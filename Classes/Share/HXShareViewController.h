@@ -47,6 +47,10 @@ public:
     // Recounts, shows the remaining count and enables the right item when there is something to send.
     long availableNumberToInput();
 
+    // 15 × 15 marks under the text view's right end: a link at x 243, a picture at x 215.
+    void addLinkUrlMark();
+    void addImageUrlMark();
+
     void send();
     void login();
     void dismissSelf();
@@ -82,6 +86,7 @@ private:
     void didLogOutWeibo();
     void keyboardWillShow(const ns::Notification& notification);
     void startNewLogin();
+    void addMark(const char* imageName, double x);
 
     int serviceType_ = 0;
     HXShareMessagePtr shareMessage_;

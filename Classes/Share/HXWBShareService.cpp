@@ -4,13 +4,16 @@
 
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
+#include "Render/Image.h"
 #include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
 #include "Share/HXShareSettings.h"
 #include "Share/HXShareViewController.h"
 #include "Share/WeiboAPI.h"
 #include "Share/WeiboManager.h"
+#include "Utility/NSStringExtension.h"
 #include "Widgets/HXFullMask.h"
+#include "Widgets/TipHandler.h"
 
 std::shared_ptr<HXWBShareService> HXWBShareService::service() {
     static std::shared_ptr<HXWBShareService> instance;
@@ -130,6 +133,97 @@ void HXWBShareService::shareMessageInApp(const HXShareMessagePtr& message) {
             HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToShareMessageNotification,
                                                         HXShareServiceTypeWB, ns::Value(std::move(payload)));
         });
+}
+
+ui::ImagePtr HXWBShareService::defaultImage() {
+    return ui::Image::imageNamed("shareWeiboIcon.png");
+}
+
+ui::ImagePtr HXWBShareService::sharedImage(const HXShareMessagePtr& message) {
+    ui::ImagePtr image = message ? message->cachedImage() : nullptr;
+    if (!image && message) image = message->image();
+    return image ? image : defaultImage();
+}
+
+std::shared_ptr<kits::WBImageObject> HXWBShareService::messageImageObject(
+    const HXShareMessagePtr& message) const {
+    // An image object without a picture is no message the kit would take.
+    auto cached = message ? message->cachedImage() : nullptr;
+    auto png = cached ? cached->PNGRepresentation() : std::nullopt;
+    if (!png) return nullptr;
+    auto object = kits::WBImageObject::object();
+    object->imageData = std::move(*png);
+    return object;
+}
+
+namespace {
+
+// The item's text for a post: its title, the selected passage, or both.
+std::string sharedText(const HXShareMessage& message) {
+    const auto& title = message.title();
+    const auto& passage = message.articleCopyText();
+    const std::string appendix = HXWBShareService::appendInfor();
+    std::string text;
+    if (!passage) {
+        if (title) text = "【" + *title + "】" + appendix;
+    } else {
+        // A passage that already names the product's own page is posted as it stands.
+        const std::string ownPage = HXShareSettings::weiboProfileURL();
+        if (!ownPage.empty() && passage->find(ownPage) != std::string::npos)
+            text = *passage;
+        else if (title)
+            text = *passage + "【" + *title + "】" + appendix;
+        else
+            text = *passage + " " + appendix;
+    }
+    if (text.empty()) text = message.content().value_or("");
+    return text;
+}
+
+// The text when its UTF-8 form keeps under the kit's limit; else nothing, and the user is told.
+std::string withinBytes(const std::optional<std::string>& text, std::size_t limit) {
+    if (!text) return {};
+    if (text->size() < limit) return *text;
+    HXShareServiceHandler::showMessage("您分享的文字大小超过1k");
+    return {};
+}
+
+}  // namespace
+
+std::shared_ptr<kits::WBMessageObject> HXWBShareService::messageToShare(
+    const HXShareMessagePtr& message) const {
+    auto kitMessage = kits::WBMessageObject::message();
+    if (!message) return kitMessage;
+    std::string text = sharedText(*message);
+    // The microblog refuses what is too long; the text is left for the user to see, not cut.
+    if (ns::utf16Length(text) > kTextLimit) TipHandler::showTipOnlyTextWithNsstring("字数超出限制");
+
+    const auto& link = message->linkUrl();
+    if (message->imageUrl()) {
+        kitMessage->imageObject = messageImageObject(message);
+        if (link) text += "【" + *link + "】";
+    } else if (link) {
+        auto page = kits::WBWebpageObject::object();
+        page->objectID = NSStringExtension::MD5(message->title().value_or("") + *link);
+        page->title = withinBytes(message->title(), kits::kWBTitleByteLimit);
+        page->description = withinBytes(message->summary(), kits::kWBDescriptionByteLimit);
+        auto thumbnail =
+            HXShareMessage::imageFittingPNGBytes(sharedImage(message), kits::kWBThumbnailByteLimit);
+        auto png = thumbnail ? thumbnail->PNGRepresentation() : std::nullopt;
+        if (!png || png->empty()) {
+            auto fallback = defaultImage();
+            png = fallback ? fallback->PNGRepresentation() : std::nullopt;
+        }
+        if (png) page->thumbnailData = std::move(*png);
+        if (ns::utf16Length(*link) < kits::kWBWebpageUrlLimit)
+            page->webpageUrl = *link;
+        else
+            HXShareServiceHandler::showMessage("您分享的连接大于" +
+                                               std::to_string(kits::kWBWebpageUrlLimit - 1) + "字");
+        kitMessage->mediaObject = std::move(page);
+    }
+    kitMessage->text = std::move(text);
+    return kitMessage;
 }
 
 void HXWBShareService::didReceiveWeiboRequest(const kits::BaseRequest& /*request*/) {}

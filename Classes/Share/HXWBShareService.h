@@ -11,6 +11,7 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Value.h"
 #include "Kits/WeiboSDK.h"
+#include "Render/Color.h"
 #include "Share/HXShareService.h"
 
 namespace ui {
@@ -51,6 +52,23 @@ public:
     void shareMessageInApp(const HXShareMessagePtr& message);
     static std::optional<std::string> resizeImageUrl(const std::optional<std::string>& url);
     static bool isGif(const std::string& url);
+
+    // A kit message for the item, for a share through the Sina Weibo app (kept ready; sharing goes through
+    // the edit screen). The text: "【title】" without a selected passage; with one, "passage【title】" (or
+    // "passage " without a title), or the passage alone when it already names the product's own microblog
+    // page; else the message's content. Over 140 characters it is shown as too long, not cut. With an image
+    // address the cached picture goes along and "【link】" ends the text; otherwise a link becomes a web-page
+    // card (title and description under 1 KB, the thumbnail within 32 KB, the address under 256 characters;
+    // whatever is over its limit is left out with a toast).
+    std::shared_ptr<kits::WBMessageObject> messageToShare(const HXShareMessagePtr& message) const;
+    // The cached picture under the message's image address as PNG; none when nothing is cached.
+    std::shared_ptr<kits::WBImageObject> messageImageObject(const HXShareMessagePtr& message) const;
+    // The cached picture under the image address, else the message's own picture, else the default.
+    static ui::ImagePtr sharedImage(const HXShareMessagePtr& message);
+    static ui::ImagePtr defaultImage();
+    // What follows the title in the text: nothing at present.
+    static std::string appendInfor() { return {}; }
+    static constexpr std::size_t kTextLimit = 140;
 
     // The service answers no request from the Sina Weibo app.
     void didReceiveWeiboRequest(const kits::BaseRequest& request) override;

@@ -3,6 +3,7 @@
 // and takes its answers back as opened URLs. An answer is accepted only for a request still pending; a URL of
 // the kit's scheme without one is taken (YES) and delivers nothing. Main thread.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,40 @@ enum WeiboSDKResponseStatusCode : long {
     WeiboSDKResponseStatusCodeUserCancelInstall = -4,
     WeiboSDKResponseStatusCodeUnsupport = -99,
     WeiboSDKResponseStatusCodeUnknown = -100,
+};
+
+// What a message to the Sina Weibo app carries besides its text, with the kit's limits: a title or
+// description under 1 KB of UTF-8, a thumbnail of at most 32 KB, a page address under 256 characters.
+inline constexpr std::size_t kWBTitleByteLimit = 1024;
+inline constexpr std::size_t kWBDescriptionByteLimit = 1024;
+inline constexpr std::size_t kWBThumbnailByteLimit = 32768;
+inline constexpr std::size_t kWBWebpageUrlLimit = 256;
+
+// A picture, as image file bytes.
+class WBImageObject {
+public:
+    static std::shared_ptr<WBImageObject> object() { return std::make_shared<WBImageObject>(); }
+    ns::Data imageData;
+};
+
+// A web page: shown in the post as a card with its title, description and thumbnail (PNG).
+class WBWebpageObject {
+public:
+    static std::shared_ptr<WBWebpageObject> object() { return std::make_shared<WBWebpageObject>(); }
+    std::string objectID;
+    std::string title;
+    std::string description;
+    ns::Data thumbnailData;
+    std::string webpageUrl;
+};
+
+// A post's content: the text, and a picture or a web page.
+class WBMessageObject {
+public:
+    static std::shared_ptr<WBMessageObject> message() { return std::make_shared<WBMessageObject>(); }
+    std::string text;
+    std::shared_ptr<WBImageObject> imageObject;
+    std::shared_ptr<WBWebpageObject> mediaObject;
 };
 
 class BaseRequest {

@@ -91,6 +91,11 @@ bool Recorder::prepareToRecord() {
         return false;
     }
     recordedFrames_ = 0;
+    sumOfSquares_ = 0;
+    meteredSamples_ = 0;
+    peak_ = 0;
+    averagePower_ = -160;
+    peakPower_ = -160;
     state_ = State::Prepared;
     return true;
 }
@@ -255,10 +260,15 @@ void Recorder::updateMeters() {
     if (!meteringEnabled_) {
         return;
     }
-    averagePower_ = meteredSamples_ > 0
-                        ? decibels(std::sqrt(sumOfSquares_ / static_cast<double>(meteredSamples_)))
-                        : -160.0f;
-    peakPower_ = decibels(peak_);
+    if (meteredSamples_ > 0) {
+        averagePower_ = decibels(std::sqrt(sumOfSquares_ / static_cast<double>(meteredSamples_)));
+        peakPower_ = decibels(peak_);
+    } else if (state_ != State::Recording) {
+        averagePower_ = -160;
+        peakPower_ = -160;
+    }
+    // While recording, an update that comes before any new input (two timers at one moment) keeps the last
+    // reading, as a device's meters show its last buffer: no time heard is not silence heard.
     sumOfSquares_ = 0;
     meteredSamples_ = 0;
     peak_ = 0;

@@ -79,7 +79,9 @@ public:
     // Seconds recorded, moving with the clock while recording; 0 once stopped.
     double currentTime() const;
 
-    // Measures the input since the previous update; then the powers below are in dBFS, −160 … 0.
+    // Measures the input since the previous update; then the powers below are in dBFS, −160 … 0. While
+    // recording, an update with no input since the previous one keeps the previous reading; paused or
+    // stopped, it reads −160.
     void updateMeters();
     float averagePowerForChannel(unsigned long channel) const;
     float peakPowerForChannel(unsigned long channel) const;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/ManualClock.h"
+#include "Render/Image.h"
 #include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareViewController.h"
 #include "Share/UIViewControllerShareHelper.h"
 #include "ShareScreenFixture.h"
 #include "Shell/UIBarButtonItemHelpers.h"
 #include "UIKit/ActivityIndicatorView.h"
+#include "UIKit/ImageView.h"
 #include "UIKit/NavigationItem.h"
 #include "Utility/UIColorHelper.h"
 
@@ -81,6 +83,30 @@ TEST_F(HXShareViewControllerTest, TheRightItemFollowsTheCount) {
     EXPECT_EQ(screen->textView()->text().size(), 282u) << "typing is never blocked";
     type(*screen, "   ");
     EXPECT_FALSE(rightItemEnabled(*screen)) << "blanks alone are nothing to send";
+}
+
+TEST_F(HXShareViewControllerTest, LinkAndPictureMarksSitUnderTheTextsRightEnd) {
+    auto screen = open(1, HXShareMessage::message());
+    auto marks = [&] {
+        std::vector<std::shared_ptr<ui::ImageView>> found;
+        for (const auto& view : screen->view()->subviews())
+            if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view);
+                image && image->frame().size == ui::Size(15, 15))
+                found.push_back(image);
+        return found;
+    };
+    EXPECT_TRUE(marks().empty());
+    screen->addLinkUrlMark();
+    screen->addImageUrlMark();
+    const auto added = marks();
+    ASSERT_EQ(added.size(), 2u);
+    const double top = screen->navigationBarHeight() + 131;
+    const double xs[] = {243, 215};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(added[i]->frame(), ui::Rect(xs[i], top, 15, 15));
+        ASSERT_TRUE(added[i]->image()) << "the bundle has the mark's picture";
+        EXPECT_EQ(added[i]->image()->size(), ui::Size(15, 15));
+    }
 }
 
 TEST_F(HXShareViewControllerTest, TheShareHelperRoutesByCode) {

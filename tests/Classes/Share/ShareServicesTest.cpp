@@ -9,8 +9,10 @@
 #include "Kits/QQApiInterface.h"
 #include "Kits/WeiboSDK.h"
 #include "Render/Color.h"
+#include "Render/Image.h"
 #include "Share/HXQQShareService.h"
 #include "Share/HXQZoneShareService.h"
+#include "Share/HXShareMessage.h"
 #include "Share/HXShareServiceHandler.h"
 #include "Share/HXWBShareService.h"
 #include "Share/HXWXSessionShareService.h"
@@ -105,6 +107,105 @@ TEST_F(ShareServicesTest, SinaWeiboLeavesGifPicturesOut) {
                           {"http://i.example/a.jpeg", "http://i.example/a.jpeg"}};
     for (const auto& c : cases)
         EXPECT_EQ(HXWBShareService::resizeImageUrl(c.url), c.expected) << c.url.value_or("-");
+}
+
+TEST_F(ShareServicesTest, SinaWeiboKitMessagesTakeTheTitlePassageOrContent) {
+    ns::Bundle::setSettingsOverride(ns::Value(
+        ns::Dictionary{{"services", shareServicesSettings()},
+                       {"web", ns::Dictionary{{"weiboProfileURL", "http://m.weibo.example/maker"}}}}));
+    using Text = std::optional<std::string>;
+    struct Case {
+        Text title, passage, content;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"标题", std::nullopt, "内容", "【标题】"},
+        {std::nullopt, "一段话", std::nullopt, "一段话 "},
+        {"标题", "一段话", std::nullopt, "一段话【标题】"},
+        {"标题", "见 http://m.weibo.example/maker 的主页", std::nullopt,
+         "见 http://m.weibo.example/maker 的主页"},
+        {std::nullopt, std::nullopt, "内容", "内容"},
+        {std::nullopt, std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        auto message = HXShareMessage::message();
+        message->setTitle(c.title);
+        message->setArticleCopyText(c.passage);
+        message->setContent(c.content);
+        auto kitMessage = HXWBShareService::service()->messageToShare(message);
+        EXPECT_EQ(kitMessage->text, c.expected) << c.expected;
+        EXPECT_FALSE(kitMessage->imageObject);
+        EXPECT_FALSE(kitMessage->mediaObject) << "no link, no web page";
+    }
+
+    // The microblog's limit is only pointed out: the text goes as it is.
+    const std::string longTitle(150, 'x');
+    auto message = HXShareMessage::messageWithTitle(longTitle, std::nullopt, std::nullopt);
+    EXPECT_EQ(HXWBShareService::service()->messageToShare(message)->text, "【" + longTitle + "】");
+    EXPECT_TRUE(onScreen("字数超出限制"));
+}
+
+TEST_F(ShareServicesTest, SinaWeiboKitMessagesCarryThePictureOrAWebPage) {
+    auto picture = ui::Image::solidColorImage(ui::Color::blueColor(), ui::Size(60, 40));
+    HXShareMessage::cachedImageLookup().replace([&](const std::string& key) -> ui::ImagePtr {
+        return key == "http://img.example/cover.png" ? picture : nullptr;
+    });
+    const std::string link = "http://127.0.0.1:8765/pages/music/1.html";
+    auto service = HXWBShareService::service();
+
+    // A picture address: the cached picture goes along and the link ends the text.
+    auto message =
+        HXShareMessage::messageWithTitle("山间的小路", "一首歌", "http://img.example/cover.png", link);
+    auto withPicture = service->messageToShare(message);
+    EXPECT_EQ(withPicture->text, "【山间的小路】【" + link + "】");
+    ASSERT_TRUE(withPicture->imageObject);
+    EXPECT_EQ(withPicture->imageObject->imageData, *picture->PNGRepresentation());
+    EXPECT_FALSE(withPicture->mediaObject);
+    message->setImageUrl("http://img.example/not-cached.png");
+    EXPECT_FALSE(service->messageToShare(message)->imageObject) << "no picture, no empty image object";
+
+    // No picture address: the link becomes a web page with the item's texts and the share icon.
+    message->setImageUrl(std::nullopt);
+    auto withPage = service->messageToShare(message);
+    EXPECT_EQ(withPage->text, "【山间的小路】");
+    EXPECT_FALSE(withPage->imageObject);
+    ASSERT_TRUE(withPage->mediaObject);
+    const auto& page = *withPage->mediaObject;
+    EXPECT_EQ(page.objectID, "b1962a11c5616c9b1fbc5ff84d858a16") << "MD5 of title and link";
+    EXPECT_EQ(page.title, "山间的小路");
+    EXPECT_EQ(page.description, "一首歌");
+    EXPECT_EQ(page.webpageUrl, link);
+    EXPECT_FALSE(page.thumbnailData.empty());
+    EXPECT_LE(page.thumbnailData.size(), kits::kWBThumbnailByteLimit);
+    EXPECT_EQ(page.thumbnailData, *HXWBShareService::defaultImage()->PNGRepresentation())
+        << "no picture of its own: the share icon";
+
+    // Texts and addresses over the kit's limits are left out, each with a toast.
+    struct Case {
+        std::string title, summary, link, toast;
+        bool titleKept, summaryKept, linkKept;
+    };
+    const std::string kilobyte(1024, 'a');
+    const std::string longLink = "http://x.example/" + std::string(239, 'p');
+    ASSERT_EQ(longLink.size(), 256u);
+    const Case cases[] = {
+        {kilobyte, "s", link, "您分享的文字大小超过1k", false, true, true},
+        {"t", kilobyte, link, "您分享的文字大小超过1k", true, false, true},
+        {"t", "s", longLink, "您分享的连接大于255字", true, true, false},
+        {std::string(1023, 'a'), std::string(1023, 'b'), longLink.substr(1), "", true, true, true},
+    };
+    for (const auto& c : cases) {
+        ns::testing::advance(3);  // earlier toasts gone
+        auto over = service->messageToShare(
+            HXShareMessage::messageWithTitle(c.title, c.summary, std::nullopt, c.link));
+        ASSERT_TRUE(over->mediaObject);
+        EXPECT_EQ(over->mediaObject->title, c.titleKept ? c.title : "") << c.toast;
+        EXPECT_EQ(over->mediaObject->description, c.summaryKept ? c.summary : "") << c.toast;
+        EXPECT_EQ(over->mediaObject->webpageUrl, c.linkKept ? c.link : "") << c.toast;
+        if (!c.toast.empty()) {
+            EXPECT_TRUE(onScreen(c.toast)) << c.toast;
+        }
+    }
 }
 
 // --- WeChat

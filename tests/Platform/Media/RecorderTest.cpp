@@ -167,14 +167,42 @@ TEST_F(RecorderTest, MetersTheInputSinceTheLastUpdate) {
     struct Expect {
         double seconds, average, peak;
     };
-    for (const Expect& step : {Expect{0.2, -40, -30}, Expect{0.2, -12, -3}, Expect{0.3, -160, -160}}) {
+    // An update at the same moment as the one before (no input since) keeps the reading: no time heard is
+    // not silence heard.
+    for (const Expect& step :
+         {Expect{0.2, -40, -30}, Expect{0.2, -12, -3}, Expect{0, -12, -3}, Expect{0.3, -160, -160}}) {
         ns::testing::advance(step.seconds);
         recorder->updateMeters();
-        EXPECT_NEAR(recorder->averagePowerForChannel(0), step.average, 0.5);
-        EXPECT_NEAR(recorder->peakPowerForChannel(0), step.peak, 0.5);
+        EXPECT_NEAR(recorder->averagePowerForChannel(0), step.average, 0.5) << step.seconds;
+        EXPECT_NEAR(recorder->peakPowerForChannel(0), step.peak, 0.5) << step.seconds;
     }
-    recorder->updateMeters();  // nothing heard since the last update
-    EXPECT_EQ(recorder->averagePowerForChannel(0), -160);
+    recorder->stop();
+}
+
+TEST_F(RecorderTest, MetersHoldOnlyWhileRecording) {
+    settings.input = "script";
+    settings.inputScript.assign(100, {-12, -3});
+    applySettings();
+    auto recorder = media::Recorder::initWithURL(ns::URL::fileURLWithPath(home.file("voice")), appSettings());
+    recorder->setMeteringEnabled(true);
+    auto heardLoud = [&] {
+        ASSERT_TRUE(recorder->record());
+        ns::testing::advance(0.1);
+        recorder->updateMeters();
+        ASSERT_NEAR(recorder->averagePowerForChannel(0), -12, 0.5);
+    };
+    heardLoud();
+    recorder->pause();
+    ns::testing::advance(0.1);
+    recorder->updateMeters();
+    EXPECT_EQ(recorder->averagePowerForChannel(0), -160) << "paused, nothing is heard";
+    recorder->stop();
+
+    heardLoud();
+    recorder->stop();
+    ASSERT_TRUE(recorder->record());
+    recorder->updateMeters();
+    EXPECT_EQ(recorder->peakPowerForChannel(0), -160) << "a new recording starts from silence";
     recorder->stop();
 }
 

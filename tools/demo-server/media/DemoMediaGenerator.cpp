@@ -268,6 +268,51 @@ bool writeMp3(const std::vector<float>& samples, const fs::path& file) {
     return ok;
 }
 
+// --- What the recorder hears in the demo: a spoken line's voiced stretches only. Speech measured 10 ms at a
+// time dips under the record button's level threshold (-30 dBFS) between syllables; joining the 10 ms blocks
+// louder than -24 dBFS gives a voice that keeps the level ring showing whenever the walk looks at it.
+std::vector<float> voicedOnly(const std::vector<float>& samples) {
+    constexpr std::size_t kBlock = kSampleRate / 100;
+    const double threshold = std::pow(10.0, -24.0 / 20.0);
+    std::vector<float> voiced;
+    for (std::size_t at = 0; at + kBlock <= samples.size(); at += kBlock) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + kBlock; ++i) sum += double(samples[i]) * samples[i];
+        if (std::sqrt(sum / kBlock) > threshold)
+            voiced.insert(voiced.end(), samples.begin() + at, samples.begin() + at + kBlock);
+    }
+    return voiced;
+}
+
+// 16-bit mono PCM at the generator's rate: looped by the recorder's file input without an encoder's lead-in.
+bool writeWav(const std::vector<float>& samples, const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.put(static_cast<char>(v & 0xFF));
+        out.put(static_cast<char>(v >> 8));
+    };
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kSampleRate);
+    u32(kSampleRate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (float sample : samples)
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767))));
+    return static_cast<bool>(out);
+}
+
 // --- Speech: the dialogue lines' texts, by audio file name ("line-4.mp3"), the first text naming each file
 // in the order of the content's dialogue files.
 
@@ -365,7 +410,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = fs::path(argv[1]) / "media";
-    for (const char* folder : {"pic", "avatar", "music", "essay", "dialogue"}) {
+    for (const char* folder : {"pic", "avatar", "music", "essay", "dialogue", "recorder"}) {
         fs::create_directories(root / folder);
     }
     bool ok = true;
@@ -422,6 +467,7 @@ int main(int argc, char** argv) {
             samples = render(line);
         }
         ok = writeMp3(samples, root / "dialogue" / file) && ok;
+        if (i == 1) ok = writeWav(voicedOnly(samples), root / "recorder" / "voice.wav") && ok;
     }
     if (!texts.empty() && spoken < static_cast<int>(texts.size())) {
         std::fprintf(stderr, "demo-media: %d of %zu dialogue lines could not be spoken; they are tunes\n",
