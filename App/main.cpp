@@ -11,6 +11,7 @@
 #include "ContentScriptCommands.h"
 #include "HostOptions.h"
 #include "ShareScriptCommands.h"
+#include "TouchScriptCommands.h"
 
 int main(int argc, char** argv) {
     // Before anything starts a thread, so only the host's signal thread hears SIGINT and SIGTERM.
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     registerShareScriptCommands();
     registerAudioScriptCommands();
     registerContentScriptCommands();
+    registerTouchScriptCommands();
     int status = host::runHost(parsed.options, argc, argv);
     // The app has been told it terminates and has saved what it keeps; its queues' threads may still be
     // parked, and the phone does not unwind an app's statics either.

@@ -1,5 +1,6 @@
 #include "Audio/AudioRegistration.h"
 
+#include "Audio/ClassicArticleController.h"
 #include "Audio/DialogueViewController.h"
 #include "Audio/PlayerSuperViewController.h"
 #include "Model/AbstractScreens.h"
@@ -8,6 +9,9 @@ void registerAudio() {
     AbstractScreens::maker<PlayerSuperViewControllerSetup>().install([] {
         return AbstractScreens::screenOf<PlayerSuperViewControllerSetup>(
             std::make_shared<PlayerSuperViewController>());
+    });
+    AbstractScreens::maker<ClassicArticleControllerSetup>().install([] {
+        return AbstractScreens::screenOf<ClassicArticleControllerSetup>(ClassicArticleController::create());
     });
     AbstractScreens::maker<DialogueViewControllerSetup>().install([] {
         return AbstractScreens::screenOf<DialogueViewControllerSetup>(

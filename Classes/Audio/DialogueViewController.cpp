@@ -84,15 +84,7 @@ void DialogueViewController::viewDidLoad() {
     LocalAudioPlayer::defaultPlayer()->setDelegate(std::shared_ptr<LocalAudioPlayerDelegate>(self));
     RecoderController::defaultRecoder()->setDelegate(std::shared_ptr<RecoderDelegate>(self));
     tookSharedSlots_ = true;
-    shareFlow_->setScreen(self);
-    std::weak_ptr<DialogueViewController> weak = self;
-    shareFlow_->configShareMessage = [weak](const NewsShareFlow::Text& text, int type) {
-        auto screen = weak.lock();
-        return screen ? screen->configShareMessage(text, type) : nullptr;
-    };
-    shareFlow_->emailButtonAction = [weak] {
-        if (auto screen = weak.lock()) screen->emailButtonAction();
-    };
+    shareFlow_->shareFromScreen(self);
 
     view()->setBackgroundColor(ui::Color::whiteColor());
     HXSetNavigationTitle(subjectAbstract_ ? subjectAbstract_->title().value_or("") : "", *this);

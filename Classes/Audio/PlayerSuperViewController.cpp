@@ -124,15 +124,7 @@ void PlayerSuperViewController::viewDidLoad() {
     HXSetNavigationTitleWithShadow(songtitle_.value_or(""), *this);
     navigationItem()->setRightBarButtonItem(UIBarButtonItemHelpers::rightBarButtonItemWithImageName(
         "browser_pop_share", {self, "shareBarItemAction:", &PlayerSuperViewController::shareBarItemAction}));
-    shareFlow_->setScreen(self);
-    std::weak_ptr<PlayerSuperViewController> weak = self;
-    shareFlow_->configShareMessage = [weak](const Text& copyText, int type) {
-        auto page = weak.lock();
-        return page ? page->configShareMessage(copyText, type) : nullptr;
-    };
-    shareFlow_->emailButtonAction = [weak] {
-        if (auto page = weak.lock()) page->emailButtonAction();
-    };
+    shareFlow_->shareFromScreen(self);
 
     const ui::Rect photoFrame =
         fourInch ? ui::Rect{45, navH + 17, 230, 295} : ui::Rect{55, navH + 7, 210, 250};

@@ -1,6 +1,5 @@
 #include "Content/ContentRegistration.h"
 
-#include "Content/ClassicArticleController.h"
 #include "Content/HXTableView.h"
 #include "Content/NewsBrowserController.h"
 #include "Content/NewsSimpleBrowserController.h"
@@ -16,9 +15,5 @@ void registerContent() {
     AbstractScreens::maker<NewsSimpleBrowserControllerSetup>().install([] {
         return AbstractScreens::screenOf<NewsSimpleBrowserControllerSetup>(
             std::make_shared<NewsSimpleBrowserController>());
-    });
-    AbstractScreens::maker<ClassicArticleControllerSetup>().install([] {
-        return AbstractScreens::screenOf<ClassicArticleControllerSetup>(
-            std::make_shared<ClassicArticleController>());
     });
 }

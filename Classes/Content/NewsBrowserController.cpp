@@ -67,15 +67,8 @@ void NewsBrowserController::viewDidLoad() {
     if (currentAbstract_) HXSetNavigationTitle(currentAbstract_->title().value_or(""), *this);
 
     auto self = std::static_pointer_cast<NewsBrowserController>(shared_from_this());
-    shareFlow_->setScreen(self);
+    shareFlow_->shareFromScreen(self);
     std::weak_ptr<NewsBrowserController> weak = self;
-    shareFlow_->configShareMessage = [weak](const NewsShareFlow::Text& text, int type) {
-        auto screen = weak.lock();
-        return screen ? screen->configShareMessage(text, type) : nullptr;
-    };
-    shareFlow_->emailButtonAction = [weak] {
-        if (auto screen = weak.lock()) screen->emailButtonAction();
-    };
 
     NewsWebPageLoader::Options options;
     options.blankForEmptyAddress = true;

@@ -36,6 +36,21 @@ public:
     // The e-mail of the shared item.
     std::function<void()> emailButtonAction;
 
+    // The screen shares through its own configShareMessage(text, serviceType) and emailButtonAction(), while
+    // it lives.
+    template <class Screen>
+    void shareFromScreen(const std::shared_ptr<Screen>& screen) {
+        setScreen(screen);
+        std::weak_ptr<Screen> weak = screen;
+        configShareMessage = [weak](const Text& text, int serviceType) -> HXShareMessagePtr {
+            auto shared = weak.lock();
+            return shared ? shared->configShareMessage(text, serviceType) : nullptr;
+        };
+        emailButtonAction = [weak] {
+            if (auto shared = weak.lock()) shared->emailButtonAction();
+        };
+    }
+
     // The short-link slot ("WeiboShortLink"). A link set here belongs to no known long address.
     const Text& weiboShortLink() const { return weiboShortLink_; }
     void setWeiboShortLink(const Text& link) {

@@ -154,6 +154,7 @@ bool NewsWebPageLoader::webViewShouldStartLoadWithRequest(ui::WebView& /*webView
 void NewsWebPageLoader::webViewDidFinishLoad(ui::WebView& webView) {
     if (coverView_) coverView_->stopAnimating();
     webView.setAlpha(1);
+    if (didFinishLoad) didFinishLoad();
 }
 
 void NewsWebPageLoader::webViewDidFailLoadWithError(ui::WebView& webView, const ns::Error& error) {

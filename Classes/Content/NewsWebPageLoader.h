@@ -54,10 +54,14 @@ public:
 
     // A link the screen wants to take over (microblog-page mode): YES when it did, and the page stays.
     std::function<bool(const net::URLRequest& request, long navigationType)> interceptLink;
+    // Told after each page has finished and the cover has gone (the essay reader places its player bar).
+    std::function<void()> didFinishLoad;
 
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
     const std::shared_ptr<HXActivityIndicatorCoverView>& coverView() const { return coverView_; }
     const std::optional<std::string>& firstUrl() const { return firstUrl_; }
+    // The address the next load asks for (the essay reader follows its track to another essay's page).
+    void setFirstUrl(std::optional<std::string> url) { firstUrl_ = std::move(url); }
     bool noRequest() const { return noRequest_; }
 
     // ui::WebViewDelegate

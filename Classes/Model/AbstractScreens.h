@@ -9,7 +9,7 @@
 //   screen                          face                                 installed by
 //   NewsBrowserController           NewsBrowserControllerSetup           registerContent()
 //   NewsSimpleBrowserController     NewsSimpleBrowserControllerSetup     registerContent()
-//   ClassicArticleController        ClassicArticleControllerSetup        registerContent()
+//   ClassicArticleController        ClassicArticleControllerSetup        registerAudio()
 //   PlayerSuperViewController       PlayerSuperViewControllerSetup       registerAudio()
 //   DialogueViewController          DialogueViewControllerSetup          registerAudio()
 

@@ -1,0 +1,52 @@
+#include "TouchScriptCommands.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ScriptRunner.h"
+#include "UIKit/InteractionTesting.h"
+
+namespace {
+
+// The point of the finger that is down, if one is.
+std::optional<ui::Point>& heldPoint() {
+    static std::optional<ui::Point> point;
+    return point;
+}
+
+// A point coordinate written as a plain number.
+std::optional<double> coordinate(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void registerTouchScriptCommands() {
+    host::registerAppScriptCommand("touch-down",
+                                   [](const std::vector<std::string>& texts) -> std::optional<std::string> {
+                                       if (texts.size() != 2) return "touch-down takes an \"x\" and a \"y\"";
+                                       const auto x = coordinate(texts[0]);
+                                       const auto y = coordinate(texts[1]);
+                                       if (!x || !y) return "touch-down takes two numbers of points";
+                                       if (heldPoint()) return "a finger is down already";
+                                       heldPoint() = ui::Point{*x, *y};
+                                       ui::testing::touchDown(*heldPoint());
+                                       return std::nullopt;
+                                   });
+    host::registerAppScriptCommand("touch-up",
+                                   [](const std::vector<std::string>& texts) -> std::optional<std::string> {
+                                       if (!texts.empty()) return "touch-up takes no texts";
+                                       if (!heldPoint()) return "no finger is down";
+                                       ui::testing::touchUp(*heldPoint());
+                                       heldPoint().reset();
+                                       return std::nullopt;
+                                   });
+}
