@@ -29,7 +29,7 @@ using ns::testing::advance;
 using ns::testing::runUntilIdle;
 using ns::testing::spinUntil;
 
-constexpr const char* kShortLinkPath = "2/short_url/shorten.json";
+constexpr const char* kReaderShortLinkPath = "2/short_url/shorten.json";
 
 class ClassicArticleControllerTest : public content_testing::BrowserFixture {
 protected:
@@ -276,7 +276,7 @@ TEST_F(ClassicArticleControllerTest, SharesWithTheShortLinksOfTheAudioAndThePage
     EXPECT_FALSE(reader->isPanValid());
     ASSERT_TRUE(spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }));
     runUntilIdle();
-    ASSERT_EQ(requestsFor(kShortLinkPath), 2u);
+    ASSERT_EQ(requestsFor(kReaderShortLinkPath), 2u);
     ASSERT_TRUE(reader->weiboShortLink());
     ASSERT_TRUE(reader->weiboShortLink2());
     EXPECT_NE(reader->weiboShortLink(), reader->weiboShortLink2());
@@ -292,7 +292,7 @@ TEST_F(ClassicArticleControllerTest, SharesWithTheShortLinksOfTheAudioAndThePage
     // Asked again on the next share; the e-mail carries the page and the audio as two anchors.
     reader->didClickToShare();
     ASSERT_TRUE(spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }));
-    EXPECT_EQ(requestsFor(kShortLinkPath), 4u);
+    EXPECT_EQ(requestsFor(kReaderShortLinkPath), 4u);
     auto item = std::make_shared<HXShareBoardItem>(ui::Rect{0, 0, 60, 62});
     item->setShareBoardItemIdentifier("1000");
     reader->shareFlow()->shareBoardViewDidSelectButton(item, std::nullopt);
