@@ -21,6 +21,7 @@
 #include "Utility/DataBase/HXDataBase.h"
 #include "Widgets/FXTipView.h"
 #include "support/TempDir.h"
+#include "tools/demo-server/DemoServer.h"
 
 namespace audio_testing {
 
@@ -49,6 +50,16 @@ protected:
         HXDataBase::cleanUp();
     }
     void applySettings() { media::testing::setMediaSettings(&settings); }
+    // The demo server with the sample content and media, enciphering as the bundle's settings do; started.
+    static std::unique_ptr<demo::DemoServer> startDemoServer() {
+        demo::DemoServer::Options options;
+        options.contentDir = DQ_DEMO_CONTENT_DIR;
+        options.mediaDir = DQ_DEMO_MEDIA_DIR;
+        options.cipherKey = "12345678";
+        auto server = std::make_unique<demo::DemoServer>(options);
+        EXPECT_TRUE(server->start());
+        return server;
+    }
 
     // Moves the manual clock in small steps, letting the decoding threads keep up, until the predicate holds
     // or `clockSeconds` passed.

@@ -46,12 +46,7 @@ class DialogueScreenTest : public audio_testing::AudioFixture {
 protected:
     void SetUp() override {
         AudioFixture::SetUp();
-        demo::DemoServer::Options options;
-        options.contentDir = DQ_DEMO_CONTENT_DIR;
-        options.mediaDir = DQ_DEMO_MEDIA_DIR;
-        options.cipherKey = "12345678";
-        server = std::make_unique<demo::DemoServer>(options);
-        ASSERT_TRUE(server->start());
+        server = startDemoServer();
         HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
     }
     void TearDown() override {
