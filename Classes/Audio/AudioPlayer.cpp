@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Audio/AudioButton.h"
+#include "Foundation/Thread.h"
 #include "Media/AudioSession.h"
 
 namespace {
@@ -54,6 +55,7 @@ bool AudioPlayer::isPaused() const {
 }
 
 void AudioPlayer::play() {
+    HX_ASSERT_MAIN_THREAD();
     if (!player_) {
         if (!url_) {
             // Nothing to play: reported as the end, so continuous play goes on.
@@ -101,6 +103,7 @@ void AudioPlayer::tick() {
 }
 
 void AudioPlayer::stop() {
+    HX_ASSERT_MAIN_THREAD();
     if (button_) button_->stop();
     if (timer_) {
         timer_->invalidate();
@@ -118,6 +121,7 @@ void AudioPlayer::stop() {
 }
 
 void AudioPlayer::start() {
+    HX_ASSERT_MAIN_THREAD();
     stop();
     play();
 }
@@ -128,6 +132,7 @@ void AudioPlayer::playFinish() {
 }
 
 void AudioPlayer::handleInterruptionChangeToState(long state) {
+    HX_ASSERT_MAIN_THREAD();
     if (state == media::AVAudioSessionInterruptionTypeBegan) {
         if (isPlaying()) {
             player_->pause();

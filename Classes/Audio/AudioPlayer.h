@@ -2,7 +2,7 @@
 // AudioPlayer: plays a dialogue line's voice from its address on the server, a play/pause toggle bound to
 // the line's round play button (picture and a ring fed every 0.1 s). Each dialogue screen owns one. It sets
 // the session up for playback and pauses and resumes itself around interruptions such as a call. Main
-// thread.
+// thread (debug builds check it).
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // LocalAudioPlayer: the one player of downloaded dialogue lines. A play/pause toggle per file, bound to the
 // round play button its delegate names: it switches the button's picture and feeds its ring every 0.1 s, and
-// tells the delegate when a file has played to its end. Main thread.
+// tells the delegate when a file has played to its end. Main thread (debug builds check it).
 
 #include <memory>
 #include <string>

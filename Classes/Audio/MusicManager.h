@@ -3,6 +3,9 @@
 // and the lyric fetches. Both are the data manager's bookkeeping (MusicDownloadTasks, one
 // layer down, since the data manager starts the downloads); the music manager is the face the audio screens
 // use, and they see the very set the downloads change.
+//
+// Sequence: any thread. The download marks live on the music queue (MusicDownloadTasks); the request handles
+// are guarded by wrappersMutex_; the rest is files and notifications posted on main.
 
 #include <map>
 #include <memory>
@@ -56,7 +59,7 @@ public:
     void removeWrapperWithKey(const std::string& key);
 
 private:
-    std::shared_ptr<MusicDownloadTasks> tasks_;
+    const std::shared_ptr<MusicDownloadTasks> tasks_;
     std::mutex wrappersMutex_;  // handles are added from the screens and the requests' own queues
     std::map<std::string, HXHTTPRequestOperationWrapper::Ptr> wrappers_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // ProgressFilePlayer: a sound file played and paused by turns on a round play button, whose ring it feeds
-// every 0.1 s. The local line player and the recorder's own playback each keep one. Main thread.
+// every 0.1 s. The local line player and the recorder's own playback each keep one. Main thread (debug builds
+// check it).
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,8 @@
 #pragma once
 // RecoderController: the app's one voice recorder. It records into the file its delegate names, measures the
 // input level every 0.01 s for the record button's ring, keeps the recording as an own recording 1.0 s after
-// the start, stops by itself after 30 s, and plays own recordings back on a round play button. Main thread.
+// the start, stops by itself after 30 s, and plays own recordings back on a round play button. Main thread
+// (debug builds check it).
 //
 // A recording is written beside its file under another name and takes the file's place only once it is kept
 // (the 1.0 s point): a recording that ends sooner, fails or is thrown away leaves the earlier one as it was.

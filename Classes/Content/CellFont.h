@@ -1,5 +1,6 @@
 #pragma once
-// CellFont: the row cells' fonts kept by name and whole size, each made once for the process. Any thread.
+// CellFont: the row cells' fonts kept by name and whole size, each made once for the process. Any thread:
+// the rows are measured on the data sources' queues, so the table is guarded by mutex_.
 
 #include <map>
 #include <memory>

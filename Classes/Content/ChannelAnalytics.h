@@ -2,7 +2,7 @@
 // The usage events of the list screens: each carries the channel's name under "name"; the timed ones the
 // whole milliseconds since viewing started. "1" a recommendation channel starts being viewed, "3" the time
 // spent on one, "2" a study list shown (and, with its time, left), "4" the time spent on one study category.
-// Main thread.
+// Main thread (debug builds check it).
 
 #include <optional>
 

@@ -2,7 +2,8 @@
 // The share flow of a content screen (the article browser, the essay reader, the music page, the dialogue
 // screen): the short link of the item's address, asked for when the user shares; a new share board for each
 // share, with the screen's swipe-back off while it is up; the board's choice sent as the screen's message to
-// a share service, or as an e-mail. The screen says what it shares through the two callables. Main thread.
+// a share service, or as an e-mail. The screen says what it shares through the two callables. Main thread
+// (debug builds check it).
 
 #include <functional>
 #include <memory>

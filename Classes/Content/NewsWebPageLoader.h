@@ -3,7 +3,8 @@
 // the screen's bar, a first load only when the network is reachable (the request carrying "X-User-Agent"),
 // the loading cover while the page comes and its retry state when it cannot, a retry that stops the cover
 // after 5 s whatever the page does, and app-store links handed to the system. The loader is the web view's
-// delegate; its screen owns it and names itself as the cover's retry target. Main thread.
+// delegate; its screen owns it and names itself as the cover's retry target. Main thread (debug builds check
+// it).
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "Content/UIViewControllerNewsRoute.h"
 
+#include "Foundation/Thread.h"
 #include "Model/AbstractScreens.h"
 #include "Shell/UIViewControllerPushPop.h"
 #include "UIKit/ViewController.h"
@@ -7,6 +8,7 @@
 namespace UIViewControllerNewsRoute {
 
 void install() {
+    HX_ASSERT_MAIN_THREAD();
     AbstractScreens::setPushRoute(
         [](ui::ViewController& sender, const std::shared_ptr<ui::ViewController>& screen, bool animated) {
             UIViewControllerPushPop::pushViewController(sender, screen, animated);

@@ -1,5 +1,7 @@
 #include "Core/CoreDunMar.h"
 
+#include <mutex>
+
 #include "Core/CoreDunMarHandler.h"
 #include "Core/NSNotificationCenterThread.h"
 #include "Foundation/Check.h"
@@ -95,7 +97,7 @@ std::string CoreDunMar::userDirectoryPath() {
 
 void CoreDunMar::initPath() {
     const std::string path = userDirectoryPath();
-    setUserPath(path);
+    userPath_ = path;
     // From the second launch on the folder exists; any other failure shows in the file work under it later.
     ns::FileManager::defaultManager().createDirectoryAtPath(path, false);
     addSkipBackupAttributeToItemAtURL(ns::URL::fileURLWithPath(path, true));
@@ -104,7 +106,7 @@ void CoreDunMar::initPath() {
 void CoreDunMar::initManager() {
     // The order is the documented one: the managers' initialisers may depend on it.
     for (Manager manager : {Manager::News, Manager::Cache, Manager::Push, Manager::Platform}) {
-        setManagerObject(manager, managerMaker(manager)());
+        managers_[manager] = managerMaker(manager)();
     }
 }
 
@@ -116,7 +118,7 @@ void CoreDunMar::initNetwork() {
     } else {
         dispatch::Queue::main()->async([reachability] { reachability->startNotifier(); });
     }
-    setNetworkReachability(std::move(reachability));
+    networkReachability_ = std::move(reachability);
     registryQueue_ = dispatch::Queue::serial(kCoreRequestQueueLabel);
 }
 
@@ -155,35 +157,9 @@ void CoreDunMar::updateAfterLoad() {}
 
 // ---- Fields
 
-std::string CoreDunMar::userPath() const {
-    std::lock_guard lock(mutex_);
-    return userPath_;
-}
-
-void CoreDunMar::setUserPath(std::string path) {
-    std::lock_guard lock(mutex_);
-    userPath_ = std::move(path);
-}
-
 std::shared_ptr<ns::Object> CoreDunMar::managerObject(Manager manager) const {
-    std::lock_guard lock(mutex_);
     const auto it = managers_.find(manager);
     return it == managers_.end() ? nullptr : it->second;
-}
-
-void CoreDunMar::setManagerObject(Manager manager, std::shared_ptr<ns::Object> object) {
-    std::lock_guard lock(mutex_);
-    managers_[manager] = std::move(object);
-}
-
-std::shared_ptr<net::Reachability> CoreDunMar::networkReachability() const {
-    std::lock_guard lock(mutex_);
-    return networkReachability_;
-}
-
-void CoreDunMar::setNetworkReachability(std::shared_ptr<net::Reachability> reachability) {
-    std::lock_guard lock(mutex_);
-    networkReachability_ = std::move(reachability);
 }
 
 // ---- Result notification

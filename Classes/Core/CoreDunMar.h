@@ -9,10 +9,13 @@
 // through the typed makers below, which each manager's library installs in its register…() function at
 // launch, and drives them through CoreDunMarHandler. The typed accessors of the Model's managers are
 // functions of Model (newsManagerOf, cacheManagerOf).
+//
+// Sequence: any thread. The user path, the managers and the reachability monitor are set while the core is
+// made and never replaced, so they are read without a lock; the request registry belongs to the registry
+// queue (kCoreRequestQueueLabel), and every registry operation is a task on it.
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -57,9 +60,6 @@ public:
     ~CoreDunMar() override;
     std::string className() const override { return "CoreDunMar"; }
 
-    void initPath();
-    void initManager();
-    void initNetwork();
     // Sets the do-not-back-up mark on a file URL's item; YES when it was set.
     bool addSkipBackupAttributeToItemAtURL(const ns::URL& url);
 
@@ -74,17 +74,14 @@ public:
     void updateBeforeLoad();
     void updateAfterLoad();
 
-    // --- Fields
+    // --- Fields, set while the core is made (initPath, initManager, initNetwork) and fixed afterwards
     // The user directory: "DQ" in the documents folder. The one place its path is made.
     static std::string userDirectoryPath();
-    std::string userPath() const;
-    void setUserPath(std::string path);
+    const std::string& userPath() const { return userPath_; }
     std::shared_ptr<ns::Object> managerObject(Manager manager) const;
-    void setManagerObject(Manager manager, std::shared_ptr<ns::Object> object);
     std::shared_ptr<PushManager> pushManager() const;          // defined with PushManager
     std::shared_ptr<PlatformManager> platformManager() const;  // defined with PlatformManager
-    std::shared_ptr<net::Reachability> networkReachability() const;
-    void setNetworkReachability(std::shared_ptr<net::Reachability> reachability);
+    const std::shared_ptr<net::Reachability>& networkReachability() const { return networkReachability_; }
 
     // --- Result notification (any thread): posted on main with object none and userInfo = a copy of the
     // further information (when it is a dictionary) plus http_responsecode = the status as signed decimal
@@ -112,11 +109,15 @@ public:
     const std::shared_ptr<dispatch::Queue>& registryQueue() const { return registryQueue_; }
 
 private:
-    mutable std::mutex mutex_;  // the fields; the registry is touched only on its queue
+    // The steps of init; private, since the fields they set are read without a lock once the core is made.
+    void initPath();
+    void initManager();
+    void initNetwork();
+
     std::string userPath_;
     std::map<Manager, std::shared_ptr<ns::Object>> managers_;
     std::shared_ptr<net::Reachability> networkReachability_;
 
-    std::map<std::string, RequestPtr> registry_;
+    std::map<std::string, RequestPtr> registry_;  // on registryQueue_ only
     std::shared_ptr<dispatch::Queue> registryQueue_;
 };

@@ -7,6 +7,9 @@
 // response(), responseData() and responseString() forward to the operation currently carrying the request, so
 // they answer while the request runs and inside its result block, and are absent afterwards and after a
 // cancel.
+//
+// Sequence: any thread (the sender, the registry queue and the callback queues all reach a handle); the
+// fields are guarded by mutex_, which is never held while a block or the client runs.
 
 #include <functional>
 #include <memory>

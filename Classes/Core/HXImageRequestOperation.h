@@ -3,6 +3,8 @@
 // the header "DQ_Networking_Request_Tag: image" (the client's image loading marks its requests so), and every
 // reply it receives goes into the shared HXNetworkImageCache under its original path, so the next load of
 // that path is answered from the cache.
+// Sequence: any thread (configured by the sender, read on the processing and callback queues); the fields
+// are guarded by imageMutex_.
 
 #include <mutex>
 #include <optional>

@@ -1,7 +1,8 @@
 #pragma once
 // HXMemoryCache: a memory cache with limits on the total cost and on the number of entries. Setting an entry
 // that takes the cache over either limit evicts the least recently used entries until it is within both
-// again; an entry whose cost alone exceeds the cost limit is not kept. A limit of 0 means none. Any thread.
+// again; an entry whose cost alone exceeds the cost limit is not kept. A limit of 0 means none. Any thread:
+// the entries are guarded by mutex_; the limits are fixed when the cache is made.
 
 #include <cstddef>
 #include <list>

@@ -35,15 +35,13 @@ void clearBlocksAfterComplete(const net::HTTPRequestOperation::Ptr& operation) {
 }
 
 HXNetworkBaseClient::HXNetworkBaseClient(std::optional<std::string> baseURL)
-    : net::HTTPClient(std::move(baseURL)) {
-    wrappersQueue();  // made with the first client, before any table access needs it
-    net::NetworkActivityIndicatorManager::sharedManager().setEnabled(true);
-}
+    : HXNetworkBaseClient(std::move(baseURL), nullptr) {}
 
 HXNetworkBaseClient::HXNetworkBaseClient(std::optional<std::string> baseURL,
                                          RequestConfigBlock requestConfigBlock)
-    : HXNetworkBaseClient(std::move(baseURL)) {
-    requestConfigBlock_ = std::move(requestConfigBlock);
+    : net::HTTPClient(std::move(baseURL)), requestConfigBlock_(std::move(requestConfigBlock)) {
+    wrappersQueue();  // made with the first client, before any table access needs it
+    net::NetworkActivityIndicatorManager::sharedManager().setEnabled(true);
 }
 
 HXNetworkBaseClient::~HXNetworkBaseClient() {
@@ -122,12 +120,7 @@ net::URLRequest HXNetworkBaseClient::requestWithMethod(const std::string& method
         params = parametersByAppendDefaultParameters(params);
     }
     net::URLRequest request = _requestWithMethod(method, escaped, params);
-    RequestConfigBlock configure;
-    {
-        std::lock_guard lock(mutex_);
-        configure = requestConfigBlock_;
-    }
-    if (configure) configure(request);
+    if (requestConfigBlock_) requestConfigBlock_(request);
     return request;
 }
 

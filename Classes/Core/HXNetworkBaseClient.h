@@ -7,7 +7,8 @@
 // Clients are made with std::make_shared and live for the process; the handle table of every client is read
 // and changed only on one serial queue shared by all clients
 // ("com.dunmar.networkclient.operationwrappers_serial_ queue"), synchronously. Building and enqueueing run on
-// the caller's thread.
+// the caller's thread. Sequence: any thread; the table is touched only in tasks on that queue, the defaults
+// and the error handler are guarded by mutex_, and the configuration block is fixed when the client is made.
 
 #include <functional>
 #include <memory>
@@ -134,10 +135,10 @@ private:
     void reportProgress(const net::HTTPRequestOperation::Ptr& operation, bool upload, long long soFar,
                         long long expected);
 
-    mutable std::mutex mutex_;  // the defaults, the configuration block and the error handler
+    const RequestConfigBlock requestConfigBlock_;  // fixed when the client is made
+    mutable std::mutex mutex_;                     // the defaults and the error handler, set from any thread
     std::optional<ns::Dictionary> defaultParameters_;
     std::optional<ns::Dictionary> defaultQueryParameters_;
-    RequestConfigBlock requestConfigBlock_;
     std::shared_ptr<HXNetworkErrorHandler> errorHandler_;
     std::shared_ptr<ns::Object> errorHandlerObject_;
 

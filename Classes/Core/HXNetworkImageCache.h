@@ -5,7 +5,8 @@
 //
 // File writes, removals, the folder reset and the expiry run in request order on one serial queue shared by
 // every cache ("com.dunmar.weibo.image_disk_cache_operation_queue"); reads look at the file directly on the
-// caller's thread. Any thread. An empty URL text stands for none: nothing is stored or found under it.
+// caller's thread. Sequence: any thread. An empty URL text stands for none: nothing is stored or found under
+// it.
 
 #include <memory>
 #include <optional>

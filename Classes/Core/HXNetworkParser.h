@@ -1,7 +1,8 @@
 #pragma once
 // The base of the server's reply parsers: one object per reply, used once by the handler that made it. It
 // makes the one test every reply must pass (a JSON object whose RESULT reads as 0) and carries the outcome as
-// a flag, a code and a text. Subclasses turn the records into model objects.
+// a flag, a code and a text. Subclasses turn the records into model objects. Sequence: whichever queue the
+// handler runs on (mostly the default global queue); a parser is never shared, so it carries no lock.
 //
 // Replies come from outside, so every value is read null-safely (a JSON null or an empty text reads as
 // absent) and by type: texts take a text or a number (as its decimal digits), counts a number or the leading

@@ -7,6 +7,8 @@
 //   - siblings of one name become an array of their values under that name;
 //   - a root holding only text becomes {root: text}.
 // A body that is not well-formed XML fails with the parser's error.
+// Sequence: any thread (the reply is converted on the processing queue and read from the callback queues);
+// the paths and the converted document are guarded by hxMutex_.
 
 #include <mutex>
 #include <optional>

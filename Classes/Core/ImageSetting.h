@@ -2,6 +2,8 @@
 // ImageSetting: whether remote pictures may be downloaded now. The stored switch restricts downloads to Wi-Fi
 // (off: any network will do); canDownloadImages is the answer the image loader reads before every remote
 // picture, worked out again whenever the switch is set and whenever the network changes.
+// Sequence: the switch is set on main; both answers are atomic, since the image loader reads them from any
+// thread.
 
 #include <atomic>
 #include <string>

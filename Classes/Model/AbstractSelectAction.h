@@ -14,7 +14,7 @@
 //
 // Playlists: one track per element of the list, in list order, so that track i belongs to row i. An index
 // outside the list is moved to its nearest end, and a song or essay without a list (or with an empty one)
-// opens nothing: there would be nothing to play. Main thread.
+// opens nothing: there would be nothing to play. Main thread (debug builds check it).
 
 #include <memory>
 #include <vector>

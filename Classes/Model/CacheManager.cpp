@@ -70,14 +70,14 @@ std::optional<std::string> normalisedKey(const std::optional<std::string>& key) 
 
 }  // namespace
 
-CacheManager::CacheManager() {
+CacheManager::CacheManager()
+    : cachePath_(ns::stringByAppendingPathComponent(ns::cachesDirectory(), "DQ")),
+      articlePath_(ns::stringByAppendingPathComponent(cachePath_, "DQ_Article")),
+      channelImagePath_(ns::stringByAppendingPathComponent(cachePath_, "DQ_ChannelImage")) {
     auto& files = ns::FileManager::defaultManager();
-    cachePath_ = ns::stringByAppendingPathComponent(ns::cachesDirectory(), "DQ");
-    files.createDirectoryAtPath(cachePath_, false);
-    articlePath_ = ns::stringByAppendingPathComponent(cachePath_, "DQ_Article");
-    files.createDirectoryAtPath(articlePath_, false);
-    channelImagePath_ = ns::stringByAppendingPathComponent(cachePath_, "DQ_ChannelImage");
-    files.createDirectoryAtPath(channelImagePath_, false);
+    for (const std::string* folder : {&cachePath_, &articlePath_, &channelImagePath_}) {
+        files.createDirectoryAtPath(*folder, false);
+    }
 }
 
 std::shared_ptr<dispatch::Queue> CacheManager::cacheIOQueue() {
@@ -379,36 +379,4 @@ void CacheManager::setImageMemoryCacheClearer(std::function<void()> clearer) {
 
 std::string CacheManager::imageDiskCachePath() const {
     return ns::stringByAppendingPathComponent(cachePath(), "DQ_Image");
-}
-
-// --- Paths
-
-std::string CacheManager::cachePath() const {
-    std::lock_guard guard(pathLock_);
-    return cachePath_;
-}
-
-void CacheManager::setCachePath(std::string value) {
-    std::lock_guard guard(pathLock_);
-    cachePath_ = std::move(value);
-}
-
-std::string CacheManager::articlePath() const {
-    std::lock_guard guard(pathLock_);
-    return articlePath_;
-}
-
-void CacheManager::setArticlePath(std::string value) {
-    std::lock_guard guard(pathLock_);
-    articlePath_ = std::move(value);
-}
-
-std::string CacheManager::channelImagePath() const {
-    std::lock_guard guard(pathLock_);
-    return channelImagePath_;
-}
-
-void CacheManager::setChannelImagePath(std::string value) {
-    std::lock_guard guard(pathLock_);
-    channelImagePath_ = std::move(value);
 }

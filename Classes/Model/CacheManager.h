@@ -6,6 +6,9 @@
 // Every write and removal runs on one serial queue, "com.dunmar.mavelotte.cache_io_queue" (made on first
 // use), in request order, and the callers do not wait; loads run on the caller's thread. A write replaces its
 // file whole, so a concurrent load sees the old file or the new one, never part of one.
+//
+// Sequence: any thread. The manager's paths are fixed when it is made; all else it keeps is on disk, written
+// on the cache queue.
 
 #include <functional>
 #include <memory>
@@ -135,23 +138,19 @@ public:
     // Its disk folder: Caches/DQ/DQ_Image.
     std::string imageDiskCachePath() const;
 
-    // --- Paths
-    std::string cachePath() const;
-    void setCachePath(std::string value);
-    std::string articlePath() const;
-    void setArticlePath(std::string value);
-    std::string channelImagePath() const;
-    void setChannelImagePath(std::string value);
+    // --- Paths, fixed when the manager is made
+    const std::string& cachePath() const { return cachePath_; }
+    const std::string& articlePath() const { return articlePath_; }
+    const std::string& channelImagePath() const { return channelImagePath_; }
 
     // The user directory (Documents/DQ) that holds the records, the database and the audio folders: the
     // core's userPath, derived the same way, so the store works before and without a core object.
     static std::string userPath();
 
 private:
-    mutable std::mutex pathLock_;
-    std::string cachePath_;
-    std::string articlePath_;
-    std::string channelImagePath_;
+    const std::string cachePath_;
+    const std::string articlePath_;
+    const std::string channelImagePath_;
 };
 
 // The core's cache manager; none while the core has none.

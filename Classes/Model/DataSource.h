@@ -4,7 +4,8 @@
 // (cell class, height, layout) before the table asks for it, and serves the table and the focus-picture
 // carousel above it.
 //
-// Threads: the screen calls everything on the main thread. Measuring a page of new rows is the costly part,
+// Sequence: main thread; debug builds check it where the screen and the table call in. The screen calls
+// everything on the main thread. Measuring a page of new rows is the costly part,
 // so it runs on the data source's own serial queue; each queued block then waits for one main-thread step
 // that changes the list and calls the screen's completion block (which reloads the table) together, so the
 // table never asks for rows of a list it has not been reloaded for. Pages are applied in call order, one at a

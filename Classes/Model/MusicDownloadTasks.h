@@ -52,6 +52,6 @@ public:
     static bool saveMusicFile(const Key& key, const ns::Data& data);
 
 private:
-    std::shared_ptr<dispatch::Queue> queue_;
+    const std::shared_ptr<dispatch::Queue> queue_;
     std::set<std::string> running_;  // touched only on queue_
 };

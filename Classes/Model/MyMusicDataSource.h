@@ -1,6 +1,7 @@
 #pragma once
 // MyMusicDataSource: the data source of the downloaded songs. Its rows are the channel lists' rows, and each
-// can be deleted: the delete is passed on to the my-music screen, which removes the song.
+// can be deleted: the delete is passed on to the my-music screen, which removes the song. Main thread, as its
+// base (checked in debug builds).
 
 #include "Model/NewsDataSource.h"
 

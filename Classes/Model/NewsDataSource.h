@@ -1,6 +1,7 @@
 #pragma once
 // NewsDataSource: the data source of the channel lists. A song gets the music row, a daily recommendation the
 // recommendation row, a study item the picture row, anything else the video row, tested in that order.
+// Sequence as DataSource's: main thread, but the row choice runs on the data source's queue as well.
 
 #include "Model/DataSource.h"
 

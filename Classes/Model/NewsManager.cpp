@@ -12,16 +12,6 @@ std::shared_ptr<NewsManager> newsManagerOf(const CoreDunMar& core) {
 
 NewsManager::NewsManager() : news_queue_(dispatch::Queue::serial(kNewsQueueLabel)) {}
 
-std::shared_ptr<dispatch::Queue> NewsManager::news_queue() const {
-    std::lock_guard lock(queueLock_);
-    return news_queue_;
-}
-
-void NewsManager::setNews_queue(std::shared_ptr<dispatch::Queue> queue) {
-    std::lock_guard lock(queueLock_);
-    news_queue_ = std::move(queue);
-}
-
 std::shared_ptr<NewsManager> NewsManager::sharedSelf() {
     return std::static_pointer_cast<NewsManager>(shared_from_this());
 }

@@ -22,7 +22,10 @@
 // the caller's thread (the news queue after a miss in the store); result blocks run on the default global
 // queue, where the reply is parsed; a reply's store is queued on news_queue before its notification is
 // posted, so a read that an observer queues on news_queue in answer sees the stored page. An operation that
-// answers with a value must not be called from news_queue itself.
+// answers with a value must not be called from news_queue itself (the wait on it aborts in debug builds).
+// Sequence: any thread. The manager's own state is news_queue, fixed at construction, and the opened notice
+// ids, guarded by noticeLock_ (main adds to them, the local notice check reads them on news_queue). The store
+// reads and writes of the channel pages belong to news_queue: debug builds check it there.
 
 #include <functional>
 #include <memory>
@@ -94,8 +97,8 @@ public:
     void load() override {}
     void updateBeforeLoad(long /*oldVersion*/) override {}
 
-    std::shared_ptr<dispatch::Queue> news_queue() const;
-    void setNews_queue(std::shared_ptr<dispatch::Queue> queue);
+    // Made with the manager and never replaced, so any thread reads it without a lock.
+    const std::shared_ptr<dispatch::Queue>& news_queue() const { return news_queue_; }
 
     // --- Item factory: the class a type code selects (read as intValue reads text: "09" is 9; text without
     // leading digits, and none, are 0) and an empty item of it. 9 SubjectAbstract, 4 MusicAbstract, 10
@@ -428,10 +431,10 @@ private:
     // The download block shared by songs and dialogue lines.
     void runDownload(const std::shared_ptr<RecordAbstract>& item, bool song);
 
-    mutable std::mutex queueLock_;
-    std::shared_ptr<dispatch::Queue> news_queue_;
+    const std::shared_ptr<dispatch::Queue> news_queue_;
 
-    // The opened notice ids, loaded on first use; look-ups and appends hold noticeLock_.
+    // The opened notice ids, loaded on first use; look-ups and appends hold noticeLock_ (appended on main,
+    // read on main and on news_queue).
     std::mutex noticeLock_;
     std::optional<std::vector<std::string>> readNoticeIds_;
 };

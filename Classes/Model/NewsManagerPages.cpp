@@ -108,6 +108,7 @@ void NewsManager::getAbstractsListWithChannel(const ChannelPtr& channel,
 
 NewsManager::AbstractList NewsManager::getAbstractsWithChannelFromDB(const ChannelPtr& channel, int withPage,
                                                                      int withPageSize) {
+    DISPATCH_ASSERT_ON_QUEUE(news_queue_);
     return getAbstractsWithChannel(channel, withPage, withPageSize, sharedConnection());
 }
 
@@ -238,6 +239,7 @@ void NewsManager::handlePageReply(const ns::Value& reply, ns::Dictionary futherI
 
 NewsManager::AbstractList NewsManager::setAbstractsToDB(const AbstractList& items, const ChannelPtr& channel,
                                                         int withPage, int withPageSize) {
+    DISPATCH_ASSERT_ON_QUEUE(news_queue_);
     return setAbstracts(items, channel, withPage, withPageSize, sharedConnection());
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// NoticeDataSource: the data source of the notice list; every row is a notice row.
+// NoticeDataSource: the data source of the notice list; every row is a notice row. Sequence as DataSource's.
 
 #include "Model/NewsDataSource.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// SimpleSubjectDataSource: the data source of the subject-article lists; every row is a subject row.
+// SimpleSubjectDataSource: the data source of the subject-article lists; every row is a subject row. Sequence
+// as DataSource's.
 
 #include "Model/DataSource.h"
 

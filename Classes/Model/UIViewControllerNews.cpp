@@ -1,15 +1,18 @@
 #include "Model/UIViewControllerNews.h"
 
+#include "Foundation/Thread.h"
 #include "Model/AbstractSelectAction.h"
 
 namespace UIViewControllerNews {
 
 void pushViewControllerWithAbstract(ui::ViewController& sender, const AbstractPtr& abstract,
                                     const ns::Dictionary& withFurtherInfo) {
+    HX_ASSERT_MAIN_THREAD();
     AbstractSelectAction::selectAction(abstract, sender, withFurtherInfo);
 }
 
 void pushViewControllerWithAbstract(ui::ViewController& sender, const AbstractPtr& abstract) {
+    HX_ASSERT_MAIN_THREAD();
     AbstractSelectAction::selectAction(abstract, sender, {});
 }
 

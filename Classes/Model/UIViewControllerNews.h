@@ -1,7 +1,7 @@
 #pragma once
 // UIViewController(News): how a screen opens an item. The screen hands over the item and its further
 // information (see AbstractSelectAction for the keys); the item's class picks the screen that shows it and
-// pushes it from the sender. Main thread.
+// pushes it from the sender. Main thread (debug builds check it).
 
 #include "Foundation/Value.h"
 #include "Model/Abstract.h"

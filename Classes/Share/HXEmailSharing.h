@@ -2,7 +2,7 @@
 // HXEmailSharing: sends an item by e-mail, in the mail composer sheet when the device can send mail, else
 // through a "mailto:" URL for the device's mail app. Every body ends with the footer inviting the reader to
 // download the app. The content screens take the one instance, set the subject and a body made by shareBody,
-// set themselves as parent controller and call sendEMail. Main thread.
+// set themselves as parent controller and call sendEMail. Main thread (debug builds check it).
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // Asks the user to log in to the microblog again: an alert "登录后继续操作" with "取消" and "登录"; the
 // account is logged out as the alert goes up. "登录" starts the Sina Weibo login through the share engine,
 // with the remembered screen as its root; "取消" announces a cancelled login. Nothing in the app makes it
-// today. Main thread.
+// today. Main thread (debug builds check it).
 
 #include <memory>
 

@@ -36,6 +36,7 @@ const std::vector<std::string>& HXQQShareService::permissions() {
 }
 
 void HXQQShareService::login() {
+    HX_ASSERT_MAIN_THREAD();
     if (loginObject_) loginObject_->authorize(permissions());
 }
 
@@ -96,6 +97,7 @@ void HXQQShareService::handleSendResult(int code) {
 }
 
 void HXQQShareService::tencentDidLogin() {
+    HX_ASSERT_MAIN_THREAD();
     if (!loginObject_ || loginObject_->accessToken().empty()) {
         HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoginNotification,
                                                     HXShareServiceTypeQQ);
@@ -109,6 +111,7 @@ void HXQQShareService::tencentDidLogin() {
 }
 
 void HXQQShareService::tencentDidNotLogin(bool cancelled) {
+    HX_ASSERT_MAIN_THREAD();
     HXShareServiceHandler::postNotificationName(
         cancelled ? HXShareServiceDidCancelLoginNotification : HXShareServiceDidFailToLoginNotification,
         HXShareServiceTypeQQ);

@@ -2,7 +2,7 @@
 // QQ (type 16): an item sent to a QQ chat as a news card through the QQ kit, and the way a QQ account logs in
 // to the app. Offered when QQ is installed and supports single sign-on. The kit's immediate answer to a
 // hand-over is shown as an alert when it is a refusal; nothing is posted for a share. A login's outcome is
-// kept in QQManager and posted as the login notifications of type 16. Main thread.
+// kept in QQManager and posted as the login notifications of type 16. Main thread (debug builds check it).
 
 #include <memory>
 #include <optional>

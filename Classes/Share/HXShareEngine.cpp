@@ -79,6 +79,7 @@ HXShareServicePtr HXShareEngine::serviceForServiceType(int type) {
 }
 
 void HXShareEngine::registerService(const HXShareServicePtr& service) {
+    HX_ASSERT_MAIN_THREAD();
     if (!service) return;
     services_.push_back(service);
     typeToService_.set(keyForServiceType(typeOf(service)), ns::Value(service));
@@ -90,6 +91,7 @@ bool HXShareEngine::isAvailableForServiceType(int type) {
 }
 
 std::vector<HXShareServicePtr> HXShareEngine::availableServices() {
+    HX_ASSERT_MAIN_THREAD();
     std::vector<HXShareServicePtr> available;
     for (const auto& service : services_) {
         if (isAvailableForServiceType(typeOf(service))) available.push_back(service);
@@ -98,6 +100,7 @@ std::vector<HXShareServicePtr> HXShareEngine::availableServices() {
 }
 
 std::vector<HXShareServicePtr> HXShareEngine::authorizeServices() {
+    HX_ASSERT_MAIN_THREAD();
     std::vector<HXShareServicePtr> authorize;
     for (const auto& service : services_) {
         if (isAvailableForServiceType(typeOf(service)) && answering<HXShareServiceLogin>(service))
@@ -119,10 +122,12 @@ std::vector<HXShareServicePtr> HXShareEngine::sortedAuthorizeServicesUsingSequen
 }
 
 void HXShareEngine::loginForServiceType(int type) {
+    HX_ASSERT_MAIN_THREAD();
     if (auto login = answering<HXShareServiceLogin>(serviceForServiceType(type))) login->login();
 }
 
 bool HXShareEngine::logoutForServiceType(int type) {
+    HX_ASSERT_MAIN_THREAD();
     auto logout = answering<HXShareServiceLogout>(serviceForServiceType(type));
     return logout && logout->logout();
 }
@@ -133,16 +138,19 @@ bool HXShareEngine::isValidForServiceType(int type) {
 }
 
 void HXShareEngine::setRootViewController(const std::shared_ptr<ui::ViewController>& controller, int type) {
+    HX_ASSERT_MAIN_THREAD();
     if (auto setter = answering<HXShareServiceSetRootViewController>(serviceForServiceType(type)))
         setter->setRootViewController(controller);
 }
 
 void HXShareEngine::loadUserInfoForServiceType(int type) {
+    HX_ASSERT_MAIN_THREAD();
     if (auto loader = answering<HXShareServiceLoadUserInfo>(serviceForServiceType(type)))
         loader->loadUserInfo();
 }
 
 void HXShareEngine::shareMessage(const HXShareMessagePtr& message, int type) {
+    HX_ASSERT_MAIN_THREAD();
     if (auto service = serviceForServiceType(type)) service->shareMessage(message);
 }
 

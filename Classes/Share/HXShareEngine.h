@@ -2,7 +2,7 @@
 // The spine of sharing: a registry of share services by type code. The app delegate registers the five
 // services once at launch and hands every opened URL that is not the app's own to handleOpenURL; screens ask
 // the engine for available services and forward login, logout, validity and shares to the service of a type.
-// Main thread.
+// Main thread (debug builds check it).
 
 #include <initializer_list>
 #include <memory>

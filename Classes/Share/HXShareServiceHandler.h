@@ -1,8 +1,8 @@
 #pragma once
 // The hub every share service reports through: notifications on the default centre with a nil object and a
 // userInfo of the notification's name, the service type and, when there is one, the payload. Screens observe
-// these and never hold a service. Also the keychain items of a service. Posting runs the observers on the
-// calling thread (main).
+// these and never hold a service. Also the keychain items of a service. Main thread (debug builds check it
+// where a notification is posted or a message shown): posting runs the observers on the calling thread.
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // Tencent Weibo (type 32): posts a status with a picture address through the kit's engine and logs an
 // account in through the app's own authorisation screen. Never registered by the app, so never on the share
 // board; the share edit screen reaches it through the engine, which keeps one instance. Every outcome is
-// posted as the share notifications of type 32. Main thread.
+// posted as the share notifications of type 32. Main thread (debug builds check it).
 //
 // The engine's login and its answers to the authorisation screen are the app's own, done here for the
 // engine this service owns: the screen is recognised as having reached the redirect only when its scheme,

@@ -2,7 +2,7 @@
 // The Sina Weibo service (type 1): one instance for the process, always offered, registered with the Sina
 // Weibo kit's app key at launch, and the receiver of the kit's answers to opened URLs. Sharing opens the
 // app's own share edit screen; the text is published through the microblog client. It is also how a Sina
-// Weibo account logs in, for sharing and for the login screen. Main thread.
+// Weibo account logs in, for sharing and for the login screen. Main thread (debug builds check it).
 
 #include <memory>
 #include <optional>

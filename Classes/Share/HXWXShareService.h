@@ -1,6 +1,7 @@
 #pragma once
 // The WeChat services' common base: registers the app id with the WeChat kit and receives the kit's callbacks
 // for opened URLs. Not registered itself; the friends (2) and Moments (4) services derive from it.
+// Main thread (debug builds check it).
 
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 #include "Core/NSDataQVJSONDeserialization.h"
 #include "Dispatch/Queue.h"
 #include "Foundation/RunLoop.h"
+#include "Foundation/Thread.h"
 #include "Net/URLError.h"
 #include "Share/HXShareSettings.h"
 #include "Share/WeiboError.h"
@@ -192,6 +193,7 @@ void SinaWeiboRequest::connect() {
 }
 
 void SinaWeiboRequest::disconnect() {
+    HX_ASSERT_MAIN_THREAD();
     pendingRefusal_ = false;
     responseData_ = ns::Data{};
     stopConnection();
@@ -255,10 +257,12 @@ bool SinaWeiboRequest::connectionWillCacheResponse(net::URLConnection&, const ne
 }
 
 void SinaWeiboRequest::connectionDidFinishLoading(net::URLConnection&) {
+    HX_ASSERT_MAIN_THREAD();
     handleReply();
 }
 
 void SinaWeiboRequest::connectionDidFailWithError(net::URLConnection&, const ns::Error& error) {
+    HX_ASSERT_MAIN_THREAD();
     failAndFinish(error);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One call of the microblog's REST API, or of the proxy that fronts some of its operations: builds the URL
 // and body, runs one connection on the main run loop, and turns the reply into a result or an error for its
-// delegate. A request is used once. Main thread.
+// delegate. A request is used once. Main thread (debug builds check it).
 //
 // Every reply body is read, whatever its HTTP status: JSON or the code-200 parse error; the proxy's envelope
 // ("status"/"data") unwrapped, its status -1 the code-300 error of the proxy's domain; a non-zero

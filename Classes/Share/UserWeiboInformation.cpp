@@ -6,6 +6,7 @@
 #include "Foundation/DateFormatter.h"
 #include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/Thread.h"
 #include "Foundation/UserDefaults.h"
 #include "Kits/Keychain.h"
 #include "Share/WeiboManager.h"
@@ -42,7 +43,7 @@ bool allTrue(const std::vector<bool>& answers) {
 }  // namespace
 
 void UserWeiboInformation::read() {
-    std::lock_guard guard(lock_);
+    HX_ASSERT_MAIN_THREAD();
     readAuthorizeDataFromKeychain();
 }
 
@@ -57,7 +58,7 @@ void UserWeiboInformation::readAuthorizeDataFromKeychain() {
 }
 
 bool UserWeiboInformation::save() {
-    std::lock_guard guard(lock_);
+    HX_ASSERT_MAIN_THREAD();
     if (!accessTokenKey_ || !userIDKey_ || !expirationDateKey_) {
         return false;
     }
@@ -81,6 +82,7 @@ bool UserWeiboInformation::deleteAuthorizeDataInKeychain() {
 }
 
 void UserWeiboInformation::loginOut() {
+    HX_ASSERT_MAIN_THREAD();
     userIDKey_.reset();
     accessTokenKey_.reset();
     expirationDateKey_.reset();
@@ -100,6 +102,7 @@ bool UserWeiboInformation::isAuthorizeExpired() const {
 }
 
 bool UserWeiboInformation::isAuthValid() {
+    HX_ASSERT_MAIN_THREAD();
     if (isLoggedIn() && !isAuthorizeExpired()) {
         return true;
     }

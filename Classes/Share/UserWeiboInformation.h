@@ -1,10 +1,9 @@
 #pragma once
 // The microblog account record: the access token, the account's user id, the token's expiry and three profile
 // texts. Kept between runs in the keychain as six items of the service "HXSinaWeiboDataProcessing", and held
-// in memory by the one WeiboManager. The token is a secret: it is never logged or shown. Main thread; read()
-// and save() hold the record's own lock.
+// in memory by the one WeiboManager. The token is a secret: it is never logged or shown. Main thread (debug
+// builds check it where the record is read, stored or logged out).
 
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -49,7 +48,6 @@ public:
     static std::string serviceName() { return "HXSinaWeiboDataProcessing"; }
 
 private:
-    std::mutex lock_;
     std::optional<std::string> screenName_;
     std::optional<std::string> iconURL_;
     std::optional<std::string> userDescription_;

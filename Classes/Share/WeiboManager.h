@@ -3,7 +3,7 @@
 // authorisation, sends the REST calls with the access token and the app's source key added, and turns their
 // replies into the success and failure callbacks of the most recent call. A refused token logs the account
 // out and is announced instead of reported. It can also fetch and cache the account's profile and icon.
-// Main thread.
+// Main thread (debug builds check it).
 
 #include <functional>
 #include <map>

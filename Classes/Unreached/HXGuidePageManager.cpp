@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/Thread.h"
 #include "Foundation/UserDefaults.h"
 #include "UIKit/Screen.h"
 #include "Unreached/HXBgGuideView.h"
@@ -21,6 +22,7 @@ bool flagDismissed(const char* key) {
 
 template <class Overlay>
 void show(const ui::ViewPtr& host, long tag) {
+    HX_ASSERT_MAIN_THREAD();
     if (!host) return;
     // The whole screen, whatever the host's size.
     auto overlay = std::make_shared<Overlay>(ui::Screen::mainScreen().bounds());

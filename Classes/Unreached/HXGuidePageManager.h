@@ -1,7 +1,7 @@
 #pragma once
 // HXGuidePageManager: shows each coach mark once per installation, over the whole screen in the host view.
 // Three hints wait for another to be dismissed first: the more-channels hint for the swipe hint, the comment
-// hint for the back hint, the font-size hint for the comment hint. Main thread.
+// hint for the back hint, the font-size hint for the comment hint. Main thread (debug builds check it).
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "NewsDataSource_Favorite.h"
 
+#include "Foundation/Thread.h"
 #include "UIKit/TableView.h"
 #include "Unreached/FavoriteNewsCell.h"
 
@@ -26,6 +27,7 @@ DataSourceDisplayInfoPtr NewsDataSource_Favorite::cellDisplayInfoForAbstract(
 
 ui::TableViewCellPtr NewsDataSource_Favorite::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                              const ui::IndexPath& indexPath) {
+    HX_ASSERT_MAIN_THREAD();
     auto cell = DataSource::tableViewCellForRowAtIndexPath(tableView, indexPath);
     if (auto row = std::dynamic_pointer_cast<FavoriteNewsCell>(cell)) {
         // The view holding the table answers the rows.
@@ -36,5 +38,6 @@ ui::TableViewCellPtr NewsDataSource_Favorite::tableViewCellForRowAtIndexPath(ui:
 }
 
 void NewsDataSource_Favorite::deleteFavoriteWithIndexPath(const ui::IndexPath& indexPath) {
+    HX_ASSERT_MAIN_THREAD();
     deleteAbstractAtIndex(indexPath.row);
 }

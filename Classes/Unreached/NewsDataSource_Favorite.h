@@ -1,7 +1,8 @@
 #pragma once
 // NewsDataSource_Favorite: the favourites list's data source. Each kept record travels as a FavoriteNewsItem;
 // its rows are FavoriteNewsCells whose delegate is the favourites view holding the table. Main thread but for
-// the display information, worked out on the data source's queue.
+// the display information, worked out on the data source's queue; debug builds check the main-thread entry
+// points.
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <map>
-#include <mutex>
 
+#include "Foundation/Thread.h"
 #include "UIKit/Application.h"
 #include "UIKit/Device.h"
 #include "UIKit/Screen.h"
@@ -17,8 +17,8 @@ namespace {
 
 constexpr float kSlideSeconds = 0.5f;
 
+// Main thread only, like the windows it holds.
 struct WindowTable {
-    std::mutex lock;
     std::map<std::string, std::shared_ptr<ui::Window>> windows;
     // The key window before the latest presentation: not kept alive here, and checked before use.
     std::weak_ptr<ui::Window> previousKeyWindow;
@@ -46,20 +46,17 @@ ui::Rect windowHiddenFrame() {
 void presentModalViewControllerCustom(ui::ViewController&,
                                       const std::shared_ptr<ui::ViewController>& controller,
                                       bool /*animated*/) {
+    HX_ASSERT_MAIN_THREAD();
     if (!controller) return;
     auto& shared = table();
-    std::shared_ptr<ui::Window> window;
-    {
-        std::lock_guard guard(shared.lock);
-        shared.previousKeyWindow = ui::Application::sharedApplication().keyWindow();
-        auto& slot = shared.windows[modalViewControllerKey(*controller)];
-        if (!slot) {
-            slot = ui::Window::create(ui::Screen::mainScreen().bounds());
-            slot->setWindowLevel(ui::UIWindowLevelAlert);
-            slot->setBackgroundColor(ui::Color::clearColor());
-        }
-        window = slot;
+    shared.previousKeyWindow = ui::Application::sharedApplication().keyWindow();
+    auto& slot = shared.windows[modalViewControllerKey(*controller)];
+    if (!slot) {
+        slot = ui::Window::create(ui::Screen::mainScreen().bounds());
+        slot->setWindowLevel(ui::UIWindowLevelAlert);
+        slot->setBackgroundColor(ui::Color::clearColor());
     }
+    const std::shared_ptr<ui::Window> window = slot;
     window->makeKeyAndVisible();
     window->setRootViewController(controller);
     controller->view()->setFrame(windowHiddenFrame());
@@ -71,14 +68,11 @@ void presentModalViewControllerCustom(ui::ViewController&,
 }
 
 void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool /*animated*/) {
+    HX_ASSERT_MAIN_THREAD();
     auto& shared = table();
     const std::string key = modalViewControllerKey(receiver);
     std::shared_ptr<ui::Window> window;
-    {
-        std::lock_guard guard(shared.lock);
-        auto found = shared.windows.find(key);
-        if (found != shared.windows.end()) window = found->second;
-    }
+    if (auto found = shared.windows.find(key); found != shared.windows.end()) window = found->second;
     if (window) window->resignKeyWindow();
     receiver.viewWillDisappear(true);
     if (!window || !window->rootViewController()) return;
@@ -86,10 +80,7 @@ void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool
     UIViewAnimations::animateToFrame(window->rootViewController()->view(), windowHiddenFrame(), kSlideSeconds,
                                      [key, weakReceiver, window](bool) {
                                          auto& tableNow = table();
-                                         {
-                                             std::lock_guard guard(tableNow.lock);
-                                             tableNow.windows.erase(key);
-                                         }
+                                         tableNow.windows.erase(key);
                                          // Off the screen as well as out of the table, so the closed window
                                          // is let go.
                                          window->setHidden(true);
@@ -103,8 +94,8 @@ void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool
 namespace testing {
 
 std::shared_ptr<ui::Window> windowForController(const ui::ViewController& controller) {
+    HX_ASSERT_MAIN_THREAD();
     auto& shared = table();
-    std::lock_guard guard(shared.lock);
     auto found = shared.windows.find(modalViewControllerKey(controller));
     return found == shared.windows.end() ? nullptr : found->second;
 }

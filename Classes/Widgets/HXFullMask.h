@@ -1,7 +1,7 @@
 #pragma once
 // HXFullMask: the one dimming view over the main window's root view, 50 points beyond it on every side,
 // found again by its tag. Touches pass through it. Each look-up resets it to clear black, so callers set the
-// dimming after looking it up. Nothing here animates. Main thread.
+// dimming after looking it up. Nothing here animates. Main thread (debug builds check it).
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 //   cache service's hook for emptying the memory;
 // - the image-download rule, asked afresh for every load;
 // - downloads that refuse to reach the network while the rule forbids it.
-// Main thread.
+// Main thread (debug builds check it).
 
 #include <memory>
 #include <optional>

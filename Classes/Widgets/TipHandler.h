@@ -1,7 +1,8 @@
 #pragma once
 // TipHandler: the toasts every screen and manager shows, over FXTipView, with the standard texts. Stateless;
-// a none text shows nothing. Main thread: managers on other queues hand their toasts to main first (the data
-// manager does it by posting kNewsManagerTip_Notification, which listenForNewsManagerTips turns into toasts).
+// a none text shows nothing. Main thread (debug builds check it): managers on other queues hand their toasts
+// to main first (the data manager does it by posting kNewsManagerTip_Notification, which
+// listenForNewsManagerTips turns into toasts).
 
 #include <optional>
 #include <string>

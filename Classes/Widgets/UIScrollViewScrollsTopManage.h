@@ -1,6 +1,6 @@
 #pragma once
 // The scroll views' side of the scroll-to-top rule (HXGlobalUIStateManager), and the content insets a screen
-// gave its scroll view when it built it. Main thread.
+// gave its scroll view when it built it. Main thread (debug builds check it).
 
 #include "UIKit/ScrollView.h"
 

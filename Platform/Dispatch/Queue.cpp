@@ -104,6 +104,12 @@ std::shared_ptr<Queue> Queue::current() {
     return nullptr;
 }
 
+void detail::queueAssertionFailed(const Queue& expected, const char* function) {
+    const auto current = Queue::current();
+    ns::abortWithMessage(std::string(function) + " must run on \"" + expected.label() + "\", not on " +
+                         (current ? "\"" + current->label() + "\"" : std::string("a thread of no queue")));
+}
+
 bool Queue::isCurrent() const {
     if (kind_ == Kind::Main) return ns::isMainThread();
     return std::find(currentQueues.begin(), currentQueues.end(), this) != currentQueues.end();

@@ -74,6 +74,16 @@ private:
     std::unique_ptr<Private> d_;
 };
 
+namespace detail {
+[[noreturn]] void queueAssertionFailed(const Queue& expected, const char* function);
+inline const Queue& queueOf(const Queue& queue) {
+    return queue;
+}
+inline const Queue& queueOf(const std::shared_ptr<Queue>& queue) {
+    return *queue;
+}
+}  // namespace detail
+
 // Runs fn once per flag, whichever thread comes first; the others wait until it has run.
 using OnceFlag = std::once_flag;
 template <class Fn>
@@ -82,3 +92,17 @@ void once(OnceFlag& flag, Fn&& fn) {
 }
 
 }  // namespace dispatch
+
+// At the top of a function that belongs to one queue (a serial queue, or main): aborts in debug builds when
+// the calling thread does not run on that queue now, naming the queue expected and the one it runs on. A
+// sync onto the queue counts as running on it. Takes a queue or a shared pointer to one.
+#ifdef DQ_DEBUG_CHECKS
+#define DISPATCH_ASSERT_ON_QUEUE(queue)                                                      \
+    do {                                                                                     \
+        const ::dispatch::Queue& dispatchExpectedQueue = ::dispatch::detail::queueOf(queue); \
+        if (!dispatchExpectedQueue.isCurrent())                                              \
+            ::dispatch::detail::queueAssertionFailed(dispatchExpectedQueue, __func__);       \
+    } while (0)
+#else
+#define DISPATCH_ASSERT_ON_QUEUE(queue) ((void)0)
+#endif

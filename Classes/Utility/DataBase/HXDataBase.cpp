@@ -1,9 +1,11 @@
 #include "Utility/DataBase/HXDataBase.h"
 
 #include <array>
+#include <mutex>
 
 #include "Core/CoreDunMar.h"
 #include "Foundation/Bundle.h"
+#include "Foundation/Check.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Foundation/NoDestructor.h"
@@ -56,6 +58,7 @@ std::string HXDataBase::userDirectory() {
 }
 
 void HXDataBase::initDataBase() {
+    NS_DCHECK(!database_, "the database holder is initialised once, before it is shared");
     auto& files = ns::FileManager::defaultManager();
     std::string fileName = kDataBaseFileName;
     std::string name = ns::stringByDeletingPathExtension(fileName);
@@ -90,7 +93,6 @@ void HXDataBase::initDataBase() {
         });
     }
 
-    std::lock_guard guard(lock_);
     dbFullPath_ = fullPath;
     database_ = std::move(database);
 }
@@ -98,14 +100,4 @@ void HXDataBase::initDataBase() {
 void HXDataBase::closeDataBase() {
     // The closed connection stays: callers that still ask get NO and no rows instead of nothing to ask.
     if (auto database = this->database()) database->close();
-}
-
-std::shared_ptr<SqliteDatabaseOnThread> HXDataBase::database() const {
-    std::lock_guard guard(lock_);
-    return database_;
-}
-
-std::string HXDataBase::dbFullPath() const {
-    std::lock_guard guard(lock_);
-    return dbFullPath_;
 }

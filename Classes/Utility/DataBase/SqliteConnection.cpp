@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/ScopeGuard.h"
 
 namespace {
@@ -35,6 +36,10 @@ bool changesSchema(std::string_view sql) {
 
 }  // namespace
 
+void SqliteConnection::checkSequence() const {
+    if (queue_) DISPATCH_ASSERT_ON_QUEUE(*queue_);
+}
+
 void SqliteConnection::fillError(ns::Error* error, long code, const std::string& description,
                                  std::string_view sql) const {
     if (!error) return;
@@ -47,6 +52,7 @@ void SqliteConnection::fillError(ns::Error* error, long code, const std::string&
 }
 
 SqliteStatement SqliteConnection::prepareStatement(std::string_view sql, ns::Error* error) const {
+    checkSequence();
     if (!handle_) {
         fillError(error, SqliteDatabaseErrorStatement, "The SQLite database is not open.", sql);
         return {};
@@ -76,8 +82,9 @@ SqliteStatement SqliteConnection::reusableStatement(std::string_view sql, ns::Er
 }
 
 bool SqliteConnection::executeUpdate(std::string_view sql, const ns::Array& values, ns::Error* error) const {
+    checkSequence();
     if (cache_ && changesSchema(sql)) {
-        const bool done = SqliteConnection(handle_).executeUpdate(sql, values, error);
+        const bool done = SqliteConnection(handle_, nullptr, queue_).executeUpdate(sql, values, error);
         cache_->dropIdle();
         return done;
     }
@@ -100,6 +107,7 @@ bool SqliteConnection::executeUpdate(std::string_view sql, const ns::Array& valu
 
 std::unique_ptr<SqliteResultSet> SqliteConnection::executeQuery(std::string_view sql, const ns::Array& values,
                                                                 ns::Error* error) const {
+    checkSequence();
     SqliteStatement statement = reusableStatement(sql, error);
     if (!statement) return nullptr;
     if (!statement.bindValues(values)) {
@@ -110,6 +118,7 @@ std::unique_ptr<SqliteResultSet> SqliteConnection::executeQuery(std::string_view
 }
 
 bool SqliteConnection::executeStatements(const std::string& sql, ns::Error* error) const {
+    checkSequence();
     if (!handle_) {
         fillError(error, SqliteDatabaseErrorStatement, "The SQLite database is not open.", sql);
         return false;

@@ -15,6 +15,9 @@
 #include "Utility/DataBase/SqliteStatement.h"
 
 struct sqlite3;
+namespace dispatch {
+class Queue;
+}
 
 // Error values of the connection: domain, codes, and the userInfo keys beside the description.
 inline constexpr const char* SqliteDatabaseErrorDomain = "SqliteDatabaseErrorDomain";
@@ -32,9 +35,12 @@ enum : long {
 class SqliteConnection {
 public:
     // With a cache, executeUpdate and executeQuery run its idle statements of the same text instead of
-    // preparing them again (see SqliteStatementCache).
-    explicit SqliteConnection(sqlite3* handle, SqliteStatementCache* cache = nullptr)
-        : handle_(handle), cache_(cache) {}
+    // preparing them again (see SqliteStatementCache). With a queue, the connection's queue, debug builds
+    // check that its statements run there: a connection kept past its task would run them beside the queue's
+    // own.
+    explicit SqliteConnection(sqlite3* handle, SqliteStatementCache* cache = nullptr,
+                              const dispatch::Queue* queue = nullptr)
+        : handle_(handle), cache_(cache), queue_(queue) {}
 
     bool isOpen() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_; }
@@ -60,6 +66,9 @@ private:
     void fillError(ns::Error* error, long code, const std::string& description, std::string_view sql) const;
     // An idle statement of the cache, else a fresh one (leased to the cache when there is one).
     SqliteStatement reusableStatement(std::string_view sql, ns::Error* error) const;
+    void checkSequence() const;
+
     sqlite3* handle_;
     SqliteStatementCache* cache_;
+    const dispatch::Queue* queue_;
 };

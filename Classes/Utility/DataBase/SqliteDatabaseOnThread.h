@@ -14,6 +14,9 @@
 // The statements of executeUpdate, executeQuery and the connection handed to inTransaction and inDatabase are
 // kept prepared after use (SqliteStatementCache) and run again for the same text; prepareStatement always
 // makes a new one.
+//
+// Sequence: any thread; every call is a task on the database queue, waited for. The connection handed to
+// inTransaction and inDatabase belongs to that task: debug builds check that its statements run on the queue.
 
 #include <atomic>
 #include <cstdint>
@@ -81,7 +84,7 @@ public:
     template <class Fn>
     auto inDatabase(Fn&& work) -> std::invoke_result_t<Fn&, SqliteConnection&> {
         return onQueue([&] {
-            SqliteConnection connection(handle_, statements_.get());
+            SqliteConnection connection(handle_, statements_.get(), queue_.get());
             return work(connection);
         });
     }
@@ -122,7 +125,7 @@ private:
     }
 
     const std::string path_;
-    std::shared_ptr<dispatch::Queue> queue_;
+    const std::shared_ptr<dispatch::Queue> queue_;
     // Written only on the queue; read elsewhere by goodConnection.
     std::atomic<sqlite3*> handle_{nullptr};
     // Shared with the leased statements, which hand themselves back from the threads that read them.

@@ -95,9 +95,9 @@ protected:
         runVersion(version);
         core.reset();
         CoreDunMar::cleanUp();
-        core = CoreDunMar::sharedCore();
         news = std::make_shared<RecordingNewsManager>();
-        core->setManagerObject(CoreDunMar::Manager::News, news);
+        CoreDunMar::managerMaker(CoreDunMar::Manager::News).replace([news = news] { return news; });
+        core = CoreDunMar::sharedCore();
         core->load();
         core->updateAfterLoad();
         const auto manager = core->platformManager();

@@ -51,6 +51,11 @@ protected:
     Answer askLocally() {
         return ask([this](auto block) { manager->checkLocalNewestNoticeWithBlock(block); });
     }
+    // The stored notice page, read where the store is read: on the manager's queue.
+    NewsManager::AbstractList cachedNotices() {
+        return manager->news_queue()->sync(
+            [this] { return manager->getAbstractsWithChannelFromDB(NewsManager::noticeChannel(), 1, 20); });
+    }
 };
 
 TEST_F(NewsManagerNoticesTest, ServerCheckAnnouncesEachNewestNoticeOnce) {
@@ -73,7 +78,7 @@ TEST_F(NewsManagerNoticesTest, ServerCheckAnnouncesEachNewestNoticeOnce) {
 
     // The reply became the cached notice page, which the local check reads.
     settle();
-    EXPECT_EQ(manager->getAbstractsWithChannelFromDB(NewsManager::noticeChannel(), 1, 20).size(), 6u);
+    EXPECT_EQ(cachedNotices().size(), 6u);
     EXPECT_EQ(askLocally().noticeId, Text("60006"));
     waitUntilUnregistered(RequestKeyCheckNewestNotice);
 }
@@ -136,7 +141,7 @@ TEST_F(NewsManagerNoticesTest, EveryFailedCheckAnswersWithAnErrorAndStoresNothin
             EXPECT_EQ(answer.error->code(), c.code);
         }
         EXPECT_EQ(manager->lastNoticeId(), Text("57"));
-        EXPECT_TRUE(manager->getAbstractsWithChannelFromDB(NewsManager::noticeChannel(), 1, 20).empty());
+        EXPECT_TRUE(cachedNotices().empty());
         server->clearReplies();
     }
 }

@@ -217,6 +217,24 @@ TEST(QueueDeathTest, SyncThatWaitsOnItselfAborts) {
                  "sync from \"com.apple.main-thread\" onto \"com.apple.main-thread\"");
 }
 
+// The sequence check passes on its queue, also under a sync onto it from another queue, and aborts elsewhere
+// naming both queues.
+TEST(QueueDeathTest, AssertOnQueueNamesTheQueueExpectedAndTheOneRunning) {
+    auto store = Queue::serial("com.example.store");
+    auto other = Queue::serial("com.example.other");
+    auto onStore = [&] { DISPATCH_ASSERT_ON_QUEUE(store); };
+    store->sync(onStore);
+    other->sync([&] { store->sync(onStore); });
+    DISPATCH_ASSERT_ON_QUEUE(*Queue::main());
+
+    EXPECT_DEATH(onStore(), "must run on \"com.example.store\", not on \"com.apple.main-thread\"");
+    EXPECT_DEATH(other->sync(onStore), "must run on \"com.example.store\", not on \"com.example.other\"");
+    EXPECT_DEATH(std::thread([&] { store->sync([] { DISPATCH_ASSERT_ON_QUEUE(Queue::main()); }); }).join(),
+                 "must run on \"com.apple.main-thread\", not on \"com.example.store\"");
+    EXPECT_DEATH(std::thread(onStore).join(),
+                 "must run on \"com.example.store\", not on a thread of no queue");
+}
+
 // Two threads each waiting for the other. Whichever wait starts second closes the cycle and aborts.
 TEST(QueueDeathTest, WaitCycleAcrossThreadsAborts) {
     auto a = Queue::serial("com.example.a");

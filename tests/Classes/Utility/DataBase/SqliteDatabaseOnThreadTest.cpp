@@ -336,6 +336,21 @@ TEST_F(SqliteDatabaseOnThreadTest, ReadersOnSeveralThreadsShareTheKeptStatements
     EXPECT_EQ(wrong.load(), 0);
 }
 
+#ifdef DQ_DEBUG_CHECKS
+// The connection handed to a task is that task's: kept and used after it, from main or from another queue,
+// its statements would run beside the database queue's own, so debug builds stop them.
+using SqliteDatabaseOnThreadDeathTest = SqliteDatabaseOnThreadTest;
+TEST_F(SqliteDatabaseOnThreadDeathTest, AConnectionKeptPastItsTaskAborts) {
+    const SqliteConnection kept = db->inDatabase([](SqliteConnection& connection) { return connection; });
+    const std::string expected = std::string("must run on \"") + kDatabaseQueueLabel + "\"";
+    EXPECT_DEATH(kept.executeUpdate("insert into t (id) values (?)", {"late"}), expected);
+    EXPECT_DEATH(kept.executeQuery("select * from t"), expected);
+    auto other = dispatch::Queue::serial("com.example.reader");
+    EXPECT_DEATH(other->sync([&] { kept.prepareStatement("select * from t"); }), expected);
+    EXPECT_EQ(count(), 0);
+}
+#endif
+
 TEST_F(SqliteDatabaseOnThreadTest, ConnectionRunsInSerializedMode) {
     // Rows are stepped outside the queue while the queue runs other statements: SQLite must hold the
     // connection's own mutex around each call, which it has only in serialized mode.
