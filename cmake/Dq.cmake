@@ -50,9 +50,12 @@ function(dq_library target)
 endfunction()
 
 # dq_test(<target> [DEPENDS libs...] [SOURCES files...] [SETUP file])
-# A test program of one folder: every .cpp in the folder unless SOURCES names them; registered with CTest
-# case by case. SETUP names the file that defines the program's testing_support::setUpEachTest() (default: the
+# A test program of one folder: every .cpp in the folder unless SOURCES names them; registered with CTest. SETUP names the file that defines the program's testing_support::setUpEachTest() (default: the
 # folder's ProgramSetUp.cpp when it is among the sources, else one that installs nothing).
+# CTest runs the program whole, in one process: its cases reset what they share through the process-scope
+# fixture (tests/support), so they must pass in one run, in order; a process per case would also spend most
+# of the suite's time starting programs (about a second each under the sanitizers, for a case of a few
+# milliseconds). One case alone: run the program with --gtest_filter.
 function(dq_test target)
     cmake_parse_arguments(ARG "" "SETUP" "DEPENDS;SOURCES" ${ARGN})
     if(ARG_SOURCES)
@@ -84,8 +87,9 @@ function(dq_test target)
         DQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         DQ_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
         DQ_BUNDLE_DIR="${DQ_BUNDLE_DIR}")
-    # Each case carries its program's name as a label, so a run can pick programs (ctest -L).
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 LABELS ${target})
+    # Labelled with its name, so a run can pick programs (ctest -L).
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES TIMEOUT 1500 LABELS ${target})
 endfunction()
 
 # dq_bench(<target> [DEPENDS libs...]): a Google Benchmark program, built, run by `./dev bench`.
