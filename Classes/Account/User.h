@@ -4,6 +4,9 @@
 // Archived (utemp.plist) as class "User" with each present text under its key. The password is never
 // archived, filled or sent; the external account's token is read from an archive that has it but never
 // written, so it lives in memory only.
+//
+// Sequence: filled on one thread before it is shared; UserManager never changes a shared record (a change
+// swaps in a new one), so any thread reads it without a lock.
 
 #include <optional>
 #include <string>

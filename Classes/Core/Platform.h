@@ -5,6 +5,9 @@
 // Version numbers are major × 10000 + minor × 100 + patch, so "1.10" (11000) is newer than "1.9" (10900).
 // Records written before carried the version's digits run together ("1.2" as 120); they are recognised by the
 // missing kVersionFormat entry and converted once, when read.
+//
+// Sequence: the platform manager's, on main; only the picture setting's answer is read from other threads
+// (ImageSetting keeps it atomic).
 
 #include <cstdint>
 #include <memory>

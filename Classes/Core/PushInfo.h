@@ -1,6 +1,7 @@
 #pragma once
 // PushInfo: the push record, stored as PushInfo.plist in the user directory: whether pushes are wanted and
-// whether the push switch still has to be told to the server.
+// whether the push switch still has to be told to the server. Sequence: the push manager's, on main; the
+// flags are atomic all the same, so a reader elsewhere sees whole values.
 
 #include <atomic>
 #include <string>

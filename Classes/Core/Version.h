@@ -1,6 +1,6 @@
 #pragma once
 // Version: a newer build of the app as the server describes it (what changed, where to get it, how to
-// prompt). Only the update-version reply parser makes one.
+// prompt). Only the update-version reply parser makes one; once handed on it is only read, from any thread.
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // One row of the recording, music and dialogue tables: the stored item (none when the row holds no archive),
-// when it was stored, and the path of its audio file.
+// when it was stored, and the path of its audio file. Made by the row reader and only read afterwards, on
+// whichever thread receives it.
 
 #include <memory>
 #include <optional>

@@ -1,5 +1,6 @@
 #pragma once
 // One row of the favourites table: the stored item (none when the row holds no archive) and when it was kept.
+// Made by the row reader and only read afterwards, on whichever thread receives it.
 
 #include <memory>
 #include <optional>

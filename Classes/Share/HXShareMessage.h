@@ -1,6 +1,7 @@
 #pragma once
 // The content that travels from a content screen to a share service: title, text, picture, link and the
-// passage the user had selected. Every field may be nil. Archivable (eight of its fields).
+// passage the user had selected. Every field may be nil. Archivable (eight of its fields). Main thread: made
+// and read by the screens and the share services.
 
 #include <cstddef>
 #include <functional>
