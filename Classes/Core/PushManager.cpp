@@ -116,32 +116,32 @@ PushManager::WrapperPtr PushManager::registerUserToNet() {
 }
 
 std::optional<std::string> PushManager::deviceToken() const {
-    std::lock_guard lock(mutex_);
+    HX_ASSERT_MAIN_THREAD();
     return deviceToken_;
 }
 
 void PushManager::setDeviceToken(std::optional<std::string> token) {
-    std::lock_guard lock(mutex_);
+    HX_ASSERT_MAIN_THREAD();
     deviceToken_ = std::move(token);
 }
 
 std::shared_ptr<PushInfo> PushManager::pushInfo() const {
-    std::lock_guard lock(mutex_);
+    HX_ASSERT_MAIN_THREAD();
     return pushInfo_;
 }
 
 void PushManager::setPushInfo(std::shared_ptr<PushInfo> info) {
-    std::lock_guard lock(mutex_);
+    HX_ASSERT_MAIN_THREAD();
     pushInfo_ = std::move(info);
 }
 
 std::optional<std::string> PushManager::cityCode() const {
-    std::lock_guard lock(mutex_);
+    HX_ASSERT_MAIN_THREAD();
     return cityCode_;
 }
 
 void PushManager::setCityCode(std::optional<std::string> code) {
-    std::lock_guard lock(mutex_);
+    HX_ASSERT_MAIN_THREAD();
     cityCode_ = std::move(code);
 }
 

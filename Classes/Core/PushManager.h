@@ -1,14 +1,14 @@
 #pragma once
 // PushManager: the push device token, its upload to the app's server, the icon badge, and the push record
 // (PushInfo.plist in the user directory). The core makes the one instance through its push manager factory;
-// everything runs on main (debug builds check it where the app and the screens call in).
+// everything runs on main (debug builds check it where the app and the screens call in, and at the fields),
+// so the fields carry no lock.
 //
 // A token counts as registered, and is remembered in the user defaults under DeviceToken, only once the
 // server confirmed the upload (a 2xx reply whose RESULT is 0). Until then every launch that hands the app the
 // same token uploads it again.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -83,7 +83,6 @@ public:
     static std::string recordPath();
 
 private:
-    mutable std::mutex mutex_;  // the about screen may read the token while main sets it
     std::optional<std::string> deviceToken_;
     std::shared_ptr<PushInfo> pushInfo_;
     std::optional<std::string> cityCode_;
