@@ -62,7 +62,7 @@ TEST_F(Drawing, ImageContextsStackAndTakeTheScreenScale) {
     EXPECT_EQ(blank->size(), (Size{10, 5}));
     EXPECT_EQ(blank->bitmap().pixelAt(3, 3), kClear);
 
-    // A context pushed for a view's drawing is not ended by GraphicsEndImageContext.
+    // A context pushed for a view's drawing is not ended by GraphicsEndImageContext, nor taken.
     Bitmap pixels(4, 4);
     cairo_t* cr = cairo_create(render::cairoSurface(pixels));
     GraphicsContextPtr plain = render::makeGraphicsContext(cr);
@@ -70,6 +70,7 @@ TEST_F(Drawing, ImageContextsStackAndTakeTheScreenScale) {
     GraphicsPushContext(plain);
     GraphicsEndImageContext();
     GraphicsEndImageContext();
+    EXPECT_FALSE(GraphicsGetImageAndEndImageContext());
     EXPECT_EQ(GraphicsGetCurrentContext(), plain);
     GraphicsPopContext();
 
@@ -108,16 +109,6 @@ TEST_F(Drawing, TakingTheImageEndsTheContextAndLeavesThePictureAsItWas) {
     held->fillRect(Rect(0, 0, 4, 4));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->bitmap().pixelAt(1, 1), kRed);
-
-    // A view's drawing context is no image context: nothing taken, nothing ended.
-    Bitmap pixels(4, 4);
-    cairo_t* cr = cairo_create(render::cairoSurface(pixels));
-    GraphicsContextPtr plain = render::makeGraphicsContext(cr);
-    cairo_destroy(cr);
-    GraphicsPushContext(plain);
-    EXPECT_FALSE(GraphicsGetImageAndEndImageContext());
-    EXPECT_EQ(GraphicsGetCurrentContext(), plain);
-    GraphicsPopContext();
 
     // No pixels: no picture, but the context ends.
     GraphicsBeginImageContextWithOptions(Size{0, 3}, false, 1);
