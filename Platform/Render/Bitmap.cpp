@@ -8,18 +8,32 @@
 #include <cstring>
 #include <filesystem>
 
+namespace ui::render::detail {
+
+void referenceSurface(cairo_surface_t* surface) {
+    cairo_surface_reference(surface);
+}
+
+void releaseSurface(cairo_surface_t* surface) {
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace ui::render::detail
+
 namespace ui {
 
 namespace {
 
-std::shared_ptr<cairo_surface_t> makeSurface(int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+using render::detail::SurfaceHandle;
+
+SurfaceHandle makeSurface(int width, int height) {
+    SurfaceHandle surface =
+        SurfaceHandle::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         // Too large for cairo: fall back to no pixels rather than an error surface every caller must check.
-        cairo_surface_destroy(surface);
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+        surface = SurfaceHandle::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
     }
-    return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
+    return surface;
 }
 
 cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned int length) {
