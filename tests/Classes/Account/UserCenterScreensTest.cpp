@@ -22,6 +22,7 @@
 #include "UIKit/NavigationItem.h"
 #include "UIKit/Pasteboard.h"
 #include "UIKit/Recorder.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -176,6 +177,8 @@ TEST_F(UserCenterTest, ProfileSubmitsFilledRowsAndGoesBackOnSuccess) {
     ns::testing::runUntilIdle();
     EXPECT_EQ(edit->editViewArray()[0]->textField()->text(), "demo");
     EXPECT_EQ(edit->editViewArray()[6]->textField()->placeholder(), "未绑定");
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*edit->view()), "profile-edit"));
     edit->editViewArray()[7]->textField()->setText("");    // the signature cleared
     edit->editViewArray()[1]->textField()->setText("  ");  // blanks count as filled
 
@@ -205,6 +208,8 @@ TEST_F(UserCenterTest, FeedbackChecksBothTextsAndClosesHalfASecondAfterSuccess) 
     auto feedback = std::make_shared<HXFeedbackViewController>();
     stack->pushViewController(feedback, false);
     ns::testing::runUntilIdle();
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*feedback->view()), "feedback"));
 
     feedback->emailField()->setText("   ");
     feedback->contentTextView()->setText("好");
@@ -271,6 +276,7 @@ TEST_F(UserCenterTest, AboutShowsItsTextAndTheFollowButtonBelowIt) {
     ns::testing::advance(0.1);
     ASSERT_TRUE(about->focusButton());
     EXPECT_EQ(about->focusButton()->frame().origin.y, about->textView()->contentSize().height + 5);
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*about->view()), "about"));
 }
 
 TEST_F(UserCenterTest, AFourFingerPressVibratesOnceAndCopiesTheTokenAndTheDeviceId) {
@@ -332,6 +338,8 @@ TEST_F(FavouritesTest, RowsAreNewestFirstAndASwipeDeletesFromTheStore) {
     auto cell = list->contentTableView()->cellForRowAtIndexPath({0, 0});
     EXPECT_EQ(cell->detailTextLabel()->text().size(), 10u) << "the day only: yyyy-MM-dd";
     EXPECT_EQ(list->contentTableView()->rectForRowAtIndexPath({0, 0}).size.height, 70);
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*list->view()), "favourites"));
 
     auto table = list->contentTableView();
     ASSERT_TRUE(ui::testing::swipeToDelete(*table, {0, 0}));
