@@ -73,14 +73,6 @@ void HXIntroduceView::initViewWithComplete(Complete complete, bool bandingWeibo)
     s.window->addSubview(view);
 }
 
-ui::WindowPtr HXIntroduceView::introductionWindow() {
-    return state().window;
-}
-
-bool HXIntroduceView::isHiding() {
-    return state().hiding;
-}
-
 void HXIntroduceView::updateBandWeibo(bool /*bandingWeibo*/) {
     initIntroduceMainScrollView();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "UIKit/Application.h"
 #include "UIKit/TextField.h"
 #include "UIKit/View.h"
 
@@ -58,6 +59,14 @@ std::shared_ptr<T> findViewWithText(const ui::ViewPtr& root, const std::string& 
 template <class T = ui::View>
 std::shared_ptr<T> findViewWithImage(const ui::ViewPtr& root, const std::string& name) {
     return findView<T>(root, [&](const T& view) { return shownImage(view) == name; });
+}
+
+// The first visible window, back to front, that holds a view of kind T; none when no window shows one.
+template <class T>
+ui::WindowPtr findWindowWith() {
+    for (const auto& window : ui::Application::sharedApplication().windows())
+        if (findView<T>(window)) return window;
+    return nullptr;
 }
 
 // The entry field that asks for `placeholder`.

@@ -18,6 +18,7 @@
 #include "Unreached/FavoriteViewController.h"
 #include "Unreached/NewsDataSource_Favorite.h"
 #include "Widgets/HXAlphaButton.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -198,6 +199,8 @@ TEST_F(FavouritesScreen, FourStatesFollowTheirTransitions) {
     showScreen(3);
     EXPECT_EQ(state(), "plain / 编辑 / back on / scroll on / rows 3");
     EXPECT_EQ(row(0)->cellContentView()->mytitleLabel()->text(), "第三篇") << "newest first";
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*screen->view()),
+                                                    "favourites-screen"));
 
     auto swipe = [&](long index, unsigned long direction) {
         return [this, index, direction] { ui::testing::swipe(row(index), direction); };
