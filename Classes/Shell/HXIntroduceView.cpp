@@ -8,6 +8,7 @@
 #include "Render/Image.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Screen.h"
+#include "UIKit/Window.h"
 #include "Utility/UIImageCompatible.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "UIKit/Button.h"
 #include "UIKit/ScrollView.h"
 #include "UIKit/View.h"
-#include "UIKit/Window.h"
 
 inline constexpr const char* kIntroduceImagesFileName = "Introduce_Images.plist";
 
@@ -49,8 +48,6 @@ public:
     const Complete& complete() const { return complete_; }
     void setComplete(Complete complete) { complete_ = std::move(complete); }
     const std::vector<std::string>& introduceImageNames() const { return introduceImageNames_; }
-    // The start button on the last page; none without pages.
-    const std::shared_ptr<ui::Button>& startButton() const { return startButton_; }
 
     static constexpr double kStartButtonWidth = 80;
     static constexpr double kStartButtonHeight = 46;

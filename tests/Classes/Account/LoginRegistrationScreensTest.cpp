@@ -277,7 +277,7 @@ TEST_F(LoginRegistrationTest, RegistrationFormChecksItsEntries) {
         view->emailTextfield()->setText(c.name);
         view->passwordTextField()->setText(c.password);
         view->confirmPasswordTextField()->setText(c.confirmation);
-        ui::testing::tap(view->commitButton());
+        ui::testing::tap(testing_support::findViewWithImage<ui::Button>(view, "register_commit_btn"));
         if (c.toast) {
             EXPECT_EQ(toasts().back(), c.toast);
         } else {
@@ -299,7 +299,8 @@ TEST_F(LoginRegistrationTest, RegistrationWithAPickedAvatarStoresUploadsAndClose
     ns::testing::runUntilIdle();
     auto view = form->registerView();
 
-    ui::testing::tap(view->avatarButton());
+    // The avatar picture takes the tap.
+    ui::testing::tap(testing_support::findViewWithImage<ui::ImageView>(view, "register_avartar_bg"));
     ui::testing::chooseActionSheetButton("拍照");  // no camera on this device: the library opens
     ns::testing::advance(0.5);
     auto picker = ui::ImagePickerController::visiblePicker();

@@ -23,6 +23,7 @@
 #include "UIKit/Pasteboard.h"
 #include "UIKit/Recorder.h"
 #include "support/ViewDumpFixture.h"
+#include "support/ViewFinder.h"
 
 namespace {
 
@@ -272,10 +273,14 @@ TEST_F(UserCenterTest, AboutShowsItsTextAndTheFollowButtonBelowIt) {
     auto about = std::make_shared<NewsAboutController>();
     show(about);
     EXPECT_NE(about->textView()->text().find("关于本应用"), std::string::npos);
-    EXPECT_FALSE(about->focusButton());
+    auto followButton = [&] {
+        return testing_support::findViewWithImage<ui::Button>(about->view(), "aboutus_focus");
+    };
+    EXPECT_FALSE(followButton());
     ns::testing::advance(0.1);
-    ASSERT_TRUE(about->focusButton());
-    EXPECT_EQ(about->focusButton()->frame().origin.y, about->textView()->contentSize().height + 5);
+    ASSERT_TRUE(followButton());
+    EXPECT_EQ(followButton()->superview(), about->textView());
+    EXPECT_EQ(followButton()->frame().origin.y, about->textView()->contentSize().height + 5);
     EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*about->view()), "about"));
 }
 

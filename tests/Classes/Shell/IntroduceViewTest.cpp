@@ -56,6 +56,10 @@ protected:
     static std::shared_ptr<HXIntroduceView> shownView() {
         return testing_support::findView<HXIntroduceView>(introductionWindow());
     }
+    // The start button, the one button of the introduction.
+    static ui::ButtonPtr startButtonOf(const std::shared_ptr<HXIntroduceView>& view) {
+        return testing_support::findView<ui::Button>(view);
+    }
     // The paging row of pictures.
     static std::shared_ptr<ui::ScrollView> pagesOf(const std::shared_ptr<HXIntroduceView>& view) {
         return testing_support::findView<ui::ScrollView>(view);
@@ -81,9 +85,9 @@ TEST_F(IntroduceViewTest, PagesFillTheScreenAndHalfAPointPastTheLastEndsIt) {
     EXPECT_EQ(scroll->contentSize(), (ui::Size{960.5, 480}));
     ASSERT_EQ(scroll->subviews().size(), 3u);
     EXPECT_EQ(scroll->subviews()[2]->frame(), (ui::Rect{640, 0, 320, 480}));
-    ASSERT_TRUE(view->startButton());
-    EXPECT_EQ(view->startButton()->superview(), scroll->subviews()[2]);
-    EXPECT_EQ(view->startButton()->frame(), (ui::Rect{120, 434, 80, 46}));
+    ASSERT_TRUE(startButtonOf(view));
+    EXPECT_EQ(startButtonOf(view)->superview(), scroll->subviews()[2]);
+    EXPECT_EQ(startButtonOf(view)->frame(), (ui::Rect{120, 434, 80, 46}));
     EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "introduction"));
 
     scroll->setContentOffset({640, 0});
@@ -114,8 +118,8 @@ TEST_F(IntroduceViewTest, CompletionRunsOnceAndBeforeTheWindowMoves) {
     auto view = shownView();
     ASSERT_TRUE(view);
     pagesOf(view)->setContentOffset({320, 0});
-    ui::testing::tap(view->startButton());
-    ui::testing::tap(view->startButton());
+    ui::testing::tap(startButtonOf(view));
+    ui::testing::tap(startButtonOf(view));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(windowXAtCompletion, 0);
 
@@ -137,8 +141,8 @@ TEST_F(IntroduceViewTest, SinglePageCarriesTheStartButtonAndASwipeOnItEnds) {
     HXIntroduceView::showWithComplete([this] { ++completions; });
     auto view = shownView();
     ASSERT_TRUE(view);
-    ASSERT_TRUE(view->startButton());
-    EXPECT_EQ(view->startButton()->superview(), pagesOf(view)->subviews()[0]);
+    ASSERT_TRUE(startButtonOf(view));
+    EXPECT_EQ(startButtonOf(view)->superview(), pagesOf(view)->subviews()[0]);
     pagesOf(view)->setContentOffset({0.5, 0});
     runUntilIdle();
     EXPECT_EQ(completions, 1);
