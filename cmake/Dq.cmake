@@ -34,6 +34,20 @@ function(dq_folder_prefix folder out)
     set(${out} ${relative} PARENT_SCOPE)
 endfunction()
 
+# dq_unity_batches(<target>): with DQ_UNITY_BUILD, the target's sources compile together in batches of eight.
+# A source costs most of its compile time in what it shares with the others: the standard library's, the
+# platform's and GoogleTest's headers and the template code they instantiate (parsing is about two thirds of a
+# typical compile). A batch parses and emits that once, which takes a fraction of compiling them one by one. So
+# the names a source keeps to itself (in an unnamed namespace, or static) must differ from those of the other
+# sources of its library or program.
+# GCC's -Wsubobject-linkage is meant for headers, and a source included into a batch counts as one.
+function(dq_unity_batches target)
+    if(DQ_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
+endfunction()
+
 # dq_library(<target> [DEPENDS libs...] [SOURCES files...])
 # A folder's library: every .cpp in the folder unless SOURCES names them.
 function(dq_library target)
@@ -44,15 +58,19 @@ function(dq_library target)
         file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
     add_library(${target} STATIC ${srcs})
+    dq_unity_batches(${target})
     dq_folder_prefix(${CMAKE_CURRENT_SOURCE_DIR} prefix)
     dq_include_root(${target} ${prefix} ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
 # dq_test(<target> [DEPENDS libs...] [SOURCES files...] [SETUP file])
-# A test program of one folder: every .cpp in the folder unless SOURCES names them; registered with CTest
-# case by case. SETUP names the file that defines the program's testing_support::setUpEachTest() (default: the
+# A test program of one folder: every .cpp in the folder unless SOURCES names them; registered with CTest. SETUP names the file that defines the program's testing_support::setUpEachTest() (default: the
 # folder's ProgramSetUp.cpp when it is among the sources, else one that installs nothing).
+# CTest runs the program whole, in one process: its cases reset what they share through the process-scope
+# fixture (tests/support), so they must pass in one run, in order; a process per case would also spend most
+# of the suite's time starting programs (about a second each under the sanitizers, for a case of a few
+# milliseconds). One case alone: run the program with --gtest_filter.
 function(dq_test target)
     cmake_parse_arguments(ARG "" "SETUP" "DEPENDS;SOURCES" ${ARGN})
     if(ARG_SOURCES)
@@ -66,16 +84,7 @@ function(dq_test target)
         list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/NoProgramSetUp.cpp)
     endif()
     add_executable(${target} ${srcs})
-    # A test source costs most of its compile time in what it shares with the program's others: GoogleTest's
-    # and the platform's headers and the template code they instantiate. Compiled in batches, each batch
-    # parses and emits that once, which takes about a third of the time of compiling them one by one. So the
-    # names a test file keeps to itself (in an unnamed namespace) must differ from those of the other files of
-    # its program.
-    # GCC's -Wsubobject-linkage is meant for headers, and a source included into a batch counts as one.
-    if(DQ_UNITY_TESTS)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-    endif()
+    dq_unity_batches(${target})
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} dq_test_support GTest::gtest GTest::gmock)
     if(DQ_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} REUSE_FROM dq_test_support)
@@ -84,8 +93,9 @@ function(dq_test target)
         DQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         DQ_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
         DQ_BUNDLE_DIR="${DQ_BUNDLE_DIR}")
-    # Each case carries its program's name as a label, so a run can pick programs (ctest -L).
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 LABELS ${target})
+    # Labelled with its name, so a run can pick programs (ctest -L).
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target} PROPERTIES TIMEOUT 1500 LABELS ${target})
 endfunction()
 
 # dq_bench(<target> [DEPENDS libs...]): a Google Benchmark program, built, run by `./dev bench`.

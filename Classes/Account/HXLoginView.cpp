@@ -14,7 +14,7 @@ constexpr double kIconWidth = 72;
 constexpr double kIconHeight = 62;
 constexpr int kQQServiceType = 16;
 // The form only moves back when something raised it more than this.
-constexpr double kRestoreDistance = 100;
+constexpr double kLoginRestoreDistance = 100;
 
 }  // namespace
 
@@ -107,7 +107,7 @@ void HXLoginView::beginEdit() {
 
 void HXLoginView::endEdit() {
     endEditing(true);
-    if (frame().origin.y < orginalY_ - kRestoreDistance)
+    if (frame().origin.y < orginalY_ - kLoginRestoreDistance)
         support::animateToY(*this, orginalY_, kEditAnimationDuration);
 }
 

@@ -12,7 +12,7 @@ namespace support = AccountScreenSupport;
 
 constexpr double kAvatarSize = 76;
 // The form only moves back when it was raised more than this.
-constexpr double kRestoreDistance = 100;
+constexpr double kRegisterRestoreDistance = 100;
 
 // A 4-inch phone: the main screen's current mode is 640 × 1136 pixels.
 bool isFourInch() {
@@ -123,7 +123,7 @@ void HXRegisterView::beginEdit() {
 
 void HXRegisterView::endEdit() {
     endEditing(true);
-    if (frame().origin.y < orginalY_ - kRestoreDistance)
+    if (frame().origin.y < orginalY_ - kRegisterRestoreDistance)
         support::animateToY(*this, orginalY_, kEditAnimationDuration);
 }
 

@@ -21,10 +21,6 @@ namespace support = AccountScreenSupport;
 
 constexpr std::size_t kPhoneLength = 11;
 
-void tip(const char* text) {
-    TipHandler::showTipOnlyTextWithNsstring(std::string(text));
-}
-
 }  // namespace
 
 PhoneRegisterController::PhoneRegisterController() {
@@ -103,12 +99,12 @@ void PhoneRegisterController::initRegisterView() {
 bool PhoneRegisterController::isEmailInputTextValide() {
     const std::string phone = support::withoutBlanks(emailTextfield_->text());
     if (phone.empty()) {
-        tip("请输入手机号");
+        TipHandler::showTipOnlyTextWithNsstring("请输入手机号");
         return false;
     }
     // Only the length counts; the number pad offers digits only.
     if (phone.size() != kPhoneLength) {
-        tip("请输入11位手机号");
+        TipHandler::showTipOnlyTextWithNsstring("请输入11位手机号");
         return false;
     }
     return true;
@@ -118,17 +114,17 @@ bool PhoneRegisterController::isInputTextValide() {
     if (!isEmailInputTextValide()) return false;
     const std::string code = support::withoutBlanks(passwordTextField_->text());
     if (code.empty()) {
-        tip("请输入验证码");
+        TipHandler::showTipOnlyTextWithNsstring("请输入验证码");
         return false;
     }
     if (!verifyCode_ || code != *verifyCode_) {
-        tip("验证码不正确");
+        TipHandler::showTipOnlyTextWithNsstring("验证码不正确");
         return false;
     }
     // Compared without blanks on both sides, so a pasted number with blanks is the same number.
     if (!verifyTel_ ||
         support::withoutBlanks(*verifyTel_) != support::withoutBlanks(emailTextfield_->text())) {
-        tip("请检查是否为收到验证码的手机号");
+        TipHandler::showTipOnlyTextWithNsstring("请检查是否为收到验证码的手机号");
         return false;
     }
     return true;

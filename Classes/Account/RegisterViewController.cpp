@@ -19,10 +19,6 @@ namespace {
 
 namespace support = AccountScreenSupport;
 
-void tip(const char* text) {
-    TipHandler::showTipOnlyTextWithNsstring(std::string(text));
-}
-
 enum : long { kTakePhotoButton = 0, kChooseFromAlbumButton = 1 };
 
 }  // namespace
@@ -76,19 +72,19 @@ bool RegisterViewController::isInputTextValide() {
     const std::string confirmation =
         support::withoutBlanks(registerView_->confirmPasswordTextField()->text());
     if (name.empty()) {
-        tip("请输入用户名或邮箱");
+        TipHandler::showTipOnlyTextWithNsstring("请输入用户名或邮箱");
         return false;
     }
     if (password.empty()) {
-        tip("请输入密码");
+        TipHandler::showTipOnlyTextWithNsstring("请输入密码");
         return false;
     }
     if (confirmation.empty()) {
-        tip("请确认密码");
+        TipHandler::showTipOnlyTextWithNsstring("请确认密码");
         return false;
     }
     if (confirmation != password) {
-        tip("两次密码不一致");
+        TipHandler::showTipOnlyTextWithNsstring("两次密码不一致");
         return false;
     }
     return true;
@@ -108,7 +104,7 @@ void RegisterViewController::handleRegisterNotification(const ns::Notification& 
     // Status 200 without a result is a reply that could not be read: nothing is stored.
     if (support::showFailure(support::resultOf(notification), "注册失败")) return;
     UserManager::shareManager()->updateUser(notification.userInfo[furtherKey_UserData].objectAs<User>());
-    tip("注册成功");
+    TipHandler::showTipOnlyTextWithNsstring("注册成功");
     uploadArvartar();
     dismiss();
 }

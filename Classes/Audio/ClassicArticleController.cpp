@@ -36,11 +36,6 @@ std::shared_ptr<PlayerViewController>& sharedPlayer() {
     return *bar;
 }
 
-std::shared_ptr<NewsManager> newsManager() {
-    auto core = CoreDunMar::sharedCore();
-    return core ? newsManagerOf(*core) : nullptr;
-}
-
 ui::ButtonPtr whiteTitleButton(const char* title, ui::Point center) {
     auto button = ui::Button::buttonWithType(ui::UIButtonTypeCustom);
     button->setFrame({0, 0, 80, 40});
@@ -229,7 +224,7 @@ void ClassicArticleController::setupPlayer() {
 
 void ClassicArticleController::downLoadDialogue() {
     auto item = currentAbstract();
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     if (item && manager) manager->downLoadDialogue(item);
 }
 
@@ -390,7 +385,7 @@ void ClassicArticleController::cancelRecord() {
     if (!recoder->isRecoding()) return;
     recoder->stopRecoder();
     // The reading is thrown away, with whatever the essay kept as its own recording.
-    if (auto manager = newsManager(); manager && currentAbstract())
+    if (auto manager = sharedNewsManager(); manager && currentAbstract())
         manager->deleteRecordAbstract(currentAbstract(), kOwnRecordingType);
     NewsManager::deleteRecordFile(currentPlayURL());
 }
@@ -415,7 +410,7 @@ void ClassicArticleController::didClickToShare() {
 }
 
 void ClassicArticleController::didClickToFavorite() {
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     auto item = currentAbstract();
     if (!manager || !item) return;
     if (manager->isFavoriteWithAbstract(item)) {

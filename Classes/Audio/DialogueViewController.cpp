@@ -30,11 +30,6 @@ constexpr long kSinaWeiboType = 1;
 constexpr long kTencentWeiboType = 32;
 constexpr long kShareEditType = 1024;
 
-std::shared_ptr<NewsManager> newsManager() {
-    auto core = CoreDunMar::sharedCore();
-    return core ? newsManagerOf(*core) : nullptr;
-}
-
 double screenWidth() {
     return ui::Screen::mainScreen().bounds().size.width;
 }
@@ -126,7 +121,7 @@ void DialogueViewController::addNotifications() {
 }
 
 void DialogueViewController::loadData() {
-    if (auto manager = newsManager()) manager->getRecordAbstractsWithSubject(subjectAbstract_);
+    if (auto manager = sharedNewsManager()) manager->getRecordAbstractsWithSubject(subjectAbstract_);
 }
 
 void DialogueViewController::initRightBarButtonImage() {
@@ -469,7 +464,7 @@ void DialogueViewController::recordAudio(ui::Control& /*button*/) {
 void DialogueViewController::addStudyRecordIfNeed() {
     if (hasAddStudyRecord_) return;
     hasAddStudyRecord_ = true;
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     if (manager && subjectAbstract_) manager->addStudyRecord(subjectAbstract_);
 }
 
@@ -570,13 +565,13 @@ void DialogueViewController::didClickToShare() {
 
 void DialogueViewController::didClickToDownload() {
     auto line = selectedLine();
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     if (line && manager) manager->downLoadDialogue(line);
 }
 
 void DialogueViewController::didClickToFavorite() {
     auto line = selectedLine();
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     if (line && manager) manager->saveDialogueToCollect(line);
 }
 

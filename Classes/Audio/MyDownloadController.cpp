@@ -10,11 +10,6 @@ namespace {
 
 constexpr const char* kMyDownloadTitle = "我的音频";
 
-std::shared_ptr<NewsManager> newsManager() {
-    auto core = CoreDunMar::sharedCore();
-    return core ? newsManagerOf(*core) : nullptr;
-}
-
 }  // namespace
 
 MyDownloadController::MyDownloadController() {
@@ -38,7 +33,7 @@ void MyDownloadController::addNotifications() {
 }
 
 void MyDownloadController::loadData() {
-    if (auto news = newsManager()) news->getAllDialogueFromDownLoad();
+    if (auto news = sharedNewsManager()) news->getAllDialogueFromDownLoad();
 }
 
 void MyDownloadController::getAbstractsList_Notification(const ns::Notification& notification) {
@@ -79,7 +74,7 @@ void MyDownloadController::tableViewCommitEditingStyleForRowAtIndexPath(ui::Tabl
         auto local = LocalAudioPlayer::defaultPlayer();
         if (local->isPlaying()) local->stopPlayer();
     }
-    if (auto news = newsManager()) news->deleteDialogue(line);
+    if (auto news = sharedNewsManager()) news->deleteDialogue(line);
     // A new list: the row layouts measured for the old rows go with it.
     auto lines = dataArray();
     lines.erase(lines.begin() + row);

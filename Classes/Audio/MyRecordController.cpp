@@ -18,11 +18,6 @@ bool sameOwner(const std::weak_ptr<RecoderDelegate>& a, const std::weak_ptr<Reco
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-std::shared_ptr<NewsManager> newsManager() {
-    auto core = CoreDunMar::sharedCore();
-    return core ? newsManagerOf(*core) : nullptr;
-}
-
 RecordAbstract* recordedItem(const std::shared_ptr<DataBaseAbstract>& record) {
     return record ? dynamic_cast<RecordAbstract*>(record->abstract().get()) : nullptr;
 }
@@ -62,7 +57,7 @@ void MyRecordController::addNotifications() {
 }
 
 void MyRecordController::loadData() {
-    if (auto news = newsManager()) news->getRecordAbstractsWithType(kOwnRecordings);
+    if (auto news = sharedNewsManager()) news->getRecordAbstractsWithType(kOwnRecordings);
 }
 
 std::shared_ptr<DataBaseAbstract> MyRecordController::recordAtRow(long row) const {
@@ -168,7 +163,7 @@ void MyRecordController::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableV
         auto recoder = RecoderController::defaultRecoder();
         if (recoder->isPlaying()) recoder->stopPlayer();
     }
-    if (auto news = newsManager()) news->deleteRecordAbstract(record->abstract(), kOwnRecordings);
+    if (auto news = sharedNewsManager()) news->deleteRecordAbstract(record->abstract(), kOwnRecordings);
     // A file already gone behind the app's back still lets the row go.
     if (const RecordAbstract* item = recordedItem(record)) NewsManager::deleteRecordFile(item->playURL());
     ns::Array rows = dataArray();

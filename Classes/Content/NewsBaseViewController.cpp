@@ -38,10 +38,6 @@ bool& firstListAppearancePending() {
     return pending;
 }
 
-std::shared_ptr<NewsManager> newsManager() {
-    return newsManagerOf(*CoreDunMar::sharedCore());
-}
-
 bool networkReachable() {
     auto reachability = CoreDunMar::sharedCore()->networkReachability();
     return !reachability || reachability->currentReachabilityStatus() != net::NotReachable;
@@ -234,7 +230,7 @@ void NewsBaseViewController::resetViewsWithChannel(const ChannelPtr& channel) {
 }
 
 void NewsBaseViewController::reloadAbstractListFromDBWhenChangeChannel() {
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     if (!manager || !currentChannel_) return;
     std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
     ChannelPtr channel = currentChannel_;
@@ -257,12 +253,12 @@ void NewsBaseViewController::reloadAbstractListFromDBWhenChangeChannel() {
 }
 
 void NewsBaseViewController::requestCurrentPageData(bool refresh) {
-    if (auto manager = newsManager(); manager && currentChannel_)
+    if (auto manager = sharedNewsManager(); manager && currentChannel_)
         manager->getAbstractsListWithChannel(currentChannel_, currentPage_, kPageSize, refresh);
 }
 
 void NewsBaseViewController::requestNextPageData(bool refresh) {
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     if (!manager || !currentChannel_ || !dataSource_) return;
     std::optional<std::string> cursor;
     if (!dataSource_->abstractArray().empty()) cursor = dataSource_->abstractArray().back()->abstractId();

@@ -29,11 +29,6 @@ constexpr const char* kContentSizeKeyPath = "contentSize";
 constexpr std::uint32_t kLikeTitleColor = 0x666666;
 constexpr double kLikeTitleFontSize = 11;
 
-std::shared_ptr<NewsManager> newsManager() {
-    auto core = CoreDunMar::sharedCore();
-    return core ? newsManagerOf(*core) : nullptr;
-}
-
 std::string likeTitle(std::int32_t count) {
     return std::to_string(count);
 }
@@ -186,7 +181,7 @@ void NewsBrowserController::initFooterView() {
 }
 
 void NewsBrowserController::checkLikeState() {
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     if (!manager || !currentAbstract_) return;
     isChecking_ = true;
     std::weak_ptr<NewsBrowserController> weak =
@@ -209,7 +204,7 @@ void NewsBrowserController::addLike() {
         ns::log("article " + currentAbstract_->abstractId().value_or("") + " is liked already");
         return;
     }
-    if (auto manager = newsManager()) manager->setLikeWithAbstract(currentAbstract_);
+    if (auto manager = sharedNewsManager()) manager->setLikeWithAbstract(currentAbstract_);
     likeBtn_->setSelected(true);
     // A count the server sent out of range stays where it is rather than wrapping round.
     const std::int32_t count = currentAbstract_->likeNum();
@@ -248,7 +243,7 @@ void NewsBrowserController::didClickToShare() {
 }
 
 void NewsBrowserController::didClickToFavorite() {
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     if (!manager || !currentAbstract_) return;
     if (manager->isFavoriteWithAbstract(currentAbstract_)) {
         if (manager->deleteFavoriteWithAbstract(currentAbstract_)) {

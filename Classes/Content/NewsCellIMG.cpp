@@ -20,10 +20,6 @@ namespace {
 const ui::EdgeInsets kLikedInsets{0, -5, 0, 0};
 const ui::EdgeInsets kNotLikedInsets{0, 15, 0, 0};
 
-std::shared_ptr<NewsManager> newsManager() {
-    return newsManagerOf(*CoreDunMar::sharedCore());
-}
-
 }  // namespace
 
 // --- Looks
@@ -186,7 +182,7 @@ void NewsCellIMGContentView::showLiked(bool liked) {
 }
 
 void NewsCellIMGContentView::checkLikeState() {
-    auto manager = newsManager();
+    auto manager = sharedNewsManager();
     const AbstractPtr& item = contentData();
     if (!manager || !item) return;
     isChecking_ = true;
@@ -209,7 +205,8 @@ void NewsCellIMGContentView::addLike() {
         ns::log("已被喜欢过");
         return;
     }
-    if (auto manager = newsManager(); manager && contentData()) manager->setLikeWithAbstract(contentData());
+    if (auto manager = sharedNewsManager(); manager && contentData())
+        manager->setLikeWithAbstract(contentData());
     showLiked(true);
     commitLikeAnimation();
 }

@@ -95,6 +95,11 @@ private:
 
 using AbstractPtr = std::shared_ptr<Abstract>;
 
+// The item's id; none for no item.
+inline Abstract::Text idOf(const AbstractPtr& item) {
+    return item ? item->abstractId() : std::nullopt;
+}
+
 // Typed reads of archives for the item classes: an object value of another kind reads as none.
 // The ids of the items seen so far, for keeping the first of equal items (items are equal when their ids
 // are, two items without an id included) without comparing every pair.

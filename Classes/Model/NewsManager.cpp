@@ -10,6 +10,11 @@ std::shared_ptr<NewsManager> newsManagerOf(const CoreDunMar& core) {
     return std::dynamic_pointer_cast<NewsManager>(core.managerObject(CoreDunMar::Manager::News));
 }
 
+std::shared_ptr<NewsManager> sharedNewsManager() {
+    auto core = CoreDunMar::sharedCore();
+    return core ? newsManagerOf(*core) : nullptr;
+}
+
 NewsManager::NewsManager() : news_queue_(dispatch::Queue::serial(kNewsQueueLabel)) {}
 
 std::shared_ptr<dispatch::Queue> NewsManager::news_queue() const {

@@ -438,3 +438,5 @@ private:
 
 // The core's data manager; none while the core has none.
 std::shared_ptr<NewsManager> newsManagerOf(const CoreDunMar& core);
+// The shared core's data manager; none while there is no core or it has none.
+std::shared_ptr<NewsManager> sharedNewsManager();

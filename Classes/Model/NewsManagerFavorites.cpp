@@ -11,10 +11,6 @@ using NewsManagerTables::bound;
 
 namespace {
 
-NewsManager::Text idOf(const AbstractPtr& item) {
-    return item ? item->abstractId() : std::nullopt;
-}
-
 // The rows of a favourites type; an unknown type has none. Ids of picture items contain "hdpic"; rows
 // without an id (image records among them) belong to no type.
 std::optional<std::string> statementForType(int type) {

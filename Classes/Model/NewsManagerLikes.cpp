@@ -13,14 +13,6 @@
 
 using NewsManagerTables::bound;
 
-namespace {
-
-NewsManager::Text idOf(const AbstractPtr& item) {
-    return item ? item->abstractId() : std::nullopt;
-}
-
-}  // namespace
-
 bool NewsManager::isLikedWithAbstractIdFromDB(const Text& abstractId) {
     return NewsManagerTables::countAboveZero(
         std::string("select count(*) from ") + kLikesTableName + " where articleId = ?", {bound(abstractId)});

@@ -16,10 +16,6 @@ int statusOf(const NewsManager::WrapperPtr& wrapper) {
     return response ? static_cast<int>(response->statusCode()) : 0;
 }
 
-std::string idOf(const AbstractPtr& item) {
-    return item ? item->abstractId().value_or("") : "";
-}
-
 }  // namespace
 
 void NewsManager::getSubjectChannels() {
@@ -162,9 +158,9 @@ NewsManager::WrapperPtr NewsManager::addStudyRecordToNet(const AbstractPtr& subj
 }
 
 std::string NewsManager::requestKeyForSubjectAbstract(const AbstractPtr& subject) const {
-    return kRequestKeySubjectAbstractPrefix + idOf(subject);
+    return kRequestKeySubjectAbstractPrefix + idOf(subject).value_or("");
 }
 
 std::string NewsManager::requestKeyForStudyRecord(const AbstractPtr& subject) const {
-    return kRequestKeyStudyPrefix + idOf(subject);
+    return kRequestKeyStudyPrefix + idOf(subject).value_or("");
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-ns::Value optionalText(const std::optional<std::string>& text) {
+ns::Value textOrNull(const std::optional<std::string>& text) {
     return text ? ns::Value(*text) : ns::Value();
 }
 
@@ -27,9 +27,9 @@ std::shared_ptr<HXShareServiceUserInfo> HXShareServiceUserInfo::userInfoWithName
 }
 
 void HXShareServiceUserInfo::encodeWithCoder(ns::KeyedArchiver& coder) const {
-    coder.encodeObject(optionalText(description_), kHXShareServiceUserInfo_Description);
-    coder.encodeObject(optionalText(iconURL_), kHXShareServiceUserInfo_IconURL);
-    coder.encodeObject(optionalText(userName_), kHXShareServiceUserInfo_UserName);
+    coder.encodeObject(textOrNull(description_), kHXShareServiceUserInfo_Description);
+    coder.encodeObject(textOrNull(iconURL_), kHXShareServiceUserInfo_IconURL);
+    coder.encodeObject(textOrNull(userName_), kHXShareServiceUserInfo_UserName);
 }
 
 bool HXShareServiceUserInfo::initWithCoder(const ns::KeyedUnarchiver& coder) {

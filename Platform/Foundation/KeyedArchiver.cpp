@@ -11,7 +11,7 @@ namespace ns {
 
 namespace {
 
-constexpr int kMaxDepth = 256;
+constexpr int kMaxEncodedDepth = 256;
 constexpr double kReferenceDateOffset = 978307200.0;
 
 // Objects whose encodeWithCoder is running on this thread, to cut cycles.
@@ -32,7 +32,7 @@ bool fitsPlistDate(Date date) {
 
 struct ArchiverAccess {
     static Value encode(const Value& value, int depth) {
-        if (depth > kMaxDepth) return nullMarker();
+        if (depth > kMaxEncodedDepth) return nullMarker();
         switch (value.kind()) {
             case Value::Kind::Missing:
                 return Value();

@@ -13,7 +13,7 @@ namespace ns {
 
 namespace {
 
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDecodedDepth = 256;
 
 using detail::BinaryPropertyList;
 
@@ -39,7 +39,7 @@ Int clampedNumber(std::optional<std::int64_t> integer, std::optional<double> num
 
 struct UnarchiverAccess {
     static Value decode(const Value& encoded, int depth) {
-        if (depth > kMaxDepth) return Value();
+        if (depth > kMaxDecodedDepth) return Value();
         switch (encoded.kind()) {
             case Value::Kind::Bool:
             case Value::Kind::Integer:
@@ -110,7 +110,7 @@ struct UnarchiverAccess {
     // and are made only as its class asks for them; leaves are made once, straight into the result; other
     // tagged forms (null, odd dates and texts, dictionaries) are rare and go through the value form above.
     static Value decode(const BinaryPropertyList& list, BinaryPropertyList::Ref ref, int depth) {
-        if (depth > kMaxDepth) return Value();
+        if (depth > kMaxDecodedDepth) return Value();
         switch (list.kind(ref)) {
             case BinaryPropertyList::Kind::Array: {
                 Array out;
@@ -166,7 +166,7 @@ Value KeyedUnarchiver::decodeObjectForKey(std::string_view key) const {
 }
 
 std::optional<std::string> KeyedUnarchiver::decodeTextForKey(std::string_view key) const {
-    if (list_ && depth_ <= kMaxDepth) {
+    if (list_ && depth_ <= kMaxDecodedDepth) {
         auto ref = listValues_->find(key);
         if (!ref) return std::nullopt;
         if (list_->kind(*ref) == BinaryPropertyList::Kind::Text) return list_->text(*ref);

@@ -19,7 +19,7 @@ namespace {
 
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of property-list dates.
 constexpr double kReferenceDateOffset = 978307200.0;
-constexpr int kMaxDepth = 512;
+constexpr int kMaxPropertyListDepth = 512;
 
 using PlistPtr = UniqueHandle<void, plist_free>;
 // Keys, dictionary iterators: libplist hands them out from malloc.
@@ -30,7 +30,7 @@ Error plistError(long code, std::string description) {
 }
 
 std::optional<Value> toValue(plist_t node, int depth) {
-    if (!node || depth > kMaxDepth) return std::nullopt;
+    if (!node || depth > kMaxPropertyListDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             std::uint8_t b = 0;
@@ -106,7 +106,7 @@ std::optional<Value> toValue(plist_t node, int depth) {
 }
 
 PlistPtr toPlist(const Value& value, int depth, std::string& why) {
-    if (depth > kMaxDepth) {
+    if (depth > kMaxPropertyListDepth) {
         why = "nested too deeply";
         return nullptr;
     }
@@ -274,7 +274,7 @@ struct BinaryPropertyList::Checker {
     // A value where its container lists it. Values that hold no others (most of an archive's) are checked
     // here, without a call of their own; only containers recurse.
     [[gnu::always_inline]] bool check(Ref ref, int depth) {
-        if (depth > kMaxDepth || ++produced > kMaxValues) return false;
+        if (depth > kMaxPropertyListDepth || ++produced > kMaxValues) return false;
         auto start = list.offsetOf(ref);
         if (!start) return false;
         std::size_t at = *start;
@@ -445,7 +445,7 @@ Value BinaryPropertyList::value(Ref ref) const {
 
 // Reads what open() checked; a failed check here cannot happen and gives a missing value, never a crash.
 Value BinaryPropertyList::build(Ref ref, int depth) const {
-    if (depth > kMaxDepth) return Value();
+    if (depth > kMaxPropertyListDepth) return Value();
     auto start = offsetOf(ref);
     if (!start) return Value();
     std::size_t at = *start;

@@ -72,8 +72,15 @@ std::vector<std::string> candidateNames(std::string_view name) {
     return names;
 }
 
+// Keyed by the resource folder too: a picture of one bundle is never served for the same name in another.
+struct NamedImageKey {
+    std::string folder;
+    std::string name;
+    long scale = 0;
+    auto operator<=>(const NamedImageKey&) const = default;
+};
 std::mutex namedCacheMutex;
-std::map<std::pair<std::string, long>, ImagePtr, std::less<>> namedCache;
+std::map<NamedImageKey, ImagePtr> namedCache;
 
 ImagePtr imageFromFrames(std::vector<render::detail::DecodedFrame> frames, double scale, std::string name) {
     if (frames.empty()) return nullptr;
@@ -115,17 +122,14 @@ std::optional<std::string> Image::pathForImageNamed(std::string_view name) {
 
 ImagePtr Image::imageNamed(std::string_view name) {
     if (name.empty()) return nullptr;
-    long scaleKey = std::lround(render::screenScale() * 100);
+    NamedImageKey key{render::resourcePath(), std::string(name), std::lround(render::screenScale() * 100)};
     {
         std::lock_guard lock(namedCacheMutex);
-        if (auto found = namedCache.find(std::pair(std::string(name), scaleKey)); found != namedCache.end()) {
-            return found->second;
-        }
+        if (auto found = namedCache.find(key); found != namedCache.end()) return found->second;
     }
-    std::string folder = render::resourcePath();
     ImagePtr image;
     for (const std::string& candidate : candidateNames(name)) {
-        std::string path = ns::stringByAppendingPathComponent(folder, candidate);
+        std::string path = ns::stringByAppendingPathComponent(key.folder, candidate);
         image = decodeFile(path, scaleOfFileName(candidate));
         if (image) break;
     }
@@ -133,7 +137,7 @@ ImagePtr Image::imageNamed(std::string_view name) {
     image->name_ = std::string(name);
     std::lock_guard lock(namedCacheMutex);
     // Another thread may have loaded it meanwhile; the first one stays, so every caller gets the same object.
-    return namedCache.emplace(std::pair(std::string(name), scaleKey), image).first->second;
+    return namedCache.emplace(std::move(key), image).first->second;
 }
 
 ImagePtr Image::imageWithContentsOfFile(std::string_view path) {

@@ -10,8 +10,8 @@ namespace ui {
 
 namespace {
 
-constexpr double kButtonHeight = 44;
-constexpr double kMargin = 8;
+constexpr double kSheetButtonHeight = 44;
+constexpr double kSheetMargin = 8;
 
 struct SheetSlot {
     ActionSheetPtr current;
@@ -112,25 +112,25 @@ void ActionSheet::build() {
 
 void ActionSheet::layoutSubviews() {
     Rect screen = Screen::mainScreen().bounds();
-    double width = screen.size.width - 2 * kMargin;
+    double width = screen.size.width - 2 * kSheetMargin;
     double y = 0;
     if (titleLabel_) {
-        Size size = titleLabel_->sizeThatFits(Size{width - 2 * kMargin, 0});
-        titleLabel_->setFrame(Rect(kMargin, 12, width - 2 * kMargin, size.height));
+        Size size = titleLabel_->sizeThatFits(Size{width - 2 * kSheetMargin, 0});
+        titleLabel_->setFrame(Rect(kSheetMargin, 12, width - 2 * kSheetMargin, size.height));
         y = size.height + 24;
     }
     // The buttons in index order, the cancel one set apart at the bottom.
     for (long i = 0; i < static_cast<long>(buttons_.size()); ++i) {
         if (i == cancelButtonIndex_) continue;
-        buttons_[std::size_t(i)]->setFrame(Rect(0, y, width, kButtonHeight));
-        y += kButtonHeight + 0.5;
+        buttons_[std::size_t(i)]->setFrame(Rect(0, y, width, kSheetButtonHeight));
+        y += kSheetButtonHeight + 0.5;
     }
     if (cancelButtonIndex_ >= 0 && cancelButtonIndex_ < static_cast<long>(buttons_.size())) {
-        y += kMargin;
-        buttons_[std::size_t(cancelButtonIndex_)]->setFrame(Rect(0, y, width, kButtonHeight));
-        y += kButtonHeight;
+        y += kSheetMargin;
+        buttons_[std::size_t(cancelButtonIndex_)]->setFrame(Rect(0, y, width, kSheetButtonHeight));
+        y += kSheetButtonHeight;
     }
-    Rect f(kMargin, screen.size.height - y - kMargin, width, y);
+    Rect f(kSheetMargin, screen.size.height - y - kSheetMargin, width, y);
     if (frame() != f) setFrame(f);
 }
 

@@ -16,8 +16,8 @@ namespace ui {
 namespace {
 
 constexpr double kAlertWidth = 270;
-constexpr double kMargin = 16;
-constexpr double kButtonHeight = 44;
+constexpr double kAlertMargin = 16;
+constexpr double kAlertButtonHeight = 44;
 
 Color buttonBlue() {
     return Color(0, 122.0 / 255, 1, 1);
@@ -192,11 +192,11 @@ void AlertView::rebuild() {
 
 void AlertView::layoutSubviews() {
     double y = 20;
-    const double textWidth = kAlertWidth - 2 * kMargin;
+    const double textWidth = kAlertWidth - 2 * kAlertMargin;
     for (const LabelPtr& label : {titleLabel_, messageLabel_}) {
         if (!label) continue;
         Size size = label->sizeThatFits(Size{textWidth, 0});
-        label->setFrame(Rect(kMargin, y, textWidth, size.height));
+        label->setFrame(Rect(kAlertMargin, y, textWidth, size.height));
         y += size.height + 4;
     }
     y += 16;
@@ -204,18 +204,19 @@ void AlertView::layoutSubviews() {
     // bottom.
     if (buttons_.size() == 2) {
         long left = cancelButtonIndex_ == 1 ? 1 : 0;
-        buttons_[std::size_t(left)]->setFrame(Rect(0, y, kAlertWidth / 2, kButtonHeight));
-        buttons_[std::size_t(1 - left)]->setFrame(Rect(kAlertWidth / 2, y, kAlertWidth / 2, kButtonHeight));
-        y += kButtonHeight;
+        buttons_[std::size_t(left)]->setFrame(Rect(0, y, kAlertWidth / 2, kAlertButtonHeight));
+        buttons_[std::size_t(1 - left)]->setFrame(
+            Rect(kAlertWidth / 2, y, kAlertWidth / 2, kAlertButtonHeight));
+        y += kAlertButtonHeight;
     } else {
         for (long i = 0; i < static_cast<long>(buttons_.size()); ++i) {
             if (i == cancelButtonIndex_) continue;
-            buttons_[std::size_t(i)]->setFrame(Rect(0, y, kAlertWidth, kButtonHeight));
-            y += kButtonHeight;
+            buttons_[std::size_t(i)]->setFrame(Rect(0, y, kAlertWidth, kAlertButtonHeight));
+            y += kAlertButtonHeight;
         }
         if (cancelButtonIndex_ >= 0 && cancelButtonIndex_ < static_cast<long>(buttons_.size())) {
-            buttons_[std::size_t(cancelButtonIndex_)]->setFrame(Rect(0, y, kAlertWidth, kButtonHeight));
-            y += kButtonHeight;
+            buttons_[std::size_t(cancelButtonIndex_)]->setFrame(Rect(0, y, kAlertWidth, kAlertButtonHeight));
+            y += kAlertButtonHeight;
         }
     }
     if (auto parent = superview()) {

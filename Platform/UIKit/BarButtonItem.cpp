@@ -9,7 +9,7 @@ namespace ui {
 namespace {
 // Room either side of a title or picture on a bar's button.
 constexpr double kButtonPadding = 8;
-constexpr double kButtonHeight = 30;
+constexpr double kBarButtonHeight = 30;
 }  // namespace
 
 BarButtonItem::BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
@@ -131,7 +131,7 @@ void BarButtonItem::updateButton() {
     button_->setEnabled(enabled_);
     Size content = button_->sizeThatFits(Size{});
     double width = width_ > 0 ? width_ : content.width + 2 * kButtonPadding;
-    button_->setFrame(Rect(button_->frame().origin, Size{width, std::max(kButtonHeight, content.height)}));
+    button_->setFrame(Rect(button_->frame().origin, Size{width, std::max(kBarButtonHeight, content.height)}));
 }
 
 void BarButtonItem::addHost(const std::shared_ptr<View>& bar) {

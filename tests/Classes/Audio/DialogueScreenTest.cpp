@@ -216,7 +216,8 @@ TEST_F(DialogueScreenTest, FailuresShowTheRetryLookAndRetryAsksAgain) {
 }
 
 TEST_F(DialogueScreenTest, SelectionBringsTheRowTo160AndPlaysItsLineFromTheServer) {
-    serveLines(toneLines(8));
+    // Lines long enough to outlast the second the selection's scroll takes, however soon the file arrives.
+    serveLines(toneLines(8, "tone-3s.mp3"));
     open();
     const auto& table = screen->contentTableView();
     ASSERT_GT(table->contentSize().height, table->bounds().size.height);
