@@ -31,15 +31,13 @@ inline void dumpStableInto(const ui::View& view, int depth, bool varying, const 
     varying =
         varying || std::find(options.varying.begin(), options.varying.end(), &view) != options.varying.end();
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    std::string line = ui::dumpLine(view);
     if (varying) {
-        const ui::Rect f = view.frame();
-        out += view.className() + " (" + ui::formatDumpNumber(f.origin.x) + ", " +
-               ui::formatDumpNumber(f.origin.y) + ", " + ui::formatDumpNumber(f.size.width) + ", " +
-               ui::formatDumpNumber(f.size.height) + ")";
-        if (view.isHidden()) out += " hidden";
-    } else {
-        out += ui::dumpLine(view);
+        // "ClassName (x, y, w, h)", then only whether it is hidden.
+        line.erase(line.find(')') + 1);
+        if (view.isHidden()) line += " hidden";
     }
+    out += line;
     out += '\n';
     for (const auto& sub : view.subviews()) dumpStableInto(*sub, depth + 1, varying, options, out);
 }
