@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Foundation/TextHelpers.h"
 #include "UIKit/Application.h"
 #include "UIKit/Screen.h"
 
@@ -23,17 +24,11 @@ struct Candidate {
     std::size_t order = 0;  // front to back
 };
 
-std::string_view trimmed(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 std::optional<MatchKind> matchOf(const ui::View& view, std::string_view wanted) {
     ui::ViewDumpAttributes attributes;
     view.dumpAttributes(attributes);
-    if (attributes.text && trimmed(*attributes.text) == trimmed(wanted)) return MatchKind::WholeText;
+    if (attributes.text && ns::trimmedWhitespace(*attributes.text) == ns::trimmedWhitespace(wanted))
+        return MatchKind::WholeText;
     if (attributes.image && *attributes.image == wanted) return MatchKind::ImageName;
     if (attributes.text && attributes.text->find(wanted) != std::string::npos) return MatchKind::PartOfText;
     return std::nullopt;
@@ -105,7 +100,7 @@ private:
 
 std::optional<ViewMatch> findVisibleView(const std::vector<ui::WindowPtr>& windows, std::string_view text,
                                          const ui::Rect& screenBounds) {
-    if (trimmed(text).empty()) return std::nullopt;
+    if (ns::trimmedWhitespace(text).empty()) return std::nullopt;
     return Search(windows, text, screenBounds).run();
 }
 

@@ -14,6 +14,7 @@
 #include "Model/NewsManager.h"
 #include "Model/NewsManagerTables.h"
 #include "Model/NotificationVocabulary.h"
+#include "Model/RecordAbstract.h"
 #include "Utility/DataBase/SqliteDatabaseOnThread.h"
 #include "Utility/DataBase/SqliteResultSet.h"
 #include "Utility/NSStringExtension.h"
@@ -21,14 +22,6 @@
 using NewsManagerTables::bound;
 
 namespace {
-
-NewsManager::Text playURLOf(const AbstractPtr& item) {
-    auto record = std::dynamic_pointer_cast<RecordAbstract>(item);
-    if (!record || !record->playURL() || record->playURL()->empty()) {
-        return std::nullopt;
-    }
-    return record->playURL();
-}
 
 // The song file a DQ_Music row names, in today's folder; none for a row without a name.
 NewsManager::Text songPathOfRow(const SqliteResultSet& row) {

@@ -15,26 +15,15 @@
 #include "Dispatch/Queue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
+#include "Foundation/TextHelpers.h"
 #include "Model/CacheManager.h"
 #include "Model/MusicDownloadTasks.h"
 #include "Model/NewsManager.h"
+#include "Model/RecordAbstract.h"
 #include "Net/URLConnection.h"
 #include "Utility/NSStringExtension.h"
 
 namespace {
-
-NewsManager::Text playURLOf(const std::shared_ptr<RecordAbstract>& item) {
-    if (!item || !item->playURL() || item->playURL()->empty()) {
-        return std::nullopt;
-    }
-    return item->playURL();
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 // A page or a text where audio was asked for: what a portal, an error page or a misrouted URL sends.
 bool isTextualType(const std::string& mimeType) {
@@ -53,7 +42,7 @@ bool looksLikeHTML(const ns::Data& body) {
     }
     const std::size_t length = std::min<std::size_t>(body.size() - start, 16);
     const std::string head =
-        lowered(std::string_view(reinterpret_cast<const char*>(body.data() + start), length));
+        ns::lowercaseString(std::string_view(reinterpret_cast<const char*>(body.data() + start), length));
     return head.rfind("<!doctype html", 0) == 0 || head.rfind("<html", 0) == 0;
 }
 
@@ -73,7 +62,7 @@ std::optional<ns::Data> fetchAudio(const std::string& url) {
     // Content-Length counts the bytes as sent; a compressed body arrives decoded, so only a plain one is
     // compared.
     const auto encoding = response.valueForHTTPHeaderField("Content-Encoding");
-    const bool plain = !encoding || encoding->empty() || lowered(*encoding) == "identity";
+    const bool plain = !encoding || encoding->empty() || ns::lowercaseString(*encoding) == "identity";
     const long long expected = response.expectedContentLength();
     if (plain && expected >= 0 && static_cast<unsigned long long>(expected) != result.data.size()) {
         return std::nullopt;

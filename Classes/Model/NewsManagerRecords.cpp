@@ -9,21 +9,10 @@
 #include "Model/NewsManager.h"
 #include "Model/NewsManagerTables.h"
 #include "Model/NotificationVocabulary.h"
+#include "Model/RecordAbstract.h"
 #include "Utility/NSStringExtension.h"
 
 using NewsManagerTables::bound;
-
-namespace {
-
-NewsManager::Text playURLOf(const AbstractPtr& item) {
-    auto record = std::dynamic_pointer_cast<RecordAbstract>(item);
-    if (!record || !record->playURL() || record->playURL()->empty()) {
-        return std::nullopt;
-    }
-    return record->playURL();
-}
-
-}  // namespace
 
 std::string NewsManager::recordDireroty() {
     const std::string path =

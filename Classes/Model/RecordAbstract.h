@@ -25,3 +25,10 @@ private:
     std::int64_t duration_ = 0;
     Text playURL_;
 };
+
+// The item's play address: that of a record that has a non-empty one; none otherwise.
+inline Abstract::Text playURLOf(const AbstractPtr& item) {
+    auto record = std::dynamic_pointer_cast<RecordAbstract>(item);
+    if (!record || !record->playURL() || record->playURL()->empty()) return std::nullopt;
+    return record->playURL();
+}

@@ -345,6 +345,13 @@ bool hasSuffix(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+std::string_view trimmedWhitespace(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 bool matchesRegularExpression(std::string_view text, std::string_view pattern) {
     try {
         std::regex re(pattern.begin(), pattern.end(), std::regex::ECMAScript);

@@ -87,6 +87,8 @@ std::string escapeHTML(std::string_view text);
 std::string uppercaseString(std::string_view text);  // ASCII letters only
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);
+// The text without spaces, tabs, carriage returns and line feeds at either end.
+std::string_view trimmedWhitespace(std::string_view text);
 
 // The whole text matches the ECMAScript pattern (NSPredicate MATCHES). A bad pattern matches nothing.
 bool matchesRegularExpression(std::string_view text, std::string_view pattern);

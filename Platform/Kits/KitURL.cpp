@@ -10,11 +10,6 @@ namespace kits {
 
 namespace {
 
-std::string lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::optional<std::string> fieldText(const ns::Value& value) {
     if (auto text = value.text()) return text;
     if (value.isNumber()) return value.description();
@@ -45,7 +40,7 @@ ns::Value kitSettings(Kit kit) {
 std::optional<std::string> urlScheme(Kit kit) {
     auto scheme = kitSettings(kit)["urlScheme"].text();
     if (!scheme || scheme->empty()) return std::nullopt;
-    return lowercase(*scheme);
+    return ns::lowercaseString(*scheme);
 }
 
 std::optional<KitURL> parseKitURL(Kit kit, std::string_view text) {

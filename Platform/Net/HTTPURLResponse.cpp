@@ -5,34 +5,21 @@
 #include "Foundation/TextHelpers.h"
 
 namespace net {
-namespace {
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-}  // namespace
-
 std::string mediaTypeOf(std::string_view contentType) {
     const auto semicolon = contentType.find(';');
-    return ns::lowercaseString(trim(contentType.substr(0, semicolon)));
+    return ns::lowercaseString(ns::trimmedWhitespace(contentType.substr(0, semicolon)));
 }
 
 std::optional<std::string> mediaTypeParameter(std::string_view contentType, std::string_view name) {
     std::size_t position = contentType.find(';');
     while (position != std::string_view::npos) {
         const std::size_t next = contentType.find(';', position + 1);
-        const std::string_view parameter = trim(contentType.substr(position + 1, next - position - 1));
+        const std::string_view parameter =
+            ns::trimmedWhitespace(contentType.substr(position + 1, next - position - 1));
         const auto equals = parameter.find('=');
-        if (equals != std::string_view::npos &&
-            ns::lowercaseString(trim(parameter.substr(0, equals))) == ns::lowercaseString(name)) {
-            std::string_view value = trim(parameter.substr(equals + 1));
+        if (equals != std::string_view::npos && ns::lowercaseString(ns::trimmedWhitespace(parameter.substr(
+                                                    0, equals))) == ns::lowercaseString(name)) {
+            std::string_view value = ns::trimmedWhitespace(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
                 value = value.substr(1, value.size() - 2);
             }
@@ -68,7 +55,7 @@ long long HTTPURLResponse::expectedContentLength() const {
     if (!length) {
         return -1;
     }
-    const std::string_view text = trim(*length);
+    const std::string_view text = ns::trimmedWhitespace(*length);
     long long value = -1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < 0) {

@@ -73,17 +73,6 @@ long errorCodeFor(CURLcode code, long osErrno) {
     }
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 struct Transfer {
@@ -150,7 +139,7 @@ struct Transfer {
         auto* self = static_cast<Transfer*>(context);
         const std::size_t length = size * count;
         self->touch();
-        const std::string_view line = trimmed(std::string_view(buffer, length));
+        const std::string_view line = ns::trimmedWhitespace(std::string_view(buffer, length));
         if (ns::hasPrefix(line, "HTTP/")) {
             self->pendingHeaders = HeaderList();
             self->pendingStatus = 0;
@@ -172,7 +161,8 @@ struct Transfer {
         } else {
             const auto colon = line.find(':');
             if (colon != std::string_view::npos) {
-                self->pendingHeaders.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+                self->pendingHeaders.add(ns::trimmedWhitespace(line.substr(0, colon)),
+                                         ns::trimmedWhitespace(line.substr(colon + 1)));
             }
         }
         return length;

@@ -2,17 +2,13 @@
 
 #include <sqlite3.h>
 
+#include "Foundation/TextHelpers.h"
+
 namespace {
 
 // ASCII only, as SQLite folds the case of names; every column of every row is looked up through this.
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = lower(c);
-    return out;
 }
 
 bool equalsIgnoringCase(std::string_view folded, std::string_view text) {
@@ -31,7 +27,7 @@ SqliteResultSet::SqliteResultSet(SqliteStatement statement) : statement_(std::mo
     columns_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const char* name = sqlite3_column_name(statement_.get(), i);
-        columns_.push_back(lowerCase(name ? name : ""));
+        columns_.push_back(ns::lowercaseString(name ? name : ""));
     }
 }
 
