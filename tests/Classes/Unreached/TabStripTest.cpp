@@ -11,6 +11,7 @@
 #include "Unreached/HXSlideTab.h"
 #include "UnreachedTestSupport.h"
 #include "Widgets/HXBadgeButton.h"
+#include "support/ViewDumpFixture.h"
 #include "support/ViewFinder.h"
 
 namespace {
@@ -98,6 +99,8 @@ TEST_F(TabStrip, AWideRowScrollsWithItsInsetsToKeepNeighboursInView) {
     ns::testing::advance(0.5);
     const ui::Rect next = tabFrame(cut + 1);
     EXPECT_DOUBLE_EQ(offsetX(), next.origin.x - (320 - next.size.width));
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*strip), "tab-strip-scrolled"));
 
     strip->scrollToTab(last);
     ns::testing::advance(0.5);
