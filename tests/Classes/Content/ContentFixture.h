@@ -64,7 +64,7 @@ protected:
     // while and the main queue is idle. What a dump shows afterwards is the same on every run.
     void settle() {
         for (std::size_t seen = server->requests().size();;) {
-            ns::testing::spinUntil([] { return false; }, 0.15);
+            ns::testing::spinUntil([] { return false; }, 0.3);
             ns::testing::runUntilIdle();
             const std::size_t now = server->requests().size();
             if (now == seen) break;
