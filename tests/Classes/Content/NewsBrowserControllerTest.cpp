@@ -72,6 +72,8 @@ TEST_F(NewsBrowserControllerTest, LoadsTheItemsPageWithTheReaderHeaderUnderTheCo
     ASSERT_TRUE(waitForPage(*browser->webView()));
     EXPECT_TRUE(browser->coverView()->isHidden());
     EXPECT_NE(browser->webView()->pageText().find("老街的茶馆"), std::string::npos);
+    // The stored like state has been looked up too: the footer shows it.
+    ASSERT_TRUE(spinUntil([&] { return !browser->isChecking(); }));
     settle();
     EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*browser->view()),
                                                     "article-browser"));
