@@ -1,18 +1,94 @@
 #include "Content/CellDrawing.h"
 
 #include <cmath>
+#include <list>
 
 #include "Render/GraphicsContext.h"
 #include "UIKit/Screen.h"
 
 namespace {
 
-double screenScale() {
+// Small drawings of pictures, shared by the picture views that show a picture in the same bounds, at the
+// same scale, content mode and adjustment. A small view showing a large picture (a song's cover, a list's
+// thumbnails) shrinks it with a filter that costs far more per pixel than the drawing it keeps, and lists
+// show the same pictures again in other rows; a small drawing costs little to keep. Large drawings are not
+// shared: keeping them past their rows would take more new memory than the scaling it saves. A drawing goes
+// with its picture, and the least recently used go first once the drawings pass the budget. Main thread.
+class ScaledPictures {
+public:
+    struct Way {
+        ui::Rect bounds;
+        double scale = 0;
+        long contentMode = 0;
+        ui::ImageView::Adjustment adjustment = ui::ImageView::Adjustment::None;
+        friend bool operator==(const Way&, const Way&) = default;
+    };
+
+    static ScaledPictures& shared() {
+        static ScaledPictures pictures;
+        return pictures;
+    }
+
+    static bool shares(const Way& way) {
+        const double pixels = way.bounds.size.width * way.scale * way.bounds.size.height * way.scale;
+        return pixels * 4 <= double(kLargestShared);
+    }
+
+    template <class Make>
+    ui::ImagePtr drawing(const ui::ImagePtr& image, const Way& way, Make& make) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->image.lock() != image || !(it->way == way)) continue;
+            entries_.splice(entries_.begin(), entries_, it);
+            return it->drawing;
+        }
+        ui::ImagePtr made = make();
+        if (!made) return made;
+        const std::size_t size = bytes(*made);
+        dropGone();
+        while (!entries_.empty() && used_ + size > kBudget) {
+            used_ -= entries_.back().bytes;
+            entries_.pop_back();
+        }
+        entries_.push_front({image, way, made, size});
+        used_ += size;
+        return made;
+    }
+
+private:
+    static constexpr std::size_t kLargestShared = std::size_t(256) << 10;
+    static constexpr std::size_t kBudget = std::size_t(4) << 20;
+
+    struct Entry {
+        std::weak_ptr<ui::Image> image;
+        Way way;
+        ui::ImagePtr drawing;
+        std::size_t bytes = 0;
+    };
+
+    static std::size_t bytes(const ui::Image& picture) {
+        return std::size_t(picture.bitmap().stride()) * std::size_t(picture.bitmap().height());
+    }
+    void dropGone() {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (!it->image.expired()) {
+                ++it;
+                continue;
+            }
+            used_ -= it->bytes;
+            it = entries_.erase(it);
+        }
+    }
+
+    std::list<Entry> entries_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace
+
+double CellDrawingCache::screenScale() {
     const double scale = ui::Screen::mainScreen().scale();
     return scale > 0 ? scale : 1;
 }
-
-}  // namespace
 
 bool CellDrawingCache::valid(const ui::Rect& bounds) const {
     return picture_ && size_ == bounds.size && scale_ == screenScale();
@@ -28,9 +104,8 @@ bool CellDrawingCache::begin(const ui::Rect& bounds) {
 }
 
 ui::ImagePtr CellDrawingCache::end() {
-    ui::ImagePtr picture = ui::GraphicsGetImageFromCurrentImageContext();
-    ui::GraphicsEndImageContext();
-    return picture;
+    // The context's pixels become the picture: no copy of them.
+    return ui::GraphicsGetImageAndEndImageContext();
 }
 
 void CellDrawingCache::keep(const ui::Rect& bounds, ui::ImagePtr picture) {
@@ -81,5 +156,12 @@ void CellImageView::drawRect(const ui::Rect& rect) {
         adjustment_ = adjustment();
         drawing_.invalidate();
     }
-    drawing_.draw(bounds(), [&] { ui::ImageView::drawRect(rect); });
+    const ui::Rect frame = bounds();
+    drawing_.drawMade(frame, [&] {
+        auto draw = [&] { ui::ImageView::drawRect(rect); };
+        auto make = [&] { return CellDrawingCache::makePicture(frame, draw); };
+        const ScaledPictures::Way way{frame, CellDrawingCache::screenScale(), contentMode_, adjustment_};
+        if (!ScaledPictures::shares(way)) return make();
+        return ScaledPictures::shared().drawing(image, way, make);
+    });
 }

@@ -23,17 +23,26 @@ public:
         if (!valid(bounds)) keep(bounds, makePicture(bounds, drawing));
         lay(bounds);
     }
+    // The same, with the picture made by `make` (which may hand out a picture others lay down too).
+    template <class Make>
+    void drawMade(const ui::Rect& bounds, Make&& make) {
+        if (!valid(bounds)) keep(bounds, make());
+        lay(bounds);
+    }
     void invalidate() { picture_.reset(); }
     const ui::ImagePtr& picture() const { return picture_; }
 
-private:
-    bool valid(const ui::Rect& bounds) const;
+    // A picture of the drawing in the bounds at the screen's scale; none for empty bounds.
     template <class Draw>
     static ui::ImagePtr makePicture(const ui::Rect& bounds, Draw& drawing) {
         if (!begin(bounds)) return nullptr;
         drawing();
         return end();
     }
+    static double screenScale();
+
+private:
+    bool valid(const ui::Rect& bounds) const;
     static bool begin(const ui::Rect& bounds);
     static ui::ImagePtr end();
     void keep(const ui::Rect& bounds, ui::ImagePtr picture);
@@ -71,7 +80,9 @@ private:
     CellDrawingCache drawing_;
 };
 
-// A row's picture view: its picture scaled to its bounds once per picture.
+// A row's picture view: its picture scaled to its bounds once per picture. Small views that show the same
+// picture the same way (a cover, a logo, a placeholder in several rows) share one drawing of it while the
+// picture lives.
 class CellImageView : public ui::ImageView {
 public:
     using ui::ImageView::ImageView;

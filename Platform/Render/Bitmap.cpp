@@ -3,17 +3,130 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 namespace ui {
 
 namespace {
 
+// The pixels of bitmaps that went away, kept for the next bitmap of about the same size. Memory new to the
+// process costs a page fault per page when first touched (in a virtual machine, tens of microseconds each),
+// which a frame that draws a row's new picture, or the window's pixels every frame, cannot afford; pixels
+// handed back and taken again cost only their clearing. The newest are taken first, and the oldest let go
+// beyond the limit. Any thread.
+class PixelPool {
+public:
+    static PixelPool& shared() {
+        // Never destroyed: bitmaps kept in static caches hand their pixels back at exit.
+        static auto* pool = new PixelPool;
+        return *pool;
+    }
+
+    // Room for `bytes` of cleared pixels, reused where the pool has some; `capacity` is set to the room's
+    // size (sizes are rounded up to one of a few classes per power of two, so pictures of nearly the same
+    // size share their pixels). None when memory ran out.
+    unsigned char* take(std::size_t bytes, std::size_t& capacity) {
+        capacity = sizeClass(bytes);
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = free_.rbegin(); it != free_.rend(); ++it) {
+                if (it->capacity != capacity) continue;
+                unsigned char* data = it->data;
+                kept_ -= capacity;
+                free_.erase(std::next(it).base());
+                std::memset(data, 0, bytes);
+                return data;
+            }
+        }
+        return static_cast<unsigned char*>(std::calloc(capacity, 1));
+    }
+
+    // Pixels taken with `capacity`, back for the next bitmap.
+    void give(unsigned char* data, std::size_t capacity) {
+        std::vector<unsigned char*> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            if (capacity > kKeptAtMost) {
+                dropped.push_back(data);
+            } else {
+                free_.push_back({data, capacity});
+                kept_ += capacity;
+                while (kept_ > kKeptAtMost) {
+                    dropped.push_back(free_.front().data);
+                    kept_ -= free_.front().capacity;
+                    free_.pop_front();
+                }
+            }
+        }
+        for (unsigned char* d : dropped) std::free(d);
+    }
+
+private:
+    static constexpr std::size_t kKeptAtMost = std::size_t(24) << 20;
+
+    // The size rounded up to an eighth of its power of two (at least a page).
+    static std::size_t sizeClass(std::size_t bytes) {
+        std::size_t power = 4096;
+        while (power < bytes) power <<= 1;
+        const std::size_t step = std::max<std::size_t>(4096, power / 8);
+        return (bytes + step - 1) / step * step;
+    }
+    struct Buffer {
+        unsigned char* data;
+        std::size_t capacity;
+    };
+    std::mutex mutex_;
+    std::deque<Buffer> free_;
+    std::size_t kept_ = 0;
+};
+
+struct PooledPixels {
+    unsigned char* data;
+    std::size_t capacity;
+};
+
+const cairo_user_data_key_t pooledPixelsKey{};
+
+void handBack(void* pixels) {
+    auto* pooled = static_cast<PooledPixels*>(pixels);
+    PixelPool::shared().give(pooled->data, pooled->capacity);
+    delete pooled;
+}
+
+// A surface over pooled pixels; none when the size is empty or too large for cairo.
+cairo_surface_t* makePooledSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0 || width > 32767 || height > 32767) return nullptr;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    std::size_t capacity = 0;
+    unsigned char* data = PixelPool::shared().take(bytes, capacity);
+    if (!data) return nullptr;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+    auto pooled = std::make_unique<PooledPixels>(PooledPixels{data, capacity});
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &pooledPixelsKey, pooled.get(), handBack) !=
+            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        PixelPool::shared().give(data, capacity);
+        return nullptr;
+    }
+    pooled.release();
+    return surface;
+}
+
 std::shared_ptr<cairo_surface_t> makeSurface(int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* surface = makePooledSurface(width, height);
+    if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         // Too large for cairo: fall back to no pixels rather than an error surface every caller must check.
         cairo_surface_destroy(surface);

@@ -678,6 +678,19 @@ void GraphicsEndImageContext() {
     if (context && context->impl().imageContext) GraphicsPopContext();
 }
 
+ImagePtr GraphicsGetImageAndEndImageContext() {
+    GraphicsContextPtr context = GraphicsGetCurrentContext();
+    if (!context || !context->impl().imageContext) return nullptr;
+    GraphicsPopContext();
+    Bitmap bitmap = context->impl().bitmap;
+    if (bitmap.empty()) return nullptr;
+    cairo_surface_flush(render::cairoSurface(bitmap));
+    // Whoever still holds the context could draw on into the picture: they get the pixels, the picture a
+    // copy.
+    if (context.use_count() > 1) bitmap = Bitmap::copyOf(bitmap);
+    return Image::imageWithBitmap(std::move(bitmap), context->impl().scale);
+}
+
 void RectFill(const Rect& rect) {
     if (auto context = GraphicsGetCurrentContext()) context->fillRect(rect);
 }

@@ -136,6 +136,10 @@ inline void GraphicsBeginImageContext(Size size, bool opaque, double scale) {
 ImagePtr GraphicsGetImageFromCurrentImageContext();
 // Ends the current image context; does nothing when the current context is not one.
 void GraphicsEndImageContext();
+// Both at once: the picture of what the current image context holds, and the context ended. The pixels are
+// handed over rather than copied unless someone still holds the context. None, with nothing ended, when the
+// current context is no image context; none, with the context ended, when it is empty.
+ImagePtr GraphicsGetImageAndEndImageContext();
 
 // Fill or frame a rectangle in the current context with its fill colour.
 void RectFill(const Rect& rect);

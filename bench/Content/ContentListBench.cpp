@@ -1,8 +1,10 @@
 // The recommendation list scrolled through 200 mixed rows (text, picture, card and song rows, pictures in the
 // image cache): one step moves the table a few points, lays out the rows that come into view from their
 // precomputed records and draws the window at scale 2. The worst and the median step are reported beside a
-// bare Cairo fill of the same surface. And the layout of a page of 20 rows as the data source makes it (texts
-// measured cold, the read state looked up), beside bare Pango measuring of the same texts at the same widths.
+// bare Cairo fill of the same surface, with the worst step on the thread's processor time and the pages the
+// steps touched for the first time (a busy machine stretches the clock; a new page costs a fault). And the
+// layout of a page of 20 rows as the data source makes it (texts measured cold, the read state looked up),
+// beside bare Pango measuring of the same texts at the same widths.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -10,11 +12,16 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +123,31 @@ std::vector<AbstractPtr> mixedRows(int count) {
     return rows;
 }
 
+// What a thread used so far: processor time, page faults and the times it was preempted.
+struct Usage {
+    double cpuMs = 0;
+    long minorFaults = 0;
+    long preempted = 0;
+    static Usage now() {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return {cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6, usage.ru_minflt, usage.ru_nivcsw};
+    }
+    Usage operator-(const Usage& o) const {
+        return {cpuMs - o.cpuMs, minorFaults - o.minorFaults, preempted - o.preempted};
+    }
+};
+
+// One step's account: its time on the clock and on the processor, and what happened in it.
+struct Step {
+    double ms = 0;
+    Usage used;
+    int rowsEntered = 0;
+    int cellsMade = 0;
+};
+
 class RowHeights : public ui::TableViewDelegate, public ui::TableViewRowHeightDelegate {
 public:
     explicit RowHeights(DataSourcePtr source) : source_(std::move(source)) {}
@@ -149,15 +181,29 @@ void BM_RecommendListScrollStep(benchmark::State& state) {
     const double maximum = table->maximumContentOffset().y;
     double y = 0;
     std::vector<double> steps;
+    std::vector<Step> record;
+    std::set<ui::IndexPath> rowsShown;
+    std::set<const ui::TableViewCell*> cellsSeen;
     for (auto _ : state) {
+        const Usage before = Usage::now();
         const auto start = std::chrono::steady_clock::now();
         y += 7;
         if (y > maximum) y = 0;
         table->setContentOffset(ui::Point{0, y});
         window->layoutIfNeeded();
         benchmark::DoNotOptimize(ui::snapshot(*window));
-        steps.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        Step step;
+        step.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        step.used = Usage::now() - before;
+        steps.push_back(step.ms);
+        std::set<ui::IndexPath> rows;
+        for (const auto& path : table->indexPathsForVisibleRows()) {
+            rows.insert(path);
+            step.rowsEntered += !rowsShown.count(path);
+        }
+        rowsShown = std::move(rows);
+        for (const auto& cell : table->visibleCells()) step.cellsMade += cellsSeen.insert(cell.get()).second;
+        record.push_back(step);
         // The like lookups the cards start answer on main; they are not part of the step.
         state.PauseTiming();
         ns::testing::runUntilIdle();
@@ -169,9 +215,37 @@ void BM_RecommendListScrollStep(benchmark::State& state) {
         state.counters["first_ms"] = steps.front();
         state.counters["worst_after_first_ms"] =
             steps.size() > 1 ? *std::max_element(steps.begin() + 1, steps.end()) : steps.front();
+        // The same on the thread's processor time (a busy machine preempts the clock's steps) and the pages
+        // touched for the first time (each a page fault, costly in a virtual machine).
+        double worstCpu = 0;
+        long faults = 0;
+        for (size_t i = 1; i < record.size(); ++i) {
+            worstCpu = std::max(worstCpu, record[i].used.cpuMs);
+            faults += record[i].used.minorFaults;
+        }
+        state.counters["worst_cpu_after_first_ms"] = worstCpu;
+        state.counters["faults_after_first"] = double(faults);
         std::sort(steps.begin(), steps.end());
         state.counters["worst_ms"] = steps.back();
         state.counters["median_ms"] = steps[steps.size() / 2];
+        // DQ_BENCH_STEPS=1 lists the slowest steps (on the processor) and every later step that touched new
+        // pages, with what happened in them.
+        if (std::getenv("DQ_BENCH_STEPS")) {
+            std::vector<size_t> order(record.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return record[a].used.cpuMs > record[b].used.cpuMs; });
+            for (size_t k = 0; k < order.size(); ++k) {
+                const Step& s = record[order[k]];
+                if (k >= 10 && (order[k] == 0 || s.used.minorFaults == 0)) continue;
+                std::fprintf(
+                    stderr,
+                    "step %zu: %.2f ms, processor %.2f ms, page faults %ld, preempted %ld, rows in %d, "
+                    "cells made %d\n",
+                    order[k], s.ms, s.used.cpuMs, s.used.minorFaults, s.used.preempted, s.rowsEntered,
+                    s.cellsMade);
+            }
+        }
     }
     state.counters["rows"] = static_cast<double>(table->numberOfRowsInSection(0));
     window->setHidden(true);

@@ -406,6 +406,45 @@ TEST(CellDrawingTest, KeptDrawingsFollowEveryChangeOfWhatTheyShow) {
     EXPECT_TRUE(pictures([&](ui::ImageView& v) { v.setImage(blue); }));
 }
 
+TEST(CellDrawingTest, SmallPictureViewsShareOneDrawingOfTheSamePicture) {
+    ui::testing::UIKitTestScope uikit;
+    // A cover shrunk into small views of several rows: drawn once, laid down by each, as a plain view draws
+    // it.
+    auto cover = ui::Image::solidColorImage(ui::Color(0.2, 0.6, 0.3, 1), {320, 200}, 2);
+    auto other = ui::Image::solidColorImage(ui::Color(0.9, 0.1, 0.3, 1), {320, 200}, 2);
+    auto view = [](const ui::ImagePtr& image, ui::Rect frame, ui::ViewContentMode mode) {
+        auto v = std::make_shared<CellImageView>(frame);
+        v->setContentMode(mode);
+        v->setImage(image);
+        ui::snapshotView(*v, 2);
+        return v;
+    };
+    const auto fill = ui::UIViewContentModeScaleAspectFill;
+    auto first = view(cover, {0, 0, 60, 60}, fill);
+    auto second = view(cover, {0, 0, 60, 60}, fill);
+    ASSERT_TRUE(first->keptPicture());
+    EXPECT_EQ(second->keptPicture(), first->keptPicture());
+    auto plain = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 60, 60});
+    plain->setContentMode(fill);
+    plain->setImage(cover);
+    EXPECT_TRUE(samePixels(ui::snapshotView(*second, 2), ui::snapshotView(*plain, 2)));
+
+    // Another way of showing it, another picture, or a large view: a drawing of its own.
+    EXPECT_NE(view(cover, {0, 0, 60, 60}, ui::UIViewContentModeScaleAspectFit)->keptPicture(),
+              first->keptPicture());
+    EXPECT_NE(view(cover, {0, 0, 60, 50}, fill)->keptPicture(), first->keptPicture());
+    EXPECT_NE(view(other, {0, 0, 60, 60}, fill)->keptPicture(), first->keptPicture());
+    auto large = view(cover, {0, 0, 290, 197}, fill);
+    EXPECT_NE(view(cover, {0, 0, 290, 197}, fill)->keptPicture(), large->keptPicture());
+
+    // A view given another picture leaves the others theirs.
+    second->setImage(other);
+    ui::snapshotView(*second, 2);
+    EXPECT_NE(second->keptPicture(), first->keptPicture());
+    plain->setImage(other);
+    EXPECT_TRUE(samePixels(ui::snapshotView(*second, 2), ui::snapshotView(*plain, 2)));
+}
+
 TEST(CellPartViews, ArePlainViewsOfTheirFrame) {
     ui::testing::UIKitTestScope uikit;
     NewsCellTopView top({0, 0, 320, 20});

@@ -62,7 +62,7 @@ TEST_F(Drawing, ImageContextsStackAndTakeTheScreenScale) {
     EXPECT_EQ(blank->size(), (Size{10, 5}));
     EXPECT_EQ(blank->bitmap().pixelAt(3, 3), kClear);
 
-    // A context pushed for a view's drawing is not ended by GraphicsEndImageContext.
+    // A context pushed for a view's drawing is not ended by GraphicsEndImageContext, nor taken.
     Bitmap pixels(4, 4);
     cairo_t* cr = cairo_create(render::cairoSurface(pixels));
     GraphicsContextPtr plain = render::makeGraphicsContext(cr);
@@ -70,6 +70,7 @@ TEST_F(Drawing, ImageContextsStackAndTakeTheScreenScale) {
     GraphicsPushContext(plain);
     GraphicsEndImageContext();
     GraphicsEndImageContext();
+    EXPECT_FALSE(GraphicsGetImageAndEndImageContext());
     EXPECT_EQ(GraphicsGetCurrentContext(), plain);
     GraphicsPopContext();
 
@@ -79,6 +80,72 @@ TEST_F(Drawing, ImageContextsStackAndTakeTheScreenScale) {
     EXPECT_FALSE(GraphicsGetImageFromCurrentImageContext());
     GraphicsEndImageContext();
     EXPECT_FALSE(GraphicsGetCurrentContext());
+}
+
+TEST_F(Drawing, TakingTheImageEndsTheContextAndLeavesThePictureAsItWas) {
+    auto fill = [](const Color& color) {
+        GraphicsGetCurrentContext()->setFillColor(color);
+        GraphicsGetCurrentContext()->fillRect(Rect(0, 0, 4, 4));
+    };
+    GraphicsBeginImageContextWithOptions(Size{8, 8}, false, 1);
+    GraphicsContextPtr outer = GraphicsGetCurrentContext();
+    GraphicsBeginImageContextWithOptions(Size{4, 4}, false, 2);
+    fill(Color::redColor());
+    ImagePtr red = GraphicsGetImageAndEndImageContext();
+    ASSERT_TRUE(red);
+    EXPECT_EQ(GraphicsGetCurrentContext(), outer);
+    EXPECT_EQ(red->scale(), 2);
+    EXPECT_EQ(red->bitmap().pixelAt(7, 7), kRed);
+    outer.reset();
+    GraphicsEndImageContext();
+
+    // Whoever still holds the context draws on into it, not into the picture.
+    GraphicsBeginImageContextWithOptions(Size{4, 4}, false, 1);
+    fill(Color::redColor());
+    GraphicsContextPtr held = GraphicsGetCurrentContext();
+    ImagePtr kept = GraphicsGetImageAndEndImageContext();
+    EXPECT_FALSE(GraphicsGetCurrentContext());
+    held->setFillColor(Color::blueColor());
+    held->fillRect(Rect(0, 0, 4, 4));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bitmap().pixelAt(1, 1), kRed);
+
+    // No pixels: no picture, but the context ends.
+    GraphicsBeginImageContextWithOptions(Size{0, 3}, false, 1);
+    EXPECT_FALSE(GraphicsGetImageAndEndImageContext());
+    EXPECT_FALSE(GraphicsGetCurrentContext());
+}
+
+TEST_F(Drawing, NewBitmapsAreClearEvenWherePixelsAreReused) {
+    // Pixels of bitmaps that went away are handed to new ones of the same or a nearby size: painted over
+    // before, they must come back transparent, and a picture still holding its pixels keeps them.
+    auto painted = [](int width, int height) {
+        Bitmap bitmap(width, height);
+        cairo_t* cr = cairo_create(render::cairoSurface(bitmap));
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(render::cairoSurface(bitmap));
+        return bitmap;
+    };
+    auto allClear = [](const Bitmap& bitmap) {
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                if (!(bitmap.pixelAt(x, y) == kClear)) return false;
+        return true;
+    };
+    for (Size size : {Size{300, 200}, Size{290, 197}, Size{1, 1}, Size{640, 1136}}) {
+        const int w = int(size.width), h = int(size.height);
+        { painted(w, h); }
+        { painted(w + 3, h - 1); }
+        EXPECT_TRUE(allClear(Bitmap(w, h))) << w << "x" << h;
+        EXPECT_TRUE(allClear(Bitmap(w - 1, h))) << w - 1 << "x" << h;
+    }
+    const Bitmap held = painted(50, 50);
+    const Bitmap fresh(50, 50);
+    EXPECT_EQ(held.pixelAt(10, 10), kRed);
+    EXPECT_TRUE(allClear(fresh));
+    EXPECT_EQ(Bitmap(0, 5).width(), 0);
 }
 
 TEST_F(Drawing, ArcDirection) {
