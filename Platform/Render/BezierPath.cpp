@@ -212,14 +212,11 @@ Rect BezierPath::bounds() const {
 
 bool BezierPath::containsPoint(Point point) const {
     if (elements_.empty()) return false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    render::appendPath(cr, *this);
-    cairo_set_fill_rule(cr, evenOdd_ ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    bool inside = cairo_in_fill(cr, point.x, point.y);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return inside;
+    auto surface = render::SurfaceHandle::adopt(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    render::CairoContext cr(cairo_create(surface.get()));
+    render::appendPath(cr.get(), *this);
+    cairo_set_fill_rule(cr.get(), evenOdd_ ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    return cairo_in_fill(cr.get(), point.x, point.y);
 }
 
 namespace {
@@ -280,13 +277,12 @@ void BezierPath::addClip() const {
     GraphicsContextPtr context = GraphicsGetCurrentContext();
     if (!context) return;
     cairo_t* cr = render::cairoContext(*context);
-    cairo_path_t* kept = cairo_copy_path(cr);
+    render::CairoPath kept(cairo_copy_path(cr));
     cairo_new_path(cr);
     render::appendPath(cr, *this);
     cairo_set_fill_rule(cr, evenOdd_ ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr);
-    cairo_append_path(cr, kept);
-    cairo_path_destroy(kept);
+    cairo_append_path(cr, kept.get());
 }
 
 }  // namespace ui

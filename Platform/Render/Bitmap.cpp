@@ -13,6 +13,18 @@
 #include <mutex>
 #include <vector>
 
+namespace ui::render::detail {
+
+void referenceSurface(cairo_surface_t* surface) {
+    cairo_surface_reference(surface);
+}
+
+void releaseSurface(cairo_surface_t* surface) {
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace ui::render::detail
+
 namespace ui {
 
 namespace {
@@ -101,38 +113,40 @@ void handBack(void* pixels) {
     delete pooled;
 }
 
+using render::detail::SurfaceHandle;
+
 // A surface over pooled pixels; none when the size is empty or too large for cairo.
-cairo_surface_t* makePooledSurface(int width, int height) {
-    if (width <= 0 || height <= 0) return nullptr;
+SurfaceHandle makePooledSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    if (stride <= 0 || width > 32767 || height > 32767) return nullptr;
+    if (stride <= 0 || width > 32767 || height > 32767) return {};
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
     std::size_t capacity = 0;
     unsigned char* data = PixelPool::shared().take(bytes, capacity);
-    if (!data) return nullptr;
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (!data) return {};
+    SurfaceHandle surface = SurfaceHandle::adopt(
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride));
     auto pooled = std::make_unique<PooledPixels>(PooledPixels{data, capacity});
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &pooledPixelsKey, pooled.get(), handBack) !=
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface.get(), &pooledPixelsKey, pooled.get(), handBack) !=
             CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+        surface = {};
         PixelPool::shared().give(data, capacity);
-        return nullptr;
+        return {};
     }
     pooled.release();
     return surface;
 }
 
-std::shared_ptr<cairo_surface_t> makeSurface(int width, int height) {
-    cairo_surface_t* surface = makePooledSurface(width, height);
-    if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+SurfaceHandle makeSurface(int width, int height) {
+    SurfaceHandle surface = makePooledSurface(width, height);
+    if (!surface)
+        surface = SurfaceHandle::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         // Too large for cairo: fall back to no pixels rather than an error surface every caller must check.
-        cairo_surface_destroy(surface);
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+        surface = SurfaceHandle::adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
     }
-    return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
+    return surface;
 }
 
 cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned int length) {

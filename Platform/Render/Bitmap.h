@@ -3,13 +3,22 @@
 // into them (an image context, the window renderer) owns the only copy while drawing. Any thread.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "Foundation/UniqueHandle.h"
 #include "Foundation/Value.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+
+namespace ui::render::detail {
+
+// cairo's count of references to a surface, kept out of this header for the bitmap's owner below.
+void referenceSurface(cairo_surface_t* surface);
+void releaseSurface(cairo_surface_t* surface);
+using SurfaceHandle = ns::RefHandle<cairo_surface_t, referenceSurface, releaseSurface>;
+
+}  // namespace ui::render::detail
 
 namespace ui {
 
@@ -40,11 +49,11 @@ public:
     bool writePNG(const std::string& path) const;
 
     // Internal (see CairoAccess.h).
-    explicit Bitmap(std::shared_ptr<cairo_surface_t> surface) : surface_(std::move(surface)) {}
+    explicit Bitmap(render::detail::SurfaceHandle surface) : surface_(std::move(surface)) {}
     cairo_surface_t* surface() const { return surface_.get(); }
 
 private:
-    std::shared_ptr<cairo_surface_t> surface_;
+    render::detail::SurfaceHandle surface_;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "Foundation/UniqueHandle.h"
 #include "Render/Bitmap.h"
 #include "Render/Color.h"
 #include "Render/GraphicsContext.h"
@@ -16,6 +17,14 @@ class BezierPath;
 }
 
 namespace ui::render {
+
+// Owners of cairo's objects. A pattern several graphics states keep is shared by reference; the surface owner
+// is the one bitmaps hold.
+using CairoContext = ns::UniqueHandle<cairo_t, cairo_destroy>;
+using CairoPath = ns::UniqueHandle<cairo_path_t, cairo_path_destroy>;
+using CairoPattern = ns::UniqueHandle<cairo_pattern_t, cairo_pattern_destroy>;
+using SharedCairoPattern = ns::RefHandle<cairo_pattern_t, cairo_pattern_reference, cairo_pattern_destroy>;
+using detail::SurfaceHandle;
 
 // A drawing context over the renderer's cairo context (referenced while the context lives); its user space
 // starts as cr's current one, in points. Push it around drawRect with GraphicsPushContext /

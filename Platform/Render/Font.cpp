@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "Foundation/Log.h"
+#include "Foundation/UniqueHandle.h"
 #include "Render/FontSystem.h"
+#include "Render/GObjectHandle.h"
 
 namespace ui {
 
@@ -55,24 +57,27 @@ Font::Face faceForName(std::string_view name) {
 }  // namespace
 
 Font::Font(std::string name, std::string family, Face face, double size)
-    : name_(std::move(name)), family_(std::move(family)), face_(face), size_(size) {
-    description_ = pango_font_description_new();
-    pango_font_description_set_family(description_, face == Face::Icons ? kIconFamily : kTextFamily);
-    pango_font_description_set_weight(description_, face == Face::Bold    ? PANGO_WEIGHT_BOLD
-                                                    : face == Face::Light ? PANGO_WEIGHT_LIGHT
-                                                                          : PANGO_WEIGHT_NORMAL);
+    : name_(std::move(name)),
+      family_(std::move(family)),
+      face_(face),
+      size_(size),
+      description_(pango_font_description_new()) {
+    PangoFontDescription* description = description_.get();
+    pango_font_description_set_family(description, face == Face::Icons ? kIconFamily : kTextFamily);
+    pango_font_description_set_weight(description, face == Face::Bold    ? PANGO_WEIGHT_BOLD
+                                                   : face == Face::Light ? PANGO_WEIGHT_LIGHT
+                                                                         : PANGO_WEIGHT_NORMAL);
     // Absolute size: device units of the user space, so a point is a point at any scale.
-    pango_font_description_set_absolute_size(description_, size * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
 
     std::lock_guard lock(render::detail::textLock());
     PangoContext* context = render::detail::threadContext();
-    PangoFont* font = pango_font_map_load_font(render::detail::fontMap(), context, description_);
-    if (font) {
-        PangoFontMetrics* metrics = pango_font_get_metrics(font, pango_context_get_language(context));
-        ascender_ = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
-        descender_ = -double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
-        pango_font_metrics_unref(metrics);
-        g_object_unref(font);
+    if (render::GObjectHandle<PangoFont> font{
+            pango_font_map_load_font(render::detail::fontMap(), context, description)}) {
+        ns::UniqueHandle<PangoFontMetrics, pango_font_metrics_unref> metrics(
+            pango_font_get_metrics(font.get(), pango_context_get_language(context)));
+        ascender_ = double(pango_font_metrics_get_ascent(metrics.get())) / PANGO_SCALE;
+        descender_ = -double(pango_font_metrics_get_descent(metrics.get())) / PANGO_SCALE;
     } else {
         // No font at all (a broken configuration): keep lines at a plausible pitch rather than zero.
         ascender_ = size * 0.8;
@@ -80,8 +85,8 @@ Font::Font(std::string name, std::string family, Face face, double size)
     }
 }
 
-Font::~Font() {
-    pango_font_description_free(description_);
+void Font::FreeDescription::operator()(PangoFontDescription* description) const {
+    pango_font_description_free(description);
 }
 
 FontPtr Font::fontWithName(std::string_view name, double size) {

@@ -35,13 +35,17 @@ public:
     Face face() const { return face_; }
 
     // Internal: the Pango description of the face at this size.
-    const PangoFontDescription* pangoDescription() const { return description_; }
+    const PangoFontDescription* pangoDescription() const { return description_.get(); }
 
-    ~Font();
+    // One object per name and size: identity names a font.
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
 private:
+    struct FreeDescription {
+        void operator()(PangoFontDescription* description) const;
+    };
+
     Font(std::string name, std::string family, Face face, double size);
 
     std::string name_;
@@ -50,7 +54,7 @@ private:
     double size_;
     double ascender_ = 0;
     double descender_ = 0;
-    PangoFontDescription* description_ = nullptr;
+    std::unique_ptr<PangoFontDescription, FreeDescription> description_;
 };
 
 }  // namespace ui

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "Foundation/Log.h"
+#include "Foundation/UniqueHandle.h"
+#include "Render/GObjectHandle.h"
 #include "Render/RenderSettings.h"
 
 namespace ui::render::detail {
@@ -17,25 +19,28 @@ namespace {
 std::atomic<bool> started{false};
 PangoFontMap* sharedFontMap = nullptr;
 
-FcConfig* loadConfig() {
+using ConfigHandle = ns::UniqueHandle<FcConfig, FcConfigDestroy>;
+
+ConfigHandle loadConfig() {
     std::string path = fontConfigPath();
-    FcConfig* config = FcConfigCreate();
-    if (config && FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) &&
-        FcConfigBuildFonts(config)) {
+    ConfigHandle config(FcConfigCreate());
+    if (config &&
+        FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) &&
+        FcConfigBuildFonts(config.get())) {
         return config;
     }
-    if (config) FcConfigDestroy(config);
     // Text must still show; it just is no longer pinned to the bundle's fonts.
     ns::log("fonts: cannot load " + path + "; using the system's font configuration");
-    return FcInitLoadConfigAndFonts();
+    return ConfigHandle(FcInitLoadConfigAndFonts());
 }
 
+// A thread's context, dropped at the thread's end under the text lock like every other use of the map.
 struct ThreadContext {
-    PangoContext* context = nullptr;
+    GObjectHandle<PangoContext> context;
     ~ThreadContext() {
         if (!context) return;
         std::lock_guard lock(textLock());
-        g_object_unref(context);
+        context.reset();
     }
 };
 
@@ -49,10 +54,9 @@ std::mutex& textLock() {
 PangoFontMap* fontMap() {
     if (!sharedFontMap) {
         started = true;
-        FcConfig* config = loadConfig();
+        ConfigHandle config = loadConfig();
         sharedFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(sharedFontMap), config);
-        FcConfigDestroy(config);  // the font map holds its own reference
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(sharedFontMap), config.get());  // takes a reference
     }
     return sharedFontMap;
 }
@@ -61,18 +65,18 @@ PangoContext* threadContext() {
     thread_local ThreadContext holder;
     if (!holder.context) {
         PangoContext* context = pango_font_map_create_context(fontMap());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
+        holder.context.reset(context);
+        ns::UniqueHandle<cairo_font_options_t, cairo_font_options_destroy> options(
+            cairo_font_options_create());
+        cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(context, options.get());  // copies them
         pango_cairo_context_set_resolution(context, 72);
         pango_context_set_round_glyph_positions(context, FALSE);
         pango_context_set_language(context, pango_language_from_string("zh-cn"));
-        holder.context = context;
     }
-    return holder.context;
+    return holder.context.get();
 }
 
 bool fontSystemStarted() {

@@ -19,7 +19,7 @@ namespace {
 
 // An image-mask clip: the mask's pattern and the user space it was set in.
 struct MaskClip {
-    std::shared_ptr<cairo_pattern_t> pattern;
+    render::SharedCairoPattern pattern;
     cairo_matrix_t userSpace;
 };
 
@@ -107,14 +107,12 @@ public:
     explicit KeptPath(cairo_t* cr) : cr_(cr), path_(cairo_copy_path(cr)) {}
     ~KeptPath() {
         cairo_new_path(cr_);
-        cairo_append_path(cr_, path_);
-        cairo_path_destroy(path_);
+        cairo_append_path(cr_, path_.get());
     }
-    const cairo_path_t* path() const { return path_; }
 
 private:
     cairo_t* cr_;
-    cairo_path_t* path_;
+    render::CairoPath path_;
 };
 
 void applyMask(cairo_t* cr, const MaskClip& mask) {
@@ -131,21 +129,20 @@ void setLineWidthOf(cairo_t* cr, double width) {
 }  // namespace
 
 struct GraphicsContext::Impl {
-    cairo_t* cr = nullptr;
+    render::CairoContext context;
     std::vector<DrawingState> states{1};
     bool imageContext = false;
     Bitmap bitmap;  // the pixels of an image context
     double scale = 1;
 
-    ~Impl() {
-        if (cr) cairo_destroy(cr);
-    }
+    cairo_t* cr() const { return context.get(); }
     DrawingState& state() { return states.back(); }
 
     // `draw` paints with the state's alpha folded into its source; the mask clips and the blend mode are
     // applied here. A mask clip needs the drawing in a group first, since cairo clips only to paths.
     void paint(const std::function<void(cairo_t*, double)>& draw,
                std::optional<cairo_operator_t> forcedOperator = std::nullopt) {
+        cairo_t* cr = this->cr();
         KeptPath kept(cr);
         const DrawingState& s = state();
         double alpha = std::clamp(std::isfinite(s.alpha) ? s.alpha : 1.0, 0.0, 1.0);
@@ -160,40 +157,37 @@ struct GraphicsContext::Impl {
         cairo_push_group(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         draw(cr, alpha);
-        cairo_pattern_t* content = cairo_pop_group(cr);
+        render::CairoPattern content(cairo_pop_group(cr));
         for (std::size_t i = s.masks.size() - 1; i >= 1; --i) {
             cairo_push_group(cr);
-            cairo_set_source(cr, content);
+            cairo_set_source(cr, content.get());
             applyMask(cr, s.masks[i]);
-            cairo_pattern_destroy(content);
-            content = cairo_pop_group(cr);
+            content.reset(cairo_pop_group(cr));
         }
         cairo_set_operator(cr, op);
-        cairo_set_source(cr, content);
+        cairo_set_source(cr, content.get());
         applyMask(cr, s.masks[0]);
-        cairo_pattern_destroy(content);
         cairo_restore(cr);
     }
 
     // Fills and / or strokes the current path, then drops it.
     void paintCurrentPath(bool fill, bool evenOdd, bool stroke) {
-        cairo_path_t* path = cairo_copy_path(cr);
+        render::CairoPath path(cairo_copy_path(cr()));
         Color fillColor = state().fill, strokeColor = state().stroke;
         paint([&](cairo_t* c, double alpha) {
             if (fill) {
                 cairo_new_path(c);
-                cairo_append_path(c, path);
+                cairo_append_path(c, path.get());
                 cairo_set_fill_rule(c, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
                 render::fillWithColor(c, fillColor, alpha);
             }
             if (stroke) {
                 cairo_new_path(c);
-                cairo_append_path(c, path);
+                cairo_append_path(c, path.get());
                 render::strokeWithColor(c, strokeColor, alpha);
             }
         });
-        cairo_path_destroy(path);
-        cairo_new_path(cr);
+        cairo_new_path(cr());
     }
 
     // Paints a shape built by `build`, leaving the current path alone.
@@ -217,28 +211,28 @@ GraphicsContext::GraphicsContext(std::unique_ptr<Impl> impl) : impl_(std::move(i
 GraphicsContext::~GraphicsContext() = default;
 
 void GraphicsContext::saveGState() {
-    cairo_save(impl_->cr);
+    cairo_save(impl_->cr());
     impl_->states.push_back(impl_->states.back());
 }
 
 void GraphicsContext::restoreGState() {
     if (impl_->states.size() <= 1) return;
     impl_->states.pop_back();
-    cairo_restore(impl_->cr);
+    cairo_restore(impl_->cr());
 }
 
 void GraphicsContext::translateCTM(double tx, double ty) {
-    if (finite({tx, ty})) cairo_translate(impl_->cr, tx, ty);
+    if (finite({tx, ty})) cairo_translate(impl_->cr(), tx, ty);
 }
 
 void GraphicsContext::scaleCTM(double sx, double sy) {
     // A singular transform would put cairo into a permanent error state; the phone just draws nothing
     // visible.
-    if (finite({sx, sy}) && sx != 0 && sy != 0) cairo_scale(impl_->cr, sx, sy);
+    if (finite({sx, sy}) && sx != 0 && sy != 0) cairo_scale(impl_->cr(), sx, sy);
 }
 
 void GraphicsContext::rotateCTM(double angle) {
-    if (std::isfinite(angle)) cairo_rotate(impl_->cr, angle);
+    if (std::isfinite(angle)) cairo_rotate(impl_->cr(), angle);
 }
 
 void GraphicsContext::concatCTM(const AffineTransform& t) {
@@ -246,33 +240,33 @@ void GraphicsContext::concatCTM(const AffineTransform& t) {
     if (!finite({t.a, t.b, t.c, t.d, t.tx, t.ty}) || det == 0 || !std::isfinite(det)) return;
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
-    cairo_transform(impl_->cr, &matrix);
+    cairo_transform(impl_->cr(), &matrix);
 }
 
 AffineTransform GraphicsContext::getCTM() const {
     cairo_matrix_t m;
-    cairo_get_matrix(impl_->cr, &m);
+    cairo_get_matrix(impl_->cr(), &m);
     return AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
 }
 
 void GraphicsContext::clipToRect(const Rect& rect) {
     if (!finite(rect)) return;
-    KeptPath kept(impl_->cr);
+    KeptPath kept(impl_->cr());
     Rect r = RectStandardize(rect);
-    cairo_new_path(impl_->cr);
-    cairo_rectangle(impl_->cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-    cairo_clip(impl_->cr);
+    cairo_new_path(impl_->cr());
+    cairo_rectangle(impl_->cr(), r.origin.x, r.origin.y, r.size.width, r.size.height);
+    cairo_clip(impl_->cr());
 }
 
 void GraphicsContext::clip() {
-    cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(impl_->cr);
+    cairo_set_fill_rule(impl_->cr(), CAIRO_FILL_RULE_WINDING);
+    cairo_clip(impl_->cr());
 }
 
 void GraphicsContext::eoClip() {
-    cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(impl_->cr);
-    cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(impl_->cr(), CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(impl_->cr());
+    cairo_set_fill_rule(impl_->cr(), CAIRO_FILL_RULE_WINDING);
 }
 
 void GraphicsContext::clipToMask(const Rect& rect, const Image& mask) {
@@ -280,23 +274,24 @@ void GraphicsContext::clipToMask(const Rect& rect, const Image& mask) {
     clipToRect(r);
     const Bitmap& bitmap = mask.bitmap();
     if (bitmap.empty() || RectIsEmpty(r) || !finite(r)) return;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(bitmap.surface());
+    render::SharedCairoPattern pattern =
+        render::SharedCairoPattern::adopt(cairo_pattern_create_for_surface(bitmap.surface()));
     double scaleX = bitmap.width() / r.size.width, scaleY = bitmap.height() / r.size.height;
     cairo_matrix_t toMask;
     // The mask's first row lies at the bottom of the rectangle.
     cairo_matrix_init(&toMask, scaleX, 0, 0, -scaleY, -scaleX * r.origin.x,
                       scaleY * (r.origin.y + r.size.height));
-    cairo_pattern_set_matrix(pattern, &toMask);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    MaskClip clip{std::shared_ptr<cairo_pattern_t>(pattern, cairo_pattern_destroy), {}};
-    cairo_get_matrix(impl_->cr, &clip.userSpace);
+    cairo_pattern_set_matrix(pattern.get(), &toMask);
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_NONE);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
+    MaskClip clip{std::move(pattern), {}};
+    cairo_get_matrix(impl_->cr(), &clip.userSpace);
     impl_->state().masks.push_back(std::move(clip));
 }
 
 Rect GraphicsContext::getClipBoundingBox() const {
     double x1, y1, x2, y2;
-    cairo_clip_extents(impl_->cr, &x1, &y1, &x2, &y2);
+    cairo_clip_extents(impl_->cr(), &x1, &y1, &x2, &y2);
     return Rect(x1, y1, x2 - x1, y2 - y1);
 }
 
@@ -326,26 +321,26 @@ const Color& GraphicsContext::strokeColor() const {
 }
 
 void GraphicsContext::setLineWidth(double width) {
-    setLineWidthOf(impl_->cr, width);
+    setLineWidthOf(impl_->cr(), width);
 }
 double GraphicsContext::lineWidth() const {
-    return cairo_get_line_width(impl_->cr);
+    return cairo_get_line_width(impl_->cr());
 }
 
 void GraphicsContext::setLineCap(LineCap cap) {
-    cairo_set_line_cap(impl_->cr, cap == kCGLineCapRound    ? CAIRO_LINE_CAP_ROUND
-                                  : cap == kCGLineCapSquare ? CAIRO_LINE_CAP_SQUARE
-                                                            : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_cap(impl_->cr(), cap == kCGLineCapRound    ? CAIRO_LINE_CAP_ROUND
+                                    : cap == kCGLineCapSquare ? CAIRO_LINE_CAP_SQUARE
+                                                              : CAIRO_LINE_CAP_BUTT);
 }
 
 void GraphicsContext::setLineJoin(LineJoin join) {
-    cairo_set_line_join(impl_->cr, join == kCGLineJoinRound   ? CAIRO_LINE_JOIN_ROUND
-                                   : join == kCGLineJoinBevel ? CAIRO_LINE_JOIN_BEVEL
-                                                              : CAIRO_LINE_JOIN_MITER);
+    cairo_set_line_join(impl_->cr(), join == kCGLineJoinRound   ? CAIRO_LINE_JOIN_ROUND
+                                     : join == kCGLineJoinBevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                : CAIRO_LINE_JOIN_MITER);
 }
 
 void GraphicsContext::setMiterLimit(double limit) {
-    if (std::isfinite(limit) && limit > 0) cairo_set_miter_limit(impl_->cr, limit);
+    if (std::isfinite(limit) && limit > 0) cairo_set_miter_limit(impl_->cr(), limit);
 }
 
 void GraphicsContext::setLineDash(double phase, const std::vector<double>& lengths) {
@@ -355,9 +350,9 @@ void GraphicsContext::setLineDash(double phase, const std::vector<double>& lengt
         std::all_of(lengths.begin(), lengths.end(), [](double l) { return std::isfinite(l) && l >= 0; }) &&
         std::any_of(lengths.begin(), lengths.end(), [](double l) { return l > 0; });
     if (usable) {
-        cairo_set_dash(impl_->cr, lengths.data(), int(lengths.size()), phase);
+        cairo_set_dash(impl_->cr(), lengths.data(), int(lengths.size()), phase);
     } else {
-        cairo_set_dash(impl_->cr, nullptr, 0, 0);
+        cairo_set_dash(impl_->cr(), nullptr, 0, 0);
     }
 }
 
@@ -372,19 +367,19 @@ void GraphicsContext::setBlendMode(BlendMode mode) {
 }
 
 void GraphicsContext::setShouldAntialias(bool antialias) {
-    cairo_set_antialias(impl_->cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(impl_->cr(), antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
 void GraphicsContext::beginPath() {
-    cairo_new_path(impl_->cr);
+    cairo_new_path(impl_->cr());
 }
 
 void GraphicsContext::moveToPoint(double x, double y) {
-    if (finite({x, y})) cairo_move_to(impl_->cr, x, y);
+    if (finite({x, y})) cairo_move_to(impl_->cr(), x, y);
 }
 
 void GraphicsContext::addLineToPoint(double x, double y) {
-    if (finite({x, y})) cairo_line_to(impl_->cr, x, y);
+    if (finite({x, y})) cairo_line_to(impl_->cr(), x, y);
 }
 
 void GraphicsContext::addLines(const std::vector<Point>& points) {
@@ -399,11 +394,11 @@ void GraphicsContext::addLines(const std::vector<Point>& points) {
 
 void GraphicsContext::addRect(const Rect& rect) {
     if (!finite(rect)) return;
-    cairo_rectangle(impl_->cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_rectangle(impl_->cr(), rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
 }
 
 void GraphicsContext::addEllipseInRect(const Rect& rect) {
-    if (finite(rect)) render::appendPath(impl_->cr, BezierPath::bezierPathWithOvalInRect(rect));
+    if (finite(rect)) render::appendPath(impl_->cr(), BezierPath::bezierPathWithOvalInRect(rect));
 }
 
 void GraphicsContext::addArc(double x, double y, double radius, double startAngle, double endAngle,
@@ -411,14 +406,14 @@ void GraphicsContext::addArc(double x, double y, double radius, double startAngl
     if (!finite({x, y, radius, startAngle, endAngle}) || radius < 0) return;
     // In this y-down user space growing angles turn clockwise on screen: flag 0 goes that way.
     if (clockwise == 0) {
-        cairo_arc(impl_->cr, x, y, radius, startAngle, endAngle);
+        cairo_arc(impl_->cr(), x, y, radius, startAngle, endAngle);
     } else {
-        cairo_arc_negative(impl_->cr, x, y, radius, startAngle, endAngle);
+        cairo_arc_negative(impl_->cr(), x, y, radius, startAngle, endAngle);
     }
 }
 
 void GraphicsContext::addArcToPoint(double x1, double y1, double x2, double y2, double radius) {
-    cairo_t* cr = impl_->cr;
+    cairo_t* cr = impl_->cr();
     if (!finite({x1, y1, x2, y2, radius}) || radius < 0) return;
     if (!cairo_has_current_point(cr)) {
         cairo_move_to(cr, x1, y1);
@@ -451,7 +446,7 @@ void GraphicsContext::addArcToPoint(double x1, double y1, double x2, double y2, 
 }
 
 void GraphicsContext::addQuadCurveToPoint(double cpx, double cpy, double x, double y) {
-    cairo_t* cr = impl_->cr;
+    cairo_t* cr = impl_->cr();
     if (!finite({cpx, cpy, x, y})) return;
     double x0 = cpx, y0 = cpy;
     if (cairo_has_current_point(cr)) {
@@ -466,35 +461,32 @@ void GraphicsContext::addQuadCurveToPoint(double cpx, double cpy, double x, doub
 void GraphicsContext::addCurveToPoint(double cp1x, double cp1y, double cp2x, double cp2y, double x,
                                       double y) {
     if (!finite({cp1x, cp1y, cp2x, cp2y, x, y})) return;
-    if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, cp1x, cp1y);
-    cairo_curve_to(impl_->cr, cp1x, cp1y, cp2x, cp2y, x, y);
+    if (!cairo_has_current_point(impl_->cr())) cairo_move_to(impl_->cr(), cp1x, cp1y);
+    cairo_curve_to(impl_->cr(), cp1x, cp1y, cp2x, cp2y, x, y);
 }
 
 void GraphicsContext::closePath() {
-    if (cairo_has_current_point(impl_->cr)) cairo_close_path(impl_->cr);
+    if (cairo_has_current_point(impl_->cr())) cairo_close_path(impl_->cr());
 }
 
 void GraphicsContext::addPath(const BezierPath& path) {
-    render::appendPath(impl_->cr, path);
+    render::appendPath(impl_->cr(), path);
 }
 
 bool GraphicsContext::isPathEmpty() const {
-    cairo_path_t* path = cairo_copy_path(impl_->cr);
-    bool empty = path->num_data == 0;
-    cairo_path_destroy(path);
-    return empty;
+    return render::CairoPath(cairo_copy_path(impl_->cr()))->num_data == 0;
 }
 
 Point GraphicsContext::getPathCurrentPoint() const {
     double x = 0, y = 0;
-    if (cairo_has_current_point(impl_->cr)) cairo_get_current_point(impl_->cr, &x, &y);
+    if (cairo_has_current_point(impl_->cr())) cairo_get_current_point(impl_->cr(), &x, &y);
     return Point{x, y};
 }
 
 Rect GraphicsContext::getPathBoundingBox() const {
     if (isPathEmpty()) return RectNull;
     double x1, y1, x2, y2;
-    cairo_path_extents(impl_->cr, &x1, &y1, &x2, &y2);
+    cairo_path_extents(impl_->cr(), &x1, &y1, &x2, &y2);
     return Rect(x1, y1, x2 - x1, y2 - y1);
 }
 
@@ -547,10 +539,10 @@ void GraphicsContext::strokeRect(const Rect& rect) {
 }
 
 void GraphicsContext::strokeRectWithWidth(const Rect& rect, double width) {
-    cairo_save(impl_->cr);
-    setLineWidthOf(impl_->cr, width);
+    cairo_save(impl_->cr());
+    setLineWidthOf(impl_->cr(), width);
     strokeRect(rect);
-    cairo_restore(impl_->cr);
+    cairo_restore(impl_->cr());
 }
 
 void GraphicsContext::clearRect(const Rect& rect) {
@@ -603,16 +595,15 @@ void GraphicsContext::drawTiledImage(const Rect& tileRect, const Image& image) {
     Rect r = RectStandardize(tileRect);
     if (bitmap.empty() || RectIsEmpty(r) || !finite(r)) return;
     impl_->paint([&](cairo_t* cr, double alpha) {
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(bitmap.surface());
+        render::CairoPattern pattern(cairo_pattern_create_for_surface(bitmap.surface()));
         double scaleX = bitmap.width() / r.size.width, scaleY = bitmap.height() / r.size.height;
         cairo_matrix_t matrix;
         cairo_matrix_init(&matrix, scaleX, 0, 0, -scaleY, -scaleX * r.origin.x,
                           scaleY * (r.origin.y + r.size.height));
-        cairo_pattern_set_matrix(pattern, &matrix);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-        cairo_set_source(cr, pattern);
+        cairo_pattern_set_matrix(pattern.get(), &matrix);
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+        cairo_set_source(cr, pattern.get());
         cairo_paint_with_alpha(cr, alpha);
-        cairo_pattern_destroy(pattern);
     });
 }
 
@@ -655,14 +646,14 @@ void GraphicsBeginImageContextWithOptions(Size size, bool opaque, double scale) 
     };
     auto impl = std::make_unique<GraphicsContext::Impl>();
     impl->bitmap = Bitmap(pixels(size.width), pixels(size.height));
-    impl->cr = cairo_create(render::cairoSurface(impl->bitmap));
+    impl->context.reset(cairo_create(render::cairoSurface(impl->bitmap)));
     impl->imageContext = true;
     impl->scale = scale;
     if (opaque) {
-        cairo_set_source_rgb(impl->cr, 0, 0, 0);
-        cairo_paint(impl->cr);
+        cairo_set_source_rgb(impl->cr(), 0, 0, 0);
+        cairo_paint(impl->cr());
     }
-    cairo_scale(impl->cr, scale, scale);
+    cairo_scale(impl->cr(), scale, scale);
     GraphicsPushContext(std::make_shared<GraphicsContext>(std::move(impl)));
 }
 
@@ -714,12 +705,12 @@ namespace ui::render {
 
 GraphicsContextPtr makeGraphicsContext(cairo_t* cr) {
     auto impl = std::make_unique<GraphicsContext::Impl>();
-    impl->cr = cairo_reference(cr);
+    impl->context.reset(cairo_reference(cr));
     return std::make_shared<GraphicsContext>(std::move(impl));
 }
 
 cairo_t* cairoContext(const GraphicsContext& context) {
-    return context.impl().cr;
+    return context.impl().cr();
 }
 
 cairo_surface_t* cairoSurface(const Bitmap& bitmap) {
@@ -727,19 +718,18 @@ cairo_surface_t* cairoSurface(const Bitmap& bitmap) {
 }
 
 Bitmap bitmapWithSurface(cairo_surface_t* surface) {
-    return Bitmap(std::shared_ptr<cairo_surface_t>(cairo_surface_reference(surface), cairo_surface_destroy));
+    return Bitmap(SurfaceHandle::retain(surface));
 }
 
 void setSource(cairo_t* cr, const Color& color, double alpha) {
     auto clamp01 = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
     if (const ImagePtr& image = color.patternImage(); image && !image->bitmap().empty()) {
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image->bitmap().surface());
+        CairoPattern pattern(cairo_pattern_create_for_surface(image->bitmap().surface()));
         cairo_matrix_t matrix;
         cairo_matrix_init_scale(&matrix, image->scale(), image->scale());
-        cairo_pattern_set_matrix(pattern, &matrix);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-        cairo_set_source(cr, pattern);
-        cairo_pattern_destroy(pattern);
+        cairo_pattern_set_matrix(pattern.get(), &matrix);
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+        cairo_set_source(cr, pattern.get());
         return;
     }
     cairo_set_source_rgba(cr, clamp01(color.red()), clamp01(color.green()), clamp01(color.blue()),
@@ -757,15 +747,14 @@ void paintPathWithColor(cairo_t* cr, const Color& color, double alpha, bool stro
         return;
     }
     // A pattern's alpha applies to the shape as a whole.
-    cairo_path_t* path = cairo_copy_path(cr);
+    CairoPath path(cairo_copy_path(cr));
     cairo_new_path(cr);
     cairo_push_group(cr);
-    cairo_append_path(cr, path);
+    cairo_append_path(cr, path.get());
     setSource(cr, color, 1);
     finish();
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, patternAlpha);
-    cairo_path_destroy(path);
 }
 
 }  // namespace

@@ -286,17 +286,16 @@ void Image::drawAsPatternInRect(const Rect& rect) const {
     if (!context || bitmap_.empty()) return;
     Rect r = RectStandardize(rect);
     render::paint(*context, [&](cairo_t* cr, double alpha) {
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(bitmap_.surface());
+        render::CairoPattern pattern(cairo_pattern_create_for_surface(bitmap_.surface()));
         cairo_matrix_t matrix;
         cairo_matrix_init_scale(&matrix, scale_, scale_);
-        cairo_pattern_set_matrix(pattern, &matrix);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_matrix(pattern.get(), &matrix);
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
         cairo_new_path(cr);
         cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
         cairo_clip(cr);
-        cairo_set_source(cr, pattern);
+        cairo_set_source(cr, pattern.get());
         cairo_paint_with_alpha(cr, alpha);
-        cairo_pattern_destroy(pattern);
     });
 }
 

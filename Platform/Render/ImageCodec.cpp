@@ -15,6 +15,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "Foundation/UniqueHandle.h"
+#include "Render/GObjectHandle.h"
+
 namespace ui::render::detail {
 
 namespace {
@@ -67,11 +70,12 @@ Bitmap bitmapFromPixbuf(const GdkPixbuf* pixbuf) {
     return bitmap;
 }
 
-GdkPixbuf* pixbufFromBitmap(const Bitmap& bitmap) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, bitmap.width(), bitmap.height());
+GObjectHandle<GdkPixbuf> pixbufFromBitmap(const Bitmap& bitmap) {
+    GObjectHandle<GdkPixbuf> pixbuf(
+        gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, bitmap.width(), bitmap.height()));
     if (!pixbuf) return nullptr;
-    guint8* to = gdk_pixbuf_get_pixels(pixbuf);
-    int toStride = gdk_pixbuf_get_rowstride(pixbuf);
+    guint8* to = gdk_pixbuf_get_pixels(pixbuf.get());
+    int toStride = gdk_pixbuf_get_rowstride(pixbuf.get());
     for (int y = 0; y < bitmap.height(); ++y) {
         auto* source =
             reinterpret_cast<const std::uint32_t*>(bitmap.data() + std::size_t(y) * bitmap.stride());
@@ -91,17 +95,16 @@ std::vector<DecodedFrame> framesOfAnimation(GdkPixbufAnimation* animation, std::
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     // The iterator walks the animation in time; a fixed start keeps it independent of the wall clock.
     GTimeVal time{1000000, 0};
-    GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &time);
+    GObjectHandle<GdkPixbufAnimationIter> iter(gdk_pixbuf_animation_get_iter(animation, &time));
     for (std::size_t i = 0; i < frameCount; ++i) {
-        GdkPixbuf* pixbuf = gdk_pixbuf_animation_iter_get_pixbuf(iter);
+        GdkPixbuf* pixbuf = gdk_pixbuf_animation_iter_get_pixbuf(iter.get());
         if (!pixbuf) break;
-        int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
+        int delay = gdk_pixbuf_animation_iter_get_delay_time(iter.get());
         frames.push_back({bitmapFromPixbuf(pixbuf), delay > 0 ? delay / 1000.0 : 0});
         if (delay < 0) break;  // the last frame stays for ever
         g_time_val_add(&time, glong(delay) * 1000);
-        gdk_pixbuf_animation_iter_advance(iter, &time);
+        gdk_pixbuf_animation_iter_advance(iter.get(), &time);
     }
-    g_object_unref(iter);
     G_GNUC_END_IGNORE_DEPRECATIONS
     return frames;
 }
@@ -277,15 +280,16 @@ JPEGOutcome decodeJPEG(const std::uint8_t* bytes, std::size_t length, int maximu
         std::free(decode.pixels);
         return outcome;
     }
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(decode.pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &pixelsKey, decode.pixels, std::free) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    auto surface = SurfaceHandle::adopt(
+        cairo_image_surface_create_for_data(decode.pixels, CAIRO_FORMAT_ARGB32, width, height, stride));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface.get(), &pixelsKey, decode.pixels, std::free) !=
+            CAIRO_STATUS_SUCCESS) {
+        surface.reset();
         std::free(decode.pixels);
         return JPEGOutcome::Refused;
     }
-    bitmap = Bitmap(std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy));
+    bitmap = Bitmap(std::move(surface));
     return JPEGOutcome::Decoded;
 }
 
@@ -306,27 +310,25 @@ std::vector<DecodedFrame> decodeImage(const std::uint8_t* bytes, std::size_t len
                 break;
         }
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
-    if (!loader) return {};
     SizeLimit limit{maximumWidth, maximumHeight};
+    GObjectHandle<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(type, nullptr));
+    if (!loader) return {};
     if (maximumWidth > 0 || maximumHeight > 0)
-        g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseOversize), &limit);
-    bool loaded = gdk_pixbuf_loader_write(loader, bytes, length, nullptr);
-    loaded = gdk_pixbuf_loader_close(loader, nullptr) && loaded && !limit.refused;
+        g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseOversize), &limit);
+    bool loaded = gdk_pixbuf_loader_write(loader.get(), bytes, length, nullptr);
+    loaded = gdk_pixbuf_loader_close(loader.get(), nullptr) && loaded && !limit.refused;
     std::vector<DecodedFrame> frames;
     if (loaded) {
-        GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader);
+        GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader.get());
         std::size_t gifFrames = std::strcmp(type, "gif") == 0 ? countGifFrames(bytes, length) : 0;
         if (animation && !gdk_pixbuf_animation_is_static_image(animation) && gifFrames > 1) {
             frames = framesOfAnimation(animation, gifFrames);
-        } else if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
+        } else if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get())) {
             // Photos carry their camera orientation; the picture is handed on upright.
-            GdkPixbuf* upright = gdk_pixbuf_apply_embedded_orientation(pixbuf);
-            frames.push_back({bitmapFromPixbuf(upright ? upright : pixbuf), 0});
-            if (upright) g_object_unref(upright);
+            GObjectHandle<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+            frames.push_back({bitmapFromPixbuf(upright ? upright.get() : pixbuf), 0});
         }
     }
-    g_object_unref(loader);
     for (const DecodedFrame& frame : frames) {
         if (frame.bitmap.empty()) return {};
     }
@@ -335,18 +337,17 @@ std::vector<DecodedFrame> decodeImage(const std::uint8_t* bytes, std::size_t len
 
 std::optional<ns::Data> encodeJPEG(const Bitmap& bitmap, int quality) {
     if (bitmap.empty()) return std::nullopt;
-    GdkPixbuf* pixbuf = pixbufFromBitmap(bitmap);
+    GObjectHandle<GdkPixbuf> pixbuf = pixbufFromBitmap(bitmap);
     if (!pixbuf) return std::nullopt;
-    gchar* buffer = nullptr;
+    gchar* written = nullptr;
     gsize size = 0;
     std::string qualityText = std::to_string(quality < 0 ? 0 : quality > 100 ? 100 : quality);
-    bool saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "jpeg", nullptr, "quality",
+    bool saved = gdk_pixbuf_save_to_buffer(pixbuf.get(), &written, &size, "jpeg", nullptr, "quality",
                                            qualityText.c_str(), nullptr);
-    g_object_unref(pixbuf);
+    ns::UniqueHandle<gchar, g_free> buffer(written);
     if (!saved) return std::nullopt;
-    ns::Data data(reinterpret_cast<std::uint8_t*>(buffer), reinterpret_cast<std::uint8_t*>(buffer) + size);
-    g_free(buffer);
-    return data;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.get());
+    return ns::Data(bytes, bytes + size);
 }
 
 }  // namespace ui::render::detail

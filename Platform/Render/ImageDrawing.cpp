@@ -10,8 +10,8 @@ namespace ui::render::detail {
 void paintBitmapRegion(cairo_t* cr, const Bitmap& bitmap, int sx, int sy, int sw, int sh, const Rect& dest,
                        double alpha, bool flipped) {
     if (bitmap.empty() || sw <= 0 || sh <= 0 || !(dest.size.width > 0) || !(dest.size.height > 0)) return;
-    cairo_surface_t* region = cairo_surface_create_for_rectangle(bitmap.surface(), sx, sy, sw, sh);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(region);
+    auto region = SurfaceHandle::adopt(cairo_surface_create_for_rectangle(bitmap.surface(), sx, sy, sw, sh));
+    CairoPattern pattern(cairo_pattern_create_for_surface(region.get()));
     double scaleX = sw / dest.size.width, scaleY = sh / dest.size.height;
     cairo_matrix_t matrix;
     if (flipped) {
@@ -20,18 +20,16 @@ void paintBitmapRegion(cairo_t* cr, const Bitmap& bitmap, int sx, int sy, int sw
     } else {
         cairo_matrix_init(&matrix, scaleX, 0, 0, scaleY, -scaleX * dest.origin.x, -scaleY * dest.origin.y);
     }
-    cairo_pattern_set_matrix(pattern, &matrix);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_matrix(pattern.get(), &matrix);
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, dest.origin.x, dest.origin.y, dest.size.width, dest.size.height);
     cairo_clip(cr);
-    cairo_set_source(cr, pattern);
+    cairo_set_source(cr, pattern.get());
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
-    cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(region);
 }
 
 }  // namespace ui::render::detail

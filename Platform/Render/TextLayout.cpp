@@ -15,6 +15,7 @@
 
 #include "Render/CairoAccess.h"
 #include "Render/FontSystem.h"
+#include "Render/GObjectHandle.h"
 #include "Render/RenderSettings.h"
 
 namespace ui::render::detail {
@@ -57,9 +58,8 @@ std::string prepareText(std::string_view text, bool singleLine) {
         if (c != '\0') valid.push_back(c);
     }
     if (!g_utf8_validate(valid.data(), gssize(valid.size()), nullptr)) {
-        gchar* repaired = g_utf8_make_valid(valid.data(), gssize(valid.size()));
-        valid = repaired;
-        g_free(repaired);
+        ns::UniqueHandle<gchar, g_free> repaired(g_utf8_make_valid(valid.data(), gssize(valid.size())));
+        valid = repaired.get();
     }
     std::string out;
     out.reserve(valid.size());
@@ -81,18 +81,14 @@ std::string prepareText(std::string_view text, bool singleLine) {
     return out;
 }
 
+// Pango's font map is shared by every thread, so a layout is made, used and dropped under the text lock.
+using LayoutHandle = GObjectHandle<PangoLayout>;
+
 struct Layout {
-    PangoLayout* layout = nullptr;
+    LayoutHandle layout;
     int lines = 0;  // kept lines
     Size size;
     bool clipToWidth = false;
-
-    Layout() = default;
-    Layout(const Layout&) = delete;
-    Layout& operator=(const Layout&) = delete;
-    ~Layout() {
-        if (layout) g_object_unref(layout);
-    }
 };
 
 // The most lines a height keeps (at least one), or 0 for no limit.
@@ -112,8 +108,8 @@ void buildLayout(const TextRequest& request, std::string_view text, Layout& out)
     bool truncating = isTruncating(request.mode);
     int maxLines = keptLines(request);
 
-    PangoLayout* layout = pango_layout_new(threadContext());
-    out.layout = layout;
+    out.layout.reset(pango_layout_new(threadContext()));
+    PangoLayout* layout = out.layout.get();
     pango_layout_set_font_description(layout, font.pangoDescription());
     pango_layout_set_text(layout, text.data(), int(text.size()));
     if (limitedWidth) {
@@ -193,14 +189,14 @@ std::size_t pieceEnd(std::string_view text, std::size_t start, std::size_t bytes
     return end;
 }
 
-PangoLayout* plainLayout(const TextRequest& request, std::string_view text, bool wrap) {
-    PangoLayout* layout = pango_layout_new(threadContext());
-    pango_layout_set_font_description(layout, request.font->pangoDescription());
-    pango_layout_set_text(layout, text.data(), int(text.size()));
+LayoutHandle plainLayout(const TextRequest& request, std::string_view text, bool wrap) {
+    LayoutHandle layout(pango_layout_new(threadContext()));
+    pango_layout_set_font_description(layout.get(), request.font->pangoDescription());
+    pango_layout_set_text(layout.get(), text.data(), int(text.size()));
     if (wrap) {
-        pango_layout_set_width(layout, toPango(request.width));
+        pango_layout_set_width(layout.get(), toPango(request.width));
         pango_layout_set_wrap(
-            layout, request.mode == NSLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            layout.get(), request.mode == NSLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
     return layout;
 }
@@ -221,11 +217,9 @@ bool showsHead(LineBreakMode mode) {
 bool runsPast(const TextRequest& request, std::string_view part, int kept) {
     std::lock_guard lock(textLock());
     const bool wrap = !request.singleLine && isLimit(request.width);
-    PangoLayout* layout = plainLayout(request, part, wrap);
-    const bool past = request.singleLine ? lineExtent(layout, 0) >= 2 * request.width
-                                         : pango_layout_get_line_count(layout) >= kept + 2;
-    g_object_unref(layout);
-    return past;
+    const LayoutHandle layout = plainLayout(request, part, wrap);
+    return request.singleLine ? lineExtent(layout.get(), 0) >= 2 * request.width
+                              : pango_layout_get_line_count(layout.get()) >= kept + 2;
 }
 
 // The part of a long text that decides everything its kept lines show: enough of its start and, where head or
@@ -261,8 +255,9 @@ Size measureInPieces(const TextRequest& request, const std::string& text) {
         std::size_t next = end;
         {
             std::lock_guard lock(textLock());
-            PangoLayout* layout =
+            const LayoutHandle owned =
                 plainLayout(request, std::string_view(text).substr(start, end - start), wrap);
+            PangoLayout* layout = owned.get();
             const int count = pango_layout_get_line_count(layout);
             if (wrap) {
                 const int settled = last ? count : count - 1;
@@ -286,7 +281,6 @@ Size measureInPieces(const TextRequest& request, const std::string& text) {
                     }
                 }
             }
-            g_object_unref(layout);
         }
         pieceDone(end - start);
         if (next == start) {
@@ -390,7 +384,7 @@ Size drawLayout(cairo_t* cr, const TextRequest& request, std::string_view text, 
     render::setSource(cr, color, alpha);
     const Font& font = *request.font;
     for (int i = 0; i < layout.lines; ++i) {
-        PangoLayoutLine* line = pango_layout_get_line_readonly(layout.layout, i);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout.layout.get(), i);
         PangoRectangle logical;
         pango_layout_line_get_extents(line, nullptr, &logical);
         double lineWidth = std::min(double(logical.width) / PANGO_SCALE, layout.size.width);

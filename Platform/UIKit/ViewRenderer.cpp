@@ -180,19 +180,26 @@ void drawLayer(cairo_t* cr, Layer& layer, double time) {
     drawPlaced(cr, layer, layer.presentationProperties(time), time, false);
 }
 
-Bitmap makeBitmap(Size size, double scale, cairo_t** crOut) {
+// A bitmap and a cairo context drawing into it in points.
+struct Canvas {
+    Bitmap bitmap;
+    render::CairoContext cr;
+
+    // The pixels, once the context is done with them.
+    Bitmap finish() {
+        cr.reset();
+        cairo_surface_flush(render::cairoSurface(bitmap));
+        return std::move(bitmap);
+    }
+};
+
+Canvas makeCanvas(Size size, double scale) {
     int width = std::max(0, static_cast<int>(std::ceil(size.width * scale)));
     int height = std::max(0, static_cast<int>(std::ceil(size.height * scale)));
-    Bitmap bitmap(width, height);
-    cairo_t* cr = cairo_create(render::cairoSurface(bitmap));
-    cairo_scale(cr, scale, scale);
-    *crOut = cr;
-    return bitmap;
-}
-
-void finish(cairo_t* cr, const Bitmap& bitmap) {
-    cairo_destroy(cr);
-    cairo_surface_flush(render::cairoSurface(bitmap));
+    Canvas canvas{Bitmap(width, height), nullptr};
+    canvas.cr.reset(cairo_create(render::cairoSurface(canvas.bitmap)));
+    cairo_scale(canvas.cr.get(), scale, scale);
+    return canvas;
 }
 
 // The tree of a root drawn in the root's own coordinates (its position and hidden flag do not apply).
@@ -210,13 +217,9 @@ Bitmap snapshotView(View& view, double scale) {
     NS_ASSERT_MAIN_THREAD();
     if (scale <= 0) scale = Screen::mainScreen().scale();
     view.layoutIfNeeded();
-    cairo_t* cr = nullptr;
-    Bitmap bitmap = makeBitmap(view.bounds().size, scale, &cr);
-    if (cr) {
-        drawRoot(cr, *view.layer(), ns::currentClock().now());
-        finish(cr, bitmap);
-    }
-    return bitmap;
+    Canvas canvas = makeCanvas(view.bounds().size, scale);
+    drawRoot(canvas.cr.get(), *view.layer(), ns::currentClock().now());
+    return canvas.finish();
 }
 
 Bitmap snapshot(const Window& window) {
@@ -228,9 +231,8 @@ Bitmap snapshotScreen() {
     Screen& screen = Screen::mainScreen();
     double scale = screen.scale();
     Rect bounds = screen.bounds();
-    cairo_t* cr = nullptr;
-    Bitmap bitmap = makeBitmap(bounds.size, scale, &cr);
-    if (!cr) return bitmap;
+    Canvas canvas = makeCanvas(bounds.size, scale);
+    cairo_t* cr = canvas.cr.get();
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     double time = ns::currentClock().now();
@@ -257,8 +259,7 @@ Bitmap snapshotScreen() {
         drawLayer(cr, *window->layer(), time);
     }
     if (!barDrawn) drawStatusBar();
-    finish(cr, bitmap);
-    return bitmap;
+    return canvas.finish();
 }
 
 void renderLayerInCurrentContext(Layer& layer) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/UniqueHandle.h"
 #include "Render/RenderSettings.h"
 #include "UIKit/Label.h"
 #include "UIKit/TableView.h"
@@ -58,19 +59,19 @@ BENCHMARK(BM_TableScrollStep)->Unit(benchmark::kMillisecond);
 
 // The raw call underneath: one fill of a surface of the window's pixels.
 void BM_CairoFillSameSurface(benchmark::State& state) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(568 * kScale));
+    const ns::UniqueHandle<cairo_surface_t, cairo_surface_destroy> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(568 * kScale)));
     for (auto _ : state) {
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, kScale, kScale);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, 0, 0, 320, 568);
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(surface);
+        {
+            const ns::UniqueHandle<cairo_t, cairo_destroy> cr(cairo_create(surface.get()));
+            cairo_scale(cr.get(), kScale, kScale);
+            cairo_set_source_rgb(cr.get(), 1, 1, 1);
+            cairo_rectangle(cr.get(), 0, 0, 320, 568);
+            cairo_fill(cr.get());
+        }
+        cairo_surface_flush(surface.get());
+        benchmark::DoNotOptimize(surface.get());
     }
-    cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_CairoFillSameSurface)->Unit(benchmark::kMillisecond);
 

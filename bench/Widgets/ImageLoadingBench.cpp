@@ -27,6 +27,7 @@
 #include "Core/Platform.h"
 #include "Core/PlatformManager.h"
 #include "Foundation/Sandbox.h"
+#include "Foundation/UniqueHandle.h"
 #include "Render/GraphicsContext.h"
 #include "Render/ImageDrawing.h"
 #include "UIKit/ImageCache.h"
@@ -110,13 +111,14 @@ void BM_BareGdkPixbufDecode(benchmark::State& state) {
     for (auto _ : state) {
         std::ifstream in(s.path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", nullptr);
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
-        gdk_pixbuf_loader_close(loader, nullptr);
-        GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        const ns::UniqueHandle<GdkPixbufLoader, g_object_unref> loader(
+            gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(),
+                                nullptr);
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
+        GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
         if (!pixbuf || gdk_pixbuf_get_width(pixbuf) != 640) state.SkipWithError("not decoded");
         benchmark::DoNotOptimize(pixbuf);
-        g_object_unref(loader);
     }
 }
 BENCHMARK(BM_BareGdkPixbufDecode)->Unit(benchmark::kMicrosecond);

@@ -64,9 +64,8 @@ TEST_F(Drawing, ImageContextsStackAndTakeTheScreenScale) {
 
     // A context pushed for a view's drawing is not ended by GraphicsEndImageContext, nor taken.
     Bitmap pixels(4, 4);
-    cairo_t* cr = cairo_create(render::cairoSurface(pixels));
-    GraphicsContextPtr plain = render::makeGraphicsContext(cr);
-    cairo_destroy(cr);
+    GraphicsContextPtr plain =
+        render::makeGraphicsContext(render::CairoContext(cairo_create(render::cairoSurface(pixels))).get());
     GraphicsPushContext(plain);
     GraphicsEndImageContext();
     GraphicsEndImageContext();

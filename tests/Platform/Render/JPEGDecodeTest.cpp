@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "Render/GObjectHandle.h"
 #include "Render/Image.h"
 #include "RenderTestSupport.h"
 
@@ -41,11 +42,11 @@ ns::Data photoJPEG(int width, int height) {
 
 // Every pixel as gdk-pixbuf's loader decodes the bytes, in rows of RGB.
 std::vector<RGBA> gdkPixels(const ns::Data& jpeg, int& width, int& height) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", nullptr);
-    gdk_pixbuf_loader_write(loader, jpeg.data(), jpeg.size(), nullptr);
-    gdk_pixbuf_loader_close(loader, nullptr);
+    const render::GObjectHandle<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
+    gdk_pixbuf_loader_write(loader.get(), jpeg.data(), jpeg.size(), nullptr);
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
     std::vector<RGBA> pixels;
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get())) {
         width = gdk_pixbuf_get_width(pixbuf);
         height = gdk_pixbuf_get_height(pixbuf);
         const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
@@ -57,7 +58,6 @@ std::vector<RGBA> gdkPixels(const ns::Data& jpeg, int& width, int& height) {
             }
         }
     }
-    g_object_unref(loader);
     return pixels;
 }
 

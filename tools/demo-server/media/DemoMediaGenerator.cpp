@@ -29,11 +29,16 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "Foundation/UniqueHandle.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using Surface = ns::UniqueHandle<cairo_surface_t, cairo_surface_destroy>;
+using Context = ns::UniqueHandle<cairo_t, cairo_destroy>;
 
 struct Rgb {
     double r, g, b;
@@ -48,17 +53,20 @@ constexpr int kPaletteSize = sizeof kPalette / sizeof kPalette[0];
 
 // A landscape-like picture: sky gradient, a sun, hills, and the picture's number in a corner so that pictures
 // are told apart at a glance on the screens.
-cairo_surface_t* drawPicture(int width, int height, int seed, const std::string& label) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
+Surface drawPicture(int width, int height, int seed, const std::string& label) {
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    Context context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
     const Rgb top = kPalette[seed % kPaletteSize];
     const Rgb bottom = kPalette[(seed * 3 + 1) % kPaletteSize];
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
+    {
+        ns::UniqueHandle<cairo_pattern_t, cairo_pattern_destroy> sky(
+            cairo_pattern_create_linear(0, 0, 0, height));
+        cairo_pattern_add_color_stop_rgb(sky.get(), 0, top.r, top.g, top.b);
+        cairo_pattern_add_color_stop_rgb(sky.get(), 1, bottom.r, bottom.g, bottom.b);
+        cairo_set_source(cr, sky.get());
+        cairo_paint(cr);
+    }
 
     cairo_set_source_rgba(cr, 1.0, 0.95, 0.8, 0.85);
     cairo_arc(cr, width * (0.2 + 0.6 * ((seed * 37) % 100) / 100.0), height * 0.3, height * 0.12, 0,
@@ -85,15 +93,16 @@ cairo_surface_t* drawPicture(int width, int height, int seed, const std::string&
     cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
     cairo_move_to(cr, height / 14.0, height - height / 14.0);
     cairo_show_text(cr, label.c_str());
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    context.reset();
+    cairo_surface_flush(surface.get());
     return surface;
 }
 
 // A round avatar-like picture: a head and shoulders on a coloured disc.
-cairo_surface_t* drawAvatar(int size, int seed) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-    cairo_t* cr = cairo_create(surface);
+Surface drawAvatar(int size, int seed) {
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
+    Context context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
     const Rgb back = kPalette[seed % kPaletteSize];
     cairo_set_source_rgb(cr, back.r, back.g, back.b);
     cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0, 0, 2 * M_PI);
@@ -104,26 +113,27 @@ cairo_surface_t* drawAvatar(int size, int seed) {
     cairo_fill(cr);
     cairo_arc(cr, size / 2.0, size * 1.0, size * 0.36, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    context.reset();
+    cairo_surface_flush(surface.get());
     return surface;
 }
 
-bool writePng(cairo_surface_t* surface, const fs::path& file) {
-    return cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+bool writePng(const Surface& surface, const fs::path& file) {
+    return cairo_surface_write_to_png(surface.get(), file.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-bool writeJpeg(cairo_surface_t* surface, const fs::path& file) {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+bool writeJpeg(const Surface& surface, const fs::path& file) {
+    const int width = cairo_image_surface_get_width(surface.get());
+    const int height = cairo_image_surface_get_height(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    const unsigned char* pixels = cairo_image_surface_get_data(surface.get());
+    ns::UniqueHandle<GdkPixbuf, g_object_unref> pixbuf(
+        gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
     if (!pixbuf) {
         return false;
     }
-    guchar* out = gdk_pixbuf_get_pixels(pixbuf);
-    const int outStride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar* out = gdk_pixbuf_get_pixels(pixbuf.get());
+    const int outStride = gdk_pixbuf_get_rowstride(pixbuf.get());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             // Cairo's RGB24 is a native-endian 32-bit word 0x00RRGGBB.
@@ -134,13 +144,12 @@ bool writeJpeg(cairo_surface_t* surface, const fs::path& file) {
             p[2] = word & 0xff;
         }
     }
-    GError* error = nullptr;
-    const gboolean ok = gdk_pixbuf_save(pixbuf, file.c_str(), "jpeg", &error, "quality", "80", nullptr);
-    if (error) {
+    GError* raised = nullptr;
+    const gboolean ok =
+        gdk_pixbuf_save(pixbuf.get(), file.c_str(), "jpeg", &raised, "quality", "80", nullptr);
+    if (ns::UniqueHandle<GError, g_error_free> error(raised); error) {
         std::fprintf(stderr, "demo-media: %s: %s\n", file.c_str(), error->message);
-        g_error_free(error);
     }
-    g_object_unref(pixbuf);
     return ok;
 }
 
@@ -415,9 +424,7 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     auto jpeg = [&](const std::string& name, int width, int height, int seed, const std::string& label) {
-        cairo_surface_t* surface = drawPicture(width, height, seed, label);
-        ok = writeJpeg(surface, root / "pic" / name) && ok;
-        cairo_surface_destroy(surface);
+        ok = writeJpeg(drawPicture(width, height, seed, label), root / "pic" / name) && ok;
     };
     char name[64];
     for (int i = 1; i <= 12; ++i) {
@@ -431,15 +438,13 @@ int main(int argc, char** argv) {
         jpeg("focus-" + std::to_string(i) + ".jpg", 640, 280, 40 + i, "");
     }
     for (int id = 5; id <= 9; ++id) {
-        cairo_surface_t* surface = drawPicture(120, 120, 60 + id, std::to_string(id));
-        ok = writePng(surface, root / "pic" / ("category-" + std::to_string(id) + ".png")) && ok;
-        cairo_surface_destroy(surface);
+        ok = writePng(drawPicture(120, 120, 60 + id, std::to_string(id)),
+                      root / "pic" / ("category-" + std::to_string(id) + ".png")) &&
+             ok;
     }
     for (int i = 1; i <= 4; ++i) {
-        cairo_surface_t* surface = drawAvatar(100, i);
         const std::string file = i == 4 ? "upload.png" : "user-1000" + std::to_string(i) + ".png";
-        ok = writePng(surface, root / "avatar" / file) && ok;
-        cairo_surface_destroy(surface);
+        ok = writePng(drawAvatar(100, i), root / "avatar" / file) && ok;
     }
     for (int i = 1; i <= 6; ++i) {
         ok = writeMp3(render(tune(i, 8.0, 0.4)), root / "music" / ("song-" + std::to_string(i) + ".mp3")) &&
