@@ -34,8 +34,6 @@ public:
         return confirmPasswordTextField_;
     }
     const std::shared_ptr<ui::ImageView>& avartarImageView() const { return avartarImageView_; }
-    const std::shared_ptr<ui::Button>& avatarButton() const { return avatarButton_; }
-    const std::shared_ptr<ui::Button>& commitButton() const { return commitButton_; }
     int orginalY() const { return orginalY_; }
 
     void textFieldDidBeginEditing(ui::TextField& textField) override;

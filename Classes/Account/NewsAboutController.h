@@ -19,7 +19,6 @@ public:
 
     void viewDidLoad() override;
     const std::shared_ptr<ui::TextView>& textView() const { return textView_; }
-    const std::shared_ptr<ui::Button>& focusButton() const { return focusButton_; }
 
     void initFocusBtn();
     void focusUs();

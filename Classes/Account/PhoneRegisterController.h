@@ -22,9 +22,6 @@ public:
 
     void viewDidLoad() override;
 
-    const std::shared_ptr<ui::TextField>& phoneField() const { return emailTextfield_; }
-    const std::shared_ptr<ui::TextField>& codeField() const { return passwordTextField_; }
-    const std::shared_ptr<ui::Button>& sendCodeButton() const { return sendCodeBtn_; }
     const std::shared_ptr<ns::Timer>& timer() const { return timer_; }
     const std::optional<std::string>& verifyTel() const { return verifyTel_; }
 

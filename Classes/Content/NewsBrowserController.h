@@ -45,7 +45,6 @@ public:
     // 0 pop (default), 2 remove the enclosing navigation controller's view, any other dismiss.
     void setCloseMethod(long closeMethod) { closeMethod_ = closeMethod; }
     long closeMethod() const { return closeMethod_; }
-    const std::optional<std::string>& mainPageUrl() const { return firstUrl_; }
 
     // --- View life
     void viewDidLoad() override;
@@ -85,7 +84,6 @@ public:
     const std::shared_ptr<NewsWebPageLoader>& pageLoader() const { return pageLoader_; }
     const HXBrowserPopViewPtr& popView() const { return popView_; }
     const std::shared_ptr<NewsShareFlow>& shareFlow() const { return shareFlow_; }
-    const ui::ButtonPtr& checkLinkButton() const { return checkLinkBtn_; }
     const ui::ButtonPtr& likeButton() const { return likeBtn_; }
     bool isChecking() const { return isChecking_; }
     bool noRequest() const { return pageLoader_ && pageLoader_->noRequest(); }

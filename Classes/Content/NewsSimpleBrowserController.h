@@ -24,7 +24,6 @@ public:
     // initWithWeiboUrlString:level: — microblog-page mode: at level 0 a tapped link opens a new browser at
     // level 1, whose back pops it.
     void initWithWeiboUrlString(const std::optional<std::string>& url, long level);
-    const std::optional<std::string>& mainPageUrl() const { return firstUrl_; }
     // Shown in the bar once the view loads.
     void setNavTitle(const std::optional<std::string>& title) override { navTitle_ = title; }
     const std::optional<std::string>& navTitle() const { return navTitle_; }

@@ -8,6 +8,7 @@
 #include "Render/Image.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Screen.h"
+#include "UIKit/Window.h"
 #include "Utility/UIImageCompatible.h"
 
 namespace {
@@ -71,14 +72,6 @@ void HXIntroduceView::initViewWithComplete(Complete complete, bool bandingWeibo)
     s.window->setWindowLevel(ui::UIWindowLevelStatusBar + 1.0);
     s.window->setHidden(false);  // visible, but the main window stays key
     s.window->addSubview(view);
-}
-
-ui::WindowPtr HXIntroduceView::introductionWindow() {
-    return state().window;
-}
-
-bool HXIntroduceView::isHiding() {
-    return state().hiding;
 }
 
 void HXIntroduceView::updateBandWeibo(bool /*bandingWeibo*/) {

@@ -16,7 +16,6 @@
 #include "UIKit/Button.h"
 #include "UIKit/ScrollView.h"
 #include "UIKit/View.h"
-#include "UIKit/Window.h"
 
 inline constexpr const char* kIntroduceImagesFileName = "Introduce_Images.plist";
 
@@ -35,10 +34,6 @@ public:
     // runs.
     static void initViewWithComplete(Complete complete, bool bandingWeibo);
 
-    // The window while an introduction shows or slides away; none otherwise.
-    static ui::WindowPtr introductionWindow();
-    static bool isHiding();
-
     // Builds the pages; the account-binding box it would also set up is never made.
     void updateBandWeibo(bool bandingWeibo);
     void initIntroduceMainScrollView();
@@ -53,11 +48,6 @@ public:
     const Complete& complete() const { return complete_; }
     void setComplete(Complete complete) { complete_ = std::move(complete); }
     const std::vector<std::string>& introduceImageNames() const { return introduceImageNames_; }
-    const std::shared_ptr<ui::ScrollView>& introduceMainScrollView() const {
-        return introduceMainScrollView_;
-    }
-    // The start button on the last page; none without pages.
-    const std::shared_ptr<ui::Button>& startButton() const { return startButton_; }
 
     static constexpr double kStartButtonWidth = 80;
     static constexpr double kStartButtonHeight = 46;

@@ -40,7 +40,6 @@ public:
     void setPanIsValid(bool valid) override;
 
     const std::shared_ptr<FavoriteNewsView>& favoriteNewsView() const { return favoriteNewsView_; }
-    const std::shared_ptr<HXAlphaButton>& rightButton() const { return rightButton_; }
     bool rightBarButtonState() const { return rightBarButtonState_; }
 
     static constexpr const char* kEditTitle = "编辑";

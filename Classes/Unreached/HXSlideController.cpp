@@ -278,10 +278,6 @@ void HXSlideController::removeAttributeForController(const HXViewControllerPtr& 
     if (controller) attributesDict_.erase(controller->identifier());
 }
 
-bool HXSlideController::hasAttributeForController(const HXViewControllerPtr& controller) const {
-    return controller && attributesDict_.count(controller->identifier()) > 0;
-}
-
 // --- Frame observation
 
 bool HXSlideController::hasObservedController(const HXViewControllerPtr& controller) const {

@@ -125,7 +125,6 @@ public:
     // All NO for a screen without an entry.
     HXSlideAttribute attributeForController(const HXViewControllerPtr& controller) const;
     void removeAttributeForController(const HXViewControllerPtr& controller);
-    bool hasAttributeForController(const HXViewControllerPtr& controller) const;
 
     // --- Frame observation
     bool hasObservedController(const HXViewControllerPtr& controller) const;

@@ -76,7 +76,6 @@ public:
     int itemSpace() const { return itemSpace_; }
     void setItemSpace(int space) { itemSpace_ = space; }
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<HXBadgeButton>& rightButton() const { return rightButton_; }
     bool canScroll() const { return canScroll_; }
     int selectedIndex() const { return userSelectedButtonTag_ - kFirstTag; }
 

@@ -37,6 +37,7 @@
 #include "UIKit/Window.h"
 #include "Utility/DataBase/HXDataBase.h"
 #include "support/TempDir.h"
+#include "support/ViewFinder.h"
 #include "tools/demo-server/DemoServer.h"
 
 namespace {
@@ -105,7 +106,8 @@ protected:
     }
     void endProcess() {
         // An introduction still up goes without its completion.
-        if (auto window = HXIntroduceView::introductionWindow(); window && !window->subviews().empty()) {
+        if (auto window = testing_support::findWindowWith<HXIntroduceView>();
+            window && !window->subviews().empty()) {
             if (auto view = std::dynamic_pointer_cast<HXIntroduceView>(window->subviews()[0])) {
                 view->setComplete(nullptr);
                 view->hide();
@@ -184,7 +186,7 @@ TEST_F(AppDelegateTest, FreshInstallShowsTheIntroductionAndBuildsTheMainViewOnly
               withFirstView(kBeforeFirstView, "step: launchFirstView new=YES upgrade=NO recorded=10000"));
 
     // The introduction covers everything; nothing of the main view exists yet.
-    auto introduction = HXIntroduceView::introductionWindow();
+    auto introduction = testing_support::findWindowWith<HXIntroduceView>();
     ASSERT_TRUE(introduction);
     EXPECT_FALSE(delegate->slideNaviController());
     EXPECT_FALSE(delegate->window()->isKeyWindow());
@@ -200,9 +202,9 @@ TEST_F(AppDelegateTest, FreshInstallShowsTheIntroductionAndBuildsTheMainViewOnly
     EXPECT_TRUE(delegate->window()->isKeyWindow());
     ASSERT_TRUE(tabs());
     EXPECT_EQ(tabs()->selectedIndex(), 1u);
-    EXPECT_TRUE(HXIntroduceView::introductionWindow());
+    EXPECT_TRUE(testing_support::findWindowWith<HXIntroduceView>());
     advance(HXIntroduceView::kHideDuration + 0.1);
-    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_FALSE(testing_support::findWindowWith<HXIntroduceView>());
 }
 
 TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
@@ -222,7 +224,7 @@ TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
     EXPECT_EQ(
         startUpSteps(),
         studyShown(withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=YES recorded=900")));
-    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_FALSE(testing_support::findWindowWith<HXIntroduceView>());
     EXPECT_TRUE(tabs());
     EXPECT_EQ(delegate->core()->platformManager()->platform()->oldVersion(), 10000);
     endProcess();
@@ -232,7 +234,7 @@ TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
     EXPECT_EQ(startUpSteps(),
               studyShown(
                   withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=NO recorded=10000")));
-    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_FALSE(testing_support::findWindowWith<HXIntroduceView>());
     EXPECT_TRUE(tabs());
 }
 

@@ -13,6 +13,8 @@
 #include "UIKit/ImagePickerController.h"
 #include "UIKit/InteractionTesting.h"
 #include "Widgets/TipHandler.h"
+#include "support/ViewDumpFixture.h"
+#include "support/ViewFinder.h"
 
 namespace {
 
@@ -39,6 +41,18 @@ protected:
         return std::dynamic_pointer_cast<Screen>(loginStack->viewControllers().back());
     }
 
+    // The phone step's entries, found as the user sees them.
+    static std::shared_ptr<ui::TextField> phoneField(PhoneRegisterController& phone) {
+        return testing_support::findFieldWithPlaceholder(phone.view(), "请输入手机号");
+    }
+    static std::shared_ptr<ui::TextField> codeField(PhoneRegisterController& phone) {
+        return testing_support::findFieldWithPlaceholder(phone.view(), "请输入验证码");
+    }
+    // The get-code button, by its title before any countdown.
+    static std::shared_ptr<ui::Button> codeButton(PhoneRegisterController& phone) {
+        return testing_support::findViewWithText<ui::Button>(phone.view(), "获取验证码");
+    }
+
     std::shared_ptr<HXSlideNavigationController> loginStack;
 };
 
@@ -55,6 +69,7 @@ TEST_F(LoginRegistrationTest, LoginChecksItsEntriesBeforeSending) {
         {" de mo ", " x ", nullptr},
     };
     auto login = presentLogin();
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*login->view()), "login"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("[") + c.name + "][" + c.password + "]");
         const std::size_t before = requestsTo("mavelotte/login.json");
@@ -120,15 +135,19 @@ TEST_F(LoginRegistrationTest, TheCodeButtonCountsDownFor120Seconds) {
     auto phone = std::make_shared<PhoneRegisterController>();
     loginStack->pushViewController(phone, false);
     ns::testing::runUntilIdle();
-    auto title = [&] { return phone->sendCodeButton()->titleForState(ui::UIControlStateNormal); };
+    const auto button = codeButton(*phone);
+    ASSERT_TRUE(button);
+    auto title = [&] { return button->titleForState(ui::UIControlStateNormal); };
     EXPECT_EQ(title(), "获取验证码");
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*phone->view()), "phone-register"));
 
-    phone->phoneField()->setText("1380000000");
+    phoneField(*phone)->setText("1380000000");
     phone->sendCode();
     EXPECT_EQ(toasts().back(), "请输入11位手机号");
     EXPECT_FALSE(phone->timer());
 
-    phone->phoneField()->setText("13800000009");
+    phoneField(*phone)->setText("13800000009");
     phone->sendCode();
     EXPECT_EQ(title(), "120秒后重新获取");
     ns::testing::advance(1.0);
@@ -148,12 +167,14 @@ TEST_F(LoginRegistrationTest, AFailedCodeRequestEndsTheCountdownWithTheServersTe
     auto phone = std::make_shared<PhoneRegisterController>();
     loginStack->pushViewController(phone, false);
     ns::testing::runUntilIdle();
-    phone->phoneField()->setText("13800000001");
+    const auto button = codeButton(*phone);
+    ASSERT_TRUE(button);
+    phoneField(*phone)->setText("13800000001");
     phone->sendCode();
     ns::testing::advance(5);
     ASSERT_TRUE(waitFor(UserVerifyCode_Notification));
     EXPECT_EQ(toasts().back(), "该手机号已注册");
-    EXPECT_EQ(phone->sendCodeButton()->titleForState(ui::UIControlStateNormal), "重新获取验证码");
+    EXPECT_EQ(button->titleForState(ui::UIControlStateNormal), "重新获取验证码");
 
     demo::ScriptedReply bare;
     bare.body = R"({"RESULT":1})";
@@ -168,8 +189,8 @@ TEST_F(LoginRegistrationTest, NextNeedsTheCodeAndTheNumberItWasSentTo) {
     auto phone = std::make_shared<PhoneRegisterController>();
     loginStack->pushViewController(phone, false);
     ns::testing::runUntilIdle();
-    phone->codeField()->setText("246810");
-    phone->phoneField()->setText("13800000009");
+    codeField(*phone)->setText("246810");
+    phoneField(*phone)->setText("13800000009");
     phone->pressToNext();
     EXPECT_EQ(toasts().back(), "验证码不正确") << "before any reply no code passes";
 
@@ -189,8 +210,8 @@ TEST_F(LoginRegistrationTest, NextNeedsTheCodeAndTheNumberItWasSentTo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phone);
-        phone->phoneField()->setText(c.phone);
-        phone->codeField()->setText(c.code);
+        phoneField(*phone)->setText(c.phone);
+        codeField(*phone)->setText(c.code);
         const std::size_t toastsBefore = toasts().size();
         phone->pressToNext();
         ns::testing::advance(0.5);
@@ -211,7 +232,7 @@ TEST_F(LoginRegistrationTest, ANewCodeRequestMakesTheOldCodeUseless) {
     auto phone = std::make_shared<PhoneRegisterController>();
     loginStack->pushViewController(phone, false);
     ns::testing::runUntilIdle();
-    phone->phoneField()->setText("13800000009");
+    phoneField(*phone)->setText("13800000009");
     phone->sendCode();
     ASSERT_TRUE(waitFor(UserVerifyCode_Notification));
     ns::testing::advance(121);  // the countdown is over
@@ -220,12 +241,12 @@ TEST_F(LoginRegistrationTest, ANewCodeRequestMakesTheOldCodeUseless) {
     held.body = R"({"RESULT":0,"CODE":"555555"})";
     server->pushReply("mavelotte/sms.json", held);
     phone->sendCode();
-    phone->codeField()->setText("246810");
+    codeField(*phone)->setText("246810");
     phone->pressToNext();
     EXPECT_EQ(toasts().back(), "验证码不正确");
     server->openGate("sms");
     ASSERT_TRUE(waitFor(UserVerifyCode_Notification, 2));
-    phone->codeField()->setText("555555");
+    codeField(*phone)->setText("555555");
     const std::size_t toastsBefore = toasts().size();
     phone->pressToNext();
     EXPECT_EQ(toasts().size(), toastsBefore);
@@ -248,13 +269,15 @@ TEST_F(LoginRegistrationTest, RegistrationFormChecksItsEntries) {
         {"newuser", "a", " ", "请确认密码"},    {"newuser", "ab", "ba", "两次密码不一致"},
         {"newuser", "a b", "ab", nullptr},
     };
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*form->view()), "registration"));
     auto view = form->registerView();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.password + "/" + c.confirmation);
         view->emailTextfield()->setText(c.name);
         view->passwordTextField()->setText(c.password);
         view->confirmPasswordTextField()->setText(c.confirmation);
-        ui::testing::tap(view->commitButton());
+        ui::testing::tap(testing_support::findViewWithImage<ui::Button>(view, "register_commit_btn"));
         if (c.toast) {
             EXPECT_EQ(toasts().back(), c.toast);
         } else {
@@ -276,7 +299,8 @@ TEST_F(LoginRegistrationTest, RegistrationWithAPickedAvatarStoresUploadsAndClose
     ns::testing::runUntilIdle();
     auto view = form->registerView();
 
-    ui::testing::tap(view->avatarButton());
+    // The avatar picture takes the tap.
+    ui::testing::tap(testing_support::findViewWithImage<ui::ImageView>(view, "register_avartar_bg"));
     ui::testing::chooseActionSheetButton("拍照");  // no camera on this device: the library opens
     ns::testing::advance(0.5);
     auto picker = ui::ImagePickerController::visiblePicker();

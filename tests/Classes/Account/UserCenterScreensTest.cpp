@@ -22,6 +22,8 @@
 #include "UIKit/NavigationItem.h"
 #include "UIKit/Pasteboard.h"
 #include "UIKit/Recorder.h"
+#include "support/ViewDumpFixture.h"
+#include "support/ViewFinder.h"
 
 namespace {
 
@@ -176,6 +178,8 @@ TEST_F(UserCenterTest, ProfileSubmitsFilledRowsAndGoesBackOnSuccess) {
     ns::testing::runUntilIdle();
     EXPECT_EQ(edit->editViewArray()[0]->textField()->text(), "demo");
     EXPECT_EQ(edit->editViewArray()[6]->textField()->placeholder(), "未绑定");
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*edit->view()), "profile-edit"));
     edit->editViewArray()[7]->textField()->setText("");    // the signature cleared
     edit->editViewArray()[1]->textField()->setText("  ");  // blanks count as filled
 
@@ -205,6 +209,8 @@ TEST_F(UserCenterTest, FeedbackChecksBothTextsAndClosesHalfASecondAfterSuccess) 
     auto feedback = std::make_shared<HXFeedbackViewController>();
     stack->pushViewController(feedback, false);
     ns::testing::runUntilIdle();
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*feedback->view()), "feedback"));
 
     feedback->emailField()->setText("   ");
     feedback->contentTextView()->setText("好");
@@ -267,10 +273,15 @@ TEST_F(UserCenterTest, AboutShowsItsTextAndTheFollowButtonBelowIt) {
     auto about = std::make_shared<NewsAboutController>();
     show(about);
     EXPECT_NE(about->textView()->text().find("关于本应用"), std::string::npos);
-    EXPECT_FALSE(about->focusButton());
+    auto followButton = [&] {
+        return testing_support::findViewWithImage<ui::Button>(about->view(), "aboutus_focus");
+    };
+    EXPECT_FALSE(followButton());
     ns::testing::advance(0.1);
-    ASSERT_TRUE(about->focusButton());
-    EXPECT_EQ(about->focusButton()->frame().origin.y, about->textView()->contentSize().height + 5);
+    ASSERT_TRUE(followButton());
+    EXPECT_EQ(followButton()->superview(), about->textView());
+    EXPECT_EQ(followButton()->frame().origin.y, about->textView()->contentSize().height + 5);
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*about->view()), "about"));
 }
 
 TEST_F(UserCenterTest, AFourFingerPressVibratesOnceAndCopiesTheTokenAndTheDeviceId) {
@@ -332,6 +343,8 @@ TEST_F(FavouritesTest, RowsAreNewestFirstAndASwipeDeletesFromTheStore) {
     auto cell = list->contentTableView()->cellForRowAtIndexPath({0, 0});
     EXPECT_EQ(cell->detailTextLabel()->text().size(), 10u) << "the day only: yyyy-MM-dd";
     EXPECT_EQ(list->contentTableView()->rectForRowAtIndexPath({0, 0}).size.height, 70);
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*list->view()), "favourites"));
 
     auto table = list->contentTableView();
     ASSERT_TRUE(ui::testing::swipeToDelete(*table, {0, 0}));

@@ -22,6 +22,7 @@
 #include "UIKit/Recorder.h"
 #include "UIKit/Slider.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -153,6 +154,15 @@ TEST_F(ClassicArticleControllerTest, OpensOnTheTappedEssayAndReadsItHalfASecondL
               (ui::Size{2, 3}));
     EXPECT_EQ(bar()->progressSlider()->minimumTrackImageForState(ui::UIControlStateNormal)->size(),
               (ui::Size{225, 3}));
+    // The times, the slider, the lyric line and the play button's picture follow the decoder, which runs on
+    // threads of its own.
+    const auto& player = *bar();
+    EXPECT_TRUE(testing_support::matchesDumpFixture(
+        testing_support::stableDump(
+            *reader->view(),
+            {{player.playTimeLabel().get(), player.playTotalTimeLabel().get(), player.progressSlider().get(),
+              player.LRCTableView().get(), player.buttonPlayPause().get()}}),
+        "essay-reader"));
 }
 
 TEST_F(ClassicArticleControllerTest, ThePageFollowsTheTrackAndRecordingsAreFiledUnderIt) {

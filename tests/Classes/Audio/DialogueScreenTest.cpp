@@ -23,6 +23,7 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationItem.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/ViewDumpFixture.h"
 #include "tools/demo-server/DemoServer.h"
 
 namespace {
@@ -161,6 +162,7 @@ TEST_F(DialogueScreenTest, ListsItsOwnItemsLinesWithTheFirstSelected) {
     EXPECT_EQ(screen->footerView()->frame(), (ui::Rect{0, 568 - 49, 320, 49}));
     EXPECT_EQ(screen->continuePlayBtn()->frame(), (ui::Rect{15, 12, 25, 25}));
     EXPECT_FALSE(screen->continuePlayBtn()->isSelected());
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "dialogue"));
 
     // An answer for another item, even one of equal contents, changes nothing.
     auto twin = std::make_shared<SubjectAbstract>();

@@ -27,6 +27,7 @@
 #include "UIKit/Event.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/Responder.h"
+#include "support/ViewDumpFixture.h"
 #include "tools/demo-server/DemoServer.h"
 
 namespace {
@@ -169,6 +170,11 @@ TEST_F(MusicScreensTest, OpeningASongLaysOutThePageAndPlaysTheListFromIt) {
         runUntilIdle();
         return page->singerPhoto()->image() != nullptr;
     }));
+    // The playing time, the slider and the lyric line move with the clock the decoder keeps up with.
+    EXPECT_TRUE(testing_support::matchesDumpFixture(
+        testing_support::stableDump(*page->view(), {{bar->playTimeLabel().get(), bar->progressSlider().get(),
+                                                     bar->LRCTableView().get()}}),
+        "music-page"));
 
     EXPECT_TRUE(ui::Application::sharedApplication().isReceivingRemoteControlEvents());
     EXPECT_TRUE(page->isFirstResponder());
@@ -415,6 +421,7 @@ TEST_F(MyMusicTest, TheThirdOfFiveSongsPlaysTheListFromItsFiles) {
     download(songs, {true, false, true, false, true});
     auto list = showList(5);
     EXPECT_TRUE(list->coverView()->isHidden());
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*list->view()), "my-music"));
     list->tableViewDidSelectRowAtIndexPath(*list->contentTableView(), {0, 2});
     ns::testing::advance(0.5);  // the push slides in
     auto page = std::dynamic_pointer_cast<PlayerSuperViewController>(stack->viewControllers().back());

@@ -19,6 +19,7 @@
 #include "Model/RecordAbstract.h"
 #include "UIKit/NavigationItem.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ TEST_F(MyDownloadListTest, DeletingTheSelectedRowStopsItsSoundAndTheNextLineTake
     EXPECT_EQ(screen->selectedIndex(), 0);
     ASSERT_TRUE(screen->footerView());
     EXPECT_TRUE(row(0)->selected());
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "my-audio"));
 
     // Played from its downloaded file, with no request.
     press(row(0)->audioButton());

@@ -20,6 +20,7 @@
 #include "Shell/HXSlideNavigationController.h"
 #include "UIKit/TableViewCell.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST_F(MyRecordListTest, NoRecordingsOrAnUnreadableStoreShowOnlyTheEmptyCover) {
 
 TEST_F(MyRecordListTest, RowsShowTheirLineAndPlayOneAtATime) {
     keep("601", "第一句", fixture("tone-3s.mp3"));
+    ns::testing::advance(1);  // a second apart, so the dump below lists them in one order
     keep("602", "第二句", fixture("tone-3s.mp3"));
     showList();
     ASSERT_EQ(list->contentTableView()->numberOfRowsInSection(0), 2);
@@ -130,6 +132,8 @@ TEST_F(MyRecordListTest, RowsShowTheirLineAndPlayOneAtATime) {
     EXPECT_EQ(first->dateLabel()->text().size(), 10u) << "yyyy-MM-dd";
     EXPECT_EQ(first->recordAudioButton()->frame(), (ui::Rect{255, 15, 50, 50}));
     EXPECT_EQ(first->recordAudioButton()->audioButtonType(), AudioButton::kNormal);
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*list->view()), "my-recordings"));
 
     // Row A plays, pauses where it is and resumes from there.
     tap(0);

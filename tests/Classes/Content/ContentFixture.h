@@ -60,6 +60,18 @@ protected:
         ns::testing::runUntilIdle();
     }
 
+    // Lets the loads the screen started (pages, pictures) land: the server has seen no new request for a
+    // while and the main queue is idle. What a dump shows afterwards is the same on every run.
+    void settle() {
+        for (std::size_t seen = server->requests().size();;) {
+            ns::testing::spinUntil([] { return false; }, 0.3);
+            ns::testing::runUntilIdle();
+            const std::size_t now = server->requests().size();
+            if (now == seen) break;
+            seen = now;
+        }
+    }
+
     ui::testing::UIKitTestScope uikit;
     testing_support::TempDir home;
     std::unique_ptr<demo::DemoServer> server;

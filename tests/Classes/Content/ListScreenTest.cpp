@@ -42,6 +42,7 @@
 #include "Widgets/HXImageScrollView.h"
 #include "Widgets/HXLoadMoreControl.h"
 #include "Widgets/HXRefreshControl.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -171,6 +172,8 @@ TEST_F(ListScreenTest, StudyListComesFromTheServerMeasuredOffMainAndShownOnMain)
     ASSERT_NE(request, requests.end());
     ASSERT_TRUE(request->fields);
     EXPECT_EQ((*request->fields)["STUDY_ID"].text(), "1");
+    settle();
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "study-list"));
 }
 
 TEST_F(ListScreenTest, StoredPageShowsFirstAndThePageFromTheServerReplacesIt) {
@@ -343,6 +346,8 @@ TEST_F(ListScreenTest, SongRowOpensTheMusicPageOnTheWholeList) {
     show(screen);
     ASSERT_TRUE(waitForRows(screen, 2));
     const long rows = screen->contentTableView()->numberOfRowsInSection(0);
+    settle();
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "recommend-list"));
 
     tapRow(screen, 1);
     auto page = std::dynamic_pointer_cast<MusicPage>(stack->currentViewController());
@@ -372,7 +377,10 @@ TEST_F(ListScreenTest, ArticleRowOpensTheBrowserAndIsReadWhenTheListShowsAgain) 
     auto browser = std::dynamic_pointer_cast<NewsBrowserController>(stack->currentViewController());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->currentAbstract(), article);
-    EXPECT_EQ(browser->mainPageUrl(), page);
+    EXPECT_TRUE(spinUntil([&] {
+        const auto& request = browser->webView()->request();
+        return request && request->URL() == page;
+    })) << "the browser loads the item's link";
     stack->popViewControllerAnimated(false);
     advance(0.5);
     EXPECT_TRUE(newsManagerOf(*CoreDunMar::sharedCore())->isHaveReadWithArticleId(std::string("8801")))
@@ -418,6 +426,9 @@ TEST_F(ListScreenTest, CategoryGridSwitchesTheRecommendationListAndTheTabBringsI
     EXPECT_EQ(buttons[8]->tag(), 108);
     ASSERT_TRUE(spinUntil([&] { return grid->headerView() && !grid->headerView()->abstracts().empty(); }));
     EXPECT_EQ(grid->headerView()->frame(), (ui::Rect{0, 64, 320, 184}));
+    settle();
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*grid->view()),
+                                                    "recommend-categories"));
 
     ui::testing::tap(buttons[0]);  // 每日推荐
     advance(0.5);
@@ -530,6 +541,9 @@ TEST_F(ListScreenTest, StudyCategoriesListTheirLearnersAndOpenTheirTexts) {
     EXPECT_TRUE(categories->coverView()->isHidden());
     auto& table = *categories->contentTableView();
     EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).size.height, 103);
+    settle();
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*window), "study-categories"));
 
     SubjectChannelView view({0, 0, 320, 103});
     auto channel = std::make_shared<SubjectChannel>();
@@ -549,6 +563,9 @@ TEST_F(ListScreenTest, StudyCategoriesListTheirLearnersAndOpenTheirTexts) {
     EXPECT_EQ(texts->contentTableView()->frame().minY(), 64) << "under the bar, without insets";
     ASSERT_TRUE(waitForRows(texts));
     EXPECT_EQ(texts->contentTableView()->cellForRowAtIndexPath({0, 0})->className(), "NewsCellSubject");
+    settle();
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*texts->view()),
+                                                    "study-category-texts"));
     EXPECT_EQ(events(), std::vector<std::string>{"event 2"});
     std::weak_ptr<DunmarSimpleViewController> gone = texts;
     texts = nullptr;
@@ -576,6 +593,8 @@ TEST_F(ListScreenTest, OpenedNoticeComesBackOnWhite) {
     auto notices = std::make_shared<NoticeVIewController>(channel);
     show(notices);
     ASSERT_TRUE(waitForRows(notices));
+    settle();
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "notice-list"));
     auto ground = [&] {
         auto cell =
             std::dynamic_pointer_cast<NoticeCell>(notices->contentTableView()->cellForRowAtIndexPath({0, 0}));

@@ -13,6 +13,8 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/ViewDumpFixture.h"
+#include "support/ViewFinder.h"
 
 namespace {
 
@@ -46,6 +48,10 @@ protected:
                !browser.coverView()->retryButton()->isHidden();
     }
     std::vector<std::string> toasts() { return ui::testing::recordedSummaries("toast"); }
+    // The footer's source-page button, by its picture.
+    static ui::ButtonPtr sourceButton(NewsBrowserController& browser) {
+        return testing_support::findViewWithImage<ui::Button>(browser.view(), "article_checkLink");
+    }
     // The footer lies under the page: scrolled to the end, it can be tapped.
     static void showFooter(NewsBrowserController& browser) {
         const auto& page = browser.webView()->scrollView();
@@ -66,6 +72,11 @@ TEST_F(NewsBrowserControllerTest, LoadsTheItemsPageWithTheReaderHeaderUnderTheCo
     ASSERT_TRUE(waitForPage(*browser->webView()));
     EXPECT_TRUE(browser->coverView()->isHidden());
     EXPECT_NE(browser->webView()->pageText().find("老街的茶馆"), std::string::npos);
+    // The stored like state has been looked up too: the footer shows it.
+    ASSERT_TRUE(spinUntil([&] { return !browser->isChecking(); }));
+    settle();
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*browser->view()),
+                                                    "article-browser"));
     ASSERT_EQ(requestsFor("pages/article/2.html"), 1u);
     const auto sent = lastRequestFor("pages/article/2.html");
     EXPECT_EQ(sent.header("X-User-Agent"),
@@ -163,19 +174,22 @@ TEST_F(NewsBrowserControllerTest, ARetriedPageThatNeverAnswersLeavesItsCoverAfte
 TEST_F(NewsBrowserControllerTest, FooterSitsUnderThePageAndFollowsItsHeight) {
     auto browser = openLoaded(article(server->urlFor("pages/article/1.html"), 7));
     ASSERT_TRUE(browser->likeButton());
-    ASSERT_TRUE(browser->checkLinkButton());
+    const auto source = sourceButton(*browser);
+    ASSERT_TRUE(source);
     const auto& page = browser->webView()->scrollView();
     EXPECT_EQ(browser->likeButton()->superview(), page);
     const double height = page->contentSize().height;
     ASSERT_GT(height, 0);
-    EXPECT_EQ(browser->checkLinkButton()->frame(), (ui::Rect{15, height + 15, 65, 28}));
+    EXPECT_EQ(source->superview(), page);
+    EXPECT_EQ(source->frame(), (ui::Rect{15, height + 15, 65, 28}));
     EXPECT_EQ(browser->likeButton()->frame(), (ui::Rect{230, height + 15, 90, 28}));
     EXPECT_EQ(browser->likeButton()->titleForState(ui::UIControlStateNormal), "7");
 
     const auto like = browser->likeButton();
     page->setContentSize({320, 2000});
     EXPECT_EQ(browser->likeButton(), like) << "made once";
-    EXPECT_EQ(browser->checkLinkButton()->frame().origin.y, 2015);
+    EXPECT_EQ(sourceButton(*browser), source) << "made once";
+    EXPECT_EQ(source->frame().origin.y, 2015);
     EXPECT_EQ(browser->likeButton()->frame().origin.y, 2015);
 }
 
@@ -185,7 +199,7 @@ TEST_F(NewsBrowserControllerTest, NoFooterWithoutAnItem) {
     push(browser);
     ASSERT_TRUE(waitForPage(*browser->webView()));
     EXPECT_FALSE(browser->likeButton());
-    EXPECT_FALSE(browser->checkLinkButton());
+    EXPECT_FALSE(sourceButton(*browser));
 }
 
 TEST_F(NewsBrowserControllerTest, ALikeCountsOnceAndIsStored) {
@@ -304,11 +318,12 @@ TEST_F(NewsBrowserControllerTest, TheSourceButtonOpensThePlainBrowserOnTheItemsL
     auto item = article(server->urlFor("pages/article/2.html"));
     auto browser = openLoaded(item);
     showFooter(*browser);
-    ui::testing::tap(browser->checkLinkButton());
+    ui::testing::tap(sourceButton(*browser));
     advance(0.5);
     auto source = std::dynamic_pointer_cast<NewsSimpleBrowserController>(stack->currentViewController());
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->mainPageUrl(), item->link());
+    ASSERT_TRUE(waitForPage(*source->webView()));
+    EXPECT_EQ(source->webView()->request()->URL(), item->link());
     EXPECT_EQ(source->navTitle(), item->title());
 }
 

@@ -7,6 +7,7 @@
 #include "Content/NewsSimpleBrowserController.h"
 #include "UIKit/InteractionTesting.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ TEST_F(NewsSimpleBrowserControllerTest, BackWalksThePagesHistoryThenCloses) {
     ASSERT_TRUE(waitForPage(*browser->webView()));
     EXPECT_TRUE(browser->coverView()->isHidden());
     EXPECT_EQ(browser->webView()->scrollView()->contentInset(), (ui::EdgeInsets{64, 0, 0, 0}));
+    settle();
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*browser->view()), "page-browser"));
     ASSERT_TRUE(follow(*browser->webView(), "阅读原文"));
     ASSERT_TRUE(follow(*browser->webView(), "相关报道"));
     EXPECT_EQ(browser->webView()->request()->URL(), server->urlFor("pages/source/2.html"));
@@ -82,12 +86,12 @@ TEST_F(NewsSimpleBrowserControllerTest, MicroblogPagesOpenTappedLinksInABrowserO
     auto inner = std::dynamic_pointer_cast<NewsSimpleBrowserController>(stack->currentViewController());
     ASSERT_TRUE(inner);
     ASSERT_NE(inner, browser);
-    EXPECT_EQ(inner->mainPageUrl(), server->urlFor("pages/source/2.html"));
     EXPECT_EQ(inner->level(), 1);
     EXPECT_EQ(browser->webView()->request()->URL(), server->urlFor("pages/source/1.html"));
+    ASSERT_TRUE(waitForPage(*inner->webView()));
+    EXPECT_EQ(inner->webView()->request()->URL(), server->urlFor("pages/source/2.html"));
 
     // At level 1 links load in place, and back pops the screen.
-    ASSERT_TRUE(waitForPage(*inner->webView()));
     ASSERT_TRUE(follow(*inner->webView(), "相关报道"));
     inner->backButtonPressed();
     advance(0.5);

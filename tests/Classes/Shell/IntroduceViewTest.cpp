@@ -17,6 +17,8 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/UIKitTesting.h"
 #include "support/TempDir.h"
+#include "support/ViewDumpFixture.h"
+#include "support/ViewFinder.h"
 
 namespace {
 
@@ -49,10 +51,18 @@ protected:
         ASSERT_TRUE(data);
         ASSERT_TRUE(ns::writeToFile(*data, bundle.file(kIntroduceImagesFileName)));
     }
-    std::shared_ptr<HXIntroduceView> shownView() {
-        auto window = HXIntroduceView::introductionWindow();
-        if (!window || window->subviews().empty()) return nullptr;
-        return std::dynamic_pointer_cast<HXIntroduceView>(window->subviews()[0]);
+    // The visible window that shows an introduction; none when none shows.
+    static ui::WindowPtr introductionWindow() { return testing_support::findWindowWith<HXIntroduceView>(); }
+    static std::shared_ptr<HXIntroduceView> shownView() {
+        return testing_support::findView<HXIntroduceView>(introductionWindow());
+    }
+    // The start button, the one button of the introduction.
+    static ui::ButtonPtr startButtonOf(const std::shared_ptr<HXIntroduceView>& view) {
+        return testing_support::findView<ui::Button>(view);
+    }
+    // The paging row of pictures.
+    static std::shared_ptr<ui::ScrollView> pagesOf(const std::shared_ptr<HXIntroduceView>& view) {
+        return testing_support::findView<ui::ScrollView>(view);
     }
 
     ui::testing::UIKitTestScope uikit;
@@ -63,35 +73,38 @@ protected:
 TEST_F(IntroduceViewTest, PagesFillTheScreenAndHalfAPointPastTheLastEndsIt) {
     writePageList({"introduce_1", "introduce_2", "introduce_3"});
     HXIntroduceView::showWithComplete([this] { ++completions; });
-    auto window = HXIntroduceView::introductionWindow();
+    auto window = introductionWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowLevel(), ui::UIWindowLevelStatusBar + 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isKeyWindow());
     auto view = shownView();
     ASSERT_TRUE(view);
-    auto scroll = view->introduceMainScrollView();
+    auto scroll = pagesOf(view);
+    ASSERT_TRUE(scroll);
     EXPECT_EQ(scroll->contentSize(), (ui::Size{960.5, 480}));
     ASSERT_EQ(scroll->subviews().size(), 3u);
     EXPECT_EQ(scroll->subviews()[2]->frame(), (ui::Rect{640, 0, 320, 480}));
-    ASSERT_TRUE(view->startButton());
-    EXPECT_EQ(view->startButton()->superview(), scroll->subviews()[2]);
-    EXPECT_EQ(view->startButton()->frame(), (ui::Rect{120, 434, 80, 46}));
+    ASSERT_TRUE(startButtonOf(view));
+    EXPECT_EQ(startButtonOf(view)->superview(), scroll->subviews()[2]);
+    EXPECT_EQ(startButtonOf(view)->frame(), (ui::Rect{120, 434, 80, 46}));
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "introduction"));
 
     scroll->setContentOffset({640, 0});
     runUntilIdle();
     EXPECT_EQ(completions, 0) << "the last page alone ends nothing";
-    EXPECT_FALSE(HXIntroduceView::isHiding());
+    EXPECT_FALSE(ui::testing::animationsRunning()) << "nothing slides away";
 
     scroll->setContentOffset({640.5, 0});
     EXPECT_EQ(completions, 0) << "the hiding waits until the scroll call-back has returned";
     runUntilIdle();
     EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(HXIntroduceView::isHiding());
+    EXPECT_EQ(introductionWindow(), window) << "still up while it slides away";
+    EXPECT_TRUE(ui::testing::animationsRunning());
     advance(HXIntroduceView::kHideDuration + 0.1);
-    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_FALSE(introductionWindow());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(HXIntroduceView::isHiding());
+    EXPECT_FALSE(ui::testing::animationsRunning()) << "done sliding";
     EXPECT_EQ(window->frame().origin.x, -340) << "slid out to the left";
 }
 
@@ -100,13 +113,13 @@ TEST_F(IntroduceViewTest, CompletionRunsOnceAndBeforeTheWindowMoves) {
     double windowXAtCompletion = -1;
     HXIntroduceView::showWithComplete([&] {
         ++completions;
-        windowXAtCompletion = HXIntroduceView::introductionWindow()->frame().origin.x;
+        windowXAtCompletion = introductionWindow()->frame().origin.x;
     });
     auto view = shownView();
     ASSERT_TRUE(view);
-    view->introduceMainScrollView()->setContentOffset({320, 0});
-    ui::testing::tap(view->startButton());
-    ui::testing::tap(view->startButton());
+    pagesOf(view)->setContentOffset({320, 0});
+    ui::testing::tap(startButtonOf(view));
+    ui::testing::tap(startButtonOf(view));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(windowXAtCompletion, 0);
 
@@ -115,11 +128,11 @@ TEST_F(IntroduceViewTest, CompletionRunsOnceAndBeforeTheWindowMoves) {
     HXIntroduceView::showWithComplete([&] { ++ignored; });
     advance(HXIntroduceView::kHideDuration + 0.1);
     EXPECT_EQ(ignored, 0);
-    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_FALSE(introductionWindow());
 
     // Once it is gone a new one shows.
     HXIntroduceView::showWithComplete([&] { ++ignored; });
-    EXPECT_TRUE(HXIntroduceView::introductionWindow());
+    EXPECT_TRUE(introductionWindow());
     EXPECT_EQ(ignored, 0);
 }
 
@@ -128,9 +141,9 @@ TEST_F(IntroduceViewTest, SinglePageCarriesTheStartButtonAndASwipeOnItEnds) {
     HXIntroduceView::showWithComplete([this] { ++completions; });
     auto view = shownView();
     ASSERT_TRUE(view);
-    ASSERT_TRUE(view->startButton());
-    EXPECT_EQ(view->startButton()->superview(), view->introduceMainScrollView()->subviews()[0]);
-    view->introduceMainScrollView()->setContentOffset({0.5, 0});
+    ASSERT_TRUE(startButtonOf(view));
+    EXPECT_EQ(startButtonOf(view)->superview(), pagesOf(view)->subviews()[0]);
+    pagesOf(view)->setContentOffset({0.5, 0});
     runUntilIdle();
     EXPECT_EQ(completions, 1);
 }
@@ -139,7 +152,7 @@ TEST_F(IntroduceViewTest, WithoutPicturesTheCompletionRunsAtOnceAndNoWindowShows
     // No list at all, an empty one, and one without a single name.
     HXIntroduceView::showWithComplete([this] { ++completions; });
     EXPECT_EQ(completions, 1);
-    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_FALSE(introductionWindow());
 
     writePageList({});
     HXIntroduceView::showWithComplete([this] { ++completions; });
@@ -148,7 +161,7 @@ TEST_F(IntroduceViewTest, WithoutPicturesTheCompletionRunsAtOnceAndNoWindowShows
     ASSERT_TRUE(ns::writeToFile(ns::Data{'x', 'y'}, bundle.file(kIntroduceImagesFileName)));
     HXIntroduceView::showWithComplete([this] { ++completions; });
     EXPECT_EQ(completions, 3);
-    EXPECT_FALSE(HXIntroduceView::introductionWindow());
+    EXPECT_FALSE(introductionWindow());
     EXPECT_TRUE(ui::Application::sharedApplication().windows().empty());
 }
 

@@ -13,6 +13,7 @@
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Unreached/HXSlideController.h"
+#include "support/ViewDumpFixture.h"
 
 namespace {
 
@@ -188,8 +189,8 @@ TEST_F(Drawer, LaysOutTheSidesUnderTheTopAndRestacksThemBySide) {
 TEST_F(Drawer, WithoutSidesOnlyTheTopIsShownAndAttributed) {
     show(HXSlideController::initWithTopController(top));
     EXPECT_EQ(screensBackToFront(), std::vector<std::string>{"top"});
-    EXPECT_TRUE(drawer->hasAttributeForController(top));
-    EXPECT_FALSE(drawer->hasAttributeForController(left));
+    EXPECT_EQ(drawer->attributeForController(top), HXSlideController::defaultAttributeForTopController());
+    EXPECT_EQ(drawer->attributeForController(left), HXSlideAttribute{}) << "none given: all NO";
     // The top screen's default still allows status 1; with no right screen nothing becomes current.
     drawer->slideToLeftAnimated(false);
     EXPECT_EQ(drawer->topControllerStatus(), 1);
@@ -259,6 +260,7 @@ TEST_F(Drawer, SlideOperationsNeedTheirSideAndAttributes) {
 
     drawer->slideToRightAnimated(false);
     ASSERT_EQ(status(), 2);
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "drawer-open"));
     drawer->setCurrentWantsFullScreenLayout(true);
     ns::testing::advance(0.11);
     EXPECT_EQ(status(), 4) << "hidden in 0.1 s";
@@ -275,7 +277,7 @@ TEST_F(Drawer, SlideOperationsNeedTheirSideAndAttributes) {
     EXPECT_EQ(drawer->topController(), other);
     EXPECT_EQ(log.front(), "top.willChange(top)");
     EXPECT_EQ(top->view()->superview(), nullptr);
-    EXPECT_FALSE(drawer->hasAttributeForController(other));
+    EXPECT_EQ(drawer->attributeForController(other), HXSlideAttribute{});
     drawer->setStatus(2, other, false, false, nullptr);
     EXPECT_EQ(statusForController(*drawer, other), 0);
 }

@@ -18,6 +18,8 @@
 #include "Unreached/FavoriteViewController.h"
 #include "Unreached/NewsDataSource_Favorite.h"
 #include "Widgets/HXAlphaButton.h"
+#include "support/ViewDumpFixture.h"
+#include "support/ViewFinder.h"
 
 namespace {
 
@@ -165,12 +167,19 @@ protected:
     std::shared_ptr<FavoriteNewsCell> row(long index) {
         return std::dynamic_pointer_cast<FavoriteNewsCell>(table()->cellForRowAtIndexPath({0, index}));
     }
+    // The bar's edit button, whose title is "编辑" or "完成".
+    std::shared_ptr<HXAlphaButton> editButton() {
+        return testing_support::findView<HXAlphaButton>(screen->view(), [](const HXAlphaButton& button) {
+            const auto title = button.titleForState(ui::UIControlStateNormal);
+            return title == "编辑" || title == "完成";
+        });
+    }
     // The state as the user meets it.
     std::string state() {
         auto view = screen->favoriteNewsView();
         std::string name = view->onEditeState() ? (view->onDeleteState() ? "edit+label" : "edit")
                                                 : (view->onDeleteState() ? "swipe-delete" : "plain");
-        auto button = screen->rightButton();
+        auto button = editButton();
         name +=
             std::string(" / ") +
             (button->isHidden() ? "hidden" : button->titleForState(ui::UIControlStateNormal).value_or(""));
@@ -188,7 +197,8 @@ TEST_F(FavouritesScreen, AnEmptyStoreShowsThePictureAndNoButton) {
     EXPECT_FALSE(picture->isHidden());
     EXPECT_EQ(picture->frame(), (ui::Rect{0, 110, 320, 99})) << "110 on a 640 by 1136 screen";
     EXPECT_TRUE(table()->isHidden());
-    EXPECT_TRUE(screen->rightButton()->isHidden());
+    ASSERT_TRUE(editButton());
+    EXPECT_TRUE(editButton()->isHidden());
 }
 
 TEST_F(FavouritesScreen, FourStatesFollowTheirTransitions) {
@@ -198,6 +208,8 @@ TEST_F(FavouritesScreen, FourStatesFollowTheirTransitions) {
     showScreen(3);
     EXPECT_EQ(state(), "plain / 编辑 / back on / scroll on / rows 3");
     EXPECT_EQ(row(0)->cellContentView()->mytitleLabel()->text(), "第三篇") << "newest first";
+    EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*screen->view()),
+                                                    "favourites-screen"));
 
     auto swipe = [&](long index, unsigned long direction) {
         return [this, index, direction] { ui::testing::swipe(row(index), direction); };
@@ -205,7 +217,7 @@ TEST_F(FavouritesScreen, FourStatesFollowTheirTransitions) {
     auto tapTag = [&](long index, long tag) {
         return [this, index, tag] { ui::testing::tap(row(index)->contentView()->viewWithTag(tag)); };
     };
-    auto press = [&] { return [this] { ui::testing::tap(screen->rightButton()); }; };
+    auto press = [&] { return [this] { ui::testing::tap(editButton()); }; };
     auto tapRow = [&](long index) {
         return [this, index] { ui::testing::tap(row(index)->cellContentView()); };
     };

@@ -38,6 +38,11 @@ protected:
         return createControllerInfoWithAbstract(*root, abstractClass<NewsAbstract>(), "1001",
                                                 std::move(screenClass), "http://example.org/1001.html");
     }
+    // The page a browser on screen asked its web view for.
+    static std::string requestedPage(NewsBrowserController& browser) {
+        const auto& request = browser.webView()->request();
+        return request ? request->URL() : "";
+    }
 };
 
 TEST_F(Routing, RecordsMakeScreensOfTheBrowserFamilyOnly) {
@@ -67,7 +72,7 @@ TEST_F(Routing, RecordsMakeScreensOfTheBrowserFamilyOnly) {
     ASSERT_EQ(stack->viewControllers().size(), 3u);
     auto pushed = std::dynamic_pointer_cast<NewsBrowserController>(stack->viewControllers().back());
     ASSERT_TRUE(pushed);
-    EXPECT_EQ(pushed->mainPageUrl(), "http://example.org/");
+    EXPECT_EQ(requestedPage(*pushed), "http://example.org/");
     EXPECT_EQ(pushed->closeMethod(), 0) << "closing pops";
 
     // Presented: closing pops within its own stack, else ends the presentation.
@@ -76,7 +81,7 @@ TEST_F(Routing, RecordsMakeScreensOfTheBrowserFamilyOnly) {
     ns::testing::advance(1);
     auto presented = std::dynamic_pointer_cast<NewsBrowserController>(presenter->presentedViewController());
     ASSERT_TRUE(presented);
-    EXPECT_EQ(presented->mainPageUrl(), "http://example.org/2");
+    EXPECT_EQ(requestedPage(*presented), "http://example.org/2");
     EXPECT_EQ(presented->closeMethod(), 1);
 }
 

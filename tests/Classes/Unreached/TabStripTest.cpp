@@ -11,6 +11,8 @@
 #include "Unreached/HXSlideTab.h"
 #include "UnreachedTestSupport.h"
 #include "Widgets/HXBadgeButton.h"
+#include "support/ViewDumpFixture.h"
+#include "support/ViewFinder.h"
 
 namespace {
 
@@ -76,7 +78,9 @@ TEST_F(TabStrip, TitlesThatFitAreCentredAndNeverScroll) {
     // shrinks to the row and is centred on the whole strip.
     host.view()->subviews().back()->removeFromSuperview();
     build({"推荐", "学习"}, true);
-    EXPECT_EQ(strip->rightButton()->frame(), (ui::Rect{276, 20, 44, 44}));
+    const auto badge = testing_support::findView<HXBadgeButton>(strip);
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->frame(), (ui::Rect{276, 20, 44, 44}));
     EXPECT_EQ(strip->scrollView()->frame(), (ui::Rect{(320 - total) / 2, 20, total, 44}));
     EXPECT_EQ(strip->backgoundView()->frame(), (ui::Rect{0, 0, total, 44}));
 }
@@ -95,6 +99,8 @@ TEST_F(TabStrip, AWideRowScrollsWithItsInsetsToKeepNeighboursInView) {
     ns::testing::advance(0.5);
     const ui::Rect next = tabFrame(cut + 1);
     EXPECT_DOUBLE_EQ(offsetX(), next.origin.x - (320 - next.size.width));
+    EXPECT_TRUE(
+        testing_support::matchesDumpFixture(testing_support::stableDump(*strip), "tab-strip-scrolled"));
 
     strip->scrollToTab(last);
     ns::testing::advance(0.5);
