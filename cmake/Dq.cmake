@@ -103,6 +103,8 @@ function(dq_bench target)
     cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+    # The raw-call baselines several programs share: "support/BareBaselines.h".
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

@@ -50,6 +50,7 @@
 #include "UIKit/Window.h"
 #include "Widgets/RemoteImageLoader.h"
 #include "Widgets/WidgetsRegistration.h"
+#include "support/BareBaselines.h"
 
 namespace {
 
@@ -257,19 +258,7 @@ BENCHMARK(BM_RecommendListScrollStep)->Unit(benchmark::kMillisecond)->Iterations
 
 // The raw call underneath: one fill of a surface of the window's pixels.
 void BM_CairoFillSameSurface(benchmark::State& state) {
-    const ns::UniqueHandle<cairo_surface_t, cairo_surface_destroy> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(568 * kScale)));
-    for (auto _ : state) {
-        {
-            const ns::UniqueHandle<cairo_t, cairo_destroy> cr(cairo_create(surface.get()));
-            cairo_scale(cr.get(), kScale, kScale);
-            cairo_set_source_rgb(cr.get(), 1, 1, 1);
-            cairo_rectangle(cr.get(), 0, 0, 320, 568);
-            cairo_fill(cr.get());
-        }
-        cairo_surface_flush(surface.get());
-        benchmark::DoNotOptimize(surface.get());
-    }
+    bench_support::bareCairoFillOfWindow(state, kScale);
 }
 BENCHMARK(BM_CairoFillSameSurface)->Unit(benchmark::kMillisecond);
 
@@ -311,21 +300,14 @@ void BM_PangoMeasureSameTexts(benchmark::State& state) {
             measures.push_back({"一行", 292, 17});
         }
     }
-    const ns::UniqueHandle<FcConfig, FcConfigDestroy> config(FcConfigCreate());
-    FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(DQ_FONTS_CONF_FILE), FcTrue);
-    FcConfigBuildFonts(config.get());
-    const ns::UniqueHandle<PangoFontMap, g_object_unref> fontMap(
-        pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap.get()), config.get());
-    const ns::UniqueHandle<PangoContext, g_object_unref> context(
-        pango_font_map_create_context(fontMap.get()));
-    const ns::UniqueHandle<PangoFontDescription, pango_font_description_free> description(
-        pango_font_description_from_string("Noto Sans CJK SC"));
+    const bench_support::BarePangoText pango(DQ_FONTS_CONF_FILE);
+    PangoContext* context = pango.context.get();
+    PangoFontDescription* description = pango.description.get();
     for (auto _ : state) {
         for (const Measure& m : measures) {
-            pango_font_description_set_absolute_size(description.get(), m.size * PANGO_SCALE);
-            const ns::UniqueHandle<PangoLayout, g_object_unref> layout(pango_layout_new(context.get()));
-            pango_layout_set_font_description(layout.get(), description.get());
+            pango_font_description_set_absolute_size(description, m.size * PANGO_SCALE);
+            const ns::UniqueHandle<PangoLayout, g_object_unref> layout(pango_layout_new(context));
+            pango_layout_set_font_description(layout.get(), description);
             pango_layout_set_text(layout.get(), m.text.data(), int(m.text.size()));
             pango_layout_set_width(layout.get(), int(m.width * PANGO_SCALE));
             pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);

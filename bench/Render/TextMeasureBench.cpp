@@ -14,6 +14,7 @@
 #include "Render/Font.h"
 #include "Render/RenderSettings.h"
 #include "Render/StringDrawing.h"
+#include "support/BareBaselines.h"
 
 namespace {
 
@@ -75,20 +76,13 @@ BENCHMARK(BM_MeasureLongTitleEveryLineCold)->Unit(benchmark::kMillisecond);
 // The raw call: a fresh layout on a context of a font map over the same fonts.conf, wrapped at the width (and
 // with `lines`, ellipsized at that many lines).
 void pangoLayoutBare(benchmark::State& state, const std::string& text, double lines) {
-    const ns::UniqueHandle<FcConfig, FcConfigDestroy> config(FcConfigCreate());
-    FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(DQ_FONTS_CONF_FILE), FcTrue);
-    FcConfigBuildFonts(config.get());
-    const ns::UniqueHandle<PangoFontMap, g_object_unref> fontMap(
-        pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap.get()), config.get());
-    const ns::UniqueHandle<PangoContext, g_object_unref> context(
-        pango_font_map_create_context(fontMap.get()));
-    const ns::UniqueHandle<PangoFontDescription, pango_font_description_free> description(
-        pango_font_description_from_string("Noto Sans CJK SC"));
-    pango_font_description_set_absolute_size(description.get(), kSize * PANGO_SCALE);
+    const bench_support::BarePangoText pango(DQ_FONTS_CONF_FILE);
+    PangoContext* context = pango.context.get();
+    PangoFontDescription* description = pango.description.get();
+    pango_font_description_set_absolute_size(description, kSize * PANGO_SCALE);
     for (auto _ : state) {
-        const ns::UniqueHandle<PangoLayout, g_object_unref> layout(pango_layout_new(context.get()));
-        pango_layout_set_font_description(layout.get(), description.get());
+        const ns::UniqueHandle<PangoLayout, g_object_unref> layout(pango_layout_new(context));
+        pango_layout_set_font_description(layout.get(), description);
         pango_layout_set_text(layout.get(), text.data(), int(text.size()));
         pango_layout_set_width(layout.get(), int(kWidth * PANGO_SCALE));
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);

@@ -15,6 +15,7 @@
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewRenderer.h"
 #include "UIKit/Window.h"
+#include "support/BareBaselines.h"
 
 namespace {
 
@@ -59,19 +60,7 @@ BENCHMARK(BM_TableScrollStep)->Unit(benchmark::kMillisecond);
 
 // The raw call underneath: one fill of a surface of the window's pixels.
 void BM_CairoFillSameSurface(benchmark::State& state) {
-    const ns::UniqueHandle<cairo_surface_t, cairo_surface_destroy> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(320 * kScale), int(568 * kScale)));
-    for (auto _ : state) {
-        {
-            const ns::UniqueHandle<cairo_t, cairo_destroy> cr(cairo_create(surface.get()));
-            cairo_scale(cr.get(), kScale, kScale);
-            cairo_set_source_rgb(cr.get(), 1, 1, 1);
-            cairo_rectangle(cr.get(), 0, 0, 320, 568);
-            cairo_fill(cr.get());
-        }
-        cairo_surface_flush(surface.get());
-        benchmark::DoNotOptimize(surface.get());
-    }
+    bench_support::bareCairoFillOfWindow(state, kScale);
 }
 BENCHMARK(BM_CairoFillSameSurface)->Unit(benchmark::kMillisecond);
 
