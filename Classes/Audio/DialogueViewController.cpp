@@ -12,6 +12,8 @@
 #include "Render/Font.h"
 #include "Render/Image.h"
 #include "Share/HXEmailSharing.h"
+#include "Share/HXShareServiceType.h"
+#include "Share/UIViewControllerShareHelper.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/UIBarButtonItemHelpers.h"
 #include "UIKit/Label.h"
@@ -26,9 +28,6 @@ namespace {
 // The record button shows its "完成" badge once a recording has run this long.
 constexpr double kDoneTextAfter = 4.0;
 constexpr double kAppendedHeight = 50;
-constexpr long kSinaWeiboType = 1;
-constexpr long kTencentWeiboType = 32;
-constexpr long kShareEditType = 1024;
 
 double screenWidth() {
     return ui::Screen::mainScreen().bounds().size.width;
@@ -597,7 +596,7 @@ HXShareMessagePtr DialogueViewController::configShareMessage(const std::optional
     auto line = selectedLine();
     if (!line) return message;
     const std::string content = line->content().value_or("");
-    if (serviceType == kSinaWeiboType && !content.empty()) {
+    if (serviceType == HXShareServiceTypeWB && !content.empty()) {
         message->setTitle(line->title().value_or("") + " " + content);
     } else {
         message->setTitle(line->title());
@@ -607,7 +606,7 @@ HXShareMessagePtr DialogueViewController::configShareMessage(const std::optional
     if (link && !link->empty()) message->setLinkUrl(link);
     if (text) message->setArticleCopyText(text);
     // The services that open the share edit screen show the line's own picture, the others the item's.
-    if (serviceType == kTencentWeiboType || serviceType == kShareEditType) {
+    if (UIViewControllerShareHelper::opensEditScreen(serviceType)) {
         message->setImageUrl(sharedWeiboImageUrl());
     } else if (NewsShareFlow::sharesItemPicture(serviceType)) {
         message->setImageUrl(existImageUrl());

@@ -10,6 +10,8 @@ enum : int {
     HXShareServiceTypeQZone = 8,
     HXShareServiceTypeQQ = 16,
     HXShareServiceTypeTencentWB = 32,
+    // No service of its own: the share edit screen alone.
+    HXShareServiceTypeShareEdit = 1024,
 };
 
 // Buttons of the share board only; they never reach the engine.

@@ -1,18 +1,15 @@
 #include "Share/UIViewControllerShareHelper.h"
 
 #include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceType.h"
 #include "Share/HXShareViewController.h"
 #include "UIKit/ViewController.h"
 
 namespace UIViewControllerShareHelper {
 
-namespace {
-
 bool opensEditScreen(int serviceType) {
-    return serviceType == 32 || serviceType == 1024;
+    return serviceType == HXShareServiceTypeTencentWB || serviceType == HXShareServiceTypeShareEdit;
 }
-
-}  // namespace
 
 bool routesServiceType(int serviceType) {
     switch (serviceType) {

@@ -14,6 +14,8 @@ namespace UIViewControllerShareHelper {
 // Whether shareMessage hands the code on (to the share engine or the share edit screen) rather than dropping
 // it.
 bool routesServiceType(int serviceType);
+// Whether the code opens the share edit screen: Tencent Weibo and the share edit code.
+bool opensEditScreen(int serviceType);
 // Sina Weibo, WeChat, QQ and QZone (and the codes 64 to 512, which find no service) go to the share engine;
 // Tencent Weibo (32) and 1024 open the share edit screen over the calling screen; any other code does
 // nothing.

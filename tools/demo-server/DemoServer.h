@@ -60,6 +60,15 @@ struct ScriptedReply {
     std::size_t afterRequests = 0;
 };
 
+// A reply of the status, content type and body; the rest as by default.
+inline ScriptedReply scriptedReply(int status, std::string contentType, std::string body) {
+    ScriptedReply r;
+    r.status = status;
+    r.contentType = std::move(contentType);
+    r.body = std::move(body);
+    return r;
+}
+
 struct MultipartPart {
     std::string name;
     std::string filename;

@@ -40,13 +40,7 @@ struct Posted {
     bool onMain = false;
 };
 
-inline demo::ScriptedReply reply(int status, std::string contentType, std::string body) {
-    demo::ScriptedReply r;
-    r.status = status;
-    r.contentType = std::move(contentType);
-    r.body = std::move(body);
-    return r;
-}
+inline constexpr auto& reply = demo::scriptedReply;
 
 inline demo::ScriptedReply droppedReply() {
     demo::ScriptedReply r;

@@ -33,13 +33,7 @@ inline ns::Value testSettings() {
 }
 
 // A scripted reply of the demo server.
-inline demo::ScriptedReply reply(int status, std::string contentType, std::string body) {
-    demo::ScriptedReply r;
-    r.status = status;
-    r.contentType = std::move(contentType);
-    r.body = std::move(body);
-    return r;
-}
+inline constexpr auto& reply = demo::scriptedReply;
 
 // What a result block reported.
 struct Outcome {
