@@ -52,6 +52,10 @@ void CellContentView::highlighted() {
     setLabelBackgoundColor(true);
 }
 
+void CellContentView::showReadState() {
+    setLabelHighlightedStatus(displayInfo_ && displayInfo_->hasRead());
+}
+
 void CellContentView::normalize() {
     setBackgroundColor(ui::Color::whiteColor());
     setLabelHighlightedStatus(displayInfo_ && displayInfo_->hasRead());

@@ -58,6 +58,8 @@ public:
     virtual void highlighted();
     // Released: white, labels in the read state of the record, on a white ground.
     virtual void normalize();
+    // The labels in the read state of the record, after startDraw.
+    virtual void showReadState();
     virtual void clearView() {}
     void setLabelBackgoundColor(bool clear);
     void setLabelHighlightedStatus(bool highlighted);

@@ -64,6 +64,8 @@ void NewsBaseCell::updateWithAbstract(const AbstractPtr& abstract,
     if (!cellContentView_) initContentView();
     updateContentViewData();
     cellContentView_->startDraw();
+    // A reused cell's labels may still show the read state of the item it showed before.
+    cellContentView_->showReadState();
 }
 
 void NewsBaseCell::updateContentViewData() {

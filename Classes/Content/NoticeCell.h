@@ -16,6 +16,8 @@ public:
     void startDraw() override;
     void highlighted() override {}
     void normalize() override {}
+    // A notice shows its read mark as its ground; its labels keep what deselecting gave them.
+    void showReadState() override {}
 };
 
 class NoticeCell : public NewsBaseCell {

@@ -215,6 +215,24 @@ TEST_F(RowCellTest, DeselectingAfterASelectionMarksTheRowReadOnce) {
                      ->isHighlighted());
 }
 
+// A cell shows the read state of the record it is drawn with, untouched: a reused cell does not carry the
+// read colours of the item it showed before.
+TEST_F(RowCellTest, ACellDrawnForARecordShowsItsReadStateAtOnce) {
+    auto manager = newsManagerOf(*CoreDunMar::sharedCore());
+    manager->setReadHistoryWithArticleId(std::string("7101"));
+    auto read = item("读过的", std::nullopt, std::string("7101"));
+    auto unread = item("没读过的", std::nullopt, std::string("7102"));
+    auto cell = drawn<NewsCellVideo>(read);
+    auto title = [&] {
+        return std::dynamic_pointer_cast<NewsCellNoneContentView>(cell->cellContentView())->titleLabel();
+    };
+    EXPECT_TRUE(title()->isHighlighted()) << "the read colour without a touch";
+    cell->updateWithAbstract(unread, NewsCellVideo::cellDisplayInfo(unread));
+    EXPECT_FALSE(title()->isHighlighted()) << "reused for an unread item";
+    cell->updateWithAbstract(read, NewsCellVideo::cellDisplayInfo(read));
+    EXPECT_TRUE(title()->isHighlighted());
+}
+
 TEST_F(RowCellTest, ZeroContentFrameLeavesTheBaseCellsContentViewAlone) {
     auto cell = std::make_shared<NewsBaseCell>(0, "row");
     auto info = std::make_shared<CellDisplayInfo>();
