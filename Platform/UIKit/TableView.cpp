@@ -15,6 +15,8 @@
 #include "UIKit/Label.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Touch.h"
+#include "UIKit/ViewRenderer.h"
+#include "UIKit/Window.h"
 
 namespace ui {
 
@@ -260,6 +262,7 @@ void TableView::reloadData() {
     cancelHighlightTimer();
     touchedRow_.reset();
     hideDeleteConfirmation(false);
+    dropPreparedCell();
     auto visible = std::move(visibleCells_);
     visibleCells_.clear();
     for (auto& [path, cell] : visible) recycle(path, cell, true);
@@ -349,6 +352,7 @@ void TableView::applyUpdate(const PendingUpdate& update) {
         else
             deleteConfirmationRow_ = mapped(*deleteConfirmationRow_);
     }
+    dropPreparedCell();
     std::map<IndexPath, TableViewCellPtr> moved;
     auto visible = std::move(visibleCells_);
     visibleCells_.clear();
@@ -402,12 +406,79 @@ TableViewCellPtr TableView::makeCell(const IndexPath& indexPath) {
         cell = TableViewCell::create(UITableViewCellStyleDefault, {});
     }
     cell->ensureSubviews();
+    applyTableState(cell, indexPath);
+    return cell;
+}
+
+void TableView::applyTableState(const TableViewCellPtr& cell, const IndexPath& indexPath) {
     configureSeparator(*cell);
     if (cell->isSelected() != (selectedRow_ == indexPath))
         cell->setSelected(selectedRow_ == indexPath, false);
     if (cell->isEditing() != editing_) cell->setEditing(editing_, false);
     configureDeleteSwipe(cell, indexPath);
+}
+
+// --- Preparing the next row
+
+std::optional<IndexPath> TableView::nextRowInScrollDirection() const {
+    if (visibleCells_.empty()) return std::nullopt;
+    IndexPath edge = scrollingUp_ ? visibleCells_.begin()->first : visibleCells_.rbegin()->first;
+    long section = edge.section, row = edge.row + (scrollingUp_ ? -1 : 1);
+    // Across sections without rows to the nearest row there is.
+    while (section >= 0 && section < numberOfSections()) {
+        if (row >= 0 && row < sections_[static_cast<std::size_t>(section)].rows)
+            return IndexPath{section, row};
+        section += scrollingUp_ ? -1 : 1;
+        if (section < 0 || section >= numberOfSections()) break;
+        row = scrollingUp_ ? sections_[static_cast<std::size_t>(section)].rows - 1 : 0;
+    }
+    return std::nullopt;
+}
+
+void TableView::schedulePreparingNextRow() {
+    if (preparing_ || !loaded_ || !window()) return;
+    const std::optional<IndexPath> next = nextRowInScrollDirection();
+    if (!next || next == preparedRow_) return;
+    preparing_ = true;
+    std::weak_ptr<TableView> weakSelf = sharedAs<TableView>();
+    ns::RunLoop::main().post([weakSelf] {
+        if (auto self = weakSelf.lock()) self->prepareNextRow();
+    });
+}
+
+void TableView::prepareNextRow() {
+    NS_ASSERT_MAIN_THREAD();
+    preparing_ = false;
+    // Scrolled, reloaded or taken off screen since it was asked for: the next layout asks again.
+    if (needsCellLayout_ || inCellLayout_ || updateDepth_ > 0 || !loaded_ || !dataSource()) return;
+    auto window = this->window();
+    if (!window || window->isHidden()) return;
+    const std::optional<IndexPath> next = nextRowInScrollDirection();
+    if (!next || next == preparedRow_) return;
+    dropPreparedCell();
+    TableViewCellPtr cell = makeCell(*next);
+    cell->setFrame(rectForRowAtIndexPath(*next));
+    // What the cell keeps of its drawing is made now, not in the frame that shows it.
+    drawAhead(*cell);
+    preparedRow_ = next;
+    preparedCell_ = std::move(cell);
+}
+
+TableViewCellPtr TableView::takePreparedCell(const IndexPath& indexPath) {
+    if (preparedRow_ != indexPath) return nullptr;
+    preparedRow_.reset();
+    TableViewCellPtr cell = std::move(preparedCell_);
+    // Selection or editing may have changed since it was made.
+    applyTableState(cell, indexPath);
     return cell;
+}
+
+void TableView::dropPreparedCell() {
+    if (!preparedCell_) return;
+    const IndexPath path = *preparedRow_;
+    TableViewCellPtr cell = std::move(preparedCell_);
+    preparedRow_.reset();
+    recycle(path, cell, false);
 }
 
 bool TableView::canSwipeToDelete(const IndexPath& indexPath) {
@@ -637,6 +708,8 @@ void TableView::layoutTableView() {
     if (tableHeaderView_) tableHeaderView_->setFrame(Rect(0, 0, width, tableHeaderHeight()));
 
     const double visibleTop = b.origin.y, visibleBottom = b.origin.y + b.size.height;
+    if (visibleTop != lastLayoutTop_) scrollingUp_ = visibleTop < lastLayoutTop_;
+    lastLayoutTop_ = visibleTop;
     std::vector<IndexPath> needed = b.size.height > 0
                                         ? indexPathsForRowsInRect(Rect(0, visibleTop, width, b.size.height))
                                         : std::vector<IndexPath>{};
@@ -660,7 +733,8 @@ void TableView::layoutTableView() {
             if (it->second->frame() != rowRect) it->second->setFrame(rowRect);
             continue;
         }
-        TableViewCellPtr cell = makeCell(path);
+        TableViewCellPtr cell = takePreparedCell(path);
+        if (!cell) cell = makeCell(path);
         cell->setFrame(rowRect);
         visibleCells_[path] = cell;
         if (cell->superview().get() != this)
@@ -676,6 +750,7 @@ void TableView::layoutTableView() {
         tableFooterView_->setFrame(Rect(0, top, width, tableFooterView_->frame().size.height));
     }
     inCellLayout_ = false;
+    schedulePreparingNextRow();
 }
 
 void TableView::layoutSectionViews(double visibleTop, double visibleBottom) {

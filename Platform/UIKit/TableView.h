@@ -2,7 +2,9 @@
 // ui::TableView: rows of cells in sections on a vertical scroll view. reloadData asks the counts, then every
 // row's height in order from row 0, then cells for the visible rows only, all before it returns; scrolling
 // hands the cells that leave the bounds back to their identifier's pool and asks cells for the rows that come
-// in. Main thread.
+// in. While the table is on screen it prepares the next row in the scroll direction when the main thread is
+// otherwise idle: asks its cell, lays it out and draws it once off screen, so the frame that scrolls the row
+// in only places it. Main thread.
 
 #include <cstdint>
 #include <map>
@@ -280,6 +282,14 @@ private:
     void layoutTableView();
     void updateVisibleCellsIfNeeded();
     TableViewCellPtr makeCell(const IndexPath& indexPath);
+    // What a cell takes from the table: separator, selection, editing, swipe-to-delete.
+    void applyTableState(const TableViewCellPtr& cell, const IndexPath& indexPath);
+    // The next row's cell, made ahead while main is idle.
+    std::optional<IndexPath> nextRowInScrollDirection() const;
+    void schedulePreparingNextRow();
+    void prepareNextRow();
+    TableViewCellPtr takePreparedCell(const IndexPath& indexPath);
+    void dropPreparedCell();
     void recycle(const IndexPath& indexPath, const TableViewCellPtr& cell, bool notify);
     void configureSeparator(TableViewCell& cell) const;
     bool canSwipeToDelete(const IndexPath& indexPath);
@@ -314,6 +324,12 @@ private:
     bool loaded_ = false;  // reloadData ran at least once
     std::map<IndexPath, TableViewCellPtr> visibleCells_;
     std::map<std::string, std::vector<TableViewCellPtr>> reusePool_;
+    // A cell asked, laid out and drawn ahead for a row not yet in view; not a subview, not visible.
+    std::optional<IndexPath> preparedRow_;
+    TableViewCellPtr preparedCell_;
+    bool preparing_ = false;               // a preparation waits on the main queue
+    double lastLayoutTop_ = 0;             // the visible top at the last cell layout
+    bool scrollingUp_ = false;             // the last move of the visible top was upwards
     std::map<long, ViewPtr> headerViews_;  // asked once per reload, kept while the section lasts
     std::map<long, ViewPtr> footerViews_;
     bool needsCellLayout_ = true;

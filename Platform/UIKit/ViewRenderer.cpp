@@ -222,6 +222,14 @@ Bitmap snapshotView(View& view, double scale) {
     return canvas.finish();
 }
 
+void drawAhead(View& view) {
+    NS_ASSERT_MAIN_THREAD();
+    const double scale = Screen::mainScreen().scale();
+    view.layoutIfNeeded();
+    Canvas canvas = makeCanvas(Size{1 / scale, 1 / scale}, scale);
+    drawRoot(canvas.cr.get(), *view.layer(), ns::currentClock().now());
+}
+
 Bitmap snapshot(const Window& window) {
     return snapshotView(const_cast<Window&>(window), 0);
 }

@@ -15,6 +15,9 @@ class Window;
 Bitmap snapshot(const Window& window);
 // Any view's tree in its own bounds, at `scale` (0: the screen's). For renderInContext-like uses.
 Bitmap snapshotView(View& view, double scale = 0);
+// Runs a view tree's drawing once without keeping pixels (a one-pixel surface at the screen's scale): views
+// that keep what they draw make it now, ahead of the frame that shows them.
+void drawAhead(View& view);
 // The visible windows composited by level under a plain 20-point status bar (unless hidden).
 Bitmap snapshotScreen();
 // Draws a layer tree into the current graphics context in the layer's own coordinates (renderInContext).

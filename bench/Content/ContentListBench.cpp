@@ -1,8 +1,10 @@
 // The recommendation list scrolled through 200 mixed rows (text, picture, card and song rows, pictures in the
-// image cache): one step moves the table a few points, lays out the rows that come into view from their
-// precomputed records and draws the window at scale 2. The worst and the median step are reported beside a
-// bare Cairo fill of the same surface, with the worst step on the thread's processor time and the pages the
-// steps touched for the first time (a busy machine stretches the clock; a new page costs a fault). And the
+// image cache): one step moves the table a few points, places the rows that come into view and draws the
+// window at scale 2. The worst and the median step are reported beside a bare Cairo fill of the same surface,
+// with the worst step on the thread's processor time and the pages the steps touched for the first time (a
+// busy machine stretches the clock; a new page costs a fault). Between steps main is idle, as between a
+// phone's frames: the table prepares the next row there (its cell asked, laid out and drawn) and the cards'
+// like look-ups answer; that idle work is not part of a step and is reported apart (worst_idle_ms). And the
 // layout of a page of 20 rows as the data source makes it (texts measured cold, the read state looked up),
 // beside bare Pango measuring of the same texts at the same widths.
 
@@ -145,9 +147,10 @@ struct Usage {
 // One step's account: its time on the clock and on the processor, and what happened in it.
 struct Step {
     double ms = 0;
+    double idleMs = 0;  // the idle work after it
     Usage used;
     int rowsEntered = 0;
-    int cellsMade = 0;
+    int cellsMade = 0;  // cells shown for the first time
 };
 
 class RowHeights : public ui::TableViewDelegate, public ui::TableViewRowHeightDelegate {
@@ -205,11 +208,14 @@ void BM_RecommendListScrollStep(benchmark::State& state) {
         }
         rowsShown = std::move(rows);
         for (const auto& cell : table->visibleCells()) step.cellsMade += cellsSeen.insert(cell.get()).second;
-        record.push_back(step);
-        // The like lookups the cards start answer on main; they are not part of the step.
+        // Main's idle time: the next row prepared, the cards' like look-ups answered. Not part of the step.
         state.PauseTiming();
+        const auto idleStart = std::chrono::steady_clock::now();
         ns::testing::runUntilIdle();
+        step.idleMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - idleStart).count();
         state.ResumeTiming();
+        record.push_back(step);
     }
     if (!steps.empty()) {
         // The first step also draws the list for the first time (fonts and glyphs loaded, every row's
@@ -219,13 +225,15 @@ void BM_RecommendListScrollStep(benchmark::State& state) {
             steps.size() > 1 ? *std::max_element(steps.begin() + 1, steps.end()) : steps.front();
         // The same on the thread's processor time (a busy machine preempts the clock's steps) and the pages
         // touched for the first time (each a page fault, costly in a virtual machine).
-        double worstCpu = 0;
+        double worstCpu = 0, worstIdle = 0;
         long faults = 0;
         for (size_t i = 1; i < record.size(); ++i) {
             worstCpu = std::max(worstCpu, record[i].used.cpuMs);
+            worstIdle = std::max(worstIdle, record[i].idleMs);
             faults += record[i].used.minorFaults;
         }
         state.counters["worst_cpu_after_first_ms"] = worstCpu;
+        state.counters["worst_idle_ms"] = worstIdle;
         state.counters["faults_after_first"] = double(faults);
         std::sort(steps.begin(), steps.end());
         state.counters["worst_ms"] = steps.back();
@@ -239,13 +247,13 @@ void BM_RecommendListScrollStep(benchmark::State& state) {
                       [&](size_t a, size_t b) { return record[a].used.cpuMs > record[b].used.cpuMs; });
             for (size_t k = 0; k < order.size(); ++k) {
                 const Step& s = record[order[k]];
-                if (k >= 10 && (order[k] == 0 || s.used.minorFaults == 0)) continue;
+                if (k >= 10 && (order[k] == 0 || s.used.minorFaults == 0) && s.idleMs < 2) continue;
                 std::fprintf(
                     stderr,
                     "step %zu: %.2f ms, processor %.2f ms, page faults %ld, preempted %ld, rows in %d, "
-                    "cells made %d\n",
+                    "cells new to view %d, idle after %.2f ms\n",
                     order[k], s.ms, s.used.cpuMs, s.used.minorFaults, s.used.preempted, s.rowsEntered,
-                    s.cellsMade);
+                    s.cellsMade, s.idleMs);
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -205,9 +206,13 @@ TEST_F(MyRecordListTest, ThePlaybackFollowsItsRowNotTheReusedCell) {
     auto playingButton = button(0);
     ASSERT_TRUE(recoder->isPlaying());
 
+    // Scrolled down as a finger does, so row 0's cell comes back for a row coming in.
     auto table = list->contentTableView();
-    table->setContentOffset({0, table->contentSize().height - table->bounds().size.height});
-    table->layoutIfNeeded();
+    const double bottom = table->contentSize().height - table->bounds().size.height;
+    for (double y = 0; y < bottom + 20; y += 20) {
+        table->setContentOffset({0, std::min(y, bottom)});
+        table->layoutIfNeeded();
+    }
     EXPECT_FALSE(rowView(0)) << "row 0 is off screen";
     EXPECT_FALSE(list->selectedButton());
     EXPECT_EQ(playingButton->imageName(), "dialogue_play") << "its cell shows another row now";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,7 +46,12 @@ public:
         ++reuses;
         TableViewCell::prepareForReuse();
     }
+    void drawRect(const Rect& rect) override {
+        ++draws;
+        TableViewCell::drawRect(rect);
+    }
     int reuses = 0;
+    int draws = 0;
 
 private:
     Log* log_;
@@ -433,6 +439,8 @@ protected:
         window->makeKeyAndVisible();
         window->addSubview(table);
         table->reloadData();
+        // Main's idle time after the first frame: the row below is made ahead.
+        ns::testing::runUntilIdle();
     }
     // A row's centre on the screen.
     Point rowPoint(long row) {
@@ -505,6 +513,84 @@ TEST_F(TableTouchTest, LeftwardSwipeShowsTheDeleteButtonAndItsTapCommits) {
     EXPECT_EQ(since(mark).front(), "commit 1 0.1");
     EXPECT_EQ(table->contentSize().height, 4 * 44);
     EXPECT_FALSE(cell->showingDeleteConfirmation());
+}
+
+// Between frames the table makes the next row's cell in the scroll direction: asked, laid out, drawn once,
+// not shown; the frame that scrolls the row in places it without asking again.
+TEST_F(TableTouchTest, TheNextRowIsPreparedWhileMainIsIdleAndPlacedWithoutAskingAgain) {
+    // Rows 0-4 meet the 200 points of bounds; the set-up's idle time asked for row 5.
+    EXPECT_EQ(log.back(), "cell 0.5");
+    auto prepared = std::static_pointer_cast<RecordingCell>(source->made.back());
+    EXPECT_EQ(prepared->tag(), 5);
+    EXPECT_EQ(prepared->draws, 1);
+    EXPECT_EQ(prepared->superview(), nullptr);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 5}), nullptr);
+    EXPECT_EQ(visibleRows(), (std::vector<long>{0, 1, 2, 3, 4}));
+    // Idle again with nothing moved: nothing more is asked.
+    auto mark = log.size();
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(since(mark), Log{});
+
+    table->setContentOffset(Point{0, 30});
+    table->layoutIfNeeded();
+    EXPECT_EQ(since(mark), Log{});
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 5}), prepared);
+    EXPECT_EQ(prepared->superview().get(), table.get());
+    EXPECT_EQ(prepared->frame(), Rect(0, 220, 320, 44));
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(since(mark), (Log{"cell 0.6"}));
+
+    // Scrolling up prepares the row above the top; the one below goes back to the pool, not on screen.
+    table->setContentOffset(Point{0, 100});
+    table->layoutIfNeeded();
+    table->setContentOffset(Point{0, 90});
+    table->layoutIfNeeded();
+    mark = log.size();
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(since(mark), (Log{"cell 0.1"}));
+    for (const auto& cell : source->made) {
+        if (!table->indexPathForCell(*cell)) {
+            EXPECT_EQ(cell->superview(), nullptr);
+        }
+    }
+}
+
+TEST_F(TableTouchTest, APreparedCellIsDroppedByDataChangesAndTakesTheTableStateWhenShown) {
+    auto prepared = std::static_pointer_cast<RecordingCell>(source->made.back());
+    ASSERT_EQ(prepared->tag(), 5);
+    const std::size_t made = source->made.size();
+
+    // A reload hands it back to the pool: the next preparation reuses it.
+    table->reloadData();
+    auto mark = log.size();
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(since(mark), (Log{"cell 0.5"}));
+    EXPECT_EQ(source->made.size(), made);
+
+    // Rows deleted above: what was row 6 is row 5 now and is asked for again.
+    source->rows = {49};
+    table->deleteRowsAtIndexPaths({{0, 0}}, UITableViewRowAnimationNone);
+    mark = log.size();
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(std::count(log.begin() + long(mark), log.end(), "cell 0.5"), 1);
+
+    // Selected and edited after it was made: it shows both when it comes in.
+    table->selectRowAtIndexPath(IndexPath{0, 5}, false, UITableViewScrollPositionNone);
+    table->setEditing(true, false);
+    table->setContentOffset(Point{0, 30});
+    table->layoutIfNeeded();
+    auto shown = table->cellForRowAtIndexPath({0, 5});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isSelected());
+    EXPECT_TRUE(shown->isEditing());
+
+    // Off screen, nothing is made ahead.
+    table->removeFromSuperview();
+    table->setContentOffset(Point{0, 60});
+    table->layoutIfNeeded();
+    mark = log.size();
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(since(mark), Log{});
 }
 
 }  // namespace
