@@ -20,8 +20,7 @@ class CellDrawingCache {
 public:
     template <class Draw>
     void draw(const ui::Rect& bounds, Draw&& drawing) {
-        if (!valid(bounds)) keep(bounds, makePicture(bounds, drawing));
-        lay(bounds);
+        drawMade(bounds, [&] { return makePicture(bounds, drawing); });
     }
     // The same, with the picture made by `make` (which may hand out a picture others lay down too).
     template <class Make>

@@ -422,15 +422,13 @@ void TableView::applyTableState(const TableViewCellPtr& cell, const IndexPath& i
 
 std::optional<IndexPath> TableView::nextRowInScrollDirection() const {
     if (visibleCells_.empty()) return std::nullopt;
-    IndexPath edge = scrollingUp_ ? visibleCells_.begin()->first : visibleCells_.rbegin()->first;
-    long section = edge.section, row = edge.row + (scrollingUp_ ? -1 : 1);
+    const long step = scrollingUp_ ? -1 : 1;
+    const IndexPath edge = scrollingUp_ ? visibleCells_.begin()->first : visibleCells_.rbegin()->first;
     // Across sections without rows to the nearest row there is.
-    while (section >= 0 && section < numberOfSections()) {
-        if (row >= 0 && row < sections_[static_cast<std::size_t>(section)].rows)
-            return IndexPath{section, row};
-        section += scrollingUp_ ? -1 : 1;
-        if (section < 0 || section >= numberOfSections()) break;
-        row = scrollingUp_ ? sections_[static_cast<std::size_t>(section)].rows - 1 : 0;
+    for (long section = edge.section, row = edge.row + step; section >= 0 && section < numberOfSections();) {
+        if (row >= 0 && row < numberOfRowsInSection(section)) return IndexPath{section, row};
+        section += step;
+        row = scrollingUp_ ? numberOfRowsInSection(section) - 1 : 0;
     }
     return std::nullopt;
 }
