@@ -270,28 +270,32 @@ TEST_F(ListScreenTest, ResultsOfAnotherChannelChangeNothing) {
 }
 
 // Holds a serial queue until opened, so that work queued behind it runs after what the test does meanwhile.
+// The state is shared with the waiting task, which may still be leaving it when the gate goes.
 class QueueGate {
 public:
     explicit QueueGate(const std::shared_ptr<dispatch::Queue>& queue) {
-        queue->async([this] {
-            std::unique_lock lock(mutex_);
+        queue->async([state = state_] {
+            std::unique_lock lock(state->mutex);
             // Bounded, so a fault shows as a failed test rather than a hung one.
-            opened_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+            state->opened.wait_for(lock, std::chrono::seconds(20), [&] { return state->open; });
         });
     }
     ~QueueGate() { open(); }
     void open() {
         {
-            std::lock_guard lock(mutex_);
-            open_ = true;
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
         }
-        opened_.notify_all();
+        state_->opened.notify_all();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // A category picked while the recommendation's rows are still on their way (read from the store, or being
