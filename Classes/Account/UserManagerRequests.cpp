@@ -209,7 +209,7 @@ void UserManager::getUserInfoFromNet() {
     setField(fields, ServerAPI::kFieldUserId, current ? current->userId() : std::nullopt);
     // The user asked about goes with the request, so its answer can be matched to who is logged in then.
     ns::Dictionary furtherInfo;
-    if (hasId(current)) furtherInfo.set(ServerAPI::kFieldUserId, *current->userId());
+    if (hasId(current)) furtherInfo.set(kRequestUserIdKey, *current->userId());
     send(ServerAPI::kGetUserPath, std::move(fields), RequestKeyGetUserInfo, std::move(furtherInfo),
          &UserManager::receiveUserInfo, UserManagerDidGetUserInfoFailed);
 }
@@ -244,13 +244,13 @@ void UserManager::uploadAvatarToNet(const ImagePtr& picture) {
             // The picture belongs to the user who picked it: his id goes with the request.
             ns::Dictionary furtherInfo;
             if (const UserPtr uploader = UserManager::shareManager()->user(); hasId(uploader))
-                furtherInfo.set(kAvatarUploadUserIdKey, *uploader->userId());
+                furtherInfo.set(kRequestUserIdKey, *uploader->userId());
             auto success = [key, furtherInfo](const WrapperPtr& wrapper, const ns::Value& reply) {
                 UserManager::shareManager()->receiveUploadAvartarResult(reply, furtherInfo);
                 CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
             };
             auto failure = [key, furtherInfo](const WrapperPtr& wrapper, const ns::Error&) {
-                if (isCurrentUser(furtherInfo[kAvatarUploadUserIdKey].text())) showAvatarFailure();
+                if (isCurrentUser(furtherInfo[kRequestUserIdKey].text())) showAvatarFailure();
                 CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
             };
             auto wrapper = HXNewsNetworkClientWithBaseURL::sharedClient()->uploadPath(
@@ -292,7 +292,7 @@ void UserManager::receiveUploadAvartarResult(const ns::Value& reply, const ns::D
     UploadAvartarParser parser;
     const Text url = parser.parseUploadAvartarResult(reply);
     const bool usable = !parser.hasError() && url && !url->empty();
-    const Text uploaderId = furtherInfo[kAvatarUploadUserIdKey].text();
+    const Text uploaderId = furtherInfo[kRequestUserIdKey].text();
     onMain([usable, url, uploaderId] {
         // Dropped when the uploader has logged out meanwhile, whoever is logged in now.
         if (!isCurrentUser(uploaderId)) return;
@@ -315,7 +315,7 @@ void UserManager::receiveUserInfo(const ns::Value& reply, const ns::Dictionary& 
     UserParser parser;
     const UserPtr fetched = parser.parseRegisterData(reply);
     const bool read = !parser.hasError() && hasId(fetched);
-    const Text askedId = furtherInfo[ServerAPI::kFieldUserId].text();
+    const Text askedId = furtherInfo[kRequestUserIdKey].text();
     onMain([read, fetched, askedId] {
         // A reply that arrives after a logout is dropped, also when someone else has logged in since: the
         // fetch was for a user who is gone.
