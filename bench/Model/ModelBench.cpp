@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,29 @@ struct Store {
         return page;
     }
 
+    // ReadPageRaw's select and the archives read into items where SQLite holds them: the page read's own
+    // work with nothing around it.
+    [[gnu::noinline]] std::vector<std::shared_ptr<Abstract>> readPageRawDecoded() {
+        std::vector<std::shared_ptr<Abstract>> page;
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(raw, kSelect, -1, &select, nullptr);
+        sqlite3_bind_text(select, 1, kStoreId, -1, SQLITE_STATIC);
+        sqlite3_bind_int(select, 2, 1);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(select, 0));
+            auto item = CacheManager::loadAbstractData(
+                std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(sqlite3_column_bytes(select, 0))));
+            if (item) page.push_back(std::move(item));
+        }
+        sqlite3_finalize(select);
+        return page;
+    }
+
+    // ReadPageRaw as a task on the database queue, the way every read of the app reaches SQLite.
+    [[gnu::noinline]] std::vector<ns::Data> readPageRawOnQueue() {
+        return db->inDatabase([&](SqliteConnection&) { return readPageRaw(); });
+    }
+
     std::string folder;
     std::string path;
     std::shared_ptr<SqliteDatabaseOnThread> db;
@@ -185,6 +209,24 @@ void ReadPageRaw(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(store.readPageRaw());
 }
 BENCHMARK(ReadPageRaw);
+
+void ReadPageRawDecoded(benchmark::State& state) {
+    Store store;
+    store.storePage();
+    for (auto _ : state) {
+        auto page = store.readPageRawDecoded();
+        if (page.size() != kPageSize) state.SkipWithError("the page did not read back whole");
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(ReadPageRawDecoded);
+
+void ReadPageRawOnQueue(benchmark::State& state) {
+    Store store;
+    store.storePage();
+    for (auto _ : state) benchmark::DoNotOptimize(store.readPageRawOnQueue());
+}
+BENCHMARK(ReadPageRawOnQueue);
 
 }  // namespace
 

@@ -6,16 +6,28 @@
 #include "Account/AccountOutsideServices.h"
 #include "App/AppDelegate.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/Bundle.h"
 #include "Foundation/Date.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Object.h"
+#include "Foundation/Sandbox.h"
 #include "Model/AbstractScreens.h"
 #include "Model/AccountIdentity.h"
+#include "Model/CacheManager.h"
 #include "Model/HXImageScrollViewDelegate.h"
+#include "Model/NotificationVocabulary.h"
+#include "Share/HXShareMessage.h"
 #include "Share/HXShareServiceType.h"
 #include "Share/QQManager.h"
 #include "Share/WeiboManager.h"
+#include "Shell/HXMainView.h"
 #include "Shell/ShellWidgets.h"
+#include "UIKit/Recorder.h"
 #include "UIKit/Toolbar.h"
+#include "UIKit/UIKitTesting.h"
+#include "UIKit/Window.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -41,6 +53,7 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(ShellWidgets::dataErrorTip());
     check(AccountIdentity::uidProvider());
     check(AccountOutsideServices::provider());
+    check(HXShareMessage::cachedImageLookup());
     EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
     EXPECT_TRUE(ui::Toolbar::customDrawing);
 }
@@ -87,6 +100,33 @@ TEST(AppWiring, TheAccountScreensReadAnOutsideLoginsIdAndToken) {
     EXPECT_FALSE(services.accountForServiceType(HXShareServiceTypeWXSession));
     qq->setOpenId(std::nullopt);
     qq->setAccessToken(std::nullopt);
+}
+
+// What the delegate wires when it is made, before any launch: the data manager's messages shown as toasts, and
+// the main view built from the app's three tab screens.
+TEST(AppWiring, TheDelegateShowsTheDataManagersToastsAndHandsTheShellItsTabScreens) {
+    ui::testing::UIKitTestScope uikit;
+    testing_support::TempDir home;
+    ns::setHomeDirectory(home.path());
+    ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
+    auto window = ui::Window::create({0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    auto delegate = std::make_shared<ProjectAppDelegate>();
+
+    ns::NotificationCenter::defaultCenter().post(kNewsManagerTip_Notification, {},
+                                                 ns::Dictionary{{futherKey_TipMessage, ns::Value("下载完毕")}});
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(ui::testing::recordedSummaries("toast"), std::vector<std::string>{"下载完毕"});
+
+    auto tabs = HXMainView::tabViewController(HXMainView::initSlideNaviController());
+    ASSERT_TRUE(tabs);
+    std::vector<std::string> classes;
+    for (const auto& screen : tabs->viewControllers()) classes.push_back(screen->className());
+    EXPECT_EQ(classes, (std::vector<std::string>{"RecommandViewController", "DunmarViewController",
+                                                 "HXRightUserCenterViewController"}));
+    delegate = nullptr;
+    CacheManager::cacheIOQueue()->sync([] {});
+    CoreDunMar::cleanUp();
 }
 
 // Registering again within one launch is a wiring mistake.
