@@ -328,7 +328,8 @@ TEST_F(AppDelegateTest, TheLoginScreenLogsInThroughSinaWeiboAndQQ) {
     ASSERT_TRUE(stack);
     auto presentLogin = [&] {
         auto login = std::make_shared<LoginViewController>();
-        stack->presentViewController(HXSlideNavigationController::initWithRootViewController(login), false, {});
+        stack->presentViewController(HXSlideNavigationController::initWithRootViewController(login), false,
+                                     {});
         runUntilIdle();
         return login;
     };
@@ -370,7 +371,8 @@ TEST_F(AppDelegateTest, TheLoginScreenLogsInThroughSinaWeiboAndQQ) {
     answer(kits::Kit::SinaWeibo, weiboAnswer);
     runUntilIdle();
     EXPECT_FALSE(users->isUserLogin());
-    answer(kits::Kit::QQ, {{"result", "done"}, {"accessToken", "QQTOKEN"}, {"openId", "QQOPEN"}, {"expiresIn", 7200}});
+    answer(kits::Kit::QQ,
+           {{"result", "done"}, {"accessToken", "QQTOKEN"}, {"openId", "QQOPEN"}, {"expiresIn", 7200}});
     ASSERT_TRUE(spinUntil([&] { return users->isUserLogin(); }));
     ASSERT_EQ(loginFields().size(), 2u) << "the microblog login meanwhile sent nothing";
     EXPECT_EQ(loginFields()[1]["OPENID"].text(), "QQOPEN");

@@ -102,8 +102,8 @@ TEST(AppWiring, TheAccountScreensReadAnOutsideLoginsIdAndToken) {
     qq->setAccessToken(std::nullopt);
 }
 
-// What the delegate wires when it is made, before any launch: the data manager's messages shown as toasts, and
-// the main view built from the app's three tab screens.
+// What the delegate wires when it is made, before any launch: the data manager's messages shown as toasts,
+// and the main view built from the app's three tab screens.
 TEST(AppWiring, TheDelegateShowsTheDataManagersToastsAndHandsTheShellItsTabScreens) {
     ui::testing::UIKitTestScope uikit;
     testing_support::TempDir home;
@@ -113,8 +113,8 @@ TEST(AppWiring, TheDelegateShowsTheDataManagersToastsAndHandsTheShellItsTabScree
     window->makeKeyAndVisible();
     auto delegate = std::make_shared<ProjectAppDelegate>();
 
-    ns::NotificationCenter::defaultCenter().post(kNewsManagerTip_Notification, {},
-                                                 ns::Dictionary{{futherKey_TipMessage, ns::Value("下载完毕")}});
+    ns::NotificationCenter::defaultCenter().post(
+        kNewsManagerTip_Notification, {}, ns::Dictionary{{futherKey_TipMessage, ns::Value("下载完毕")}});
     ns::testing::runUntilIdle();
     EXPECT_EQ(ui::testing::recordedSummaries("toast"), std::vector<std::string>{"下载完毕"});
 

@@ -513,8 +513,8 @@ TEST_F(ListScreenTest, InlineVideoPlaysUnderItsPictureAndGoesWhenScrolledAway) {
 }
 
 // In full screen the movie covers the app: the swipe-back is off, and a screen pushed over the list meanwhile
-// leaves the player alone. Leaving full screen removes the player and gives the swipe-back back, and so does a
-// movie that ends while in full screen. Embedded, leaving the screen removes it.
+// leaves the player alone. Leaving full screen removes the player and gives the swipe-back back, and so does
+// a movie that ends while in full screen. Embedded, leaving the screen removes it.
 TEST_F(ListScreenTest, InlineVideoInFullScreenBlocksSwipeBackUntilItsPlayerGoes) {
     auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
     show(screen);

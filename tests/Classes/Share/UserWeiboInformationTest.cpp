@@ -105,7 +105,8 @@ TEST_F(UserWeiboInformationTest, TheRecordIsWrittenAndWipedWholeOrNotAtAll) {
     ASSERT_TRUE(before.save());
     auto storedItems = [] {
         std::vector<std::optional<std::string>> items;
-        for (const char* item : kItems) items.push_back(kits::Keychain::read(item, "HXSinaWeiboDataProcessing"));
+        for (const char* item : kItems)
+            items.push_back(kits::Keychain::read(item, "HXSinaWeiboDataProcessing"));
         return items;
     };
     const auto stored = storedItems();
