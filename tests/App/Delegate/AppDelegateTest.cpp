@@ -326,6 +326,11 @@ TEST_F(AppDelegateTest, TheLoginScreenLogsInThroughSinaWeiboAndQQ) {
     launch();
     auto stack = delegate->slideNaviController();
     ASSERT_TRUE(stack);
+    // The study list's first page lands before anything else, so none of its loading outlives the test.
+    auto study = std::dynamic_pointer_cast<DunmarViewController>(tabs()->viewControllers().at(1));
+    ASSERT_TRUE(spinUntil([&] {
+        return study->contentTableView() && study->contentTableView()->numberOfRowsInSection(0) > 0;
+    }));
     auto presentLogin = [&] {
         auto login = std::make_shared<LoginViewController>();
         stack->presentViewController(HXSlideNavigationController::initWithRootViewController(login), false,
