@@ -16,6 +16,7 @@
 #include "Share/WeiboManager.h"
 #include "Shell/ShellWidgets.h"
 #include "UIKit/Toolbar.h"
+#include "UIKit/ViewController.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(ShellWidgets::dataErrorTip());
     check(AccountIdentity::uidProvider());
     check(AccountOutsideServices::provider());
+    check(ui::ViewController::defaultAutorotation());
     EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
     EXPECT_TRUE(ui::Toolbar::customDrawing);
 }

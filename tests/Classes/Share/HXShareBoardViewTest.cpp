@@ -161,6 +161,35 @@ TEST_F(HXShareBoardViewTest, EachWayOfClosingTellsTheDelegateInItsOrder) {
     }
 }
 
+TEST_F(HXShareBoardViewTest, TwoFingersBesideTheButtonsCancelOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> touch;
+    };
+    const ui::Point right{310, 400}, left{5, 400}, between{88, 470};
+    const Case cases[] = {
+        {"lifted together",
+         [&] {
+             ui::testing::touchesDown({right, left});
+             ui::testing::touchesUp({right, left});
+         }},
+        {"lifted one after the other",
+         [&] {
+             ui::testing::touchesDown({right, between});
+             ui::testing::touchUp(right, 0);
+             ui::testing::touchUp(between, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        log->calls.clear();
+        auto board = shownBoard(infos(5));
+        c.touch();
+        ns::testing::advance(0.6);
+        EXPECT_EQ(log->calls, (std::vector<std::string>{"cancel", "dismiss"})) << c.what;
+        EXPECT_FALSE(board->superview()) << c.what;
+    }
+}
+
 TEST_F(HXShareBoardViewTest, AClosedBoardStillHeldHidesAgainOnTheNextBackground) {
     auto board = shownBoard(infos(2));
     ui::testing::tap(board->subviews().back());
