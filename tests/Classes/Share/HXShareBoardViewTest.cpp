@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/Clock.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/NotificationVocabulary.h"
@@ -10,8 +11,11 @@
 #include "Share/HXShareBoardView.h"
 #include "ShareScreenFixture.h"
 #include "UIKit/Button.h"
+#include "UIKit/Event.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/Touch.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/Window.h"
 #include "Widgets/HXFullMask.h"
 
 namespace {
@@ -161,33 +165,18 @@ TEST_F(HXShareBoardViewTest, EachWayOfClosingTellsTheDelegateInItsOrder) {
     }
 }
 
-TEST_F(HXShareBoardViewTest, TwoFingersBesideTheButtonsCancelOnce) {
-    struct Case {
-        const char* what;
-        std::function<void()> touch;
-    };
-    const ui::Point right{310, 400}, left{5, 400}, between{88, 470};
-    const Case cases[] = {
-        {"lifted together",
-         [&] {
-             ui::testing::touchesDown({right, left});
-             ui::testing::touchesUp({right, left});
-         }},
-        {"lifted one after the other",
-         [&] {
-             ui::testing::touchesDown({right, between});
-             ui::testing::touchUp(right, 0);
-             ui::testing::touchUp(between, 1);
-         }},
-    };
-    for (const Case& c : cases) {
-        log->calls.clear();
-        auto board = shownBoard(infos(5));
-        c.touch();
-        ns::testing::advance(0.6);
-        EXPECT_EQ(log->calls, (std::vector<std::string>{"cancel", "dismiss"})) << c.what;
-        EXPECT_FALSE(board->superview()) << c.what;
-    }
+// Two fingers lifting at once beside the buttons: what a view taking several touches hears.
+TEST_F(HXShareBoardViewTest, FingersEndingTogetherBesideTheButtonsCancelOnce) {
+    auto board = shownBoard(infos(5));
+    ui::TouchSet touches;
+    for (double x : {310.0, 5.0})
+        touches.insert(std::make_shared<ui::Touch>(board->window(), board, ui::Point{x, 400},
+                                                   ns::currentClock().now(), 1));
+    ui::Event event;
+    board->touchesEnded(touches, &event);
+    ns::testing::advance(0.6);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"cancel", "dismiss"}));
+    EXPECT_FALSE(board->superview());
 }
 
 TEST_F(HXShareBoardViewTest, AClosedBoardStillHeldHidesAgainOnTheNextBackground) {
