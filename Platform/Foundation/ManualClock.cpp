@@ -35,7 +35,9 @@ bool caughtUp() {
 
 // A thread that does not catch up within the ceiling leaves the test to see what it would see on a device.
 // What it reported on the way is taken in at the present moment.
+// With nothing behind, no pass runs: time moves exactly as it would without the conditions.
 void catchUp() {
+    if (caughtUp()) return;
     spinUntil(caughtUp, 10);
     runUntilIdle();
 }
@@ -78,6 +80,7 @@ void advance(double seconds) {
     NS_ASSERT_MAIN_THREAD();
     ManualClock& clock = manualClock();
     const double target = clock.now() + std::max(0.0, seconds);
+    runUntilIdle();
     catchUp();
     // Step to each due moment in turn, so everything runs at its own time and in time order.
     while (auto next = RunLoop::main().nextEventTime()) {
