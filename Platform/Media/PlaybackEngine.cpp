@@ -115,6 +115,9 @@ void PlaybackEngine::decodeLoop() {
     }
     std::vector<std::int16_t> chunk;
     std::unique_lock lock(mutex_);
+    // Room for the most the buffer holds before it is compacted (what is still to play, and as much again
+    // played), taken once: growing it step by step would map and unmap its memory while main plays from it.
+    ring_.reserve(2 * (kCapacityFrames + kChunkFrames) * kChannels);
     while (true) {
         changed_.wait(lock, [&] {
             return stop_ || seekTarget_ ||

@@ -187,16 +187,18 @@ BENCHMARK(BM_RawSeekAndFirstSound)->Unit(benchmark::kMicrosecond);
 // A file player started on the 3-minute MP3 and sent to 1:30, main's passes 10 ms of clock apart (a manual
 // clock moved by hand: nothing waits for the decoding thread, as on a device) with the decoding thread free to
 // run between them. Counted: the longest single piece of main's work (the factory, play, a seek, one pass)
-// while the start and the seek take effect, the longest over the runs, in real time and in main's own CPU
-// time (apart, on a busy machine, from the moments main was not given a core), and the real time until the
-// position moves.
+// while the start and the seek take effect: the longest over the runs and the median run's, in real time and
+// in main's own CPU time (apart, on a busy machine, from the moments main was not given a core), and the real
+// time until the position moves.
 void BM_MainLongestBlockDuringStartAndSeek(benchmark::State& state) {
     const std::string file = threeMinuteMp3();
     using SteadyClock = std::chrono::steady_clock;
-    double startWorst = 0;
-    double seekWorst = 0;
-    double startWorstCpu = 0;
-    double seekWorstCpu = 0;
+    std::vector<double> startRuns, seekRuns, startRunsCpu, seekRunsCpu;
+    const auto report = [&](const char* name, std::vector<double> runs) {
+        std::sort(runs.begin(), runs.end());
+        state.counters[std::string(name) + "_us"] = runs.back() * 1e6;
+        state.counters[std::string(name) + "_median_us"] = runs[runs.size() / 2] * 1e6;
+    };
     for (auto _ : state) {
         ns::testing::ManualClockScope clock;
         double longest = 0;
@@ -244,20 +246,20 @@ void BM_MainLongestBlockDuringStartAndSeek(benchmark::State& state) {
             state.SkipWithError("the position did not move");
             return;
         }
-        startWorst = std::max(startWorst, startLongest);
-        seekWorst = std::max(seekWorst, longest);
-        startWorstCpu = std::max(startWorstCpu, startLongestCpu);
-        seekWorstCpu = std::max(seekWorstCpu, longestCpu);
-        state.counters["start_main_longest_us"] = startWorst * 1e6;
-        state.counters["seek_main_longest_us"] = seekWorst * 1e6;
-        state.counters["start_main_longest_cpu_us"] = startWorstCpu * 1e6;
-        state.counters["seek_main_longest_cpu_us"] = seekWorstCpu * 1e6;
+        startRuns.push_back(startLongest);
+        seekRuns.push_back(longest);
+        startRunsCpu.push_back(startLongestCpu);
+        seekRunsCpu.push_back(longestCpu);
+        report("start_main_longest", startRuns);
+        report("seek_main_longest", seekRuns);
+        report("start_main_longest_cpu", startRunsCpu);
+        report("seek_main_longest_cpu", seekRunsCpu);
         state.counters["start_to_sound_ms"] = startToSound * 1e3;
         state.counters["seek_to_sound_ms"] = secondsSince(startedAt) * 1e3;
         player.reset();
     }
 }
-BENCHMARK(BM_MainLongestBlockDuringStartAndSeek)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLongestBlockDuringStartAndSeek)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 double processCpuSeconds() {
     timespec time{};
