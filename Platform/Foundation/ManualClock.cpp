@@ -30,7 +30,8 @@ bool caughtUp() {
         std::lock_guard lock(catchUpConditions().mutex);
         conditions = catchUpConditions().conditions;
     }
-    return std::all_of(conditions.begin(), conditions.end(), [](const auto& condition) { return condition(); });
+    return std::all_of(conditions.begin(), conditions.end(),
+                       [](const auto& condition) { return condition(); });
 }
 
 // A thread that does not catch up within the ceiling leaves the test to see what it would see on a device.

@@ -309,8 +309,8 @@ AudioDecoder::Status AudioDecoder::decodeMore() {
             }
             return pending_.size() > before ? Status::Ok : Status::End;
         }
-        // Damage found while decoding what was sent (a packet's tail too short for one more sample) is skipped
-        // like a damaged packet below.
+        // Damage found while decoding what was sent (a packet's tail too short for one more sample) is
+        // skipped like a damaged packet below.
         if (received != AVERROR(EAGAIN) && received != AVERROR_INVALIDDATA) {
             failure_ = describeError(received);
             return Status::Failed;

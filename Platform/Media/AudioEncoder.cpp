@@ -159,8 +159,9 @@ std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings
     d.stream->time_base = d.codec->time_base;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* resampler = nullptr;
-    const int made = swr_alloc_set_opts2(&resampler, &d.codec->ch_layout, d.codec->sample_fmt,
-                                         d.codec->sample_rate, &stereo, AV_SAMPLE_FMT_S16, kSampleRate, 0, nullptr);
+    const int made =
+        swr_alloc_set_opts2(&resampler, &d.codec->ch_layout, d.codec->sample_fmt, d.codec->sample_rate,
+                            &stereo, AV_SAMPLE_FMT_S16, kSampleRate, 0, nullptr);
     d.resampler.reset(resampler);
     if (made < 0 || swr_init(d.resampler.get()) < 0) {
         return fail("the input cannot be converted");

@@ -34,8 +34,9 @@ std::shared_ptr<FilePlayer> FilePlayer::initWithContentsOfURL(const ns::URL& url
     // A file that is missing or cannot be read is refused now, as the phone does.
     if (!url.isFileURL() || !isReadableFile(url.path())) {
         if (error) {
-            *error = ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileUnsupportedDataFormatError,
-                                                "The file " + url.path() + " cannot be played: it cannot be read");
+            *error =
+                ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileUnsupportedDataFormatError,
+                                           "The file " + url.path() + " cannot be played: it cannot be read");
         }
         return nullptr;
     }
@@ -82,11 +83,11 @@ void FilePlayer::makeEngine() {
         self->pausedAt_ = 0;
         if (auto delegate = self->delegate_.lock()) {
             delegate->audioPlayerDecodeErrorDidOccur(
-                *self, opening ? ns::Error::withDescription(NSOSStatusErrorDomain,
-                                                            kAudioFileUnsupportedDataFormatError,
-                                                            "The file " + self->url_.path() +
-                                                                " cannot be played: " + why)
-                               : ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileInvalidDataError, why));
+                *self,
+                opening ? ns::Error::withDescription(
+                              NSOSStatusErrorDomain, kAudioFileUnsupportedDataFormatError,
+                              "The file " + self->url_.path() + " cannot be played: " + why)
+                        : ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileInvalidDataError, why));
         }
     };
     if (pausedAt_ > 0) {

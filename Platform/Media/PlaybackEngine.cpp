@@ -85,7 +85,8 @@ void PlaybackEngine::startThread() {
     started_ = true;
     if (local_ && !ns::currentClock().advancesOnItsOwn()) {
         static std::once_flag once;
-        std::call_once(once, [] { ns::testing::addCatchUpCondition(&PlaybackEngine::localDecodingCaughtUp); });
+        std::call_once(once,
+                       [] { ns::testing::addCatchUpCondition(&PlaybackEngine::localDecodingCaughtUp); });
         std::lock_guard lock(localEngines().mutex);
         localEngines().engines.push_back(this);
     }

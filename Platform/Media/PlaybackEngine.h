@@ -31,7 +31,7 @@ public:
     struct Reports {  // each on main
         std::function<void(double seconds)> durationKnown;
         std::function<void(bool buffering)> bufferingChanged;
-        std::function<void()> ended;                         // the natural end, once
+        std::function<void()> ended;  // the natural end, once
         // Opening or decoding, once; `opening` when the sound never opened (not there, or not audio).
         std::function<void(const std::string& why, bool opening)> failed;
     };

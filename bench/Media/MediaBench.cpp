@@ -185,8 +185,8 @@ void BM_RawSeekAndFirstSound(benchmark::State& state) {
 BENCHMARK(BM_RawSeekAndFirstSound)->Unit(benchmark::kMicrosecond);
 
 // A file player started on the 3-minute MP3 and sent to 1:30, main's passes 10 ms of clock apart (a manual
-// clock moved by hand: nothing waits for the decoding thread, as on a device) with the decoding thread free to
-// run between them. Counted: the longest single piece of main's work (the factory, play, a seek, one pass)
+// clock moved by hand: nothing waits for the decoding thread, as on a device) with the decoding thread free
+// to run between them. Counted: the longest single piece of main's work (the factory, play, a seek, one pass)
 // while the start and the seek take effect: the longest over the runs and the median run's, in real time and
 // in main's own CPU time (apart, on a busy machine, from the moments main was not given a core), and the real
 // time until the position moves.

@@ -81,7 +81,8 @@ TEST_F(LocalAudioPlayerTest, AnotherFileStopsTheFirstAndStartsFromItsBeginning) 
 
 // Reported on a later pass, never inside the call that started it: continuous play over a run of such files
 // then moves on one pass per file instead of one nested call per file.
-TEST_F(LocalAudioPlayerTest, FileThatCannotBeOpenedReportsAnUnsuccessfulEndOnALaterPassAndKeepsTheButtonReady) {
+TEST_F(LocalAudioPlayerTest,
+       FileThatCannotBeOpenedReportsAnUnsuccessfulEndOnALaterPassAndKeepsTheButtonReady) {
     for (const std::string& path : {home.file("missing.mp3"), home.file("words.mp3")}) {
         if (path.ends_with("words.mp3")) std::ofstream(path) << "not sound";
         screen->ends.clear();

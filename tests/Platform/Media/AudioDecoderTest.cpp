@@ -166,7 +166,8 @@ TEST(AudioDecoderTest, SurvivesMutatedInput) {
     testing_support::TempDir dir;
     std::mt19937 random(20140101);
     const std::string path = dir.file("mutated");
-    for (const char* name : {"tone-1s.mp3", "tone-1s.m4a", "tone-1s.wav", "tone-1s.ogg", "stereo-then-mono.mp3"}) {
+    for (const char* name :
+         {"tone-1s.mp3", "tone-1s.m4a", "tone-1s.wav", "tone-1s.ogg", "stereo-then-mono.mp3"}) {
         const std::string original = mediatest::readFile(mediatest::fixture(name));
         for (int i = 0; i < kCasesPerContainer; ++i) {
             std::string bytes = original;
@@ -190,7 +191,8 @@ TEST(AudioDecoderTest, SurvivesMutatedInput) {
             }
             mediatest::writeFile(path, bytes);
             if (auto decoder = AudioDecoder::open(path, nullptr)) {
-                EXPECT_LT(decodeAll(*decoder), static_cast<std::size_t>(10 * kSampleRate)) << name << " " << i;
+                EXPECT_LT(decodeAll(*decoder), static_cast<std::size_t>(10 * kSampleRate))
+                    << name << " " << i;
             }
         }
     }

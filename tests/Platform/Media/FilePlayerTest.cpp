@@ -71,7 +71,8 @@ TEST_F(FilePlayerTest, RefusesMissingAndUnreadableFilesAndReportsNonAudioOnALate
     mediatest::writeFile(home.file("locked.mp3"), mediatest::readFile(fixture("tone-1s.mp3")));
     std::filesystem::permissions(home.file("locked.mp3"), std::filesystem::perms::none);
     const bool runsAsRoot = ::geteuid() == 0;  // reads whatever the permissions say
-    for (const std::string& path : {home.file("missing.mp3"), home.file("folder.mp3"), home.file("locked.mp3")}) {
+    for (const std::string& path :
+         {home.file("missing.mp3"), home.file("folder.mp3"), home.file("locked.mp3")}) {
         if (runsAsRoot && path.ends_with("locked.mp3")) {
             continue;
         }

@@ -92,8 +92,8 @@ protected:
 TEST_F(PlaybackEngineTest, MainNeverWaitsForTheDecodingThreadToOpenOrSeek) {
     auto source = std::make_shared<GatedSource>(mediatest::readFile(mediatest::fixture("tone-3s.mp3")));
     source->close();  // the opening itself waits at the gate
-    auto engine = PlaybackEngine::make([source](std::string* error) { return AudioDecoder::open(source, error); },
-                                       "gated", true);
+    auto engine = PlaybackEngine::make(
+        [source](std::string* error) { return AudioDecoder::open(source, error); }, "gated", true);
     std::vector<bool> buffering;
     engine->reports.bufferingChanged = [&](bool now) { buffering.push_back(now); };
     engine->play();
