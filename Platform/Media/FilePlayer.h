@@ -71,6 +71,8 @@ private:
 
 public:
     FilePlayer(Token, ns::URL url);
+    FilePlayer(const FilePlayer&) = delete;
+    FilePlayer& operator=(const FilePlayer&) = delete;
 
 private:
     void makeEngine();

@@ -100,6 +100,8 @@ private:
 
 public:
     Recorder(Token, ns::URL url, ns::Dictionary settings);
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
 
 private:
     enum class State { Made, Prepared, Recording, Paused, Stopped, Failed };

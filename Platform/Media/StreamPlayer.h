@@ -75,6 +75,8 @@ private:
 
 public:
     StreamPlayer(Token, std::shared_ptr<AudioFile> audioFile);
+    StreamPlayer(const StreamPlayer&) = delete;
+    StreamPlayer& operator=(const StreamPlayer&) = delete;
 
 protected:
     bool isObservableKeyPath(const std::string& keyPath) const override;

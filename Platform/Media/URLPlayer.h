@@ -50,6 +50,8 @@ private:
 
 public:
     URLPlayer(Token, const ns::URL& url);
+    URLPlayer(const URLPlayer&) = delete;
+    URLPlayer& operator=(const URLPlayer&) = delete;
 
 private:
     void post(const char* name);
