@@ -52,12 +52,12 @@ std::shared_ptr<Recorder> Recorder::initWithURL(const ns::URL& url, const ns::Di
         }
         return nullptr;
     }
-    auto recorder = std::make_shared<Recorder>(url, settings);
+    auto recorder = std::make_shared<Recorder>(Token{}, url, settings);
     detail::addSessionClient(recorder);
     return recorder;
 }
 
-Recorder::Recorder(ns::URL url, ns::Dictionary settings)
+Recorder::Recorder(Token, ns::URL url, ns::Dictionary settings)
     : url_(std::move(url)), settings_(std::move(settings)) {}
 
 Recorder::~Recorder() {

@@ -95,7 +95,13 @@ public:
     void interruptionBegan() override;
     void interruptionEnded() override;
 
-    Recorder(ns::URL url, ns::Dictionary settings);
+private:
+    struct Token {};  // made only through initWithURL, which registers it with the session
+
+public:
+    Recorder(Token, ns::URL url, ns::Dictionary settings);
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
 
 private:
     enum class State { Made, Prepared, Recording, Paused, Stopped, Failed };

@@ -329,7 +329,8 @@ TEST_F(DialogueScreenTest, DownloadedLinesPlayFromTheirFilesWithoutAStudyLog) {
     local->stopPlayer();
     NewsManager::deleteRemoteRecordFile(line->playURL());
     press(screen->continuePlayBtn());
-    EXPECT_FALSE(screen->continuePlayBtn()->isSelected());
+    // One pass per line that cannot play.
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return !screen->continuePlayBtn()->isSelected(); }));
     EXPECT_EQ(screen->selectedIndex(), 1);
     EXPECT_TRUE(screen->contentTableView()->isUserInteractionEnabled());
     EXPECT_FALSE(local->isPlaying());
@@ -488,7 +489,8 @@ TEST_F(DialogueScreenTest, OddLinesLeaveTheScreenUsable) {
     screen->contentTableView()->reloadData();
     EXPECT_FALSE(row(3)->recordAudioButton()->isHidden());
     press(row(3)->recordAudioButton());
-    EXPECT_FALSE(RecoderController::defaultRecoder()->isPlaying());
+    // What the file holds is found out on the player's thread.
+    EXPECT_TRUE(ns::testing::spinUntil([] { return !RecoderController::defaultRecoder()->isPlaying(); }));
     EXPECT_EQ(row(3)->recordAudioButton()->imageName(), "dialogue_play");
     press(screen->continuePlayBtn());
     ASSERT_TRUE(playUntil([&] { return !screen->continuePlayBtn()->isSelected(); }, 15));
