@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Check.h"
@@ -96,7 +97,7 @@ Chain mpegFrameChain(std::span<const std::uint8_t> bytes) {
                 return rest.size() >= text.size() && std::equal(text.begin(), text.end(), rest.begin());
             };
             return startsWith("TAG") || startsWith("APETAGEX") || startsWith("LYRICS") ? Chain::Whole
-                                                                                        : Chain::Unknown;
+                                                                                       : Chain::Unknown;
         }
         if (at + length > bytes.size()) return Chain::Cut;
         at += length;

@@ -184,8 +184,11 @@ TEST_F(RecoderControllerTest, EarlierRecordingStaysUntilANewOneIsKept) {
     recoder->stopRecoder();
     EXPECT_NE(contents(*screen->path), earlier);
     EXPECT_GT(contents(*screen->path).size(), earlier.size());
-    for (const auto& entry : std::filesystem::directory_iterator(home.path()))
-        EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(RecoderController::isPendingRecordingName(name) || media::isRecordingTemporaryName(name))
+            << name;
+    }
 }
 
 TEST_F(RecoderControllerTest, AnEncodingErrorAfterTheFirstSecondKeepsTheEarlierRecordingAndItsRow) {

@@ -11,10 +11,11 @@ namespace {
 
 // Off main, where the app checks a download.
 bool decodesToItsEnd(const std::string& bytes, std::string* why = nullptr) {
-    return std::async(std::launch::async, [&] {
-               return media::decodesToItsEnd(
-                   {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, why);
-           })
+    return std::async(std::launch::async,
+                      [&] {
+                          return media::decodesToItsEnd(
+                              {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, why);
+                      })
         .get();
 }
 
