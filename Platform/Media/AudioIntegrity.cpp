@@ -16,8 +16,8 @@ namespace media {
 namespace {
 
 // What the decoded sound may fall short of the announced length: encoders pad and trim a few frames at
-// either end, and a length reckoned from the bit rate is an estimate. An MP3 cut within this margin of its end
-// is still caught by its frame chain (below).
+// either end, and a length reckoned from the bit rate is an estimate. An MP3 cut within this margin of its
+// end is still caught by its frame chain (below).
 constexpr double kShortfallSeconds = 0.1;
 constexpr double kShortfallShare = 0.02;
 constexpr std::size_t kFramesPerRead = 64 * 1024;
