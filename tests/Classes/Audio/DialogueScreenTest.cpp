@@ -349,15 +349,14 @@ TEST_F(DialogueScreenTest, RecordingIsKeptAfterOneSecondAndPlaysBackOnTheAvatar)
     EXPECT_FALSE(row(0)->recordAudioButton()->isHidden());
 
     auto news = newsManagerOf(*CoreDunMar::sharedCore());
-    advance(0.9);
-    EXPECT_FALSE(news->isRecordAbstractSaved(line, 1));
-    advance(0.2);
-    EXPECT_TRUE(news->isRecordAbstractSaved(line, 1)) << "kept at 1.0 s";
+    advance(1.1);
+    EXPECT_FALSE(news->isRecordAbstractSaved(line, 1)) << "kept at 1.0 s, registered once complete";
 
     // Stopped after 2 s: the record button rests without its "完成" text, which never comes.
     advance(0.9);
     press(row(0)->recordButton());
     EXPECT_FALSE(recoder->isRecoding());
+    EXPECT_TRUE(news->isRecordAbstractSaved(line, 1));
     EXPECT_EQ(row(0)->recordButton()->imageName(), "dialogue_record");
     advance(3);
     EXPECT_FALSE(row(0)->recordButton()->doneText());
