@@ -168,8 +168,8 @@ std::optional<std::string> microblogAppKeyFromSettings(const std::string& settin
 // Loads a scripting file: a JSON array of objects, each with "path" and the reply's fields ("status",
 // "contentType", "body" or "bodyFile" (relative to the scripting file) or "generate" (an array of {"text",
 // "times"}), "headers" (object), "delay", "hold", "drop", "gzip", "chunked", "closeDelimited",
-// "truncateAfter", "match" (an object of field texts), "armedBy") and "repeat" (true: every request, as setReply;
-// else once).
+// "truncateAfter", "match" (an object of field texts), "armedBy") and "repeat" (true: every request, as
+// setReply; else once).
 bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* error = nullptr);
 
 }  // namespace demo
