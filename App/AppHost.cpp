@@ -20,8 +20,8 @@
 #include "Foundation/Sandbox.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "UIKit/ViewFinder.h"
 #include "UIKit/ViewRenderer.h"
-#include "ViewFinder.h"
 
 namespace host {
 
@@ -113,7 +113,7 @@ int runUntilFirstFrame(const HostOptions& options, const ui::ApplicationDelegate
     auto drawable = [&] {
         if (interrupted) return true;
         if (ui::Application::sharedApplication().windows().empty()) return false;
-        return !options.firstFrameText || findVisibleView(*options.firstFrameText).has_value();
+        return !options.firstFrameText || ui::testing::findVisibleView(*options.firstFrameText).has_value();
     };
     bool ready = ns::testing::spinUntil(drawable, options.firstFrameTimeout);
     if (!ready || interrupted) {

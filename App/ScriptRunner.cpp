@@ -28,9 +28,9 @@
 #include "UIKit/ScrollView.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
+#include "UIKit/ViewFinder.h"
 #include "UIKit/ViewRenderer.h"
 #include "UIKit/WebView.h"
-#include "ViewFinder.h"
 
 namespace host {
 
@@ -207,14 +207,14 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             break;
         case Kind::AlertButton:
             // The alert may still be on its way: its button shows once it is up.
-            runAppUntil([&] { return findVisibleView(command.text).has_value(); }, kDefaultTapTextSeconds,
-                        [this] { return stopRequested(); });
+            runAppUntil([&] { return ui::testing::findVisibleView(command.text).has_value(); },
+                        kDefaultTapTextSeconds, [this] { return stopRequested(); });
             ui::testing::tapAlertButton(command.text);
             settle();
             break;
         case Kind::SheetButton:
-            runAppUntil([&] { return findVisibleView(command.text).has_value(); }, kDefaultTapTextSeconds,
-                        [this] { return stopRequested(); });
+            runAppUntil([&] { return ui::testing::findVisibleView(command.text).has_value(); },
+                        kDefaultTapTextSeconds, [this] { return stopRequested(); });
             ui::testing::chooseActionSheetButton(command.text);
             settle();
             break;
@@ -304,9 +304,9 @@ void ScriptRunner::settle() {
 
 void ScriptRunner::tapText(const ScriptCommand& command) {
     // A screen still loading shows what is tapped once it is ready.
-    std::optional<ViewMatch> match;
-    runAppUntil([&] { return (match = findVisibleView(command.text)).has_value(); }, command.seconds,
-                [this] { return stopRequested(); });
+    std::optional<ui::testing::ViewMatch> match;
+    runAppUntil([&] { return (match = ui::testing::findVisibleView(command.text)).has_value(); },
+                command.seconds, [this] { return stopRequested(); });
     if (!match) {
         if (!stopRequested())
             problem(command.line, "no visible view showed \"" + command.text + "\" within " +
@@ -359,7 +359,7 @@ void ScriptRunner::swipeBack(const ScriptCommand& command) {
 }
 
 void ScriptRunner::waitFor(const ScriptCommand& command) {
-    if (runAppUntil([&] { return findVisibleView(command.text).has_value(); }, command.seconds,
+    if (runAppUntil([&] { return ui::testing::findVisibleView(command.text).has_value(); }, command.seconds,
                     [this] { return stopRequested(); })) {
         settle();
         return;
@@ -370,7 +370,7 @@ void ScriptRunner::waitFor(const ScriptCommand& command) {
 }
 
 void ScriptRunner::waitGone(const ScriptCommand& command) {
-    if (runAppUntil([&] { return !findVisibleView(command.text).has_value(); }, command.seconds,
+    if (runAppUntil([&] { return !ui::testing::findVisibleView(command.text).has_value(); }, command.seconds,
                     [this] { return stopRequested(); })) {
         settle();
         return;
@@ -411,7 +411,7 @@ void ScriptRunner::snapshot(const ScriptCommand& command) {
         [&] {
             missing.clear();
             for (const auto& text : command.texts)
-                if (!findVisibleView(text)) missing.push_back(text);
+                if (!ui::testing::findVisibleView(text)) missing.push_back(text);
             return missing.empty();
         },
         command.seconds, [this] { return stopRequested(); });

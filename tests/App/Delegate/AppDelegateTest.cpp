@@ -41,10 +41,10 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewFinder.h"
 #include "UIKit/Window.h"
 #include "Utility/DataBase/HXDataBase.h"
 #include "support/TempDir.h"
-#include "support/ViewFinder.h"
 #include "tools/demo-server/DemoServer.h"
 
 namespace {
@@ -113,7 +113,7 @@ protected:
     }
     void endProcess() {
         // An introduction still up goes without its completion.
-        if (auto window = testing_support::findWindowWith<HXIntroduceView>();
+        if (auto window = ui::testing::findWindowWith<HXIntroduceView>();
             window && !window->subviews().empty()) {
             if (auto view = std::dynamic_pointer_cast<HXIntroduceView>(window->subviews()[0])) {
                 view->setComplete(nullptr);
@@ -193,7 +193,7 @@ TEST_F(AppDelegateTest, FreshInstallShowsTheIntroductionAndBuildsTheMainViewOnly
               withFirstView(kBeforeFirstView, "step: launchFirstView new=YES upgrade=NO recorded=10000"));
 
     // The introduction covers everything; nothing of the main view exists yet.
-    auto introduction = testing_support::findWindowWith<HXIntroduceView>();
+    auto introduction = ui::testing::findWindowWith<HXIntroduceView>();
     ASSERT_TRUE(introduction);
     EXPECT_FALSE(delegate->slideNaviController());
     EXPECT_FALSE(delegate->window()->isKeyWindow());
@@ -209,9 +209,9 @@ TEST_F(AppDelegateTest, FreshInstallShowsTheIntroductionAndBuildsTheMainViewOnly
     EXPECT_TRUE(delegate->window()->isKeyWindow());
     ASSERT_TRUE(tabs());
     EXPECT_EQ(tabs()->selectedIndex(), 1u);
-    EXPECT_TRUE(testing_support::findWindowWith<HXIntroduceView>());
+    EXPECT_TRUE(ui::testing::findWindowWith<HXIntroduceView>());
     advance(HXIntroduceView::kHideDuration + 0.1);
-    EXPECT_FALSE(testing_support::findWindowWith<HXIntroduceView>());
+    EXPECT_FALSE(ui::testing::findWindowWith<HXIntroduceView>());
 }
 
 TEST_F(AppDelegateTest, LaunchRemovesWhatUnfinishedWritesAndRecordingsLeftAndNothingElse) {
@@ -273,7 +273,7 @@ TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
     EXPECT_EQ(
         startUpSteps(),
         studyShown(withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=YES recorded=900")));
-    EXPECT_FALSE(testing_support::findWindowWith<HXIntroduceView>());
+    EXPECT_FALSE(ui::testing::findWindowWith<HXIntroduceView>());
     EXPECT_TRUE(tabs());
     EXPECT_EQ(delegate->core()->platformManager()->platform()->oldVersion(), 10000);
     endProcess();
@@ -283,7 +283,7 @@ TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {
     EXPECT_EQ(startUpSteps(),
               studyShown(
                   withFirstView(kBeforeFirstView, "step: launchFirstView new=NO upgrade=NO recorded=10000")));
-    EXPECT_FALSE(testing_support::findWindowWith<HXIntroduceView>());
+    EXPECT_FALSE(ui::testing::findWindowWith<HXIntroduceView>());
     EXPECT_TRUE(tabs());
 }
 
@@ -383,7 +383,7 @@ TEST_F(AppDelegateTest, TheLoginScreenLogsInThroughSinaWeiboAndQQ) {
         return login;
     };
     auto icon = [](const std::shared_ptr<LoginViewController>& login, const char* image) {
-        return testing_support::findViewWithImage<ui::Button>(login->view(), image);
+        return ui::testing::findViewWithImage<ui::Button>(login->view(), image);
     };
     auto loginFields = [&] {
         std::vector<ns::Dictionary> sent;

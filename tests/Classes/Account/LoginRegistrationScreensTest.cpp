@@ -20,9 +20,9 @@
 #include "Render/Image.h"
 #include "UIKit/ImagePickerController.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/ViewFinder.h"
 #include "Widgets/TipHandler.h"
 #include "support/ViewDumpFixture.h"
-#include "support/ViewFinder.h"
 
 namespace {
 
@@ -51,14 +51,14 @@ protected:
 
     // The phone step's entries, found as the user sees them.
     static std::shared_ptr<ui::TextField> phoneField(PhoneRegisterController& phone) {
-        return testing_support::findFieldWithPlaceholder(phone.view(), "请输入手机号");
+        return ui::testing::findFieldWithPlaceholder(phone.view(), "请输入手机号");
     }
     static std::shared_ptr<ui::TextField> codeField(PhoneRegisterController& phone) {
-        return testing_support::findFieldWithPlaceholder(phone.view(), "请输入验证码");
+        return ui::testing::findFieldWithPlaceholder(phone.view(), "请输入验证码");
     }
     // The get-code button, by its title before any countdown.
     static std::shared_ptr<ui::Button> codeButton(PhoneRegisterController& phone) {
-        return testing_support::findViewWithText<ui::Button>(phone.view(), "获取验证码");
+        return ui::testing::findViewWithText<ui::Button>(phone.view(), "获取验证码");
     }
 
     std::shared_ptr<HXSlideNavigationController> loginStack;
@@ -378,7 +378,7 @@ TEST_F(LoginRegistrationTest, RegistrationFormChecksItsEntries) {
         view->emailTextfield()->setText(c.name);
         view->passwordTextField()->setText(c.password);
         view->confirmPasswordTextField()->setText(c.confirmation);
-        ui::testing::tap(testing_support::findViewWithImage<ui::Button>(view, "register_commit_btn"));
+        ui::testing::tap(ui::testing::findViewWithImage<ui::Button>(view, "register_commit_btn"));
         if (c.toast) {
             EXPECT_EQ(toasts().back(), c.toast);
         } else {
@@ -401,7 +401,7 @@ TEST_F(LoginRegistrationTest, RegistrationWithAPickedAvatarStoresUploadsAndClose
     auto view = form->registerView();
 
     // The avatar picture takes the tap.
-    ui::testing::tap(testing_support::findViewWithImage<ui::ImageView>(view, "register_avartar_bg"));
+    ui::testing::tap(ui::testing::findViewWithImage<ui::ImageView>(view, "register_avartar_bg"));
     ui::testing::chooseActionSheetButton("拍照");  // no camera on this device: the library opens
     ns::testing::advance(0.5);
     auto picker = ui::ImagePickerController::visiblePicker();

@@ -22,8 +22,8 @@
 #include "UIKit/NavigationItem.h"
 #include "UIKit/Pasteboard.h"
 #include "UIKit/Recorder.h"
+#include "UIKit/ViewFinder.h"
 #include "support/ViewDumpFixture.h"
-#include "support/ViewFinder.h"
 
 namespace {
 
@@ -309,7 +309,7 @@ TEST_F(UserCenterTest, AboutShowsItsTextAndTheFollowButtonBelowIt) {
     show(about);
     EXPECT_NE(about->textView()->text().find("关于本应用"), std::string::npos);
     auto followButton = [&] {
-        return testing_support::findViewWithImage<ui::Button>(about->view(), "aboutus_focus");
+        return ui::testing::findViewWithImage<ui::Button>(about->view(), "aboutus_focus");
     };
     EXPECT_FALSE(followButton());
     ns::testing::advance(0.1);

@@ -12,9 +12,9 @@
 #include "Core/PlatformManager.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
+#include "UIKit/ViewFinder.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "support/ViewDumpFixture.h"
-#include "support/ViewFinder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
     std::vector<std::string> toasts() { return ui::testing::recordedSummaries("toast"); }
     // The footer's source-page button, by its picture.
     static ui::ButtonPtr sourceButton(NewsBrowserController& browser) {
-        return testing_support::findViewWithImage<ui::Button>(browser.view(), "article_checkLink");
+        return ui::testing::findViewWithImage<ui::Button>(browser.view(), "article_checkLink");
     }
     // The footer lies under the page: scrolled to the end, it can be tapped.
     static void showFooter(NewsBrowserController& browser) {

@@ -16,9 +16,9 @@
 #include "UIKit/Application.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewFinder.h"
 #include "support/TempDir.h"
 #include "support/ViewDumpFixture.h"
-#include "support/ViewFinder.h"
 
 namespace {
 
@@ -52,17 +52,17 @@ protected:
         ASSERT_TRUE(ns::writeToFile(*data, bundle.file(kIntroduceImagesFileName)));
     }
     // The visible window that shows an introduction; none when none shows.
-    static ui::WindowPtr introductionWindow() { return testing_support::findWindowWith<HXIntroduceView>(); }
+    static ui::WindowPtr introductionWindow() { return ui::testing::findWindowWith<HXIntroduceView>(); }
     static std::shared_ptr<HXIntroduceView> shownView() {
-        return testing_support::findView<HXIntroduceView>(introductionWindow());
+        return ui::testing::findView<HXIntroduceView>(introductionWindow());
     }
     // The start button, the one button of the introduction.
     static ui::ButtonPtr startButtonOf(const std::shared_ptr<HXIntroduceView>& view) {
-        return testing_support::findView<ui::Button>(view);
+        return ui::testing::findView<ui::Button>(view);
     }
     // The paging row of pictures.
     static std::shared_ptr<ui::ScrollView> pagesOf(const std::shared_ptr<HXIntroduceView>& view) {
-        return testing_support::findView<ui::ScrollView>(view);
+        return ui::testing::findView<ui::ScrollView>(view);
     }
 
     ui::testing::UIKitTestScope uikit;

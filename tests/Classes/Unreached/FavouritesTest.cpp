@@ -14,12 +14,12 @@
 #include "Render/Font.h"
 #include "Render/StringDrawing.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/ViewFinder.h"
 #include "Unreached/FavoriteNewsCell.h"
 #include "Unreached/FavoriteViewController.h"
 #include "Unreached/NewsDataSource_Favorite.h"
 #include "Widgets/HXAlphaButton.h"
 #include "support/ViewDumpFixture.h"
-#include "support/ViewFinder.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ protected:
     }
     // The bar's edit button, whose title is "编辑" or "完成".
     std::shared_ptr<HXAlphaButton> editButton() {
-        return testing_support::findView<HXAlphaButton>(screen->view(), [](const HXAlphaButton& button) {
+        return ui::testing::findView<HXAlphaButton>(screen->view(), [](const HXAlphaButton& button) {
             const auto title = button.titleForState(ui::UIControlStateNormal);
             return title == "编辑" || title == "完成";
         });

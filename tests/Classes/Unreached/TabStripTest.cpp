@@ -8,11 +8,11 @@
 #include "Render/Font.h"
 #include "Render/StringDrawing.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/ViewFinder.h"
 #include "Unreached/HXSlideTab.h"
 #include "UnreachedTestSupport.h"
 #include "Widgets/HXBadgeButton.h"
 #include "support/ViewDumpFixture.h"
-#include "support/ViewFinder.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(TabStrip, TitlesThatFitAreCentredAndNeverScroll) {
     // shrinks to the row and is centred on the whole strip.
     host.view()->subviews().back()->removeFromSuperview();
     build({"推荐", "学习"}, true);
-    const auto badge = testing_support::findView<HXBadgeButton>(strip);
+    const auto badge = ui::testing::findView<HXBadgeButton>(strip);
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->frame(), (ui::Rect{276, 20, 44, 44}));
     EXPECT_EQ(strip->scrollView()->frame(), (ui::Rect{(320 - total) / 2, 20, total, 44}));

@@ -1,18 +1,41 @@
 #pragma once
-// Finds views on screen the way a user would name them: by kind, by the text they show, by the image they
-// show. Screen tests reach a screen's parts through these instead of accessors kept only for tests.
+// Finding views on screen the way a user names them: by kind, by the text they show, by the image they show.
+// Screen tests reach a screen's parts through these instead of accessors kept only for tests, and the walk
+// host finds what a script names with findVisibleView.
+//
+// findVisibleView looks for the visible view that shows a text. A view shows a text when its line of the view
+// dump carries it (a label's text, a button's title, a text field's text ...) or names its image (tab icons
+// and picture buttons have no title). Visible means: in a visible window, neither it nor a superview hidden
+// or nearly transparent, and some of it inside the screen and inside every clipping superview. Among the
+// views that show the text, the best match wins: the whole text (leading and trailing blanks aside), then the
+// image name, then a text that contains it; within one kind, a view the touch would really reach (nothing
+// drawn over it takes it), then the front-most.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UIKit/Application.h"
 #include "UIKit/TextField.h"
 #include "UIKit/View.h"
+#include "UIKit/Window.h"
 
-namespace testing_support {
+namespace ui::testing {
+
+struct ViewMatch {
+    ui::ViewPtr view;
+    ui::Point screenPoint;  // the centre of the view's visible part, in screen points
+};
+
+// Over the given windows, listed back to front (as ui::Application::windows() lists them), on a screen of
+// `screenBounds`.
+std::optional<ViewMatch> findVisibleView(const std::vector<ui::WindowPtr>& windows, std::string_view text,
+                                         const ui::Rect& screenBounds);
+// Over the application's visible windows on the main screen.
+std::optional<ViewMatch> findVisibleView(std::string_view text);
 
 // The text a view shows (a label's text, a button's current title, a field's text), as the dump gives it.
 inline std::optional<std::string> shownText(const ui::View& view) {
@@ -76,4 +99,4 @@ inline std::shared_ptr<ui::TextField> findFieldWithPlaceholder(const ui::ViewPtr
         root, [&](const ui::TextField& field) { return field.placeholder() == placeholder; });
 }
 
-}  // namespace testing_support
+}  // namespace ui::testing

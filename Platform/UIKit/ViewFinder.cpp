@@ -1,4 +1,4 @@
-#include "ViewFinder.h"
+#include "UIKit/ViewFinder.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "UIKit/Application.h"
 #include "UIKit/Screen.h"
 
-namespace host {
+namespace ui::testing {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::optional<ViewMatch> findVisibleView(std::string_view text) {
                            ui::Screen::mainScreen().bounds());
 }
 
-}  // namespace host
+}  // namespace ui::testing

@@ -3,12 +3,12 @@
 #include <functional>
 #include <string>
 
-#include "App/ViewFinder.h"
 #include "Render/Image.h"
 #include "UIKit/Button.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Label.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewFinder.h"
 #include "UIKit/Window.h"
 
 namespace {
@@ -36,8 +36,8 @@ protected:
         return l;
     }
 
-    std::optional<host::ViewMatch> find(std::string_view text) {
-        return host::findVisibleView(windows, text, kScreen);
+    std::optional<ui::testing::ViewMatch> find(std::string_view text) {
+        return ui::testing::findVisibleView(windows, text, kScreen);
     }
 
     std::vector<ui::WindowPtr> windows;  // back to front
