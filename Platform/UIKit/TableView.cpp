@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Foundation/Clock.h"
+#include "Foundation/Check.h"
 #include "Foundation/Error.h"
 #include "Foundation/Locale.h"
 #include "Foundation/Log.h"
@@ -321,15 +322,11 @@ void TableView::applyUpdate(const PendingUpdate& update) {
         const long section = static_cast<long>(s);
         long expected = sections_[s].rows - static_cast<long>(setFor(update.deleted, section).size()) +
                         static_cast<long>(setFor(update.inserted, section).size());
-        if (counts[s] != expected) {
-#ifdef DQ_DEBUG_CHECKS
-            ns::abortWithMessage("NSInternalInconsistencyException: invalid update of section " +
-                                 std::to_string(section) + ": the data source answers " +
-                                 std::to_string(counts[s]) + " rows, the update leaves " +
-                                 std::to_string(expected));
-#endif
-            consistent = false;
-        }
+        NS_DCHECK(counts[s] == expected, "NSInternalInconsistencyException: invalid update of section " +
+                                             std::to_string(section) + ": the data source answers " +
+                                             std::to_string(counts[s]) + " rows, the update leaves " +
+                                             std::to_string(expected));
+        consistent = counts[s] == expected;
     }
     if (!consistent) {
         ns::log("UITableView: the data source's counts do not match the update; reloading");
