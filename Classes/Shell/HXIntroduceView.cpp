@@ -1,10 +1,10 @@
 #include "Shell/HXIntroduceView.h"
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
 #include "Foundation/PropertyListSerialization.h"
-#include "Foundation/RunLoop.h"
 #include "Render/Image.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Screen.h"
@@ -158,9 +158,7 @@ void HXIntroduceView::mainScrollViewDidChangeContentOffset(const ui::Point& offs
     const double lastPageX = bounds().size.width * static_cast<double>(introduceImageNames_.size() - 1);
     if (offset.x < lastPageX + 0.5) return;
     std::weak_ptr<HXIntroduceView> weak = std::static_pointer_cast<HXIntroduceView>(shared_from_this());
-    ns::performOnMainThread(
-        [weak] {
-            if (auto self = weak.lock()) self->hide();
-        },
-        false);
+    dispatch::Queue::main()->async([weak] {
+        if (auto self = weak.lock()) self->hide();
+    });
 }

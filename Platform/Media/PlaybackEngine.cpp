@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Thread.h"
 
@@ -131,7 +132,7 @@ void PlaybackEngine::decodeLoop() {
 
 void PlaybackEngine::wakeMain() {
     std::weak_ptr<PlaybackEngine> weak = weak_from_this();
-    ns::RunLoop::main().post([weak] {
+    dispatch::Queue::main()->async([weak] {
         if (auto engine = weak.lock()) {
             engine->poll();
         }

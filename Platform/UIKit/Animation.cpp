@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Clock.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "UIKit/AnimationEngine.h"
 
@@ -164,7 +164,7 @@ void AnimationEngine::deliver(std::function<void()> fn) {
     if (inStep)
         stepDeliveries.push_back(std::move(fn));
     else
-        ns::RunLoop::main().post(std::move(fn));
+        dispatch::Queue::main()->async(std::move(fn));
 }
 
 void AnimationEngine::track(const LayerPtr& layer) {

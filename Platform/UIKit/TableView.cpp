@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Check.h"
 #include "Foundation/Error.h"
@@ -436,7 +437,7 @@ void TableView::schedulePreparingNextRow() {
     if (!next || next == preparedRow_) return;
     preparing_ = true;
     std::weak_ptr<TableView> weakSelf = sharedAs<TableView>();
-    ns::RunLoop::main().post([weakSelf] {
+    dispatch::Queue::main()->async([weakSelf] {
         if (auto self = weakSelf.lock()) self->prepareNextRow();
     });
 }
