@@ -55,7 +55,7 @@ bool AudioPlayer::isPaused() const {
 }
 
 void AudioPlayer::play() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!player_) {
         if (!url_) {
             // Nothing to play: reported as the end, so continuous play goes on.
@@ -103,7 +103,7 @@ void AudioPlayer::tick() {
 }
 
 void AudioPlayer::stop() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (button_) button_->stop();
     if (timer_) {
         timer_->invalidate();
@@ -121,7 +121,7 @@ void AudioPlayer::stop() {
 }
 
 void AudioPlayer::start() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     stop();
     play();
 }
@@ -132,7 +132,7 @@ void AudioPlayer::playFinish() {
 }
 
 void AudioPlayer::handleInterruptionChangeToState(long state) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (state == media::AVAudioSessionInterruptionTypeBegan) {
         if (isPlaying()) {
             player_->pause();

@@ -19,7 +19,7 @@ std::shared_ptr<AudioButton> LocalAudioPlayer::button() const {
 }
 
 void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::Error error;
     const auto answer = playback_.toggle(path, weak_from_this(), &error);
     if (answer == ProgressFilePlayer::Toggle::Unopened) {
@@ -36,7 +36,7 @@ void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
 }
 
 void LocalAudioPlayer::stopPlayer() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     playback_.reset();
 }
 
@@ -45,18 +45,18 @@ bool LocalAudioPlayer::isPlaying() const {
 }
 
 void LocalAudioPlayer::audioPlayerDidFinishPlaying(media::FilePlayer& /*player*/, bool successfully) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     stopPlayer();
     if (auto delegate = delegate_.lock()) delegate->localPlayerDidFinishPlaying(*this, successfully);
 }
 
 void LocalAudioPlayer::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*player*/, const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     stopPlayer();
     if (auto delegate = delegate_.lock()) delegate->localPlayerDecodeErrorDidOccur(*this, error);
 }
 
 void LocalAudioPlayer::audioPlayerEndInterruption(media::FilePlayer& /*player*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (playback_.player()) playback_.player()->play();
 }

@@ -100,7 +100,7 @@ std::string RecoderController::pendingPathFor(const std::string& path) {
 // --- Recording
 
 void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::log("startRecording");
     playback_.reset();
     resetRecorder();
@@ -164,7 +164,7 @@ void RecoderController::levelTick() {
 }
 
 void RecoderController::saveRecordAbstract() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isRecoding_ || !audioRecorder_) return;
     // From here the recording is the one kept: the earlier file and row give way to it.
     kept_ = true;
@@ -180,7 +180,7 @@ void RecoderController::saveRecordAbstract() {
 }
 
 void RecoderController::stopRecoder() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::log("stopRecording");
     ns::cancelPreviousPerformRequests(static_cast<const void*>(this));
     media::AudioSession::sharedInstance().setCategory(media::AVAudioSessionCategoryPlayback);
@@ -217,21 +217,21 @@ void RecoderController::resetRecorder() {
 }
 
 bool RecoderController::deleteRecording() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!audioRecorder_) return false;
     return audioRecorder_->deleteRecording();
 }
 
 void RecoderController::audioRecorderDidFinishRecording(media::Recorder& /*recorder*/,
                                                         bool /*successfully*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     isRecoding_ = false;
     resetRecorder();
 }
 
 void RecoderController::audioRecorderEncodeErrorDidOccur(media::Recorder& /*recorder*/,
                                                          const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     isRecoding_ = false;
     // A broken recording is never kept.
     kept_ = false;
@@ -240,7 +240,7 @@ void RecoderController::audioRecorderEncodeErrorDidOccur(media::Recorder& /*reco
 }
 
 void RecoderController::audioRecorderEndInterruption(media::Recorder& /*recorder*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!audioRecorder_) return;
     isRecoding_ = true;
     audioRecorder_->record();
@@ -249,7 +249,7 @@ void RecoderController::audioRecorderEndInterruption(media::Recorder& /*recorder
 // --- Own playback
 
 void RecoderController::startPlayerWithFilePath(const std::string& path) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::Error error;
     const auto answer = playback_.toggle(path, weak_from_this(), &error);
     if (answer == ProgressFilePlayer::Toggle::Unopened) {
@@ -264,7 +264,7 @@ void RecoderController::startPlayerWithFilePath(const std::string& path) {
 }
 
 void RecoderController::stopPlayer() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     playback_.reset();
 }
 
@@ -273,7 +273,7 @@ bool RecoderController::isPlaying() const {
 }
 
 void RecoderController::startPlayerWithInfo(const std::optional<std::string>& info) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     startPlayerWithFilePath(recoderFilePath(info));
 }
 
@@ -282,18 +282,18 @@ std::string RecoderController::recoderFilePath(const std::optional<std::string>&
 }
 
 void RecoderController::audioPlayerDidFinishPlaying(media::FilePlayer& /*player*/, bool /*successfully*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     playback_.reset();
 }
 
 void RecoderController::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*player*/,
                                                        const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     playback_.reset();
     if (auto delegate = delegate_.lock()) delegate->audioPlayerDecodeErrorDidOccur(*this, error);
 }
 
 void RecoderController::audioPlayerEndInterruption(media::FilePlayer& /*player*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (playback_.player()) playback_.player()->play();
 }

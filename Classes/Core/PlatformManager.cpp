@@ -111,7 +111,7 @@ void PlatformManager::save() {
 }
 
 void PlatformManager::sychronizeVersion() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto record = platform();
     if (!record) return;
     record->setOldVersion(appVersionNumInBundle());
@@ -121,7 +121,7 @@ void PlatformManager::sychronizeVersion() {
 }
 
 void PlatformManager::appInstallStatistics() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto record = platform();
     if (!record || isRecordUnreadable()) return;
     const std::int32_t old = record->oldVersion();
@@ -150,7 +150,7 @@ void PlatformManager::clearPlatformPreVersionData() {
 }
 
 void PlatformManager::notifyNetWorkChange(const ns::Notification& notification) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto monitor = notification.object.objectAs<net::Reachability>();
     // A local Wi-Fi monitor answers "not reachable" on a cellular network, which is not this rule's status.
     if (!monitor || monitor->isLocalWiFi()) return;

@@ -62,7 +62,7 @@ std::string PushManager::tokenTextFromData(const ns::Data& token) {
 }
 
 PushManager::WrapperPtr PushManager::registerDeviceToken(const std::string& tokenText) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (auto remembered = ns::UserDefaults::standard().stringForKey(kDeviceTokenDefaultsKey)) {
         setDeviceToken(std::move(remembered));
     }
@@ -72,7 +72,7 @@ PushManager::WrapperPtr PushManager::registerDeviceToken(const std::string& toke
 }
 
 void PushManager::registerUser() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     registerUserToNet();
 }
 
@@ -116,32 +116,32 @@ PushManager::WrapperPtr PushManager::registerUserToNet() {
 }
 
 std::optional<std::string> PushManager::deviceToken() const {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return deviceToken_;
 }
 
 void PushManager::setDeviceToken(std::optional<std::string> token) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     deviceToken_ = std::move(token);
 }
 
 std::shared_ptr<PushInfo> PushManager::pushInfo() const {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return pushInfo_;
 }
 
 void PushManager::setPushInfo(std::shared_ptr<PushInfo> info) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     pushInfo_ = std::move(info);
 }
 
 std::optional<std::string> PushManager::cityCode() const {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return cityCode_;
 }
 
 void PushManager::setCityCode(std::optional<std::string> code) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     cityCode_ = std::move(code);
 }
 
@@ -162,7 +162,7 @@ void PushManager::setShouldRequest(bool value) {
 }
 
 void PushManager::handleEnterForeground() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (shouldRequest()) uploadPushSwitch();
 }
 
@@ -190,6 +190,6 @@ void PushManager::savePushInfo(bool requestSucceeded) {
 }
 
 void PushManager::changePushSwitch(bool opened) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (const auto info = pushInfo()) info->setIsPushOpened(opened);
 }

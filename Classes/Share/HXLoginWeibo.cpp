@@ -16,7 +16,7 @@ std::shared_ptr<HXLoginWeibo> HXLoginWeibo::sharedHXLoginWeibo() {
 
 void HXLoginWeibo::loginWeiboWithRootViewController(
     const std::shared_ptr<ui::ViewController>& rootViewController) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     rootViewController_ = rootViewController;
     alert_ = std::make_shared<ui::AlertView>(std::nullopt, "登录后继续操作", weak_from_this(), "取消",
                                              std::vector<std::string>{"登录"});
@@ -26,7 +26,7 @@ void HXLoginWeibo::loginWeiboWithRootViewController(
 }
 
 void HXLoginWeibo::alertViewDidDismissWithButtonIndex(ui::AlertView& alertView, long buttonIndex) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (&alertView == alert_.get()) alert_.reset();
     if (buttonIndex == alertView.cancelButtonIndex()) {
         ns::NotificationCenter::defaultCenter().post(HXShareServiceDidCancelLoginNotification);
@@ -39,7 +39,7 @@ void HXLoginWeibo::alertViewDidDismissWithButtonIndex(ui::AlertView& alertView, 
 }
 
 void HXLoginWeibo::loginWeibo() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     HXShareEngine& engine = HXShareEngine::defaultEngine();
     engine.setRootViewController(rootViewController_.lock(), HXShareServiceTypeWB);
     engine.loginForServiceType(HXShareServiceTypeWB);

@@ -40,7 +40,7 @@ HXShareServiceInfoPtr HXTencentWBShareService::serviceInfo() const {
 }
 
 void HXTencentWBShareService::shareMessage(const HXShareMessagePtr& message) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!message) return;
     std::weak_ptr<HXTencentWBShareService> weak = self();
     weiboEngine_->postWithPicture(
@@ -66,7 +66,7 @@ std::string HXTencentWBShareService::authorizeURL() const {
 }
 
 void HXTencentWBShareService::login() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     std::weak_ptr<HXTencentWBShareService> weak = self();
     weiboEngine_->setPendingLogin(
         weak,
@@ -85,7 +85,7 @@ void HXTencentWBShareService::login() {
 }
 
 bool HXTencentWBShareService::logout() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     HXShareServiceHandler::postNotificationName(HXShareServiceDidLogoutNotification,
                                                 HXShareServiceTypeTencentWB);
     return weiboEngine_->logout();
@@ -100,7 +100,7 @@ void HXTencentWBShareService::setRootViewController(const std::shared_ptr<ui::Vi
 }
 
 void HXTencentWBShareService::loadUserInfo() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const std::string name = weiboEngine_->name();
     if (name.empty()) {
         HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoadUserInfoNotification,
@@ -146,7 +146,7 @@ bool HXTencentWBShareService::isRedirect(const std::string& url) const {
 
 bool HXTencentWBShareService::authorizeViewControllerShouldStartLoadWithRequest(
     HXAuthorizeViewController& controller, const net::URLRequest& request) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const std::string& url = request.URL();
     // Any other page (the service's own, whatever its query says) loads: only the redirect ends the login.
     if (!isRedirect(url)) return true;
@@ -171,13 +171,13 @@ bool HXTencentWBShareService::authorizeViewControllerShouldStartLoadWithRequest(
 
 void HXTencentWBShareService::authorizeViewControllerDidFailWithError(
     HXAuthorizeViewController& /*controller*/, const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     weiboEngine_->failureReport(error);
 }
 
 void HXTencentWBShareService::authorizeViewControllerDidCancelAuthorize(
     HXAuthorizeViewController& /*controller*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     loginState_.clear();
     weiboEngine_->failureReport(std::nullopt);
 }

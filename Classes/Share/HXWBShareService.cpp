@@ -47,17 +47,17 @@ bool HXWBShareService::isAvailable() const {
 }
 
 void HXWBShareService::registerApplication() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     kits::WeiboSDK::registerApp(HXShareSettings::sinaWeiboAppKey());
 }
 
 bool HXWBShareService::handleOpenURL(const std::string& url) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return kits::WeiboSDK::handleOpenURL(url, this);
 }
 
 void HXWBShareService::login() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto request = kits::AuthorizeRequest::request();
     request->redirectURI = HXShareSettings::sinaWeiboRedirectURI();
     request->scope = "email";
@@ -65,7 +65,7 @@ void HXWBShareService::login() {
 }
 
 bool HXWBShareService::logout() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     WeiboManager::shareWeiboManager()->loginOut();
     return true;
 }
@@ -75,7 +75,7 @@ bool HXWBShareService::isValid() {
 }
 
 void HXWBShareService::loadUserInfo() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto manager = WeiboManager::shareWeiboManager();
     if (!manager->hasUserInfo()) {
         manager->loadUserInfoFromInternet();
@@ -95,7 +95,7 @@ void HXWBShareService::postUserInfo() {
 }
 
 void HXWBShareService::shareMessage(const HXShareMessagePtr& message) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     presentShareViewController(nullptr, message);
 }
 
@@ -233,7 +233,7 @@ std::shared_ptr<kits::WBMessageObject> HXWBShareService::messageToShare(
 void HXWBShareService::didReceiveWeiboRequest(const kits::BaseRequest& /*request*/) {}
 
 void HXWBShareService::didReceiveWeiboResponse(const kits::BaseResponse& response) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto* authorize = dynamic_cast<const kits::AuthorizeResponse*>(&response);
     if (!authorize) return;
     switch (authorize->statusCode) {

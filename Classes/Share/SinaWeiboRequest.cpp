@@ -193,7 +193,7 @@ void SinaWeiboRequest::connect() {
 }
 
 void SinaWeiboRequest::disconnect() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     pendingRefusal_ = false;
     responseData_ = ns::Data{};
     stopConnection();
@@ -257,12 +257,12 @@ bool SinaWeiboRequest::connectionWillCacheResponse(net::URLConnection&, const ne
 }
 
 void SinaWeiboRequest::connectionDidFinishLoading(net::URLConnection&) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     handleReply();
 }
 
 void SinaWeiboRequest::connectionDidFailWithError(net::URLConnection&, const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     failAndFinish(error);
 }
 

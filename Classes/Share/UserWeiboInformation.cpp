@@ -43,7 +43,7 @@ bool allTrue(const std::vector<bool>& answers) {
 }  // namespace
 
 void UserWeiboInformation::read() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     readAuthorizeDataFromKeychain();
 }
 
@@ -58,7 +58,7 @@ void UserWeiboInformation::readAuthorizeDataFromKeychain() {
 }
 
 bool UserWeiboInformation::save() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!accessTokenKey_ || !userIDKey_ || !expirationDateKey_) {
         return false;
     }
@@ -82,7 +82,7 @@ bool UserWeiboInformation::deleteAuthorizeDataInKeychain() {
 }
 
 void UserWeiboInformation::loginOut() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     userIDKey_.reset();
     accessTokenKey_.reset();
     expirationDateKey_.reset();
@@ -102,7 +102,7 @@ bool UserWeiboInformation::isAuthorizeExpired() const {
 }
 
 bool UserWeiboInformation::isAuthValid() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (isLoggedIn() && !isAuthorizeExpired()) {
         return true;
     }

@@ -46,7 +46,7 @@ ui::Rect windowHiddenFrame() {
 void presentModalViewControllerCustom(ui::ViewController&,
                                       const std::shared_ptr<ui::ViewController>& controller,
                                       bool /*animated*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!controller) return;
     auto& shared = table();
     shared.previousKeyWindow = ui::Application::sharedApplication().keyWindow();
@@ -68,7 +68,7 @@ void presentModalViewControllerCustom(ui::ViewController&,
 }
 
 void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool /*animated*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto& shared = table();
     const std::string key = modalViewControllerKey(receiver);
     std::shared_ptr<ui::Window> window;
@@ -94,7 +94,7 @@ void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool
 namespace testing {
 
 std::shared_ptr<ui::Window> windowForController(const ui::ViewController& controller) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto& shared = table();
     auto found = shared.windows.find(modalViewControllerKey(controller));
     return found == shared.windows.end() ? nullptr : found->second;
