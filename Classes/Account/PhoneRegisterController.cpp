@@ -1,11 +1,11 @@
 #include "Account/PhoneRegisterController.h"
 
 #include <cstdio>
-#include <random>
 
 #include "Account/AccountScreenSupport.h"
 #include "Account/RegisterViewController.h"
 #include "Account/UserManager.h"
+#include "Foundation/Random.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
@@ -133,10 +133,8 @@ bool PhoneRegisterController::isInputTextValide() {
 // --- The code request and its countdown
 
 std::string PhoneRegisterController::generateVerifyCode() {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> below(0, 999999);
     char text[8];
-    std::snprintf(text, sizeof text, "%06d", below(generator));
+    std::snprintf(text, sizeof text, "%06u", static_cast<unsigned>(ns::random(1000000)));
     return text;
 }
 

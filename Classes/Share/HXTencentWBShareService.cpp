@@ -1,7 +1,6 @@
 #include "Share/HXTencentWBShareService.h"
 
-#include <random>
-
+#include "Foundation/Random.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "Foundation/URL.h"
@@ -16,10 +15,9 @@ namespace {
 constexpr const char* kAuthorizePath = "/cgi-bin/oauth2/authorize/ios";
 
 std::string newState() {
-    std::random_device device;
     std::string state;
     constexpr const char* kHex = "0123456789abcdef";
-    for (int i = 0; i < 32; ++i) state += kHex[device() % 16];
+    for (int i = 0; i < 32; ++i) state += kHex[ns::random(16)];
     return state;
 }
 
