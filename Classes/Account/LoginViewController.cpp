@@ -27,21 +27,21 @@ LoginViewController::LoginViewController() {
 }
 
 LoginViewController::~LoginViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (loginView_) loginView_->setDelegate({});
 }
 
 void LoginViewController::addNotifications() {
-    // By address: the screen observes from its creation until it goes (its destructor removes it), also
-    // while covered by a pushed screen.
+    // The screen observes from its creation until it goes, also while covered by a pushed screen; the
+    // handlers hold `this`, and the observations, members, end with it.
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(this, UserLogin_Notification, nullptr, [this](const ns::Notification& notification) {
-        handleLoginNotification(notification);
-    });
+    observations_.push_back(center.observe(
+        UserLogin_Notification, nullptr,
+        [this](const ns::Notification& notification) { handleLoginNotification(notification); }));
     const auto& services = AccountOutsideServices::current();
     if (!services.didLoginNotificationName.empty()) {
-        center.addObserver(this, services.didLoginNotificationName, nullptr,
-                           [this](const ns::Notification& notification) { serviceDidLogin(notification); });
+        observations_.push_back(
+            center.observe(services.didLoginNotificationName, nullptr,
+                           [this](const ns::Notification& notification) { serviceDidLogin(notification); }));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Audio/MyRecordView.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "UIKit/Screen.h"
@@ -29,7 +30,6 @@ MyRecordController::MyRecordController() {
 }
 
 MyRecordController::~MyRecordController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     // A screen made later may own the recorder by now: its playback is not this screen's to stop.
     auto recoder = RecoderController::defaultRecoder();
     if (!tookRecoder_ || !sameOwner(recoder->delegate(), recoderSlot_)) return;
@@ -50,10 +50,9 @@ void MyRecordController::viewDidLoad() {
 
 void MyRecordController::addNotifications() {
     std::weak_ptr<MyRecordController> weak = sharedAs<MyRecordController>();
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, GetRecordAbstractsData_Notification, nullptr, [weak](const ns::Notification& notification) {
-            if (auto self = weak.lock()) self->getMyAbstractsList_Notification(notification);
-        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        GetRecordAbstractsData_Notification, nullptr,
+        ns::bindWeak(weak, &MyRecordController::getMyAbstractsList_Notification)));
 }
 
 void MyRecordController::loadData() {

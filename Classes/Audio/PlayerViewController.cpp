@@ -2,6 +2,7 @@
 
 #include "Core/CoreDunMar.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Foundation/Random.h"
@@ -72,7 +73,6 @@ PlayerViewController::~PlayerViewController() {
     releaseStreamer();
     invalidateTimer(timer_);
     invalidateTimer(lrcTimer_);
-    ns::NotificationCenter::defaultCenter().removeObserver(lrcObserver_);
 }
 
 const char* PlayerViewController::toastForMode(std::int32_t mode) {
@@ -200,9 +200,8 @@ void PlayerViewController::start() {
     invalidateTimer(timer_);
     std::weak_ptr<PlayerViewController> weak =
         std::static_pointer_cast<PlayerViewController>(shared_from_this());
-    timer_ = ns::Timer::scheduledTimer(kProgressInterval, true, [weak](ns::Timer&) {
-        if (auto self = weak.lock()) self->updateProgress();
-    });
+    timer_ = ns::Timer::scheduledTimer(kProgressInterval, true,
+                                       ns::bindWeak(weak, &PlayerViewController::updateProgress));
 }
 
 void PlayerViewController::stop() {

@@ -6,6 +6,7 @@
 
 #include "Audio/AudioButton.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Log.h"
 #include "Foundation/NoDestructor.h"
 #include "Foundation/RunLoop.h"
@@ -139,18 +140,15 @@ void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
     audioRecorder_->setMeteringEnabled(true);
     audioRecorder_->record();
     std::weak_ptr<RecoderController> weak = weak_from_this();
-    timerForPitch_ = ns::Timer::scheduledTimer(kLevelInterval, true, [weak](ns::Timer&) {
-        if (auto self = weak.lock()) self->levelTick();
-    });
+    timerForPitch_ =
+        ns::Timer::scheduledTimer(kLevelInterval, true, ns::bindWeak(weak, &RecoderController::levelTick));
     auto self = shared_from_this();
-    ns::performAfter(self, "saveRecordAbstract", ns::Value(), kSaveAfter, [weak] {
-        if (auto recoder = weak.lock()) recoder->saveRecordAbstract();
-    });
+    ns::performAfter(self, "saveRecordAbstract", ns::Value(), kSaveAfter,
+                     ns::bindWeak(weak, &RecoderController::saveRecordAbstract));
     isRecoding_ = true;
     if (delegate) delegate->recoderSuccessfullyStarted(true);
-    ns::performAfter(self, "stopRecoder", ns::Value(), kStopAfter, [weak] {
-        if (auto recoder = weak.lock()) recoder->stopRecoder();
-    });
+    ns::performAfter(self, "stopRecoder", ns::Value(), kStopAfter,
+                     ns::bindWeak(weak, &RecoderController::stopRecoder));
 }
 
 void RecoderController::levelTick() {

@@ -3,6 +3,7 @@
 #include "Core/CoreDunMar.h"
 #include "Core/PlatformManager.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/Thread.h"
 #include "Foundation/URL.h"
@@ -88,11 +89,8 @@ void NewsWebPageLoader::showRetry() {
     NS_ASSERT_MAIN_THREAD();
     if (!coverView_) return;
     std::weak_ptr<NewsWebPageLoader> weak = weak_from_this();
-    coverView_->stopAnimationWithRetryAction(
-        [weak] {
-            if (auto self = weak.lock()) self->triggerRefresh();
-        },
-        screen_.weak_from_this());
+    coverView_->stopAnimationWithRetryAction(ns::bindWeak(weak, &NewsWebPageLoader::triggerRefresh),
+                                             screen_.weak_from_this());
 }
 
 std::string NewsWebPageLoader::userAgent() {
@@ -143,9 +141,8 @@ void NewsWebPageLoader::startRefresh() {
     if (coverView_) coverView_->startAnimating();
     if (webView_) webView_->reload();
     std::weak_ptr<HXActivityIndicatorCoverView> cover = coverView_;
-    dispatch::Queue::main()->after(kNewsWebPageRetryCoverTime, [cover] {
-        if (auto shown = cover.lock()) shown->stopAnimating();
-    });
+    dispatch::Queue::main()->after(kNewsWebPageRetryCoverTime,
+                                   ns::bindWeak(cover, &HXActivityIndicatorCoverView::stopAnimating));
 }
 
 bool NewsWebPageLoader::webViewShouldStartLoadWithRequest(ui::WebView& /*webView*/,

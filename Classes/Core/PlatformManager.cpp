@@ -36,16 +36,14 @@ std::int64_t leadingDigitsValue(std::string_view part) {
 }  // namespace
 
 PlatformManager::PlatformManager() {
-    // Address-only registration: the managers are made before any shared pointer to them exists; the
-    // destructor removes it.
-    ns::NotificationCenter::defaultCenter().addObserver(
-        static_cast<const void*>(this), net::kHXNetworkReachabilityChangedNotification, nullptr,
-        [this](const ns::Notification& notification) { notifyNetWorkChange(notification); });
+    // The managers are made before any shared pointer to them exists, so the handler holds `this`; the
+    // observation is a member and ends with the manager.
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        net::kHXNetworkReachabilityChangedNotification, nullptr,
+        [this](const ns::Notification& notification) { notifyNetWorkChange(notification); }));
 }
 
-PlatformManager::~PlatformManager() {
-    ns::NotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
-}
+PlatformManager::~PlatformManager() = default;
 
 // ---- The running version
 

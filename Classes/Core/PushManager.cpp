@@ -21,16 +21,14 @@ std::shared_ptr<PushManager> CoreDunMar::pushManager() const {
 }
 
 PushManager::PushManager() {
-    // Address-only registration: the managers are made before any shared pointer to them exists; the
-    // destructor removes it.
-    ns::NotificationCenter::defaultCenter().addObserver(
-        static_cast<const void*>(this), ui::UIApplicationWillEnterForegroundNotification, nullptr,
-        [this](const ns::Notification&) { handleEnterForeground(); });
+    // The managers are made before any shared pointer to them exists, so the handler holds `this`; the
+    // observation is a member and ends with the manager.
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        ui::UIApplicationWillEnterForegroundNotification, nullptr,
+        [this](const ns::Notification&) { handleEnterForeground(); }));
 }
 
-PushManager::~PushManager() {
-    ns::NotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
-}
+PushManager::~PushManager() = default;
 
 std::string PushManager::recordPath() {
     return ns::stringByAppendingPathComponent(CoreDunMar::sharedCore()->userPath(), kPushInfoFileName);

@@ -1,5 +1,6 @@
 #include "Model/DataSource.h"
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "Model/UIViewControllerNews.h"
@@ -93,9 +94,8 @@ void DataSource::apply(const AbstractList& abstracts, std::optional<DisplayInfoT
     if (change == Change::Replace) {
         // After the reload the completion asked for, on a later pass.
         std::weak_ptr<DataSource> weak = sharedSelf();
-        ns::performAfter(sharedSelf(), "configureTableHeaderView", ns::Value(), 0, [weak] {
-            if (auto self = weak.lock()) self->configureTableHeaderView();
-        });
+        ns::performAfter(sharedSelf(), "configureTableHeaderView", ns::Value(), 0,
+                         ns::bindWeak(weak, &DataSource::configureTableHeaderView));
     }
 }
 

@@ -139,7 +139,8 @@ void NewsManager::runDownload(const std::shared_ptr<RecordAbstract>& item, bool 
     const std::string url = *item->playURL();
     bool finished = false;
     {
-        // The task's mark goes on every way out, a store that throws included, so the item can be asked for again.
+        // The task's mark goes on every way out, a store that throws included, so the item can be asked for
+        // again.
         ns::ScopeGuard unmark([&url] { MusicDownloadTasks::shared()->removeDownloadTask(url); });
         if (const auto body = fetchAudio(url)) {
             if (song) {

@@ -1,6 +1,7 @@
 #include "Share/HXLoginWeibo.h"
 
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Thread.h"
@@ -33,9 +34,7 @@ void HXLoginWeibo::alertViewDidDismissWithButtonIndex(ui::AlertView& alertView, 
         return;
     }
     // On the next turn, once the alert has gone.
-    dispatch::Queue::main()->async([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->loginWeibo();
-    });
+    dispatch::Queue::main()->async(ns::bindWeak(weak_from_this(), &HXLoginWeibo::loginWeibo));
 }
 
 void HXLoginWeibo::loginWeibo() {

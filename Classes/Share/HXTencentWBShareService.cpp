@@ -1,5 +1,6 @@
 #include "Share/HXTencentWBShareService.h"
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/Random.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
@@ -41,15 +42,10 @@ void HXTencentWBShareService::shareMessage(const HXShareMessagePtr& message) {
     NS_ASSERT_MAIN_THREAD();
     if (!message) return;
     std::weak_ptr<HXTencentWBShareService> weak = self();
-    weiboEngine_->postWithPicture(
-        "json", message->content().value_or(""), std::nullopt, message->imageUrl(), "0", std::nullopt,
-        std::nullopt, std::nullopt, weak,
-        [weak](const ns::Value& result) {
-            if (auto service = weak.lock()) service->postDidSucceed(result);
-        },
-        [weak](const ns::Error& error) {
-            if (auto service = weak.lock()) service->postDidFailWithError(error);
-        });
+    weiboEngine_->postWithPicture("json", message->content().value_or(""), std::nullopt, message->imageUrl(),
+                                  "0", std::nullopt, std::nullopt, std::nullopt, weak,
+                                  ns::bindWeak(weak, &HXTencentWBShareService::postDidSucceed),
+                                  ns::bindWeak(weak, &HXTencentWBShareService::postDidFailWithError));
 }
 
 std::string HXTencentWBShareService::authorizeURL() const {
@@ -66,14 +62,8 @@ std::string HXTencentWBShareService::authorizeURL() const {
 void HXTencentWBShareService::login() {
     NS_ASSERT_MAIN_THREAD();
     std::weak_ptr<HXTencentWBShareService> weak = self();
-    weiboEngine_->setPendingLogin(
-        weak,
-        [weak] {
-            if (auto service = weak.lock()) service->loginDidSucceed();
-        },
-        [weak](const std::optional<ns::Error>& error) {
-            if (auto service = weak.lock()) service->loginDidFailWithError(error);
-        });
+    weiboEngine_->setPendingLogin(weak, ns::bindWeak(weak, &HXTencentWBShareService::loginDidSucceed),
+                                  ns::bindWeak(weak, &HXTencentWBShareService::loginDidFailWithError));
     if (weiboEngine_->redirectURI().empty())
         weiboEngine_->setRedirectURI(HXShareSettings::tencentWeiboRedirectURI());
     loginState_ = newState();

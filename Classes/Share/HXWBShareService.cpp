@@ -26,15 +26,14 @@ std::shared_ptr<HXWBShareService> HXWBShareService::service() {
 }
 
 void HXWBShareService::observeProfileNotifications() {
-    // The instance lives for the process, so these registrations are never removed.
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(static_cast<const void*>(this), WeiboManagerDidGetUserInfoFailed, nullptr,
-                       [](const ns::Notification&) {
-                           HXShareServiceHandler::postNotificationName(
-                               HXShareServiceDidFailToLoadUserInfoNotification, HXShareServiceTypeWB);
-                       });
-    center.addObserver(static_cast<const void*>(this), WeiboManagerDidGetUserInfoSuccess, nullptr,
-                       [this](const ns::Notification&) { postUserInfo(); });
+    observations_.push_back(
+        center.observe(WeiboManagerDidGetUserInfoFailed, nullptr, [](const ns::Notification&) {
+            HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoadUserInfoNotification,
+                                                        HXShareServiceTypeWB);
+        }));
+    observations_.push_back(center.observe(WeiboManagerDidGetUserInfoSuccess, nullptr,
+                                           [this](const ns::Notification&) { postUserInfo(); }));
 }
 
 HXShareServiceInfoPtr HXWBShareService::serviceInfo() const {

@@ -138,14 +138,15 @@ void TCWBEngine::postWithPicture(const std::string& format, const std::string& c
                    {"picURL", picURL.value_or("")},
                    {"compatibleFlag", compatibleFlag},
                    {"failed", error.has_value()}});
-    dispatch::Queue::main()->async([receiver, success = std::move(success), failure = std::move(failure), error] {
-        if (receiver.expired()) return;
-        if (error) {
-            if (failure) failure(*error);
-        } else if (success) {
-            success(ns::Value(ns::Dictionary{{"ret", 0}, {"msg", "ok"}}));
-        }
-    });
+    dispatch::Queue::main()->async(
+        [receiver, success = std::move(success), failure = std::move(failure), error] {
+            if (receiver.expired()) return;
+            if (error) {
+                if (failure) failure(*error);
+            } else if (success) {
+                success(ns::Value(ns::Dictionary{{"ret", 0}, {"msg", "ok"}}));
+            }
+        });
 }
 
 namespace testing {

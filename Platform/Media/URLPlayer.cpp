@@ -27,7 +27,8 @@ void URLPlayer::post(const char* name) {
     // On a later pass: an owner that drops the player from the notice then does so outside its work.
     std::shared_ptr<PlayerItem> item = item_;
     std::string notice = name;
-    dispatch::Queue::main()->async([item, notice] { ns::NotificationCenter::defaultCenter().post(notice, item); });
+    dispatch::Queue::main()->async(
+        [item, notice] { ns::NotificationCenter::defaultCenter().post(notice, item); });
 }
 
 void URLPlayer::play() {

@@ -113,7 +113,7 @@ struct WebView::Fetch : net::detail::TransferDelegate {
         std::string mimeType = response ? response->MIMEType() : "";
         std::optional<std::string> encoding = response ? response->textEncodingName() : std::nullopt;
         dispatch::Queue::main()->async([view = view, id = id, status, location, mimeType, encoding,
-                                  body = std::move(body), error = std::move(error)] {
+                                        body = std::move(body), error = std::move(error)] {
             if (auto webView = view.lock())
                 webView->fetchFinished(id, status, location, mimeType, encoding, body, error);
         });
