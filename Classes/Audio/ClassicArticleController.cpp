@@ -25,8 +25,6 @@
 
 namespace {
 
-// The own recording of an essay is filed like a dialogue line's.
-constexpr int kOwnRecordingType = 1;
 constexpr const char* kStartSelector = "start";
 constexpr const char* kFavoriteAddedText = "收藏成功";
 constexpr const char* kFavoriteRemovedText = "已取消收藏";
@@ -385,7 +383,7 @@ void ClassicArticleController::cancelRecord() {
     recoder->stopRecoder();
     // The reading is thrown away, with whatever the essay kept as its own recording.
     if (auto manager = sharedNewsManager(); manager && currentAbstract())
-        manager->deleteRecordAbstract(currentAbstract(), kOwnRecordingType);
+        manager->deleteRecordAbstract(currentAbstract(), kRecordTypeMine);
     NewsManager::deleteRecordFile(currentPlayURL());
 }
 

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr const char* kCellIdentifier = "MyRecordCell";
-// The own recordings among the recording rows.
-constexpr int kOwnRecordings = 1;
 
 bool sameOwner(const std::weak_ptr<RecoderDelegate>& a, const std::weak_ptr<RecoderDelegate>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -56,7 +54,7 @@ void MyRecordController::addNotifications() {
 }
 
 void MyRecordController::loadData() {
-    if (auto news = sharedNewsManager()) news->getRecordAbstractsWithType(kOwnRecordings);
+    if (auto news = sharedNewsManager()) news->getRecordAbstractsWithType(kRecordTypeMine);
 }
 
 std::shared_ptr<DataBaseAbstract> MyRecordController::recordAtRow(long row) const {
@@ -162,7 +160,7 @@ void MyRecordController::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableV
         auto recoder = RecoderController::defaultRecoder();
         if (recoder->isPlaying()) recoder->stopPlayer();
     }
-    if (auto news = sharedNewsManager()) news->deleteRecordAbstract(record->abstract(), kOwnRecordings);
+    if (auto news = sharedNewsManager()) news->deleteRecordAbstract(record->abstract(), kRecordTypeMine);
     // A file already gone behind the app's back still lets the row go.
     if (const RecordAbstract* item = recordedItem(record)) NewsManager::deleteRecordFile(item->playURL());
     ns::Array rows = dataArray();

@@ -21,7 +21,6 @@ namespace {
 constexpr double kLevelInterval = 0.01;
 constexpr double kSaveAfter = 1.0;
 constexpr double kStopAfter = 30.0;
-constexpr int kOwnRecordingType = 1;
 // Below this linear input level the voice counts as silence.
 constexpr double kQuietLevel = 0.03;
 constexpr double kLevelLift = 0.2;
@@ -172,9 +171,8 @@ void RecoderController::saveRecordAbstract() {
     auto core = CoreDunMar::sharedCore();
     auto news = core ? newsManagerOf(*core) : nullptr;
     if (!item || !news) return;
-    if (news->isRecordAbstractSaved(item, kOwnRecordingType))
-        news->deleteRecordAbstract(item, kOwnRecordingType);
-    news->saveRecordAbstract(item, kOwnRecordingType);
+    if (news->isRecordAbstractSaved(item, kRecordTypeMine)) news->deleteRecordAbstract(item, kRecordTypeMine);
+    news->saveRecordAbstract(item, kRecordTypeMine);
 }
 
 void RecoderController::stopRecoder() {
