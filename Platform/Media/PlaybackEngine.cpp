@@ -54,7 +54,8 @@ void PlaybackEngine::startThread() {
     }
     started_ = true;
     ++threadCount;
-    // The thread holds the engine weakly: an owner that lets go shuts it down and joins it.
+    // The thread works on `this`: the engine's destructor stops it and joins it (shutdown) before any member
+    // goes, so the pointer never outlives the engine.
     thread_ = std::thread([this] {
         decodeLoop();
         --threadCount;
