@@ -6,16 +6,28 @@
 #include "Account/AccountOutsideServices.h"
 #include "App/AppDelegate.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/Bundle.h"
 #include "Foundation/Date.h"
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Object.h"
+#include "Foundation/Sandbox.h"
+#include "Foundation/ScopeGuard.h"
 #include "Model/AbstractScreens.h"
 #include "Model/AccountIdentity.h"
+#include "Model/CacheManager.h"
 #include "Model/HXImageScrollViewDelegate.h"
+#include "Model/NotificationVocabulary.h"
+#include "Share/HXShareMessage.h"
 #include "Share/HXShareServiceType.h"
 #include "Share/QQManager.h"
 #include "Share/WeiboManager.h"
+#include "Shell/HXMainView.h"
 #include "Shell/ShellWidgets.h"
+#include "UIKit/Recorder.h"
 #include "UIKit/Toolbar.h"
+#include "UIKit/UIKitTesting.h"
+#include "UIKit/Window.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -41,6 +53,7 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(ShellWidgets::dataErrorTip());
     check(AccountIdentity::uidProvider());
     check(AccountOutsideServices::provider());
+    check(HXShareMessage::cachedImageLookup());
     EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
     EXPECT_TRUE(ui::Toolbar::customDrawing);
 }
@@ -87,6 +100,32 @@ TEST(AppWiring, TheAccountScreensReadAnOutsideLoginsIdAndToken) {
     EXPECT_FALSE(services.accountForServiceType(HXShareServiceTypeWXSession));
     qq->setOpenId(std::nullopt);
     qq->setAccessToken(std::nullopt);
+}
+
+// What the delegate wires when it is made, before any launch: the data manager's messages shown as toasts,
+// and the shell's main view given the app's tab screens.
+TEST(AppWiring, TheDelegateShowsTheDataManagersToastsAndHandsTheShellItsTabScreens) {
+    ui::testing::UIKitTestScope uikit;
+    testing_support::TempDir home;
+    ns::setHomeDirectory(home.path());
+    ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
+    auto window = ui::Window::create({0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    auto delegate = std::make_shared<ProjectAppDelegate>();
+    // The core the delegate made goes with the test's sandbox.
+    ns::ScopeGuard endProcess([&] {
+        delegate = nullptr;
+        CacheManager::cacheIOQueue()->sync([] {});
+        CoreDunMar::cleanUp();
+    });
+
+    ns::NotificationCenter::defaultCenter().post(
+        kNewsManagerTip_Notification, {}, ns::Dictionary{{futherKey_TipMessage, ns::Value("下载完毕")}});
+    EXPECT_EQ(ui::testing::recordedSummaries("toast"), std::vector<std::string>{"下载完毕"});
+
+    // Only asked whether the factory is there: building the tabs would start the study list's first load,
+    // which would outlive the test. The launch tests build the main view from it.
+    EXPECT_TRUE(HXMainView::hasTabScreensFactory());
 }
 
 // Registering again within one launch is a wiring mistake.

@@ -512,6 +512,56 @@ TEST_F(ListScreenTest, InlineVideoPlaysUnderItsPictureAndGoesWhenScrolledAway) {
     EXPECT_EQ(toasts(), std::vector<std::string>{"网络不给力，请检查"});
 }
 
+// In full screen the movie covers the app: the swipe-back is off, and a screen pushed over the list meanwhile
+// leaves the player alone. Leaving full screen removes the player and gives the swipe-back back, and so does
+// a movie that ends while in full screen. Embedded, leaving the screen removes it.
+TEST_F(ListScreenTest, InlineVideoInFullScreenBlocksSwipeBackUntilItsPlayerGoes) {
+    auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+    show(screen);
+    ASSERT_TRUE(waitForRows(screen));
+    const ns::URL url = *ns::URL::URLWithString(server->urlFor("media/video/1.mp4"));
+    auto fullScreenPlayer = [&] {
+        screen->playVideo(url, {0, 0, 320, 200});
+        auto player = screen->playerController();
+        if (!player) return player;
+        player->setFullscreen(true);
+        advance(0.1);
+        return player;
+    };
+    auto pushAndPop = [&] {
+        stack->pushViewController(std::make_shared<HXViewController>(), false);
+        advance(0.5);
+        const bool kept = screen->playerController() != nullptr;
+        stack->popViewControllerAnimated(false);
+        advance(0.5);
+        return kept;
+    };
+
+    auto player = fullScreenPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(screen->isPanValid());
+    EXPECT_TRUE(pushAndPop()) << "covered while in full screen: the player stays";
+    EXPECT_EQ(screen->playerController(), player);
+    player->setFullscreen(false);
+    advance(0.1);
+    EXPECT_FALSE(screen->playerController());
+    EXPECT_FALSE(player->view()->superview());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(screen->isPanValid());
+
+    player = fullScreenPlayer();
+    ASSERT_TRUE(player);
+    player->stop();  // the movie ends
+    advance(0.1);
+    EXPECT_FALSE(screen->playerController());
+    EXPECT_FALSE(player->isFullscreen());
+    EXPECT_TRUE(screen->isPanValid()) << "a movie that ended in full screen leaves the swipe-back on";
+
+    screen->playVideo(url, {0, 0, 320, 200});
+    ASSERT_TRUE(screen->playerController());
+    EXPECT_FALSE(pushAndPop()) << "embedded: leaving the screen removes the player";
+}
+
 TEST_F(ListScreenTest, StudyTabReportsItsTimeAndItsTabRefreshes) {
     ui::testing::clearRecorded();
     auto screen = studyTab();
