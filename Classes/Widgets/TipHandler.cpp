@@ -1,5 +1,6 @@
 #include "Widgets/TipHandler.h"
 
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Thread.h"
 #include "Model/NotificationVocabulary.h"
@@ -43,11 +44,12 @@ void TipHandler::showSmallStringTipWithText(const std::optional<std::string>& te
 
 void TipHandler::listenForNewsManagerTips() {
     NS_ASSERT_MAIN_THREAD();
-    static ns::NotificationCenter::ObserverToken token;
-    if (token) return;
+    // For the process: never destroyed, as posts may come while it exits.
+    static ns::NoDestructor<ns::NotificationObservation> listening;
+    if (*listening) return;
     // Posted on main already; a message of another kind than text shows nothing.
-    token = ns::NotificationCenter::defaultCenter().addObserverForName(
-        kNewsManagerTip_Notification, nullptr, nullptr, [](const ns::Notification& notification) {
+    *listening = ns::NotificationCenter::defaultCenter().observe(
+        kNewsManagerTip_Notification, nullptr, [](const ns::Notification& notification) {
             showTipOnlyTextWithNsstring(notification.userInfo[futherKey_TipMessage].text());
         });
 }
