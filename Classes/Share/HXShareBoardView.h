@@ -66,7 +66,7 @@ public:
     void tapGersturesHiddenView();
     void shareBoardItemDidSelected(const HXShareBoardItemPtr& item) override;
     bool canBecomeFirstResponder() const override { return true; }
-    // A touch ending on the board outside its buttons cancels.
+    // A touch ending on the board outside its buttons cancels, once however many fingers end there.
     void touchesEnded(const ui::TouchSet& touches, ui::Event* event) override;
 
     std::shared_ptr<HXShareBoardViewDelegate> delegate() const { return delegate_.lock(); }
@@ -99,6 +99,7 @@ private:
     ShareItems shareItemServices_;
     ui::ViewPtr maskView_;
     bool isVideo_ = false;
+    bool cancelledByTouch_ = false;
     std::shared_ptr<HXBlurView> blurView_;
     // Ended when the object goes.
     std::vector<ns::NotificationObservation> observations_;

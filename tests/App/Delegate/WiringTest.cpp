@@ -26,6 +26,7 @@
 #include "UIKit/Recorder.h"
 #include "UIKit/Toolbar.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewController.h"
 #include "UIKit/Window.h"
 #include "support/TempDir.h"
 
@@ -54,6 +55,7 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(AccountIdentity::uidProvider());
     check(AccountOutsideServices::provider());
     check(HXShareMessage::cachedImageLookup());
+    check(ui::ViewController::defaultAutorotation());
     EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
     EXPECT_TRUE(ui::Toolbar::customDrawing);
 }

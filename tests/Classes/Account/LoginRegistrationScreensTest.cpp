@@ -170,6 +170,37 @@ TEST_F(LoginRegistrationTest, TheCodeButtonCountsDownFor120Seconds) {
     EXPECT_FALSE(phone->timer());
 }
 
+// The phone number is 11 characters long as the platform counts text, not 11 bytes.
+TEST_F(LoginRegistrationTest, ThePhoneNumberLengthCountsCharacters) {
+    presentLogin();
+    auto phone = std::make_shared<PhoneRegisterController>();
+    loginStack->pushViewController(phone, false);
+    ns::testing::runUntilIdle();
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {
+        {"13800000009", true},
+        {" 138 0000 0009 ", true},
+        {"１３８０００００００９", true},  // full-width digits: 11 characters, 33 bytes
+        {"abcde中文", false},              // 11 bytes, 7 characters
+        {"1380000000", false},
+        {"138000000099", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t before = toasts().size();
+        phoneField(*phone)->setText(c.typed);
+        EXPECT_EQ(phone->isEmailInputTextValide(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(toasts().size(), before);
+        } else {
+            ASSERT_EQ(toasts().size(), before + 1);
+            EXPECT_EQ(toasts().back(), "请输入11位手机号");
+        }
+    }
+}
+
 TEST_F(LoginRegistrationTest, AFailedCodeRequestEndsTheCountdownWithTheServersText) {
     presentLogin();
     auto phone = std::make_shared<PhoneRegisterController>();

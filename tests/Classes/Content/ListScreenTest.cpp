@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "Content/DunmarSimpleViewController.h"
 #include "Content/DunmarViewController.h"
@@ -263,6 +266,99 @@ TEST_F(ListScreenTest, ResultsOfAnotherChannelChangeNothing) {
                                                       {kFutherKeyPage, ns::Value(1L)}});
         EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing);
         EXPECT_TRUE(toasts().empty());
+    }
+}
+
+// Holds a serial queue until opened, so that work queued behind it runs after what the test does meanwhile.
+// The state is shared with the waiting task, which may still be leaving it when the gate goes.
+class QueueGate {
+public:
+    explicit QueueGate(const std::shared_ptr<dispatch::Queue>& queue) {
+        queue->async([state = state_] {
+            std::unique_lock lock(state->mutex);
+            // Bounded, so a fault shows as a failed test rather than a hung one.
+            state->opened.wait_for(lock, std::chrono::seconds(20), [&] { return state->open; });
+        });
+    }
+    ~QueueGate() { open(); }
+    void open() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A category picked while the recommendation's rows are still on their way (read from the store, or being
+// laid out): the rows of the channel left behind never show under the new one, also when its first page
+// fails.
+TEST_F(ListScreenTest, RowsOfAChannelLeftBehindNeverShowUnderTheNextOne) {
+    {
+        auto first = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+        show(first);
+        ASSERT_TRUE(waitForRows(first));  // its first page is stored now
+        stack->view()->removeFromSuperview();
+        stack = nullptr;
+    }
+    auto picked = std::make_shared<Channel>();
+    picked->initWithName(std::string("别的"), std::string("98"));
+    auto expectOnlyTheRetry = [&](const std::shared_ptr<RecommandViewController>& screen) {
+        ASSERT_TRUE(spinUntil([&] { return !screen->coverView()->isAnimating(); }));
+        ns::testing::runUntilIdle();
+        EXPECT_EQ(screen->currentChannel(), picked);
+        EXPECT_EQ(screen->contentTableView()->numberOfRowsInSection(0), 0);
+        EXPECT_FALSE(screen->coverView()->retryButton()->isHidden());
+        EXPECT_TRUE(toasts().empty());
+    };
+
+    {
+        SCOPED_TRACE("the stored page");
+        // Both first pages fail: the one left behind is dropped anyway, the picked one ends in the retry.
+        server->pushReply(kArticlePath, body(500, "down"));
+        server->pushReply(kArticlePath, body(500, "down"));
+        auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+        QueueGate gate(newsManagerOf(*CoreDunMar::sharedCore())->news_queue());
+        show(screen);
+        screen->didSelectCategoryChannel(picked);
+        gate.open();
+        expectOnlyTheRetry(screen);
+        stack->view()->removeFromSuperview();
+        stack = nullptr;
+    }
+    {
+        SCOPED_TRACE("a page being laid out");
+        auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+        show(screen);
+        ASSERT_TRUE(waitForRows(screen));
+        settle();
+        server->pushReply(kArticlePath, body(500, "down"));
+        auto item = std::make_shared<NewsAbstract>();
+        item->setAbstractId(std::string("777"));
+        item->setTitle(std::string("旧频道的行"));
+        std::atomic<bool> laidOut = false;
+        {
+            QueueGate gate(screen->dataSource()->dispatchQueue());
+            ns::NotificationCenter::defaultCenter().post(
+                kGetAbstractsList_Notification, {},
+                {{futherKey_Channel, ns::Value(Channel::recommandChannel())},
+                 {http_responsecode, ns::Value(200L)},
+                 {receive_result, ns::Value(data_correct)},
+                 {kFutherKeyPage, ns::Value(1L)},
+                 {futherKey_AbstractsList, ns::Value(ns::Array{ns::Value(item)})}});
+            screen->didSelectCategoryChannel(picked);
+        }
+        screen->dataSource()->dispatchQueue()->async([&] { laidOut = true; });
+        ASSERT_TRUE(spinUntil([&] { return laidOut.load(); }));
+        expectOnlyTheRetry(screen);
     }
 }
 
