@@ -1,8 +1,8 @@
 #include "Audio/LocalAudioPlayer.h"
 
 #include "Audio/AudioButton.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/NoDestructor.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 
 std::shared_ptr<LocalAudioPlayer> LocalAudioPlayer::defaultPlayer() {
@@ -40,7 +40,7 @@ void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
 // each inside the call that started the first.
 void LocalAudioPlayer::reportUnplayable() {
     std::weak_ptr<LocalAudioPlayer> weak = weak_from_this();
-    ns::RunLoop::main().post([weak] {
+    dispatch::Queue::main()->async([weak] {
         auto self = weak.lock();
         if (!self) return;
         if (auto delegate = self->delegate_.lock()) delegate->localPlayerDidFinishPlaying(*self, false);
