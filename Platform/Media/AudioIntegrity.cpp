@@ -109,6 +109,31 @@ Chain mpegFrameChain(std::span<const std::uint8_t> bytes) {
     return bytes[at] == 0xFF ? Chain::Cut : Chain::Unknown;
 }
 
+// --- WAV cut inside its data. The demuxer takes a data chunk that claims more than the file holds as running
+// to the file's end, so the decoder finishes and announces the shorter length; the chunk's own size tells.
+std::uint32_t littleEndian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+Chain wavDataChain(std::span<const std::uint8_t> bytes) {
+    auto tagAt = [&](std::size_t at, std::string_view tag) {
+        return at + tag.size() <= bytes.size() && std::equal(tag.begin(), tag.end(), bytes.begin() + at);
+    };
+    if (!tagAt(0, "RIFF") || !tagAt(8, "WAVE")) return Chain::Unknown;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t size = littleEndian32(bytes.data() + at + 4);
+        if (tagAt(at, "data")) {
+            // 0 and 0xFFFFFFFF: a writer that streamed the file and never knew its length.
+            if (size == 0 || size == 0xFFFFFFFFu) return Chain::Unknown;
+            return at + 8 + size > bytes.size() ? Chain::Cut : Chain::Whole;
+        }
+        at += 8 + size + (size & 1);  // chunks are padded to an even length
+    }
+    return Chain::Cut;  // the header announced a WAV, and its data never came
+}
+
 bool refuse(std::string* why, std::string reason) {
     if (why) *why = std::move(reason);
     return false;
@@ -132,6 +157,8 @@ bool decodesToItsEnd(std::span<const std::uint8_t> bytes, std::string* why) {
         decoded += frames.size() / detail::kChannels;
     }
     if (mpegFrameChain(bytes) == Chain::Cut) return refuse(why, "the last MPEG audio frame is cut off");
+    if (wavDataChain(bytes) == Chain::Cut)
+        return refuse(why, "the WAV data ends before the size it declares");
     const double seconds = static_cast<double>(decoded) / detail::kSampleRate;
     const double announced = decoder->duration();
     if (announced > 0 && seconds < announced - kShortfallSeconds - announced * kShortfallShare) {
