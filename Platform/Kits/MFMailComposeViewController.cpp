@@ -5,6 +5,7 @@
 #include "UIKit/Label.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Screen.h"
+#include "UIKit/WebDocument.h"
 
 namespace kits {
 
@@ -41,7 +42,12 @@ void MFMailComposeViewController::loadView() {
     // The sheet shows the fields as the user would check them before sending.
     addLine("收件人: " + joined(toRecipients_), 64, 30);
     addLine("主题: " + subject_, 94, 30);
-    addLine(messageBody_, 124, screen.size.height - 134);
+    // An HTML body reads as a mail app shows it: its text with the links' texts in place, no markup.
+    const std::string body = isHTML_ ? ui::WebDocument::parseHTML(
+                                           ns::Data(messageBody_.begin(), messageBody_.end()), "about:blank")
+                                           .text
+                                     : messageBody_;
+    addLine(body, 124, screen.size.height - 134);
     setView(view);
 }
 
