@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/Clock.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/Object.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Sandbox.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -48,7 +48,7 @@ void startSignalThread() {
         int signal = 0;
         if (sigwait(&set, &signal) != 0) return;
         interrupted = true;
-        ns::RunLoop::main().post([] {
+        dispatch::Queue::main()->async([] {
             if (terminateOnSignal) ui::Application::sharedApplication().terminate();
         });
         // A second signal means the first did not get through: leave at once.

@@ -461,10 +461,10 @@ void ScriptRunner::play(const ScriptCommand& command) {
     const void* item = player->currentItem().get();
     std::optional<bool> ended;
     auto& center = ns::NotificationCenter::defaultCenter();
-    auto endToken = center.addObserverForName(media::AVPlayerItemDidPlayToEndTimeNotification, item, nullptr,
-                                              [&](const ns::Notification&) { ended = true; });
-    auto failToken = center.addObserverForName(media::AVPlayerItemFailedToPlayToEndTimeNotification, item,
-                                               nullptr, [&](const ns::Notification&) { ended = false; });
+    const auto endObservation = center.observe(media::AVPlayerItemDidPlayToEndTimeNotification, item,
+                                               [&](const ns::Notification&) { ended = true; });
+    const auto failObservation = center.observe(media::AVPlayerItemFailedToPlayToEndTimeNotification, item,
+                                                [&](const ns::Notification&) { ended = false; });
     player->play();
     ns::Clock& clock = ns::currentClock();
     const double deadline = clock.now() + command.seconds;
@@ -474,8 +474,6 @@ void ScriptRunner::play(const ScriptCommand& command) {
         ns::testing::spinUntil([&] { return ended.has_value(); }, 0.01);
         ui::testing::passTime(kStepSeconds);
     }
-    center.removeObserver(endToken);
-    center.removeObserver(failToken);
     if (stopRequested() && !ended) return;
     if (!ended)
         problem(command.line,

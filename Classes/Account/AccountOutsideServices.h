@@ -1,5 +1,5 @@
 #pragma once
-// What the account screens need of the share services (which build on this library): starting an outside
+// What the account screens need of the share services (Share, a library below this one): starting an outside
 // login, whether a service is offered, which service a share notification speaks of, the id and token an
 // outside login left, and the microblog token while its authorisation is valid. The app delegate installs
 // the hook once at launch; without it, or with a member left empty, the service answers as if it were absent.

@@ -3,6 +3,7 @@
 #include "Account/AccountOutsideServices.h"
 #include "Account/AccountScreenSupport.h"
 #include "Render/Font.h"
+#include "Share/HXShareServiceType.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Screen.h"
 
@@ -12,7 +13,6 @@ namespace support = AccountScreenSupport;
 
 constexpr double kIconWidth = 72;
 constexpr double kIconHeight = 62;
-constexpr int kQQServiceType = 16;
 // The form only moves back when something raised it more than this.
 constexpr double kLoginRestoreDistance = 100;
 
@@ -55,11 +55,17 @@ void HXLoginView::initSubviews() {
     addSubview(icons);
     const auto& services = AccountOutsideServices::current();
     const bool qqOffered =
-        services.isAvailableForServiceType && services.isAvailableForServiceType(kQQServiceType);
-    const char* const iconNames[] = {"weibo_login_icon.png", "qq_login_icon.png"};
+        services.isAvailableForServiceType && services.isAvailableForServiceType(HXShareServiceTypeQQ);
+    struct Icon {
+        const char* imageName;
+        HXLoginViewThirdLogin tag;
+    };
+    const Icon offered[] = {{"weibo_login_icon.png", HXLoginViewThirdLoginWeibo},
+                            {"qq_login_icon.png", HXLoginViewThirdLoginQQ}};
     for (int i = 0; i < (qqOffered ? 2 : 1); ++i) {
-        auto icon = support::pictureButton({kIconWidth * i + 1, 0, kIconWidth, kIconHeight}, iconNames[i]);
-        icon->setTag(i + 1);
+        auto icon =
+            support::pictureButton({kIconWidth * i + 1, 0, kIconWidth, kIconHeight}, offered[i].imageName);
+        icon->setTag(offered[i].tag);
         icon->setAdjustsImageWhenHighlighted(false);
         icons->addSubview(icon);
         thirdLoginButtons_.push_back(icon);

@@ -4,6 +4,7 @@
 #include "Account/AccountScreenSupport.h"
 #include "Account/PhoneRegisterController.h"
 #include "Account/UserManager.h"
+#include "Share/HXShareServiceType.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "Shell/UIBarButtonItemHelpers.h"
@@ -17,8 +18,9 @@ namespace {
 namespace support = AccountScreenSupport;
 
 constexpr double kFormHeight = 400;
-constexpr int kWeiboServiceType = 1;
-constexpr int kQQServiceType = 16;
+// The outside account's kind in an external-account login, as the server names it.
+constexpr const char* kWeiboAccountKind = "3";
+constexpr const char* kQQAccountKind = "2";
 
 }  // namespace
 
@@ -27,21 +29,21 @@ LoginViewController::LoginViewController() {
 }
 
 LoginViewController::~LoginViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (loginView_) loginView_->setDelegate({});
 }
 
 void LoginViewController::addNotifications() {
-    // By address: the screen observes from its creation until it goes (its destructor removes it), also
-    // while covered by a pushed screen.
+    // The screen observes from its creation until it goes, also while covered by a pushed screen; the
+    // handlers hold `this`, and the observations, members, end with it.
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(this, UserLogin_Notification, nullptr, [this](const ns::Notification& notification) {
-        handleLoginNotification(notification);
-    });
+    observations_.push_back(center.observe(
+        UserLogin_Notification, nullptr,
+        [this](const ns::Notification& notification) { handleLoginNotification(notification); }));
     const auto& services = AccountOutsideServices::current();
     if (!services.didLoginNotificationName.empty()) {
-        center.addObserver(this, services.didLoginNotificationName, nullptr,
-                           [this](const ns::Notification& notification) { serviceDidLogin(notification); });
+        observations_.push_back(
+            center.observe(services.didLoginNotificationName, nullptr,
+                           [this](const ns::Notification& notification) { serviceDidLogin(notification); }));
     }
 }
 
@@ -95,10 +97,10 @@ void LoginViewController::didClickToRegister(HXLoginView& /*loginView*/) {
 }
 
 void LoginViewController::didClickToThirdLogin(HXLoginView& /*loginView*/, long type) {
-    if (type == 2)
-        loginWithType(kQQServiceType);
-    else if (type == 1)
-        loginWithType(kWeiboServiceType);
+    if (type == HXLoginViewThirdLoginQQ)
+        loginWithType(HXShareServiceTypeQQ);
+    else if (type == HXLoginViewThirdLoginWeibo)
+        loginWithType(HXShareServiceTypeWB);
 }
 
 void LoginViewController::loginWithType(long type) {
@@ -114,8 +116,9 @@ void LoginViewController::serviceDidLogin(const ns::Notification& notification) 
     if (type == 0 || type != selectedType_) return;
     const auto account = services.accountForServiceType(type);
     if (!account) return;
-    UserManager::shareManager()->loginWithUserId(account->first, account->second,
-                                                 std::string(type == kWeiboServiceType ? "3" : "2"));
+    UserManager::shareManager()->loginWithUserId(
+        account->first, account->second,
+        std::string(type == HXShareServiceTypeWB ? kWeiboAccountKind : kQQAccountKind));
 }
 
 void LoginViewController::handleLoginNotification(const ns::Notification& notification) {

@@ -8,7 +8,7 @@
 namespace UIViewControllerNewsRoute {
 
 void install() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     AbstractScreens::setPushRoute(
         [](ui::ViewController& sender, const std::shared_ptr<ui::ViewController>& screen, bool animated) {
             UIViewControllerPushPop::pushViewController(sender, screen, animated);

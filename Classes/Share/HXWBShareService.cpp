@@ -26,15 +26,14 @@ std::shared_ptr<HXWBShareService> HXWBShareService::service() {
 }
 
 void HXWBShareService::observeProfileNotifications() {
-    // The instance lives for the process, so these registrations are never removed.
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(static_cast<const void*>(this), WeiboManagerDidGetUserInfoFailed, nullptr,
-                       [](const ns::Notification&) {
-                           HXShareServiceHandler::postNotificationName(
-                               HXShareServiceDidFailToLoadUserInfoNotification, HXShareServiceTypeWB);
-                       });
-    center.addObserver(static_cast<const void*>(this), WeiboManagerDidGetUserInfoSuccess, nullptr,
-                       [this](const ns::Notification&) { postUserInfo(); });
+    observations_.push_back(
+        center.observe(WeiboManagerDidGetUserInfoFailed, nullptr, [](const ns::Notification&) {
+            HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoadUserInfoNotification,
+                                                        HXShareServiceTypeWB);
+        }));
+    observations_.push_back(center.observe(WeiboManagerDidGetUserInfoSuccess, nullptr,
+                                           [this](const ns::Notification&) { postUserInfo(); }));
 }
 
 HXShareServiceInfoPtr HXWBShareService::serviceInfo() const {
@@ -47,17 +46,17 @@ bool HXWBShareService::isAvailable() const {
 }
 
 void HXWBShareService::registerApplication() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     kits::WeiboSDK::registerApp(HXShareSettings::sinaWeiboAppKey());
 }
 
 bool HXWBShareService::handleOpenURL(const std::string& url) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return kits::WeiboSDK::handleOpenURL(url, this);
 }
 
 void HXWBShareService::login() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto request = kits::AuthorizeRequest::request();
     request->redirectURI = HXShareSettings::sinaWeiboRedirectURI();
     request->scope = "email";
@@ -65,7 +64,7 @@ void HXWBShareService::login() {
 }
 
 bool HXWBShareService::logout() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     WeiboManager::shareWeiboManager()->loginOut();
     return true;
 }
@@ -75,7 +74,7 @@ bool HXWBShareService::isValid() {
 }
 
 void HXWBShareService::loadUserInfo() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto manager = WeiboManager::shareWeiboManager();
     if (!manager->hasUserInfo()) {
         manager->loadUserInfoFromInternet();
@@ -95,7 +94,7 @@ void HXWBShareService::postUserInfo() {
 }
 
 void HXWBShareService::shareMessage(const HXShareMessagePtr& message) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     presentShareViewController(nullptr, message);
 }
 
@@ -233,7 +232,7 @@ std::shared_ptr<kits::WBMessageObject> HXWBShareService::messageToShare(
 void HXWBShareService::didReceiveWeiboRequest(const kits::BaseRequest& /*request*/) {}
 
 void HXWBShareService::didReceiveWeiboResponse(const kits::BaseResponse& response) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto* authorize = dynamic_cast<const kits::AuthorizeResponse*>(&response);
     if (!authorize) return;
     switch (authorize->statusCode) {

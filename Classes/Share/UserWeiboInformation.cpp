@@ -43,7 +43,7 @@ bool allTrue(const std::vector<bool>& answers) {
 }  // namespace
 
 void UserWeiboInformation::read() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     readAuthorizeDataFromKeychain();
 }
 
@@ -58,7 +58,7 @@ void UserWeiboInformation::readAuthorizeDataFromKeychain() {
 }
 
 bool UserWeiboInformation::save() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isLoggedIn()) {
         return false;
     }
@@ -66,7 +66,7 @@ bool UserWeiboInformation::save() {
 }
 
 bool UserWeiboInformation::saveAuthorization() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isLoggedIn()) {
         return false;
     }
@@ -95,7 +95,7 @@ bool UserWeiboInformation::deleteAuthorizeDataInKeychain() {
 }
 
 void UserWeiboInformation::loginOut() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     userIDKey_.reset();
     accessTokenKey_.reset();
     expirationDateKey_.reset();
@@ -115,7 +115,7 @@ bool UserWeiboInformation::isAuthorizeExpired() const {
 }
 
 bool UserWeiboInformation::isAuthValid() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (isLoggedIn() && !isAuthorizeExpired()) {
         return true;
     }

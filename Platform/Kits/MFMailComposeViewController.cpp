@@ -1,7 +1,7 @@
 #include "Kits/MFMailComposeViewController.h"
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Bundle.h"
-#include "Foundation/RunLoop.h"
 #include "UIKit/Label.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Screen.h"
@@ -65,7 +65,7 @@ void MFMailComposeViewController::viewWillAppear(bool animated) {
 
 void MFMailComposeViewController::finish(MFMailComposeResult result) {
     auto self = std::static_pointer_cast<MFMailComposeViewController>(shared_from_this());
-    ns::RunLoop::main().post([self, result] {
+    dispatch::Queue::main()->async([self, result] {
         auto delegate = self->delegate_.lock();
         if (!delegate) return;
         std::optional<ns::Error> error;

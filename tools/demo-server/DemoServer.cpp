@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The API paths, with the fields whose values pick a variant of the reply file (see README.md): groups
-// tried in order, each most specific first.
+// The API paths, with the fields whose values pick a variant of the reply file ("sms/<TEL>.json" beside
+// "sms.json"): groups tried in order, each most specific first, the path's own file last.
 struct ApiPath {
     const char* name;
     std::vector<std::vector<const char*>> variantFields;
