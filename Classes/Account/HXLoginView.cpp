@@ -1,8 +1,9 @@
 #include "Account/HXLoginView.h"
 
-#include "Account/AccountOutsideServices.h"
 #include "Account/AccountScreenSupport.h"
 #include "Render/Font.h"
+#include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceType.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Screen.h"
 
@@ -12,7 +13,6 @@ namespace support = AccountScreenSupport;
 
 constexpr double kIconWidth = 72;
 constexpr double kIconHeight = 62;
-constexpr int kQQServiceType = 16;
 // The form only moves back when something raised it more than this.
 constexpr double kLoginRestoreDistance = 100;
 
@@ -53,9 +53,7 @@ void HXLoginView::initSubviews() {
     auto icons = std::make_shared<ui::ImageView>(ui::Rect{15, 213, 290, kIconHeight});
     icons->setUserInteractionEnabled(true);
     addSubview(icons);
-    const auto& services = AccountOutsideServices::current();
-    const bool qqOffered =
-        services.isAvailableForServiceType && services.isAvailableForServiceType(kQQServiceType);
+    const bool qqOffered = HXShareEngine::defaultEngine().isAvailableForServiceType(HXShareServiceTypeQQ);
     const char* const iconNames[] = {"weibo_login_icon.png", "qq_login_icon.png"};
     for (int i = 0; i < (qqOffered ? 2 : 1); ++i) {
         auto icon = support::pictureButton({kIconWidth * i + 1, 0, kIconWidth, kIconHeight}, iconNames[i]);

@@ -1,6 +1,5 @@
 #include "Account/NewsAboutController.h"
 
-#include "Account/AccountOutsideServices.h"
 #include "Account/AccountScreenSupport.h"
 #include "Core/CoreDunMar.h"
 #include "Core/PushManager.h"
@@ -10,6 +9,7 @@
 #include "Foundation/RunLoop.h"
 #include "Media/NowPlayingInfoCenter.h"
 #include "Render/Font.h"
+#include "Share/WeiboManager.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "Shell/UIBarButtonItemHelpers.h"
@@ -87,8 +87,8 @@ void NewsAboutController::initFocusBtn() {
 }
 
 std::string NewsAboutController::urlByAddCookie(const std::string& url) {
-    const auto& services = AccountOutsideServices::current();
-    const auto token = services.validWeiboAccessToken ? services.validWeiboAccessToken() : std::nullopt;
+    auto weibo = WeiboManager::shareWeiboManager();
+    const auto token = weibo->isAuthValid() ? weibo->accessToken() : std::nullopt;
     if (!token) return url;
     // The profile address goes into the query escaped, so its own "?" and "&" stay part of backURL.
     return webSetting("weiboLoginURL") + "?ns=1&backURL=" + NSStringurlEncoding::urlEncoding(url) +

@@ -3,17 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "Account/AccountOutsideServices.h"
 #include "App/AppDelegate.h"
+#include "Content/NewsBaseViewController.h"
 #include "Core/CoreDunMar.h"
-#include "Foundation/Date.h"
 #include "Foundation/Object.h"
 #include "Model/AbstractScreens.h"
 #include "Model/AccountIdentity.h"
+#include "Model/CacheManager.h"
 #include "Model/HXImageScrollViewDelegate.h"
-#include "Share/HXShareServiceType.h"
-#include "Share/QQManager.h"
-#include "Share/WeiboManager.h"
 #include "Shell/ShellWidgets.h"
 #include "UIKit/Toolbar.h"
 
@@ -40,9 +37,11 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(ShellWidgets::activityIndicatorCoverViewMaker());
     check(ShellWidgets::dataErrorTip());
     check(AccountIdentity::uidProvider());
-    check(AccountOutsideServices::provider());
+    check(AbstractScreens::pushRoute());
+    check(CacheManager::imageMemoryCacheClearer());
+    check(NewsBaseViewController::mainViewAppeared());
+    check(ui::Toolbar::customDrawing());
     EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
-    EXPECT_TRUE(ui::Toolbar::customDrawing);
 }
 
 TEST(AppWiring, TheMakersMakeTheAppsOwnClasses) {
@@ -59,34 +58,6 @@ TEST(AppWiring, TheMakersMakeTheAppsOwnClasses) {
     for (const char* name :
          {"NewsAbstract", "Channel", "PushInfo", "User", "HXShareMessage", "ProjectAppDelegate"})
         EXPECT_TRUE(ns::ClassRegistry::isRegistered(name)) << name;
-}
-
-// An outside login leaves its id and token with the service's manager; the account screens read them through
-// the services the launch installed, and the microblog token only while its authorisation is valid.
-TEST(AppWiring, TheAccountScreensReadAnOutsideLoginsIdAndToken) {
-    auto services = AccountOutsideServices::current();
-    ASSERT_TRUE(services.accountForServiceType && services.validWeiboAccessToken);
-    auto weibo = WeiboManager::shareWeiboManager();
-    weibo->loginOut();
-    EXPECT_FALSE(services.accountForServiceType(HXShareServiceTypeWB));
-    EXPECT_FALSE(services.validWeiboAccessToken());
-    // Kept in the record whether or not this program's keychain takes it.
-    weibo->saveAccessToken(std::string("WBTOKEN"), std::string("5001"),
-                           ns::Date::dateWithTimeIntervalSinceNow(3600));
-    EXPECT_EQ(services.accountForServiceType(HXShareServiceTypeWB),
-              std::make_optional(AccountOutsideServices::Account{"5001", "WBTOKEN"}));
-    EXPECT_EQ(services.validWeiboAccessToken(), std::optional<std::string>("WBTOKEN"));
-    weibo->loginOut();
-    EXPECT_FALSE(services.validWeiboAccessToken());
-
-    auto qq = QQManager::shareManager();
-    qq->setOpenId(std::string("QQOPEN"));
-    qq->setAccessToken(std::string("QQTOKEN"));
-    EXPECT_EQ(services.accountForServiceType(HXShareServiceTypeQQ),
-              std::make_optional(AccountOutsideServices::Account{"QQOPEN", "QQTOKEN"}));
-    EXPECT_FALSE(services.accountForServiceType(HXShareServiceTypeWXSession));
-    qq->setOpenId(std::nullopt);
-    qq->setAccessToken(std::nullopt);
 }
 
 // Registering again within one launch is a wiring mistake.

@@ -1,5 +1,6 @@
 #include "Account/AccountRegistration.h"
 #include "Content/ContentRegistration.h"
+#include "Content/NewsBaseViewController.h"
 #include "Core/CoreRegistration.h"
 #include "Foundation/Bundle.h"
 #include "Model/AbstractScreens.h"
@@ -20,4 +21,6 @@ void testing_support::setUpEachTest() {
         [] { return AbstractScreens::Screen<PlayerSuperViewControllerSetup>(); });
     AbstractScreens::maker<DialogueViewControllerSetup>().install(
         [] { return AbstractScreens::Screen<DialogueViewControllerSetup>(); });
+    // The app delegate, which the update check after the first list screen belongs to, is not made here.
+    NewsBaseViewController::mainViewAppeared().install([] {});
 }

@@ -54,7 +54,7 @@ protected:
                                                          {"shortLinkURL", server->urlFor(kShortLinkPath)}}}}},
         }));
         media::NowPlayingInfoCenter::defaultCenter().resetForTesting();
-        AbstractScreens::setPushRoute(
+        AbstractScreens::pushRoute().replace(
             [](ui::ViewController& sender, const ui::ViewControllerPtr& screen, bool) {
                 UIViewControllerPushPop::pushViewController(sender, screen, false);
             });
@@ -80,7 +80,6 @@ protected:
         if (auto news = newsManagerOf(*CoreDunMar::sharedCore())) news->news_queue()->sync([] {});
         server->stop();
         ns::Bundle::setSettingsOverride(std::nullopt);
-        AbstractScreens::setPushRoute(nullptr);
         AudioFixture::TearDown();
     }
 

@@ -1,4 +1,5 @@
 #include "Content/ContentRegistration.h"
+#include "Content/NewsBaseViewController.h"
 #include "Core/CoreRegistration.h"
 #include "Foundation/Bundle.h"
 #include "Model/AbstractScreens.h"
@@ -21,4 +22,6 @@ void testing_support::setUpEachTest() {
         [] { return AbstractScreens::Screen<PlayerSuperViewControllerSetup>(); });
     AbstractScreens::maker<DialogueViewControllerSetup>().install(
         [] { return AbstractScreens::Screen<DialogueViewControllerSetup>(); });
+    // The app delegate, which the update check after the first list screen belongs to, is not made here.
+    NewsBaseViewController::mainViewAppeared().install([] {});
 }
