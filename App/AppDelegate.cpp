@@ -76,6 +76,14 @@ void ProjectAppDelegate::registerLibraries() {
     registerAccount();
     registerShare();
     registerUnreached();
+    // The main view's tab screens, in tab order: the recommendation list, the study material, the personal
+    // centre. The shell builds the main view from them.
+    HXMainView::tabScreensFactory().install([] {
+        return std::vector<HXViewControllerPtr>{
+            std::make_shared<RecommandViewController>(Channel::recommandChannel()),
+            std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()),
+            std::make_shared<HXRightUserCenterViewController>()};
+    });
     // The update check follows the first list screen's appearance.
     NewsBaseViewController::mainViewAppeared().install([] {
         if (auto delegate = applicationDelegate()) delegate->actionAfterMainViewAppear();
@@ -86,14 +94,6 @@ void ProjectAppDelegate::registerLibraries() {
 }
 
 ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
-    // The main view's tab screens, in tab order: the recommendation list, the study material, the personal
-    // centre. The shell builds the main view from them.
-    HXMainView::setTabScreensFactory([] {
-        return std::vector<HXViewControllerPtr>{
-            std::make_shared<RecommandViewController>(Channel::recommandChannel()),
-            std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()),
-            std::make_shared<HXRightUserCenterViewController>()};
-    });
     // Remote pictures go to the cache folders of the core's cache service, under the download rule.
     RemoteImageLoader::install(cacheManagerOf(*core_));
     // The data manager has no screen: its messages (downloads, favourites) become toasts.

@@ -25,8 +25,8 @@ bool contains(std::string_view url, std::string_view fragment) {
 }  // namespace
 
 WeiboAPI& WeiboAPI::sharedWeiboAPI() {
-    static ns::ProcessWide<std::shared_ptr<WeiboAPI>> api("WeiboAPI::sharedWeiboAPI",
-                                                          [] { return std::shared_ptr<WeiboAPI>(new WeiboAPI()); });
+    static ns::ProcessWide<std::shared_ptr<WeiboAPI>> api(
+        "WeiboAPI::sharedWeiboAPI", [] { return std::shared_ptr<WeiboAPI>(new WeiboAPI()); });
     return *api.get();
 }
 

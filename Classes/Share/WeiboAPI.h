@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-
 class WeiboAPI {
 public:
     // The one table, made on the first call.

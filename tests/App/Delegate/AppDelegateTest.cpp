@@ -272,7 +272,6 @@ TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
     ASSERT_TRUE(container);
     // Built by the shell's main-view builder from the screens the delegate hands it, as the shell's tests
     // build it.
-    EXPECT_TRUE(HXMainView::hasTabScreensFactory());
     EXPECT_EQ(HXMainView::tabViewController(delegate->slideNaviController()), container);
     auto screens = container->viewControllers();
     ASSERT_EQ(screens.size(), 3u);

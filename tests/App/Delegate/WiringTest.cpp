@@ -11,6 +11,7 @@
 #include "Model/AccountIdentity.h"
 #include "Model/CacheManager.h"
 #include "Model/HXImageScrollViewDelegate.h"
+#include "Shell/HXMainView.h"
 #include "Shell/ShellWidgets.h"
 #include "UIKit/Toolbar.h"
 
@@ -41,6 +42,7 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(CacheManager::imageMemoryCacheClearer());
     check(NewsBaseViewController::mainViewAppeared());
     check(ui::Toolbar::customDrawing());
+    check(HXMainView::tabScreensFactory());
     EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
 }
 

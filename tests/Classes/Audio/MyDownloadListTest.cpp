@@ -19,6 +19,7 @@
 #include "Model/RecordAbstract.h"
 #include "UIKit/NavigationItem.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "Utility/DataBase/HXDataBase.h"
 #include "support/ViewDumpFixture.h"
 
 namespace {

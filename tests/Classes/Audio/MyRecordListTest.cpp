@@ -21,6 +21,7 @@
 #include "Shell/HXSlideNavigationController.h"
 #include "UIKit/TableViewCell.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "Utility/DataBase/HXDataBase.h"
 #include "support/ViewDumpFixture.h"
 
 namespace {
