@@ -18,8 +18,8 @@
 #include "Model/NewsManager.h"
 #include "Model/RecordAbstract.h"
 #include "UIKit/NavigationItem.h"
-#include "Widgets/HXActivityIndicatorCoverView.h"
 #include "Utility/DataBase/HXDataBase.h"
+#include "Widgets/HXActivityIndicatorCoverView.h"
 #include "support/ViewDumpFixture.h"
 
 namespace {

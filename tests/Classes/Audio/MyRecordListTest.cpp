@@ -20,8 +20,8 @@
 #include "Model/RecordAbstract.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "UIKit/TableViewCell.h"
-#include "Widgets/HXActivityIndicatorCoverView.h"
 #include "Utility/DataBase/HXDataBase.h"
+#include "Widgets/HXActivityIndicatorCoverView.h"
 #include "support/ViewDumpFixture.h"
 
 namespace {
