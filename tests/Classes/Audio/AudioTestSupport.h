@@ -33,7 +33,6 @@ class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
-        ns::UserDefaults::resetStandardUserDefaults();
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         media::testing::resetMedia();
         media::testing::setMediaSettings(&settings);

@@ -1,7 +1,6 @@
 #pragma once
 // A process start for the data manager's topics against the demo server's sample content
-// (support/DemoContentServer.h), with fresh user defaults. Records the notifications a test names, with the
-// thread they arrived on.
+// (support/DemoContentServer.h). Records the notifications a test names, with the thread they arrived on.
 
 #include <gtest/gtest.h>
 
@@ -52,7 +51,6 @@ class DataManagerFixture : public ::testing::Test, protected testing_support::De
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(startDemoContent());
-        ns::UserDefaults::resetStandardUserDefaults();
         manager = newsManagerOf(*CoreDunMar::sharedCore());
         ASSERT_TRUE(manager);
     }
