@@ -75,30 +75,18 @@ HXUserCenterHeadView::HXUserCenterHeadView(const ui::Rect& frame) : ui::View(fra
 HXUserCenterHeadView::~HXUserCenterHeadView() = default;
 
 void HXUserCenterHeadView::wireButtons() {
-    // The targets hold the head weakly, so they can only be added once it is owned by a shared pointer.
+    // The targets and the name button's delegate hold the head weakly, so they can only be set once it is
+    // owned by a shared pointer.
     if (wired_) return;
     wired_ = true;
     auto self = std::static_pointer_cast<HXUserCenterHeadView>(shared_from_this());
-    std::weak_ptr<HXUserCenterHeadView> weak = self;
     for (const auto& button : {std::static_pointer_cast<ui::Button>(userPhotoButton_),
                                std::static_pointer_cast<ui::Button>(userNameButton_)}) {
         button->addTarget(self,
                           "userPhotoButtonVieClicked:", &HXUserCenterHeadView::userPhotoButtonVieClicked,
                           ui::UIControlEventTouchUpInside);
-        button->addTarget(
-            self, "highlightAlphaButton:",
-            [weak](ui::Control& sender, ui::Event*) {
-                if (auto head = weak.lock()) head->highlightAlphaButton(static_cast<ui::Button&>(sender));
-            },
-            ui::UIControlEventTouchDown);
-        button->addTarget(
-            self, "normalAlphaButton:",
-            [weak](ui::Control& sender, ui::Event*) {
-                if (auto head = weak.lock()) head->normalAlphaButton(static_cast<ui::Button&>(sender));
-            },
-            ui::UIControlEventTouchUpInside | ui::UIControlEventTouchUpOutside |
-                ui::UIControlEventTouchDragExit | ui::UIControlEventTouchCancel);
     }
+    userNameButton_->setDelegate(std::static_pointer_cast<HXAlphaButtonDelegate>(self));
 }
 
 void HXUserCenterHeadView::setUserName(const std::optional<std::string>& name) {
@@ -133,13 +121,11 @@ void HXUserCenterHeadView::weatherClicked() {
     if (auto owner = delegate()) owner->headViewWeatherClick(*this);
 }
 
-void HXUserCenterHeadView::highlightAlphaButton(ui::Button& button) {
-    if (&button == userPhotoButton_.get()) highlight(*userNameButton_);
+void HXUserCenterHeadView::highlightAlphaButton(HXAlphaButton& button) {
     if (&button == userNameButton_.get()) highlight(*userPhotoButton_);
 }
 
-void HXUserCenterHeadView::normalAlphaButton(ui::Button& button) {
-    if (&button == userPhotoButton_.get()) normal(*userNameButton_);
+void HXUserCenterHeadView::normalAlphaButton(HXAlphaButton& button) {
     if (&button == userNameButton_.get()) normal(*userPhotoButton_);
 }
 

@@ -39,7 +39,7 @@ private:
     std::shared_ptr<ui::ImageView> imageView_;
 };
 
-class HXUserCenterHeadView : public ui::View {
+class HXUserCenterHeadView : public ui::View, public HXAlphaButtonDelegate {
 public:
     // Builds the background, the photo ring and button, the name button and the description label.
     explicit HXUserCenterHeadView(const ui::Rect& frame);
@@ -60,9 +60,10 @@ public:
 
     void userPhotoButtonVieClicked();
     void weatherClicked();
-    // The photo and the name dim together: a touch on one sets the other's alpha as well.
-    void highlightAlphaButton(ui::Button& button);
-    void normalAlphaButton(ui::Button& button);
+    // The name button's delegate: while the name is touched the photo dims with it. The photo is a plain
+    // button that does not dim, so a touch on it leaves the name as it is.
+    void highlightAlphaButton(HXAlphaButton& button) override;
+    void normalAlphaButton(HXAlphaButton& button) override;
     static void highlight(ui::Button& button);
     static void normal(ui::Button& button);
 

@@ -90,9 +90,10 @@ std::string NewsAboutController::urlByAddCookie(const std::string& url) {
     auto weibo = WeiboManager::shareWeiboManager();
     const auto token = weibo->isAuthValid() ? weibo->accessToken() : std::nullopt;
     if (!token) return url;
-    // The profile address goes into the query escaped, so its own "?" and "&" stay part of backURL.
+    // Every value goes into the query escaped: the profile address's own "?" and "&" stay part of backURL,
+    // and a token cannot end its field or add another.
     return webSetting("weiboLoginURL") + "?ns=1&backURL=" + NSStringurlEncoding::urlEncoding(url) +
-           "&backTitle=&vt=4&access_token=" + *token;
+           "&backTitle=&vt=4&access_token=" + NSStringurlEncoding::urlEncoding(*token);
 }
 
 void NewsAboutController::focusUs() {

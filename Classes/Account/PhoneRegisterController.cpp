@@ -6,6 +6,7 @@
 #include "Account/AccountScreenSupport.h"
 #include "Account/RegisterViewController.h"
 #include "Account/UserManager.h"
+#include "Foundation/TextHelpers.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
@@ -102,8 +103,9 @@ bool PhoneRegisterController::isEmailInputTextValide() {
         TipHandler::showTipOnlyTextWithNsstring("请输入手机号");
         return false;
     }
-    // Only the length counts; the number pad offers digits only.
-    if (phone.size() != kPhoneLength) {
+    // Only the length counts, in characters as the platform counts text (a number pasted in full-width
+    // digits is 11 long); the number pad offers digits only.
+    if (ns::utf16Length(phone) != kPhoneLength) {
         TipHandler::showTipOnlyTextWithNsstring("请输入11位手机号");
         return false;
     }

@@ -49,6 +49,10 @@ inline constexpr const char* RequestKeyUploadAvartarURL = "RequestKeyUploadAvart
 inline constexpr const char* RequestKeyGetUserInfo = "RequestKeyGetUserInfo";
 inline constexpr const char* RequestKeyVerifyCode = "RequestKeyVerifyCode";
 
+// The further information of a request about one user (the profile fetch, the avatar upload): his id. Its
+// answer is applied only while he is still the one logged in.
+inline constexpr const char* kRequestUserIdKey = "USER_ID";
+
 // Shown when a picked avatar could not be sent or the server did not take it.
 inline constexpr const char* kUserManagerAvatarUploadFailedText = "头像上传失败";
 

@@ -42,6 +42,13 @@ bool hasId(const UserPtr& user) {
     return user && user->userId() && !user->userId()->empty();
 }
 
+// Main thread. An answer about one user is applied only while that user is the one logged in: after a logout
+// and a login as someone else, a late answer for the first must not switch the session back to him.
+bool isCurrentUser(const std::optional<std::string>& userId) {
+    const UserPtr current = UserManager::shareManager()->user();
+    return userId && !userId->empty() && hasId(current) && *current->userId() == *userId;
+}
+
 // The result of a login or registration: the record when it is usable, else data_error.
 ns::Dictionary accountResult(const UserPtr& user, ns::Dictionary userInfo) {
     if (hasId(user)) {
@@ -54,13 +61,15 @@ ns::Dictionary accountResult(const UserPtr& user, ns::Dictionary userInfo) {
 }
 
 // Sends one account GET: on success the handler reads the reply, on failure the request's own notification
-// carries the status; either way the key is removed. An empty failure name announces nothing.
+// carries the status; either way the request takes itself out of the registry. It passes its own handle, so
+// an older request under the same key (a first login tap) ending late leaves the newer one registered and
+// cancellable. An empty failure name announces nothing.
 WrapperPtr send(const char* path, ns::Dictionary fields, const char* key, ns::Dictionary furtherInfo,
                 Receive receive, const char* failureNotification) {
     const std::string requestKey = key;
-    auto success = [requestKey, receive, furtherInfo](const WrapperPtr&, const ns::Value& reply) {
+    auto success = [requestKey, receive, furtherInfo](const WrapperPtr& wrapper, const ns::Value& reply) {
         if (receive) (UserManager::shareManager().get()->*receive)(reply, furtherInfo);
-        CoreDunMar::sharedCore()->removeRequestForKey(requestKey);
+        CoreDunMar::sharedCore()->removeRequestForKey(requestKey, wrapper);
     };
     const std::string failureName = failureNotification;
     auto failure = [requestKey, failureName](const WrapperPtr& wrapper, const ns::Error&) {
@@ -68,7 +77,7 @@ WrapperPtr send(const char* path, ns::Dictionary fields, const char* key, ns::Di
             CoreDunMar::sharedCore()->notifyUIWithNotifyName(failureName, EnvelopedRequest::statusOf(wrapper),
                                                              ns::Value());
         }
-        CoreDunMar::sharedCore()->removeRequestForKey(requestKey);
+        CoreDunMar::sharedCore()->removeRequestForKey(requestKey, wrapper);
     };
     return EnvelopedRequest::send(path, std::move(fields), 0, requestKey, std::move(success),
                                   std::move(failure), true);
@@ -198,8 +207,11 @@ void UserManager::getUserInfoFromNet() {
     ns::Dictionary fields;
     const UserPtr current = user();
     setField(fields, ServerAPI::kFieldUserId, current ? current->userId() : std::nullopt);
-    send(ServerAPI::kGetUserPath, std::move(fields), RequestKeyGetUserInfo, {}, &UserManager::receiveUserInfo,
-         UserManagerDidGetUserInfoFailed);
+    // The user asked about goes with the request, so its answer can be matched to who is logged in then.
+    ns::Dictionary furtherInfo;
+    if (hasId(current)) furtherInfo.set(kRequestUserIdKey, *current->userId());
+    send(ServerAPI::kGetUserPath, std::move(fields), RequestKeyGetUserInfo, std::move(furtherInfo),
+         &UserManager::receiveUserInfo, UserManagerDidGetUserInfoFailed);
 }
 
 WrapperPtr UserManager::sendVerifyCodeToNet(const Text& /*code*/, const Text& tel) {
@@ -229,13 +241,17 @@ void UserManager::uploadAvatarToNet(const ImagePtr& picture) {
             auto body = [png, fileName](net::MultipartFormData& form) {
                 form.appendPartWithFileData(*png, ServerAPI::kUploadPartName, fileName, "image/png");
             };
-            auto success = [key](const WrapperPtr&, const ns::Value& reply) {
-                UserManager::shareManager()->receiveUploadAvartarResult(reply, {});
-                CoreDunMar::sharedCore()->removeRequestForKey(key);
+            // The picture belongs to the user who picked it: his id goes with the request.
+            ns::Dictionary furtherInfo;
+            if (const UserPtr uploader = UserManager::shareManager()->user(); hasId(uploader))
+                furtherInfo.set(kRequestUserIdKey, *uploader->userId());
+            auto success = [key, furtherInfo](const WrapperPtr& wrapper, const ns::Value& reply) {
+                UserManager::shareManager()->receiveUploadAvartarResult(reply, furtherInfo);
+                CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
             };
-            auto failure = [key](const WrapperPtr&, const ns::Error&) {
-                if (UserManager::shareManager()->isUserLogin()) showAvatarFailure();
-                CoreDunMar::sharedCore()->removeRequestForKey(key);
+            auto failure = [key, furtherInfo](const WrapperPtr& wrapper, const ns::Error&) {
+                if (isCurrentUser(furtherInfo[kRequestUserIdKey].text())) showAvatarFailure();
+                CoreDunMar::sharedCore()->removeRequestForKey(key, wrapper);
             };
             auto wrapper = HXNewsNetworkClientWithBaseURL::sharedClient()->uploadPath(
                 ServerAPI::kUserPicPath, ns::Value(), body, std::move(success), std::move(failure));
@@ -272,14 +288,16 @@ void UserManager::receiveUploadUserInfoResult(const ns::Value& reply, const ns::
     });
 }
 
-void UserManager::receiveUploadAvartarResult(const ns::Value& reply, const ns::Dictionary& /*furtherInfo*/) {
+void UserManager::receiveUploadAvartarResult(const ns::Value& reply, const ns::Dictionary& furtherInfo) {
     UploadAvartarParser parser;
     const Text url = parser.parseUploadAvartarResult(reply);
     const bool usable = !parser.hasError() && url && !url->empty();
-    onMain([usable, url] {
+    const Text uploaderId = furtherInfo[kRequestUserIdKey].text();
+    onMain([usable, url, uploaderId] {
+        // Dropped when the uploader has logged out meanwhile, whoever is logged in now.
+        if (!isCurrentUser(uploaderId)) return;
         auto manager = UserManager::shareManager();
         const UserPtr current = manager->user();
-        if (!hasId(current)) return;
         if (!usable) {
             showAvatarFailure();
             return;
@@ -293,18 +311,21 @@ void UserManager::receiveUploadAvartarResult(const ns::Value& reply, const ns::D
     });
 }
 
-void UserManager::receiveUserInfo(const ns::Value& reply, const ns::Dictionary& /*furtherInfo*/) {
+void UserManager::receiveUserInfo(const ns::Value& reply, const ns::Dictionary& furtherInfo) {
     UserParser parser;
     const UserPtr fetched = parser.parseRegisterData(reply);
-    const bool usable = !parser.hasError() && hasId(fetched);
-    onMain([usable, fetched] {
-        auto manager = UserManager::shareManager();
-        // A reply that arrives after a logout is dropped.
-        if (!manager->isUserLogin()) return;
-        if (!usable) {
+    const bool read = !parser.hasError() && hasId(fetched);
+    const Text askedId = furtherInfo[kRequestUserIdKey].text();
+    onMain([read, fetched, askedId] {
+        // A reply that arrives after a logout is dropped, also when someone else has logged in since: the
+        // fetch was for a user who is gone.
+        if (!isCurrentUser(askedId)) return;
+        // A record of another user than the one asked about is no answer to the fetch.
+        if (!read || !isCurrentUser(fetched->userId())) {
             notify(UserManagerDidGetUserInfoFailed, 200, {});
             return;
         }
+        auto manager = UserManager::shareManager();
         manager->updateUser(fetched);
         manager->downLoadIconUrl();
         ns::NotificationCenter::defaultCenter().post(UserManagerDidGetUserInfoSuccess);

@@ -463,8 +463,8 @@ void DialogueViewController::recordAudio(ui::Control& /*button*/) {
 void DialogueViewController::addStudyRecordIfNeed() {
     if (hasAddStudyRecord_) return;
     hasAddStudyRecord_ = true;
-    auto manager = sharedNewsManager();
-    if (manager && subjectAbstract_) manager->addStudyRecord(subjectAbstract_);
+    // The downloaded lines of my audio have no study item: their log goes without one.
+    if (auto manager = sharedNewsManager()) manager->addStudyRecord(subjectAbstract_);
 }
 
 // --- Continuous play
@@ -490,9 +490,14 @@ void DialogueViewController::pressContinueBtn(ui::Control& button) {
     const long last = static_cast<long>(dataArray_.size()) - 1;
     if (selectedIndex_ < last) {
         if (auto view = visibleDialogueViewForRow(selectedIndex_)) playAudio(*view->audioButton());
-    } else {
+    } else if (selectedIndex_ == last) {
         contentTableView_->setContentOffset({contentTableView_->contentOffset().x, 0}, false);
         animateTable(*contentTableView_, 0);
+    } else if (last >= 0) {
+        // The selected row was the last one and is deleted: no row is selected. The first line plays once,
+        // from the top, with no row highlighted; its end is past the selection, which switches play off.
+        contentTableView_->setContentOffset({contentTableView_->contentOffset().x, 0}, false);
+        if (auto view = visibleDialogueViewForRow(0)) playAudio(*view->audioButton());
     }
 }
 
@@ -585,8 +590,6 @@ std::optional<std::string> DialogueViewController::sharedWeiboImageUrl() const {
 
 void DialogueViewController::shareBarItemAction(const std::optional<std::string>& text) {
     auto line = selectedLine();
-    // The link asked for now is the selected line's: an earlier line's short link must not go out with it.
-    shareFlow_->setWeiboShortLink(std::nullopt);
     shareFlow_->shareBarItemAction(text, line ? line->playURL() : std::nullopt, false);
 }
 
@@ -602,8 +605,9 @@ HXShareMessagePtr DialogueViewController::configShareMessage(const std::optional
         message->setTitle(line->title());
     }
     message->setSummary(line->content());
-    const auto& link = shareFlow_->weiboShortLink();
-    if (link && !link->empty()) message->setLinkUrl(link);
+    // Only the link asked for this line's own address: a late answer for an earlier line, or a selection
+    // moved on by continuous play while the board is up, never sends one line with another's link.
+    if (auto link = shareFlow_->weiboShortLinkFor(line->playURL())) message->setLinkUrl(link);
     if (text) message->setArticleCopyText(text);
     // The services that open the share edit screen show the line's own picture, the others the item's.
     if (UIViewControllerShareHelper::opensEditScreen(serviceType)) {

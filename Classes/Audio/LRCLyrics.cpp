@@ -51,6 +51,10 @@ long LRCLyrics::secondsOfKey(std::string_view key) {
 }
 
 LRCLyrics LRCLyrics::parse(std::string_view text) {
+    // Editors on Windows start a UTF-8 file with a byte-order mark; left in, it would sit before the first
+    // line's "[" and that line's stamp would not be read.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     LRCLyrics lyrics;
     struct Entry {
         long seconds;

@@ -16,9 +16,10 @@ struct LRCLyrics {
     // The seconds of each key of timeArray, in the same order.
     std::vector<long> times;
 
-    // Lines split at "\n"; each line split at "]": the last piece is the text (a line without text is
-    // skipped), every other piece a tag. A tag is taken when it is longer than 8 characters with ':' as its
-    // 4th and '.' as its 7th ("[01:23.45" gives the key "01:23"). Keys sorted by their seconds, stably.
+    // A leading UTF-8 byte-order mark is dropped. Lines split at "\n"; each line split at "]": the last piece
+    // is the text (a line without text is skipped), every other piece a tag. A tag is taken when it is longer
+    // than 8 characters with ':' as its 4th and '.' as its 7th ("[01:23.45" gives the key "01:23"). Keys
+    // sorted by their seconds, stably.
     static LRCLyrics parse(std::string_view text);
     // Minutes × 60 + seconds of a key, each side read as a whole number (leniently: leading blanks, a sign,
     // digits).

@@ -243,9 +243,10 @@ void NewsBaseViewController::reloadAbstractListFromDBWhenChangeChannel() {
     manager->news_queue()->async([weak, manager, channel, page] {
         auto items = manager->getAbstractsWithChannelFromDB(channel, page, kPageSize);
         if (items.empty()) return;
-        dispatch::Queue::main()->async([weak, items = std::move(items)] {
+        dispatch::Queue::main()->async([weak, channel, items = std::move(items)] {
             auto self = weak.lock();
-            if (!self) return;
+            // A switch of channel while the store was read: these rows are no longer the list's.
+            if (!self || !self->isCurrentChannel(channel)) return;
             ns::Array list;
             for (const AbstractPtr& item : items) list.push_back(ns::Value(item));
             ns::Dictionary info;
@@ -376,11 +377,7 @@ void NewsBaseViewController::retryCover() {
 
 void NewsBaseViewController::getAbstractsList_Notification(const ns::Notification& notification) {
     const ns::Dictionary& info = notification.userInfo;
-    auto channel = info[futherKey_Channel].objectAs<Channel>();
-    // Only the current channel's answers: the same class and the same id.
-    if (!channel || !currentChannel_ || channel->className() != currentChannel_->className() ||
-        channel->cId() != currentChannel_->cId())
-        return;
+    if (!isCurrentChannel(info[futherKey_Channel].objectAs<Channel>())) return;
     stopRefresh();
     const int page = info[kFutherKeyPage].intValue();
     const long status = info[http_responsecode].intValue();
@@ -419,6 +416,12 @@ void NewsBaseViewController::getAbstractsList_Notification(const ns::Notificatio
         return;
     }
     getNewsChannelDataSuccess(info);
+}
+
+bool NewsBaseViewController::isCurrentChannel(const ChannelPtr& channel) const {
+    // The same class and the same id: the data manager answers with channel objects of its own.
+    return channel && currentChannel_ && channel->className() == currentChannel_->className() &&
+           channel->cId() == currentChannel_->cId();
 }
 
 void NewsBaseViewController::getNewsChannelDataSuccess(const ns::Dictionary& furtherInfo) {

@@ -139,6 +139,8 @@ protected:
     std::shared_ptr<NewsBaseViewController> sharedSelf();
 
 private:
+    // Whether a result for this channel belongs to the list shown now.
+    bool isCurrentChannel(const ChannelPtr& channel) const;
     void p_NotificationForRihtOrLeft(const ns::Value& channel);
     // Stops observing, lets the controls stop following the table and the table forget its data source and
     // delegate, and lets the views go.

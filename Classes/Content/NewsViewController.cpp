@@ -146,10 +146,14 @@ void NewsViewController::playVideo(const ns::URL& url, const ui::Rect& frame) {
 
 void NewsViewController::removePlayer() {
     if (!playerController_ || !playerController_->view()->superview()) return;
+    const bool wasFullscreen = playerController_->isFullscreen();
     playerController_->setFullscreen(false);
     playerController_->stop();
     playerController_->view()->removeFromSuperview();
     removePlayerObservers();
+    // The player's own notice of leaving full screen comes later and finds no observer: a player removed in
+    // full screen (its movie ended, the list refreshed) gives the swipe-back back here.
+    if (wasFullscreen) setIsPanValid(true);
     videoCellStopPlay();
     prePlayCellIndex_ = -1;
     playerController_ = nullptr;

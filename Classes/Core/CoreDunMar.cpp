@@ -173,26 +173,23 @@ void CoreDunMar::setRequest(const RequestPtr& request, const std::optional<std::
 }
 
 void CoreDunMar::cancelRequestForKey(const std::optional<std::string>& key) {
-    if (!key) return;
-    const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
-    registryQueue_->async([self, key = *key] {
-        const auto it = self->registry_.find(key);
-        if (it == self->registry_.end()) return;
-        const RequestPtr request = std::move(it->second);
-        self->registry_.erase(it);
-        request->cancel();
-    });
+    endRequestForKey(key, &HXHTTPRequestOperationWrapper::cancel);
 }
 
 void CoreDunMar::dropRequestForKey(const std::optional<std::string>& key) {
+    endRequestForKey(key, &HXHTTPRequestOperationWrapper::drop);
+}
+
+void CoreDunMar::endRequestForKey(const std::optional<std::string>& key,
+                                  void (HXHTTPRequestOperationWrapper::*end)()) {
     if (!key) return;
     const auto self = std::static_pointer_cast<CoreDunMar>(shared_from_this());
-    registryQueue_->async([self, key = *key] {
+    registryQueue_->async([self, key = *key, end] {
         const auto it = self->registry_.find(key);
         if (it == self->registry_.end()) return;
         const RequestPtr request = std::move(it->second);
         self->registry_.erase(it);
-        request->drop();
+        ((*request).*end)();
     });
 }
 

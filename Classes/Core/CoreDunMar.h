@@ -115,6 +115,10 @@ private:
     void initPath();
     void initManager();
     void initNetwork();
+    // The one way a request leaves the registry by key with an end of its own (cancel or drop): the entry is
+    // taken out first, then the request is ended.
+    void endRequestForKey(const std::optional<std::string>& key,
+                          void (HXHTTPRequestOperationWrapper::*end)());
 
     std::string userPath_;
     std::map<Manager, std::shared_ptr<ns::Object>> managers_;

@@ -18,6 +18,25 @@ std::string formDecode(std::string_view text) {
     return spaced;
 }
 
+// Where the base request builder puts parameters: the query for these, the body for every other method.
+bool parametersGoInTheQuery(const std::string& method) {
+    return method == "GET" || method == "HEAD" || method == "DELETE";
+}
+
+bool hasFormBody(const net::URLRequest& request) {
+    const auto type = request.valueForHTTPHeaderField("Content-Type");
+    return type && ns::hasPrefix(ns::lowercaseString(*type), "application/x-www-form-urlencoded");
+}
+
+// The parameters flattened as the request builder flattens them: nested values give "name[key]" and
+// "name[]" pairs, null an empty value.
+std::vector<HXNetworkOAuthClient::Parameter> parameterPairs(const ns::Value& parameters) {
+    std::vector<HXNetworkOAuthClient::Parameter> pairs;
+    for (const net::QueryStringPair& pair : net::queryStringPairsFromParameters(parameters))
+        pairs.emplace_back(pair.field, pair.value.isNull() ? std::string() : pair.value.description());
+    return pairs;
+}
+
 bool isDefaultPort(const std::string& scheme, int port) {
     return (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
 }
@@ -53,6 +72,15 @@ std::string headerValue(const std::vector<HXNetworkOAuthClient::Parameter>& para
 
 std::string HXNetworkOAuthClient::oauthPercentEncode(std::string_view text) {
     return ns::percentEncode(text, ns::kURLUnreservedCharacters);
+}
+
+std::string HXNetworkOAuthClient::formText(const std::vector<Parameter>& pairs) {
+    std::string text;
+    for (const auto& [name, value] : pairs) {
+        if (!text.empty()) text += '&';
+        text += oauthPercentEncode(name) + "=" + oauthPercentEncode(value);
+    }
+    return text;
 }
 
 std::vector<HXNetworkOAuthClient::Parameter> HXNetworkOAuthClient::queryParameters(std::string_view query) {
@@ -93,7 +121,8 @@ std::string HXNetworkOAuthClient::signatureBaseString(const std::string& method,
         if (!normalised.empty()) normalised += '&';
         normalised += name + "=" + value;
     }
-    return oauthPercentEncode(method) + "&" + oauthPercentEncode(uri) + "&" + oauthPercentEncode(normalised);
+    return oauthPercentEncode(ns::uppercaseString(method)) + "&" + oauthPercentEncode(uri) + "&" +
+           oauthPercentEncode(normalised);
 }
 
 std::string HXNetworkOAuthClient::signature(const std::string& baseString, const std::string& consumerSecret,
@@ -106,8 +135,7 @@ std::string HXNetworkOAuthClient::nonce() const {
     return ns::UUID().UUIDString();
 }
 
-void HXNetworkOAuthClient::buildAuthorizationHeaderForRequest(net::URLRequest& request,
-                                                              const ns::Value& postBodyParameters) {
+void HXNetworkOAuthClient::buildAuthorizationHeaderForRequest(net::URLRequest& request) {
     std::vector<Parameter> oauth{
         {"oauth_consumer_key", consumerKey_},
         {"oauth_nonce", nonce()},
@@ -123,11 +151,13 @@ void HXNetworkOAuthClient::buildAuthorizationHeaderForRequest(net::URLRequest& r
     }
 
     std::vector<Parameter> signedParameters = oauth;
-    // The body as the request builder writes it: nested values are "name[key]" and "name[]" pairs, null a
-    // name alone.
-    for (const net::QueryStringPair& pair : net::queryStringPairsFromParameters(postBodyParameters)) {
-        signedParameters.emplace_back(pair.field,
-                                      pair.value.isNull() ? std::string() : pair.value.description());
+    // The body's pairs are read back from the body itself, so what is signed is what the service reads. Only
+    // a form body holds pairs: a JSON or property-list body, or a multipart one, adds none.
+    if (hasFormBody(request)) {
+        const ns::Data& body = request.HTTPBody();
+        for (Parameter& pair :
+             queryParameters(std::string_view(reinterpret_cast<const char*>(body.data()), body.size())))
+            signedParameters.push_back(std::move(pair));
     }
     const std::string base = signatureBaseString(request.HTTPMethod(), request.URL(), signedParameters);
 
@@ -140,10 +170,24 @@ void HXNetworkOAuthClient::buildAuthorizationHeaderForRequest(net::URLRequest& r
 
 net::URLRequest HXNetworkOAuthClient::_requestWithMethod(const std::string& method, const std::string& path,
                                                          const ns::Value& parameters) {
-    net::URLRequest request = HXNetworkClient::_requestWithMethod(method, path, parameters);
-    if (!shouldNotBuildOAuthHeaders_) {
-        buildAuthorizationHeaderForRequest(request, method == "POST" ? parameters : ns::Value());
+    // The base builder writes names as they are, so a name holding "&", "=", "+", "%" or a blank would reach
+    // the service as other pairs than the ones signed: a query or form body is written here instead, each
+    // side escaped. A JSON or property-list body is the base builder's.
+    const bool inQuery = parameters.dictionary() && parametersGoInTheQuery(method);
+    const bool inForm =
+        parameters.dictionary() && !inQuery && parameterEncoding() == net::FormURLParameterEncoding;
+    net::URLRequest request =
+        HXNetworkClient::_requestWithMethod(method, path, inQuery || inForm ? ns::Value() : parameters);
+    if (inQuery) {
+        const std::string query = formText(parameterPairs(parameters));
+        if (!query.empty())
+            request.setURL(request.URL() + (request.URL().find('?') == std::string::npos ? "?" : "&") +
+                           query);
+    } else if (inForm) {
+        request.setValue("application/x-www-form-urlencoded; charset=utf-8", "Content-Type");
+        request.setHTTPBody(ns::dataFromString(formText(parameterPairs(parameters))));
     }
+    if (!shouldNotBuildOAuthHeaders_) buildAuthorizationHeaderForRequest(request);
     return request;
 }
 
@@ -153,6 +197,6 @@ net::URLRequest HXNetworkOAuthClient::_multipartFormRequestWithMethod(
     net::URLRequest request =
         HXNetworkClient::_multipartFormRequestWithMethod(method, path, parameters, block);
     // A multipart body is not a form the service can read pairs from, so its fields are not signed.
-    if (!shouldNotBuildOAuthHeaders_) buildAuthorizationHeaderForRequest(request, ns::Value());
+    if (!shouldNotBuildOAuthHeaders_) buildAuthorizationHeaderForRequest(request);
     return request;
 }

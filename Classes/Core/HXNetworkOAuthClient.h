@@ -1,8 +1,10 @@
 #pragma once
 // HXNetworkOAuthClient: a client that signs every request it builds with an OAuth 1.0 Authorization header
 // (HMAC-SHA1), optionally in the xAuth form that sends the user's name and password as signed parameters.
-// The signature base string is RFC 5849's: the port stays when it is not the scheme's default, and every
-// value of a name that appears more than once is signed.
+// The signature base string is RFC 5849's: the method in upper case, the port kept when it is not the
+// scheme's default, every value of a name that appears more than once signed, and a body signed exactly when
+// it is a form (whatever the method). The client writes a query or form body itself, every name and value
+// escaped, so the service reads back exactly the pairs that were signed.
 //
 // Set consumerKey, consumerSecret and tokenSecret (empty is allowed) before building a request, and with
 // xAuth on also the three xAuth fields.
@@ -22,27 +24,30 @@ public:
     using HXNetworkClient::HXNetworkClient;
     std::string className() const override { return "HXNetworkOAuthClient"; }
 
-    // The base client's request, then the header unless shouldNotBuildOAuthHeaders: a POST signs its
-    // parameters as body parameters, other methods sign what their URL's query carries. A multipart request
-    // signs only its URL's query.
+    // The base client's request, the parameters written as it places them (the query for GET, HEAD and
+    // DELETE, else the body in the parameter encoding) but with names escaped as well as values, then the
+    // header unless shouldNotBuildOAuthHeaders. A multipart request signs only its URL's query.
     net::URLRequest _requestWithMethod(const std::string& method, const std::string& path,
                                        const ns::Value& parameters) override;
     net::URLRequest _multipartFormRequestWithMethod(
         const std::string& method, const std::string& path, const ns::Value& parameters,
         const std::function<void(net::MultipartFormData&)>& block) override;
-    // Signs the request with the OAuth parameters, its URL's query and the body parameters, and adds the
-    // Authorization header.
-    void buildAuthorizationHeaderForRequest(net::URLRequest& request, const ns::Value& postBodyParameters);
+    // Signs the request as it stands, with the OAuth parameters, its URL's query and, when its Content-Type
+    // is application/x-www-form-urlencoded, the pairs of its body; adds the Authorization header.
+    void buildAuthorizationHeaderForRequest(net::URLRequest& request);
 
     // --- The signing steps, for any caller
     // UTF-8 bytes with A-Z a-z 0-9 - . _ ~ kept and every other byte as "%XX" (upper-case hex).
     static std::string oauthPercentEncode(std::string_view text);
+    // "name=value" for each pair, joined by "&", both sides percent-encoded as above: the query or form body
+    // this client sends.
+    static std::string formText(const std::vector<Parameter>& pairs);
     // The name/value pairs of a URL's query, decoded as a form ("+" is a space); a name without "=" has an
     // empty value; a pair that does not decode as UTF-8 is left out. Repeated names stay repeated.
     static std::vector<Parameter> queryParameters(std::string_view query);
-    // method "&" base URI "&" normalised parameters, each encoded. The base URI is the URL's scheme and host
-    // in lower case, its port unless it is the default one, and its path; the URL's query pairs are signed
-    // along with `parameters`.
+    // The method in upper case "&" base URI "&" normalised parameters, each encoded. The base URI is the
+    // URL's scheme and host in lower case, its port unless it is the default one, and its path; the URL's
+    // query pairs are signed along with `parameters`.
     static std::string signatureBaseString(const std::string& method, const std::string& url,
                                            const std::vector<Parameter>& parameters);
     // Base64 of HMAC-SHA1(base, encode(consumerSecret) "&" encode(tokenSecret)).

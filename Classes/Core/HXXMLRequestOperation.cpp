@@ -14,20 +14,34 @@ ns::Value HXXMLRequestOperation::arrayQueryPaths() const {
 }
 
 ns::Value HXXMLRequestOperation::responseXML() {
-    std::lock_guard lock(hxMutex_);
-    if (made_ || !isFinished()) return responseXML_;
+    std::unique_lock lock(hxMutex_);
+    // Another thread is converting: every caller answers what it makes. The converting thread itself reads
+    // on (a check hook that asks for the document gets what is there so far).
+    converted_.wait(
+        lock, [this] { return converter_ == std::thread::id() || converter_ == std::this_thread::get_id(); });
+    if (made_ || converter_ != std::thread::id() || !isFinished()) return responseXML_;
     const auto body = responseData();
     if (!body || body->empty()) return responseXML_;
-    made_ = true;
+    converter_ = std::this_thread::get_id();
+    lock.unlock();
+
+    // The check hooks are a subclass's code and may read this operation, so they run without the lock.
+    ns::Value document;
     const auto root = responseXMLDocument();
-    if (!root || !validateXMLStructureBeforeParse(*root)) return responseXML_;
-    if (root->children.empty()) {
-        responseXML_ = ns::Value(ns::Dictionary{{root->name, ns::Value(root->text)}});
-    } else {
-        responseXML_ = parseXMLWithElement(*root);
+    const bool accepted = root && validateXMLStructureBeforeParse(*root);
+    if (accepted) {
+        document = root->children.empty() ? ns::Value(ns::Dictionary{{root->name, ns::Value(root->text)}})
+                                          : parseXMLWithElement(*root);
     }
-    validateXMLStructureAfterParse(responseXML_);
-    return responseXML_;
+
+    lock.lock();
+    made_ = true;
+    responseXML_ = document;
+    converter_ = std::thread::id();
+    lock.unlock();
+    converted_.notify_all();
+    if (accepted) validateXMLStructureAfterParse(document);
+    return document;
 }
 
 bool HXXMLRequestOperation::validateXMLStructureBeforeParse(const net::XMLElement&) {

@@ -8,10 +8,13 @@
 //   - a root holding only text becomes {root: text}.
 // A body that is not well-formed XML fails with the parser's error.
 // Sequence: any thread (the reply is converted on the processing queue and read from the callback queues);
-// the paths and the converted document are guarded by hxMutex_.
+// the paths and the converted document are guarded by hxMutex_, which is never held while a subclass's check
+// hook runs.
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "Core/HXNetworkBaseClient.h"
 #include "Net/XMLRequestOperation.h"
@@ -36,7 +39,8 @@ public:
     using net::XMLRequestOperation::error;
 
     // Hooks for subclasses that check the document before and after its conversion; a NO before it leaves no
-    // document. Both answer YES here.
+    // document. Both answer YES here. They run without the operation's lock and may read the operation; one
+    // that asks for responseXML before the conversion is done gets none.
     virtual bool validateXMLStructureBeforeParse(const net::XMLElement& root);
     virtual bool validateXMLStructureAfterParse(const ns::Value& document);
 
@@ -48,6 +52,8 @@ protected:
 
 private:
     mutable std::mutex hxMutex_;
+    std::condition_variable converted_;
+    std::thread::id converter_;  // the thread converting the document, while one does
     bool made_ = false;
     ns::Value responseXML_;
     ns::Value arrayQueryPaths_;

@@ -65,14 +65,18 @@ void DataSource::update(AbstractList abstracts, DataSourceCompleteBlock complete
     // The block keeps the data source and the page alive until the page is on the screen. It waits for its
     // main-thread step, so the next queued page is not measured before this one is applied.
     auto self = sharedSelf();
-    dispatchQueue_->async(
-        [self, abstracts = std::move(abstracts), complete = std::move(complete), change]() mutable {
-            auto infos = self->cellDisplayInfosFromAbstractArray(abstracts);
-            dispatch::Queue::main()->sync([&] {
-                self->complete_ = std::move(complete);
-                self->apply(abstracts, std::move(infos), change);
-            });
+    const unsigned long generation = generation_;
+    dispatchQueue_->async([self, abstracts = std::move(abstracts), complete = std::move(complete), change,
+                           generation]() mutable {
+        auto infos = self->cellDisplayInfosFromAbstractArray(abstracts);
+        dispatch::Queue::main()->sync([&] {
+            // The list was cleared while the page was measured (another channel is shown now): the
+            // page and its completion belong to the list that went.
+            if (generation != self->generation_) return;
+            self->complete_ = std::move(complete);
+            self->apply(abstracts, std::move(infos), change);
         });
+    });
 }
 
 void DataSource::apply(const AbstractList& abstracts, std::optional<DisplayInfoTable> infos, Change change) {
@@ -101,7 +105,7 @@ void DataSource::apply(const AbstractList& abstracts, std::optional<DisplayInfoT
 
 void DataSource::updateDataArray(const AbstractList& abstracts) {
     HX_ASSERT_MAIN_THREAD();
-    clearData();
+    clearRows();
     abstractArray_ = abstracts;
     if (hasHeaderView_) {
         if (auto rows = cellData(abstracts, currentChannel_ ? currentChannel_->focusPicCount() : 0))
@@ -118,6 +122,11 @@ void DataSource::addMoreData(const AbstractList& abstracts) {
 
 void DataSource::clearData() {
     HX_ASSERT_MAIN_THREAD();
+    ++generation_;
+    clearRows();
+}
+
+void DataSource::clearRows() {
     abstractArray_.clear();
     cellDisplayInfoForAbstracts_.clear();
     if (hasHeaderView_) {

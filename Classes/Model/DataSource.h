@@ -83,7 +83,8 @@ public:
     void updateDataArray(const AbstractList& abstracts);
     void addMoreData(const AbstractList& abstracts);
     // Empties the list and the display-information table (while the header split is on, also the cell-data
-    // and focus lists).
+    // and focus lists). Pages still being measured are dropped with their completions: they were asked for
+    // the list that was cleared.
     void clearData();
     // Nothing for an index outside the list.
     void deleteAbstractAtIndex(long index);
@@ -140,6 +141,8 @@ private:
     // Measures the page (on the queue from system 6.0, at once before it) and applies it.
     void update(AbstractList abstracts, DataSourceCompleteBlock complete, Change change);
     void apply(const AbstractList& abstracts, std::optional<DisplayInfoTable> infos, Change change);
+    // Empties the lists without touching the pages in measurement (a replacing page's own first step).
+    void clearRows();
     std::shared_ptr<DataSource> sharedSelf();
 
     DisplayInfoTable cellDisplayInfoForAbstracts_;
@@ -156,6 +159,8 @@ private:
     AbstractList originalAbstracts_;
     ns::Array indexes_;
     std::weak_ptr<ui::TableView> tableView_;
+    // Counts the clears (main thread); a page measured for an earlier count is not applied.
+    unsigned long generation_ = 0;
 };
 
 using DataSourcePtr = std::shared_ptr<DataSource>;

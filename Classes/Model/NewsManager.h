@@ -116,7 +116,8 @@ public:
     void getSubjectChannels();
     // The dialogue lines of a study item: one kGetRecordAbstractsList_Notification.
     void getRecordAbstractsWithSubject(const AbstractPtr& subject);
-    // Tells the server that the user began to study the item; nothing is announced.
+    // Tells the server that the user began to study the item (none: the downloaded lines, which have no
+    // item); nothing is announced.
     void addStudyRecord(const AbstractPtr& subject);
     // Sends the feedback form: one Notification_Feedback (see addFeedbackToNet).
     void addFeedback(const Text& contact, const Text& content);
@@ -188,7 +189,8 @@ public:
     // (RecordAbstract, in reply order) when there are lines.
     WrapperPtr getRecordAbstractsWithSubjectFromNet(const AbstractPtr& subject);
     void receiveRecordAbstractListFromNet(const ns::Value& reply, ns::Dictionary futherInfo);
-    // DIALOGUE_ID, USER_ID, FROM to mavelotte/addDialogueLog.json under requestKeyForStudyRecord.
+    // DIALOGUE_ID (left out without an item), USER_ID, FROM to mavelotte/addDialogueLog.json under
+    // requestKeyForStudyRecord.
     WrapperPtr addStudyRecordToNet(const AbstractPtr& subject);
     // "subjectAbstract_" + abstractId, "study_" + abstractId.
     std::string requestKeyForSubjectAbstract(const AbstractPtr& subject) const;

@@ -139,11 +139,9 @@ void NewsManager::receiveRecordAbstractListFromNet(const ns::Value& reply, ns::D
 }
 
 NewsManager::WrapperPtr NewsManager::addStudyRecordToNet(const AbstractPtr& subject) {
-    if (!subject) {
-        return nullptr;
-    }
+    // Without a study item (the downloaded lines) the log goes without DIALOGUE_ID.
     ns::Dictionary fields{{ServerAPI::kFieldUserId, AccountIdentity::uid()}};
-    if (auto id = subject->abstractId()) {
+    if (auto id = idOf(subject)) {
         fields.set(ServerAPI::kFieldDialogueId, *id);
     }
     const std::string key = requestKeyForStudyRecord(subject);

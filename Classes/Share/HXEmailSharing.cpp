@@ -9,8 +9,12 @@
 
 namespace {
 
+// A link the reader can follow: an http or https address. An address of any other scheme (a reply may hold
+// "javascript:" or "data:") is written as text, so it cannot run or open anything from the mail.
 std::string anchor(std::string_view link) {
     const std::string escaped = ns::escapeHTML(link);
+    const std::string lower = ns::lowercaseString(link);
+    if (!ns::hasPrefix(lower, "http://") && !ns::hasPrefix(lower, "https://")) return escaped;
     return "<a href=\"" + escaped + "\">" + escaped + "</a>";
 }
 

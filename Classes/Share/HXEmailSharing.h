@@ -28,7 +28,8 @@ public:
     // The HTML body every content screen sends: the lead sentence, the title in corner brackets and the link
     // as an anchor whose target and text are the link (then the second link the same way, when given). Title
     // and links are HTML-escaped and the targets quoted, so a title or link with "<", "&" or quotes can
-    // neither break the markup nor add to it.
+    // neither break the markup nor add to it. Only an http or https link becomes an anchor; any other is
+    // written as text.
     static std::string shareBody(std::string_view title, std::string_view link,
                                  std::string_view secondLink = {});
     // Text made safe for HTML element content and quoted attribute values.

@@ -223,8 +223,12 @@ void HXShareBoardView::tapGersturesHiddenView() {
 }
 
 void HXShareBoardView::touchesEnded(const ui::TouchSet& touches, ui::Event* /*event*/) {
-    // Touches on a button are the button's; any other touch ending on the board is a cancel.
-    for (std::size_t i = 0; i < touches.size(); ++i) cancelAction();
+    // Touches on a button are the button's; a touch ending elsewhere on the board is a cancel. The fingers of
+    // one gesture can end together or one by one, in one call or several: the board, which closes with the
+    // first, is cancelled once.
+    if (touches.empty() || cancelledByTouch_) return;
+    cancelledByTouch_ = true;
+    cancelAction();
 }
 
 void HXShareBoardView::handleRootViewControllerChanged() {

@@ -65,7 +65,7 @@ public:
     void tapGersturesHiddenView();
     void shareBoardItemDidSelected(const HXShareBoardItemPtr& item) override;
     bool canBecomeFirstResponder() const override { return true; }
-    // A touch ending on the board outside its buttons cancels.
+    // A touch ending on the board outside its buttons cancels, once however many fingers end there.
     void touchesEnded(const ui::TouchSet& touches, ui::Event* event) override;
 
     std::shared_ptr<HXShareBoardViewDelegate> delegate() const { return delegate_.lock(); }
@@ -98,6 +98,7 @@ private:
     ShareItems shareItemServices_;
     ui::ViewPtr maskView_;
     bool isVideo_ = false;
+    bool cancelledByTouch_ = false;
     std::shared_ptr<HXBlurView> blurView_;
 };
 

@@ -256,6 +256,8 @@ void HXShareViewController::toast(const std::optional<std::string>& text) {
 }
 
 void HXShareViewController::send() {
+    // Opened without a message there is nothing to carry the text: nothing is sent.
+    if (!shareMessage_) return;
     // The item made after a login starts enabled without a recount, so the count is checked here too.
     if (numberLimitation_ && ns::Value(numberLimitation_->text()).intValue() < 0) {
         toast(std::string("字数超出限制"));

@@ -50,6 +50,7 @@ public:
     void addLinkUrlMark();
     void addImageUrlMark();
 
+    // Publishes the edited text, or logs in first; nothing without a message or over the limit.
     void send();
     void login();
     void dismissSelf();

@@ -235,12 +235,21 @@ void HXWBShareService::didReceiveWeiboResponse(const kits::BaseResponse& respons
     const auto* authorize = dynamic_cast<const kits::AuthorizeResponse*>(&response);
     if (!authorize) return;
     switch (authorize->statusCode) {
-        case kits::WeiboSDKResponseStatusCodeSuccess:
-            WeiboManager::shareWeiboManager()->saveAccessToken(authorize->accessToken, authorize->userID,
-                                                               authorize->expirationDate);
-            HXShareServiceHandler::postNotificationName(HXShareServiceDidLoginNotification,
-                                                        HXShareServiceTypeWB);
+        case kits::WeiboSDKResponseStatusCodeSuccess: {
+            // A login counts once a whole record is kept: a token and a user id to act with, an expiry, and
+            // all three stored for the next launch. Anything less is told as a failed login, and a record
+            // kept only in memory is dropped, so no screen goes on with a login it was told had failed.
+            auto manager = WeiboManager::shareWeiboManager();
+            const bool complete = !authorize->accessToken.empty() && !authorize->userID.empty() &&
+                                  authorize->expirationDate.has_value();
+            const bool saved = complete && manager->saveAccessToken(authorize->accessToken, authorize->userID,
+                                                                    authorize->expirationDate);
+            if (complete && !saved) manager->loginOut();
+            HXShareServiceHandler::postNotificationName(
+                saved ? HXShareServiceDidLoginNotification : HXShareServiceDidFailToLoginNotification,
+                HXShareServiceTypeWB);
             break;
+        }
         case kits::WeiboSDKResponseStatusCodeAuthDeny:
             HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoginNotification,
                                                         HXShareServiceTypeWB);

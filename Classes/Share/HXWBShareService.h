@@ -72,8 +72,9 @@ public:
 
     // The service answers no request from the Sina Weibo app.
     void didReceiveWeiboRequest(const kits::BaseRequest& request) override;
-    // An authorisation answer: success stores the token, then posts the login; a refusal posts the failure,
-    // a cancel the cancel; any other status posts nothing.
+    // An authorisation answer: success stores the token, then posts the login, or the failure when the answer
+    // lacks a token, user id or expiry or the keychain did not keep them; a refusal posts the failure, a
+    // cancel the cancel; any other status posts nothing.
     void didReceiveWeiboResponse(const kits::BaseResponse& response) override;
 
     void postUserInfo();

@@ -4,6 +4,8 @@
 
 #include "Share/HXShareMessage.h"
 #include "Share/HXShareServiceUserInfo.h"
+#include "Share/UIViewControllerShareHelper.h"
+#include "UIKit/ViewController.h"
 #include "Widgets/RemoteImageCache.h"
 
 void registerShare() {
@@ -12,6 +14,11 @@ void registerShare() {
         ns::ClassRegistry::registerClass<HXShareMessage>("HXShareMessage");
         ns::ClassRegistry::registerClass<HXFeedBackMessage>("HXFeedBackMessage");
         ns::ClassRegistry::registerClass<HXShareServiceUserInfo>("HXShareServiceUserInfo");
+    });
+    // The app's screens stay upright: a controller that keeps the default rotation answer answers NO, and
+    // only the system's inline-video full screen turns.
+    ui::ViewController::defaultAutorotation().install([](const ui::ViewController& controller) {
+        return UIViewControllerShareHelper::shouldAutorotate(controller);
     });
     // A shared item's thumbnail is its own picture when the image cache holds it.
     HXShareMessage::cachedImageLookup().install(

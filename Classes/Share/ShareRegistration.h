@@ -1,5 +1,6 @@
 #pragma once
 // The share library's part of the launch: its archived classes (the share message and the services' user
-// information) and the image-cache lookup of share thumbnails. The app delegate calls it once at launch.
+// information), the image-cache lookup of share thumbnails and the controllers' rotation rule. The app
+// delegate calls it once at launch.
 
 void registerShare();

@@ -24,7 +24,8 @@ void shareMessage(const std::shared_ptr<ui::ViewController>& controller, const H
 // The share edit screen for the type, presented modally from the parent controller.
 void shareMessage(const std::shared_ptr<ui::ViewController>& controller, const HXShareMessagePtr& message,
                   int forServiceType, const std::shared_ptr<ui::ViewController>& withParentController);
-// YES only for the system's inline-video full-screen controller, so only that one rotates.
+// YES only for the system's inline-video full-screen controller, so only that one rotates: the answer of
+// every controller that does not override shouldAutorotate, from the share library's registration on.
 bool shouldAutorotate(const ui::ViewController& controller);
 
 }  // namespace UIViewControllerShareHelper

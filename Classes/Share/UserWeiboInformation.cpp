@@ -60,20 +60,33 @@ void UserWeiboInformation::readAuthorizeDataFromKeychain() {
 
 bool UserWeiboInformation::save() {
     HX_ASSERT_MAIN_THREAD();
-    if (!accessTokenKey_ || !userIDKey_ || !expirationDateKey_) {
+    if (!isLoggedIn()) {
         return false;
     }
-    return saveAuthorizeDataToKeychain();
+    return allTrue(storeItems());
+}
+
+bool UserWeiboInformation::saveAuthorization() {
+    HX_ASSERT_MAIN_THREAD();
+    if (!isLoggedIn()) {
+        return false;
+    }
+    const std::vector<bool> answers = storeItems();
+    return answers[0] && answers[1] && answers[2];
 }
 
 bool UserWeiboInformation::saveAuthorizeDataToKeychain() {
-    return allTrue(kits::Keychain::storeItems({{kAccessTokenItem, accessTokenKey_},
-                                               {kUserIdItem, userIDKey_},
-                                               {kExpireItem, expiryText(expirationDateKey_)},
-                                               {kScreenNameItem, screenName_},
-                                               {kDescriptionItem, userDescription_},
-                                               {kIconURLItem, iconURL_}},
-                                              serviceName(), true));
+    return allTrue(storeItems());
+}
+
+std::vector<bool> UserWeiboInformation::storeItems() {
+    return kits::Keychain::storeItems({{kAccessTokenItem, accessTokenKey_},
+                                       {kUserIdItem, userIDKey_},
+                                       {kExpireItem, expiryText(expirationDateKey_)},
+                                       {kScreenNameItem, screenName_},
+                                       {kDescriptionItem, userDescription_},
+                                       {kIconURLItem, iconURL_}},
+                                      serviceName(), true);
 }
 
 bool UserWeiboInformation::deleteAuthorizeDataInKeychain() {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/Date.h"
 #include "Foundation/Object.h"
@@ -32,6 +33,9 @@ public:
     // Writes the six items only when token, user id and expiry are all present (else NO, nothing written),
     // in one keychain write; YES only when every item was stored (a missing profile text is not).
     bool save();
+    // The same write, answering whether the authorisation itself (token, user id and expiry) was stored: what
+    // the account needs on the next launch. The profile texts, missing at a first login, do not count.
+    bool saveAuthorization();
     bool saveAuthorizeDataToKeychain();
     bool deleteAuthorizeDataInKeychain();
     // Clears every field, deletes the six items and drops the cached profile icon ("weiboIcon").
@@ -48,6 +52,10 @@ public:
     static std::string serviceName() { return "HXSinaWeiboDataProcessing"; }
 
 private:
+    // The six items in one keychain write; the answers in the order token, user id, expiry, screen name,
+    // description, icon URL.
+    std::vector<bool> storeItems();
+
     std::optional<std::string> screenName_;
     std::optional<std::string> iconURL_;
     std::optional<std::string> userDescription_;

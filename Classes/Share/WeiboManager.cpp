@@ -48,7 +48,7 @@ bool WeiboManager::saveAccessToken(const std::optional<std::string>& token,
     userWeiboInformation_->setAccessTokenKey(token);
     userWeiboInformation_->setExpirationDateKey(expireData);
     userWeiboInformation_->setUserIDKey(userId);
-    const bool saved = userWeiboInformation_->save();
+    const bool saved = userWeiboInformation_->saveAuthorization();
     ns::NotificationCenter::defaultCenter().post(WeiboManagerDidLoginNotification);
     return saved;
 }

@@ -18,11 +18,18 @@ namespace {
 
 constexpr float kSlideSeconds = 0.5f;
 
+// One presentation's window and the window that was key before it: not kept alive here, and checked before
+// use.
+struct Presentation {
+    std::shared_ptr<ui::Window> window;
+    std::weak_ptr<ui::Window> previousKeyWindow;
+    // Its dismissal has started: the window slides away and must not be made key again.
+    bool closing = false;
+};
+
 // Main thread only, like the windows it holds.
 struct WindowTable {
-    std::map<std::string, std::shared_ptr<ui::Window>> windows;
-    // The key window before the latest presentation: not kept alive here, and checked before use.
-    std::weak_ptr<ui::Window> previousKeyWindow;
+    std::map<std::string, Presentation> windows;
 };
 
 // Made by the first presentation.
@@ -50,15 +57,17 @@ void presentModalViewControllerCustom(ui::ViewController&,
                                       bool /*animated*/) {
     HX_ASSERT_MAIN_THREAD();
     if (!controller) return;
-    auto& shared = table();
-    shared.previousKeyWindow = ui::Application::sharedApplication().keyWindow();
-    auto& slot = shared.windows[modalViewControllerKey(*controller)];
-    if (!slot) {
-        slot = ui::Window::create(ui::Screen::mainScreen().bounds());
-        slot->setWindowLevel(ui::UIWindowLevelAlert);
-        slot->setBackgroundColor(ui::Color::clearColor());
+    auto& entry = table().windows[modalViewControllerKey(*controller)];
+    if (!entry.window) {
+        entry.window = ui::Window::create(ui::Screen::mainScreen().bounds());
+        entry.window->setWindowLevel(ui::UIWindowLevelAlert);
+        entry.window->setBackgroundColor(ui::Color::clearColor());
     }
-    const std::shared_ptr<ui::Window> window = slot;
+    // Presented again while it shows: the window it came over stays the one to go back to.
+    const auto keyWindow = ui::Application::sharedApplication().keyWindow();
+    if (keyWindow != entry.window) entry.previousKeyWindow = keyWindow;
+    entry.closing = false;
+    const std::shared_ptr<ui::Window> window = entry.window;
     window->makeKeyAndVisible();
     window->setRootViewController(controller);
     controller->view()->setFrame(windowHiddenFrame());
@@ -69,37 +78,61 @@ void presentModalViewControllerCustom(ui::ViewController&,
     UIViewAnimations::animateToFrame(controller->view(), target, kSlideSeconds);
 }
 
+namespace {
+
+// The end of a dismissal's slide: the presentation leaves the table and its window the screen. Presentations
+// made over the closed window go back to the window it came over. Answers that window when it should be key
+// again: not when it is a presented window going away too (its own dismissal then hands the key on).
+std::shared_ptr<ui::Window> endPresentation(const std::string& key) {
+    auto& windows = table().windows;
+    const auto found = windows.find(key);
+    if (found == windows.end()) return nullptr;
+    const Presentation closed = std::move(found->second);
+    windows.erase(found);
+    closed.window->setHidden(true);
+    for (auto& [otherKey, other] : windows)
+        if (other.previousKeyWindow.lock() == closed.window)
+            other.previousKeyWindow = closed.previousKeyWindow;
+    auto previous = closed.previousKeyWindow.lock();
+    for (const auto& [otherKey, other] : windows)
+        if (previous && other.window == previous && other.closing) return nullptr;
+    return previous;
+}
+
+}  // namespace
+
 void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool /*animated*/) {
     HX_ASSERT_MAIN_THREAD();
-    auto& shared = table();
     const std::string key = modalViewControllerKey(receiver);
     std::shared_ptr<ui::Window> window;
-    if (auto found = shared.windows.find(key); found != shared.windows.end()) window = found->second;
+    if (auto found = table().windows.find(key); found != table().windows.end()) {
+        found->second.closing = true;
+        window = found->second.window;
+    }
     if (window) window->resignKeyWindow();
     receiver.viewWillDisappear(true);
     if (!window || !window->rootViewController()) return;
     std::weak_ptr<ui::ViewController> weakReceiver = receiver.sharedAs<ui::ViewController>();
-    UIViewAnimations::animateToFrame(window->rootViewController()->view(), windowHiddenFrame(), kSlideSeconds,
-                                     [key, weakReceiver, window](bool) {
-                                         auto& tableNow = table();
-                                         tableNow.windows.erase(key);
-                                         // Off the screen as well as out of the table, so the closed window
-                                         // is let go.
-                                         window->setHidden(true);
-                                         if (auto presented = weakReceiver.lock())
-                                             presented->viewDidDisappear(true);
-                                         if (auto previous = tableNow.previousKeyWindow.lock())
-                                             previous->makeKeyAndVisible();
-                                     });
+    UIViewAnimations::animateToFrame(
+        window->rootViewController()->view(), windowHiddenFrame(), kSlideSeconds,
+        [key, weakReceiver, window](bool) {
+            // Presented again meanwhile: it stays.
+            const auto& windows = table().windows;
+            const auto found = windows.find(key);
+            if (found == windows.end() || found->second.window != window || !found->second.closing) return;
+            const auto previous = endPresentation(key);
+            if (auto presented = weakReceiver.lock()) presented->viewDidDisappear(true);
+            if (previous) previous->makeKeyAndVisible();
+        });
 }
 
 namespace testing {
 
 std::shared_ptr<ui::Window> windowForController(const ui::ViewController& controller) {
     HX_ASSERT_MAIN_THREAD();
-    auto& shared = table();
-    auto found = shared.windows.find(modalViewControllerKey(controller));
-    return found == shared.windows.end() ? nullptr : found->second;
+    auto& windows = table().windows;
+    auto found = windows.find(modalViewControllerKey(controller));
+    return found == windows.end() ? nullptr : found->second.window;
 }
 
 }  // namespace testing

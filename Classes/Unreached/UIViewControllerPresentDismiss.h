@@ -1,8 +1,10 @@
 #pragma once
 // UIViewController(PresentDismiss): shows a screen in a window of its own, at the alert level, sliding up
 // from below the screen over everything else in 0.5 s; its dismissal slides it down again, lets the window go
-// and makes the window that was key before the latest presentation key again, when that window is still
-// there. Presenting the same screen again reuses its window. Main thread (debug builds check it).
+// and makes the window that was key before that presentation key again, when that window is still there and
+// is not a presented window closing as well (a screen presented from another presented screen, both
+// dismissed, leaves the window under both key). Presenting the same screen again reuses its window. Main
+// thread (debug builds check it).
 
 #include <memory>
 #include <string>

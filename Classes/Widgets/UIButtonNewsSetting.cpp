@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "Core/CoreDunMar.h"
@@ -68,7 +69,9 @@ void imageDidArrive(ui::Button& button, const ui::ImagePtr& image, const std::st
     if (std::find(pair.keys.begin(), pair.keys.end(), key) == pair.keys.end()) return;
     pair.arrived[key] = image;
     keepAmongChannelPictures(image, key);
-    if (pair.arrived.size() < pair.keys.size()) return;
+    // One address for both looks is one picture to wait for.
+    for (const std::string& wanted : pair.keys)
+        if (!pair.arrived.count(wanted)) return;
     button.setImage(pair.arrived[pair.keys[0]], kNormal);
     button.setImage(pair.arrived[pair.keys[1]], kHighlighted);
     button.setImage(pair.arrived[pair.keys[1]], kSelected);
@@ -108,7 +111,8 @@ void setImageWithURL(const std::shared_ptr<ui::Button>& button, const std::optio
     pair->userInfo = ns::Dictionary{{"state", ns::Value("different")},
                                     {"urls", ns::Value(ns::Array{ns::Value(*key), ns::Value(*selectedKey)})}};
     std::weak_ptr<ui::Button> weak = button;
-    for (const std::string& each : pair->keys) {
+    const std::set<std::string> distinct(pair->keys.begin(), pair->keys.end());
+    for (const std::string& each : distinct) {
         downloader().loadImage(
             each, weak, 0, pair->userInfo,
             [weak, pair, each](const ui::ImagePtr& image, bool) {

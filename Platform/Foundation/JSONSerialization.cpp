@@ -150,6 +150,12 @@ bool toJson(const Value& value, json& out, std::string& why, std::size_t depth =
 
 std::optional<Value> JSONSerialization::JSONObjectWithData(std::string_view text, unsigned options,
                                                            Error* error) {
+    // The JSON library's reader takes a 0x00 byte for the end of its input and would accept whatever
+    // follows one; a raw NUL is never part of a JSON text, in a string or outside one.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        if (error) *error = readError("JSON text holds a NUL byte at byte " + std::to_string(nul));
+        return std::nullopt;
+    }
     ValueBuilder builder;
     bool ok =
         json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);

@@ -21,8 +21,8 @@ public:
         NSJSONWritingPrettyPrinted = 1,
     };
 
-    // Malformed text, invalid UTF-8 or a top-level scalar without option 4 gives none and an error
-    // (NSCocoaErrorDomain 3840).
+    // Malformed text (a NUL byte anywhere included), invalid UTF-8 or a top-level scalar without option 4
+    // gives none and an error (NSCocoaErrorDomain 3840).
     static std::optional<Value> JSONObjectWithData(std::string_view text, unsigned options = 0,
                                                    Error* error = nullptr);
     static std::optional<Value> JSONObjectWithData(const Data& data, unsigned options = 0,

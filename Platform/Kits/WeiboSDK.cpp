@@ -1,5 +1,7 @@
 #include "Kits/WeiboSDK.h"
 
+#include <charconv>
+
 #include "Foundation/Thread.h"
 #include "Foundation/Value.h"
 #include "Kits/KitRequests.h"
@@ -18,9 +20,14 @@ std::optional<ns::Date> expiryFrom(const ns::Dictionary& fields) {
 
 long statusFrom(const ns::Dictionary& fields) {
     auto text = fields["statusCode"].text();
-    // An answer that does not say how it went is not a success.
-    if (!text || text->empty()) return WeiboSDKResponseStatusCodeUnknown;
-    return static_cast<long>(ns::leadingInteger(*text));
+    // An answer that does not say how it went is not a success, and neither is one whose status is no whole
+    // number: read leniently, "abc" or "" would be 0, which is success.
+    if (!text) return WeiboSDKResponseStatusCodeUnknown;
+    long status = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, status);
+    if (error != std::errc() || stop != end) return WeiboSDKResponseStatusCodeUnknown;
+    return status;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <string_view>
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Clock.h"
@@ -41,6 +42,33 @@ std::string lowercaseScheme(const std::string& url) {
     std::string scheme = url.substr(0, colon);
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return scheme;
+}
+
+bool namesAToken(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("token") != std::string::npos;
+}
+
+// What the log keeps of a URL: a query or fragment field whose name holds "token" (access_token,
+// accessToken, oauth_token ...) keeps its name and shows "***" for its value. Opened URLs carry the outside
+// services' logins, and the log lives as long as the process.
+std::string withTokensMasked(const std::string& url) {
+    std::size_t at = url.find_first_of("?#");
+    if (at == std::string::npos) return url;
+    std::string masked = url.substr(0, at);
+    while (at < url.size()) {
+        masked += url[at++];  // "?", "#" or "&"
+        const std::size_t end = std::min(url.find_first_of("&#", at), url.size());
+        const std::string_view field = std::string_view(url).substr(at, end - at);
+        const std::size_t equals = field.find('=');
+        if (equals != std::string_view::npos && namesAToken(field.substr(0, equals)))
+            masked.append(field.substr(0, equals + 1)).append("***");
+        else
+            masked.append(field);
+        at = end;
+    }
+    return masked;
 }
 
 std::optional<ns::Data> tokenFromHex(const std::string& hex) {
@@ -134,7 +162,7 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
     NS_ASSERT_MAIN_THREAD();
     bool answer = canOpenURL(url);
-    record("openURL", url, {{"answer", answer}});
+    record("openURL", withTokensMasked(url), {{"answer", answer}});
     return answer;
 }
 
@@ -149,7 +177,8 @@ void Application::deliverOpenURL(const std::string& url, const std::string& sour
         } else if (auto plain = std::dynamic_pointer_cast<ApplicationHandleOpenURLDelegate>(delegate)) {
             answer = plain->handleOpenURL(*self, url);
         }
-        record("handledURL", url, {{"answer", answer}, {"sourceApplication", sourceApplication}});
+        record("handledURL", withTokensMasked(url),
+               {{"answer", answer}, {"sourceApplication", sourceApplication}});
     });
 }
 

@@ -167,6 +167,16 @@ void ViewController::removeFromParentViewController() {
     movingFromParent_ = false;
 }
 
+ns::Hook<bool(const ViewController&)>& ViewController::defaultAutorotation() {
+    static ns::Hook<bool(const ViewController&)> hook("ui::ViewController::defaultAutorotation");
+    return hook;
+}
+
+bool ViewController::shouldAutorotate() {
+    const auto& rule = defaultAutorotation();
+    return rule.installed() ? rule(*this) : true;
+}
+
 bool ViewController::shouldAutomaticallyForwardAppearanceMethods() {
     return automaticallyForwardAppearanceAndRotationMethodsToChildViewControllers();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Hook.h"
 #include "Render/Geometry.h"
 #include "UIKit/Responder.h"
 
@@ -151,7 +152,10 @@ public:
     void setModalPresentationStyle(ModalPresentationStyle style) { modalPresentationStyle_ = style; }
 
     // --- Rotation questions: asked, but the screen stays portrait.
-    virtual bool shouldAutorotate() { return true; }
+    // The answer of a controller that does not override shouldAutorotate: YES, or the rule the app installs
+    // at launch for all its controllers.
+    static ns::Hook<bool(const ViewController&)>& defaultAutorotation();
+    virtual bool shouldAutorotate();
     virtual unsigned long supportedInterfaceOrientations() { return UIInterfaceOrientationMaskPortrait; }
     virtual bool shouldAutorotateToInterfaceOrientation(long orientation) {
         return orientation == UIInterfaceOrientationPortrait;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Account/HXRightUserCenterViewController.h"
+#include "Account/LoginViewController.h"
 #include "Account/UserManager.h"
 #include "App/AppDelegate.h"
 #include "Content/DunmarViewController.h"
@@ -25,13 +26,17 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/UserDefaults.h"
+#include "Kits/KitsTesting.h"
 #include "Model/CacheManager.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
+#include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceType.h"
 #include "Shell/HXIntroduceView.h"
 #include "Shell/HXMainView.h"
 #include "Shell/HXTabViewController.h"
 #include "UIKit/Application.h"
+#include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
@@ -305,6 +310,79 @@ TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
     delegate->launchMainView();
     EXPECT_EQ(delegate->slideNaviController(), stack);
     EXPECT_EQ(window->rootViewController(), stack);
+}
+
+// The login screen's outside-account road in the launched app: an icon starts that service's own login, the
+// vendor app answers through the opened-URL path, and the screen logs in to the server with the id and token
+// the service left. A service's login the screen did not start (a share's) is not taken for its own.
+TEST_F(AppDelegateTest, TheLoginScreenLogsInThroughSinaWeiboAndQQ) {
+    useSettings("0.9", "iPhone", true);
+    launch();
+    endProcess();
+    freshProcess();
+    launch();
+    auto stack = delegate->slideNaviController();
+    ASSERT_TRUE(stack);
+    // The study list's first page lands before anything else, so none of its loading outlives the test.
+    auto study = std::dynamic_pointer_cast<DunmarViewController>(tabs()->viewControllers().at(1));
+    ASSERT_TRUE(spinUntil([&] {
+        return study->contentTableView() && study->contentTableView()->numberOfRowsInSection(0) > 0;
+    }));
+    auto presentLogin = [&] {
+        auto login = std::make_shared<LoginViewController>();
+        stack->presentViewController(HXSlideNavigationController::initWithRootViewController(login), false,
+                                     {});
+        runUntilIdle();
+        return login;
+    };
+    auto icon = [](const std::shared_ptr<LoginViewController>& login, const char* image) {
+        return testing_support::findViewWithImage<ui::Button>(login->view(), image);
+    };
+    auto loginFields = [&] {
+        std::vector<ns::Dictionary> sent;
+        for (const auto& request : server->requests())
+            if (request.path == "mavelotte/login3.json" && request.fields) sent.push_back(*request.fields);
+        return sent;
+    };
+    auto answer = [](kits::Kit kit, const ns::Dictionary& fields) {
+        const auto pending = kits::testing::pendingRequestIds(kit);
+        ASSERT_EQ(pending.size(), 1u);
+        ASSERT_TRUE(kits::testing::respond(kit, pending.back(), fields));
+    };
+    const ns::Dictionary weiboAnswer{
+        {"statusCode", 0}, {"accessToken", "WBTOKEN"}, {"userID", "5001"}, {"expiresIn", 3600}};
+    auto users = UserManager::shareManager();
+
+    auto login = presentLogin();
+    ASSERT_TRUE(icon(login, "qq_login_icon.png")) << "QQ is offered where its app is installed";
+    ui::testing::tap(icon(login, "weibo_login_icon.png"));
+    answer(kits::Kit::SinaWeibo, weiboAnswer);
+    ASSERT_TRUE(spinUntil([&] { return users->isUserLogin(); }));
+    ASSERT_EQ(loginFields().size(), 1u);
+    EXPECT_EQ(loginFields()[0]["OPENID"].text(), "5001");
+    EXPECT_EQ(loginFields()[0]["TOKEN"].text(), "WBTOKEN");
+    EXPECT_EQ(loginFields()[0]["THIRDTYPE"].text(), "3");
+    EXPECT_EQ(users->uid(), "10003");
+    advance(0.5);
+    EXPECT_FALSE(stack->presentedViewController()) << "closed on success";
+    users->setUser(std::make_shared<User>());
+
+    login = presentLogin();
+    ui::testing::tap(icon(login, "qq_login_icon.png"));
+    HXShareEngine::defaultEngine().loginForServiceType(HXShareServiceTypeWB);
+    answer(kits::Kit::SinaWeibo, weiboAnswer);
+    runUntilIdle();
+    EXPECT_FALSE(users->isUserLogin());
+    answer(kits::Kit::QQ,
+           {{"result", "done"}, {"accessToken", "QQTOKEN"}, {"openId", "QQOPEN"}, {"expiresIn", 7200}});
+    ASSERT_TRUE(spinUntil([&] { return users->isUserLogin(); }));
+    ASSERT_EQ(loginFields().size(), 2u) << "the microblog login meanwhile sent nothing";
+    EXPECT_EQ(loginFields()[1]["OPENID"].text(), "QQOPEN");
+    EXPECT_EQ(loginFields()[1]["TOKEN"].text(), "QQTOKEN");
+    EXPECT_EQ(loginFields()[1]["THIRDTYPE"].text(), "2");
+    advance(0.5);
+    EXPECT_FALSE(stack->presentedViewController());
+    users->setUser(std::make_shared<User>());
 }
 
 TEST_F(AppDelegateTest, PushTokenIsUploadedOnceAndTheSimulatorKeepsTheTestToken) {

@@ -6,14 +6,25 @@
 #include "App/AppDelegate.h"
 #include "Content/NewsBaseViewController.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/Bundle.h"
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Object.h"
+#include "Foundation/Sandbox.h"
+#include "Foundation/ScopeGuard.h"
 #include "Model/AbstractScreens.h"
 #include "Model/AccountIdentity.h"
 #include "Model/CacheManager.h"
 #include "Model/HXImageScrollViewDelegate.h"
+#include "Model/NotificationVocabulary.h"
+#include "Share/HXShareMessage.h"
 #include "Shell/HXMainView.h"
 #include "Shell/ShellWidgets.h"
+#include "UIKit/Recorder.h"
 #include "UIKit/Toolbar.h"
+#include "UIKit/UIKitTesting.h"
+#include "UIKit/ViewController.h"
+#include "UIKit/Window.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,6 +49,8 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(ShellWidgets::activityIndicatorCoverViewMaker());
     check(ShellWidgets::dataErrorTip());
     check(AccountIdentity::uidProvider());
+    check(HXShareMessage::cachedImageLookup());
+    check(ui::ViewController::defaultAutorotation());
     check(AbstractScreens::pushRoute());
     check(CacheManager::imageMemoryCacheClearer());
     check(NewsBaseViewController::mainViewAppeared());
@@ -60,6 +73,26 @@ TEST(AppWiring, TheMakersMakeTheAppsOwnClasses) {
     for (const char* name :
          {"NewsAbstract", "Channel", "PushInfo", "User", "HXShareMessage", "ProjectAppDelegate"})
         EXPECT_TRUE(ns::ClassRegistry::isRegistered(name)) << name;
+}
+
+// What the delegate wires when it is made, before any launch: the data manager's messages shown as toasts.
+TEST(AppWiring, TheDelegateShowsTheDataManagersToasts) {
+    ui::testing::UIKitTestScope uikit;
+    testing_support::TempDir home;
+    ns::setHomeDirectory(home.path());
+    ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
+    auto window = ui::Window::create({0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    auto delegate = std::make_shared<ProjectAppDelegate>();
+    // The core the delegate made has written what it queued before the test's sandbox goes.
+    ns::ScopeGuard endProcess([&] {
+        delegate = nullptr;
+        CacheManager::cacheIOQueue()->sync([] {});
+    });
+
+    ns::NotificationCenter::defaultCenter().post(
+        kNewsManagerTip_Notification, {}, ns::Dictionary{{futherKey_TipMessage, ns::Value("下载完毕")}});
+    EXPECT_EQ(ui::testing::recordedSummaries("toast"), std::vector<std::string>{"下载完毕"});
 }
 
 // Registering again within one launch is a wiring mistake.

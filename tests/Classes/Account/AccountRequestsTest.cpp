@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 
 #include "AccountFixture.h"
@@ -257,6 +259,105 @@ TEST_F(AccountRequestsTest, AProfileArrivingAfterALogoutIsDropped) {
     ns::testing::runUntilIdle();
     EXPECT_EQ(countOf(UserManagerDidGetUserInfoSuccess) + countOf(UserManagerDidGetUserInfoFailed), 0u);
     EXPECT_FALSE(UserManager::shareManager()->isUserLogin());
+}
+
+// Two login taps in quick succession: the first tap's answer was already on its way when the second was
+// registered. Its end must leave the second one registered, so that it can still be cancelled.
+TEST_F(AccountRequestsTest, AnOlderLoginEndingLateLeavesTheNewerOneRegistered) {
+    auto core = CoreDunMar::sharedCore();
+    auto manager = UserManager::shareManager();
+    demo::ScriptedReply first;
+    first.holdUntil = "first";
+    first.pass = true;
+    server->pushReply("mavelotte/login.json", first);
+    demo::ScriptedReply second = first;
+    second.holdUntil = "second";
+    server->pushReply("mavelotte/login.json", second);
+
+    const auto older = manager->loginToNetWithUserName(std::string("demo"), std::string("demo123"));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("first") == 1; }));
+    ASSERT_EQ(core->requestForKey(RequestKeyUserLogin), older);
+
+    // The registry waits while the second tap registers and the first answer arrives, so the older request's
+    // removal comes after the newer registration, whatever the threads do.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    core->registryQueue()->async([&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    });
+    const auto newer = manager->loginToNetWithUserName(std::string("demo"), std::string("demo123"));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("second") == 1; }));
+    server->openGate("first");
+    // The older request's block has returned: its removal is queued behind the newer registration.
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return older->hasDeliveredResult() && !older->operation(); }));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+
+    EXPECT_EQ(core->requestForKey(RequestKeyUserLogin), newer);
+    ASSERT_TRUE(waitFor(UserLogin_Notification));
+    core->cancelRequestForKey(std::string(RequestKeyUserLogin));
+    EXPECT_EQ(core->requestForKey(RequestKeyUserLogin), nullptr);
+    EXPECT_FALSE(newer->operation()) << "the newer login was cancelled";
+    server->openGate("second");
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(countOf(UserLogin_Notification), 1u) << "a cancelled login announces nothing";
+}
+
+// A profile fetch or an avatar upload sent for one user, answered after he logged out and another logged in:
+// the answer is dropped, and the second user's record and archive stay his.
+TEST_F(AccountRequestsTest, AnAnswerForAUserWhoLoggedOutIsNotAppliedToTheNext) {
+    enum class Request { ProfileFetch, AvatarUpload };
+    struct Case {
+        const char* what;
+        Request request;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"profile fetch", Request::ProfileFetch, "mavelotte/getUser.json"},
+        {"avatar upload", Request::AvatarUpload, "mavelotte/userpic.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        posted.clear();
+        logIn("10001", std::string("http://old/first.png"));
+        demo::ScriptedReply held;
+        held.holdUntil = c.path;
+        held.pass = true;
+        server->pushReply(c.path, held);
+        if (c.request == Request::ProfileFetch)
+            UserManager::shareManager()->getUserInfoFromNet();
+        else
+            UserManager::shareManager()->uploadAvatar(solidPicture(8, 8));
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount(c.path) == 1; }));
+
+        UserManager::shareManager()->loginOut();
+        logIn("10002", std::string("http://old/second.png"));
+        server->openGate(c.path);
+        ASSERT_TRUE(ns::testing::spinUntil([&] {
+            ns::testing::runUntilIdle();
+            return !CoreDunMar::sharedCore()->requestForKey(RequestKeyGetUserInfo) &&
+                   !CoreDunMar::sharedCore()->requestForKey(RequestKeyUplodaAvartar) &&
+                   server->heldCount(c.path) == 0;
+        }));
+        ns::testing::runUntilIdle();
+
+        const auto user = UserManager::shareManager()->user();
+        EXPECT_EQ(user->userId(), "10002");
+        EXPECT_EQ(user->avatar(), "http://old/second.png");
+        EXPECT_EQ(countOf(UserManagerDidGetUserInfoSuccess) + countOf(UserManagerDidGetUserInfoFailed), 0u);
+        EXPECT_TRUE(lastFields("mavelotte/updatepic.json").empty()) << "no address bound to the second user";
+        EXPECT_TRUE(toasts().empty());
+        CacheManager::cacheIOQueue()->sync([] {});
+        auto restarted = std::make_shared<UserManager>();
+        restarted->loadUserData();
+        EXPECT_EQ(restarted->user()->userId(), "10002");
+        EXPECT_EQ(restarted->user()->avatar(), "http://old/second.png");
+    }
 }
 
 TEST_F(AccountRequestsTest, AvatarUploadSetsTheAddressBindsItAndRefreshesTheIcon) {

@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "Account/HXRightUserCenterViewController.h"
 #include "Account/LoginViewController.h"
 #include "Account/PhoneRegisterController.h"
 #include "Account/RegisterViewController.h"
 #include "AccountFixture.h"
 #include "Foundation/Date.h"
+#include "Foundation/Log.h"
+#include "Foundation/ScopeGuard.h"
 #include "Render/Image.h"
 #include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
@@ -207,6 +215,37 @@ TEST_F(LoginRegistrationTest, TheCodeButtonCountsDownFor120Seconds) {
     EXPECT_FALSE(phone->timer());
 }
 
+// The phone number is 11 characters long as the platform counts text, not 11 bytes.
+TEST_F(LoginRegistrationTest, ThePhoneNumberLengthCountsCharacters) {
+    presentLogin();
+    auto phone = std::make_shared<PhoneRegisterController>();
+    loginStack->pushViewController(phone, false);
+    ns::testing::runUntilIdle();
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {
+        {"13800000009", true},
+        {" 138 0000 0009 ", true},
+        {"１３８０００００００９", true},  // full-width digits: 11 characters, 33 bytes
+        {"abcde中文", false},              // 11 bytes, 7 characters
+        {"1380000000", false},
+        {"138000000099", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t before = toasts().size();
+        phoneField(*phone)->setText(c.typed);
+        EXPECT_EQ(phone->isEmailInputTextValide(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(toasts().size(), before);
+        } else {
+            ASSERT_EQ(toasts().size(), before + 1);
+            EXPECT_EQ(toasts().back(), "请输入11位手机号");
+        }
+    }
+}
+
 TEST_F(LoginRegistrationTest, AFailedCodeRequestEndsTheCountdownWithTheServersText) {
     presentLogin();
     auto phone = std::make_shared<PhoneRegisterController>();
@@ -270,6 +309,68 @@ TEST_F(LoginRegistrationTest, NextNeedsTheCodeAndTheNumberItWasSentTo) {
             EXPECT_EQ(form->code(), "246 810");
         }
     }
+}
+
+// The reply names the number as it was typed when the code was asked for; typed with blanks then and without
+// them now (or the other way round), it is the same number.
+TEST_F(LoginRegistrationTest, TheNumberTheCodeWasSentToIsComparedWithoutBlanks) {
+    presentLogin();
+    auto phone = std::make_shared<PhoneRegisterController>();
+    loginStack->pushViewController(phone, false);
+    ns::testing::runUntilIdle();
+    phoneField(*phone)->setText("138 0000 0009");
+    phone->sendCode();
+    ASSERT_TRUE(waitFor(UserVerifyCode_Notification));
+    ASSERT_EQ(lastFields("mavelotte/sms.json")["TEL"].text(), "138 0000 0009") << "asked for as typed";
+
+    codeField(*phone)->setText("246810");
+    phoneField(*phone)->setText("13800000008");
+    phone->pressToNext();
+    EXPECT_EQ(toasts().back(), "请检查是否为收到验证码的手机号");
+
+    phoneField(*phone)->setText("13800000009");
+    const std::size_t toastsBefore = toasts().size();
+    phone->pressToNext();
+    ns::testing::advance(0.5);
+    EXPECT_EQ(toasts().size(), toastsBefore);
+    auto form = topOfLoginStack<RegisterViewController>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->tel(), "13800000009");
+}
+
+// The code is a secret of the user's: it reaches the screen and nothing writes it to the log on the way, nor
+// when it is checked and handed on.
+TEST_F(LoginRegistrationTest, TheSmsCodeIsNeverLogged) {
+    struct Captured {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    auto captured = std::make_shared<Captured>();
+    ns::setLogCapture([captured](std::string_view text) {
+        std::lock_guard lock(captured->mutex);
+        captured->lines.emplace_back(text);
+    });
+    ns::ScopeGuard stopCapturing([] { ns::setLogCapture(nullptr); });
+
+    presentLogin();
+    auto phone = std::make_shared<PhoneRegisterController>();
+    loginStack->pushViewController(phone, false);
+    ns::testing::runUntilIdle();
+    phoneField(*phone)->setText("13800000009");
+    phone->sendCode();
+    const ns::Notification* reply = waitFor(UserVerifyCode_Notification);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->userInfo[furtherKey_UserVerifyCode].text(), "246810");
+    codeField(*phone)->setText("111111");
+    phone->pressToNext();
+    codeField(*phone)->setText("246810");
+    phone->pressToNext();
+    ns::testing::advance(0.5);
+    ASSERT_TRUE(topOfLoginStack<RegisterViewController>());
+
+    ns::setLogCapture(nullptr);
+    std::lock_guard lock(captured->mutex);
+    for (const std::string& line : captured->lines) EXPECT_EQ(line.find("246810"), std::string::npos) << line;
 }
 
 TEST_F(LoginRegistrationTest, ANewCodeRequestMakesTheOldCodeUseless) {

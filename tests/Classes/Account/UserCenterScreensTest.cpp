@@ -110,6 +110,35 @@ TEST_F(UserCenterTest, APhotoTapLogsInOrOffersToLogOut) {
     EXPECT_FALSE(ns::FileManager::defaultManager().fileExistsAtPath(UserManager::userArchivePath()));
 }
 
+// Only the name dims the photo while it is touched; a touch on the photo leaves the name as it is.
+TEST_F(UserCenterTest, TouchingTheNameDimsThePhotoButNotTheOtherWayRound) {
+    logIn("10001");
+    auto tab = showTab();
+    const auto& head = tab->headView();
+    const auto& photo = head->userPhotoButton();
+    const auto& name = head->userNameButton();
+    const struct {
+        const char* what;
+        std::shared_ptr<ui::Button> touched;
+        std::shared_ptr<ui::Button> other;
+        double otherWhileTouched;
+    } cases[] = {
+        {"the photo", photo, name, 1.0},
+        {"the name", name, photo, HXAlphaButton::kPressedAlpha},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ui::Point point = ui::testing::screenPointOfView(*c.touched);
+        ui::testing::touchDown(point);
+        ns::testing::advance(0.2);
+        EXPECT_EQ(c.other->alpha(), c.otherWhileTouched);
+        ui::testing::touchCancel();
+        ns::testing::advance(0.2);
+        EXPECT_EQ(c.other->alpha(), 1.0);
+        EXPECT_EQ(c.touched->alpha(), 1.0);
+    }
+}
+
 TEST_F(UserCenterTest, SettingsOpenTheProfileOnlyWhenLoggedIn) {
     auto tab = showTab();
     tab->enterSetting();
@@ -268,6 +297,18 @@ TEST_F(UserCenterTest, TheFollowPageOpensSignedInOnlyWithAValidToken) {
               "https://passport.weibo.invalid/signin/login?ns=1&backURL="
               "http%3A%2F%2F127.0.0.1%3A8765%2Fsite%2Fmaker.html%3Ffrom%3Dapp%26x%3D1&backTitle=&vt=4&access_"
               "token=TOKEN1");
+
+    // A token with characters of the query's own is escaped like every other value.
+    weibo->saveAccessToken(std::string("2.00a&vt=1#x y+/"), std::string("5001"),
+                           ns::Date::dateWithTimeIntervalSinceNow(3600));
+    const std::string address = NewsAboutController::urlByAddCookie(profile);
+    EXPECT_EQ(address.substr(address.find("&access_token=")), "&access_token=2.00a%26vt%3D1%23x%20y%2B%2F");
+
+    // Past its expiry the token opens the page as it is.
+    weibo->saveAccessToken(std::string("TOKEN1"), std::string("5001"),
+                           ns::Date::dateWithTimeIntervalSinceNow(-1));
+    EXPECT_EQ(NewsAboutController::urlByAddCookie(profile), profile);
+    weibo->loginOut();
 }
 
 TEST_F(UserCenterTest, AboutShowsItsTextAndTheFollowButtonBelowIt) {

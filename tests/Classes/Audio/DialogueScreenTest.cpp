@@ -13,13 +13,16 @@
 #include "Audio/DialogueView.h"
 #include "Audio/DialogueViewController.h"
 #include "AudioTestSupport.h"
+#include "Content/WeiboShortLink.h"
 #include "Core/HXNewsNetworkClientWithBaseURL.h"
+#include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Share/HXEmailSharing.h"
+#include "Share/HXShareBoardView.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationItem.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
@@ -30,6 +33,8 @@ namespace {
 
 using audio_testing::fixture;
 using ns::testing::advance;
+
+constexpr const char* kDialogueShortLinkPath = "2/short_url/shorten.json";
 
 struct Line {
     std::string id;
@@ -53,10 +58,23 @@ protected:
     void TearDown() override {
         window->setRootViewController(nullptr);
         screen.reset();
+        EXPECT_TRUE(
+            ns::testing::spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }, 5));
+        ns::Bundle::setSettingsOverride(std::nullopt);
         if (auto manager = newsManagerOf(*CoreDunMar::sharedCore())) manager->news_queue()->sync([] {});
         HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
         server->stop();
         AudioFixture::TearDown();
+    }
+
+    // Short links come from the demo server's microblog service.
+    void useShortLinks() {
+        ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{
+            {"services",
+             ns::Dictionary{
+                 {"sinaWeibo", ns::Dictionary{{"appKey", "1234567890"},
+                                              {"shortLinkURL", server->urlFor(kDialogueShortLinkPath)}}}}},
+        }));
     }
 
     // The next dialogue list the server sends.
@@ -477,10 +495,14 @@ TEST_F(DialogueScreenTest, OddLinesLeaveTheScreenUsable) {
 }
 
 TEST_F(DialogueScreenTest, ShareMessageAndMailCarryTheSelectedLine) {
+    useShortLinks();
     serveLines({{"1", std::string("http://audio/line-1.mp3"), "Saimu", "你好", "sai"},
                 {"2", std::string("http://audio/line-2.mp3"), "Loyi", "", "lo"}});
     open();
-    screen->shareFlow()->setWeiboShortLink(std::string("http://t.cn/abc"));
+    screen->didClickToShare();
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return screen->shareFlow()->weiboShortLink().has_value(); }));
+    const auto link = screen->shareFlow()->weiboShortLink();
+    screen->shareFlow()->shareBoardView()->cancelAction();
     struct Case {
         int type;
         std::string title;
@@ -497,7 +519,7 @@ TEST_F(DialogueScreenTest, ShareMessageAndMailCarryTheSelectedLine) {
         auto message = screen->configShareMessage(std::string("copy"), c.type);
         EXPECT_EQ(message->title(), std::optional<std::string>(c.title));
         EXPECT_EQ(message->summary(), std::optional<std::string>("你好"));
-        EXPECT_EQ(message->linkUrl(), std::optional<std::string>("http://t.cn/abc"));
+        EXPECT_EQ(message->linkUrl(), link);
         EXPECT_EQ(message->articleCopyText(), std::optional<std::string>("copy"));
         EXPECT_EQ(message->imageUrl(), c.image);
     }
@@ -505,8 +527,8 @@ TEST_F(DialogueScreenTest, ShareMessageAndMailCarryTheSelectedLine) {
     // A share asks for the selected line's link afresh: the earlier one never goes out with another line.
     tapRow(1);
     screen->didClickToShare();
-    EXPECT_FALSE(screen->shareFlow()->weiboShortLink());
     EXPECT_EQ(screen->configShareMessage(std::nullopt, 1)->title(), std::optional<std::string>("Loyi"));
+    EXPECT_FALSE(screen->configShareMessage(std::nullopt, 1)->linkUrl());
 
     screen->emailButtonAction();
     auto mail = HXEmailSharing::sharedHXEmailSharing();
@@ -514,6 +536,48 @@ TEST_F(DialogueScreenTest, ShareMessageAndMailCarryTheSelectedLine) {
     ASSERT_TRUE(mail->body());
     EXPECT_EQ(mail->body()->rfind(HXEmailSharing::shareBody("Loyi ", "http://audio/line-2.mp3"), 0), 0u);
     EXPECT_EQ(mail->body()->find("t.cn"), std::string::npos);
+}
+
+// The answer for an earlier line's link comes after the selection moved on: the message of the line selected
+// now goes without a link until its own answer is in, and then with that one.
+TEST_F(DialogueScreenTest, ALateShortLinkOfAnEarlierLineNeverGoesWithTheSelectedOne) {
+    useShortLinks();
+    serveLines({{"1", std::string("http://audio/line-1.mp3"), "Saimu", "你好", "sai"},
+                {"2", std::string("http://audio/line-2.mp3"), "Loyi", "", "lo"}});
+    for (const char* gate : {"first", "second"}) {
+        demo::ScriptedReply held;
+        held.holdUntil = gate;
+        held.pass = true;
+        server->pushReply(kDialogueShortLinkPath, held);
+    }
+    open();
+    screen->didClickToShare();
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("first") == 1; }));
+    screen->shareFlow()->shareBoardView()->cancelAction();
+    tapRow(1);
+    screen->didClickToShare();
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("second") == 1; }));
+
+    server->openGate("first");
+    ASSERT_TRUE(ns::testing::spinUntil([&] {
+        return screen->shareFlow()->weiboShortLinkLongUrl() ==
+               std::optional<std::string>("http://audio/line-1.mp3");
+    }));
+    const auto firstLink = screen->shareFlow()->weiboShortLink();
+    ASSERT_TRUE(firstLink);
+    auto message = screen->configShareMessage(std::nullopt, 1);
+    EXPECT_EQ(message->title(), std::optional<std::string>("Loyi"));
+    EXPECT_FALSE(message->linkUrl()) << "the first line's link is not the second line's";
+
+    server->openGate("second");
+    ASSERT_TRUE(ns::testing::spinUntil([&] {
+        return screen->shareFlow()->weiboShortLinkLongUrl() ==
+               std::optional<std::string>("http://audio/line-2.mp3");
+    }));
+    message = screen->configShareMessage(std::nullopt, 1);
+    ASSERT_TRUE(message->linkUrl());
+    EXPECT_EQ(message->linkUrl(), screen->shareFlow()->weiboShortLink());
+    EXPECT_NE(message->linkUrl(), firstLink);
 }
 
 TEST_F(DialogueScreenTest, TheMoreMenuDownloadsTheSelectedLine) {

@@ -44,6 +44,8 @@ TEST(LRCLyrics, OnlyTagsOfTheLongFormAreTaken) {
         {"[01:23.45] \r", {"01:23"}},  // a carriage return is text
         {"text without tags", {}},
         {"[01:23.45]a]b", {"01:23"}},  // "a" is a piece that is no tag; the text is "b"
+        {"\xEF\xBB\xBF[01:23.45]x\n[01:24.00]y", {"01:23", "01:24"}},  // a byte-order mark first
+        {"[01:23.45]x\xEF\xBB\xBF", {"01:23"}},                        // elsewhere it is text
     };
     for (const Case& c : cases) EXPECT_EQ(LRCLyrics::parse(c.line).timeArray, c.keys) << c.line;
     EXPECT_EQ(LRCLyrics::parse("[01:23.45]a]b").textOfRow(0), "b");

@@ -15,6 +15,7 @@
 #include "Audio/LocalAudioPlayer.h"
 #include "Audio/MyDownloadController.h"
 #include "AudioTestSupport.h"
+#include "Core/HXNewsNetworkClientWithBaseURL.h"
 #include "Model/NewsManager.h"
 #include "Model/RecordAbstract.h"
 #include "UIKit/NavigationItem.h"
@@ -68,6 +69,12 @@ protected:
         ns::testing::runUntilIdle();
     }
     std::shared_ptr<DialogueView> row(long index) { return screen->dialogueViewForRow(index); }
+    // Whether any row shows itself selected (its button bar).
+    bool anyRowSelected() {
+        for (long i = 0; i < static_cast<long>(screen->dataArray().size()); ++i)
+            if (auto view = row(i); view && view->selected()) return true;
+        return false;
+    }
     void swipeDelete(long index) {
         auto table = screen->contentTableView();
         table->scrollToRowAtIndexPath({0, index}, ui::UITableViewScrollPositionTop, false);
@@ -210,6 +217,66 @@ TEST_F(MyDownloadListTest, ContinuousPlayRunsThroughTheFilesAndBadFilesDoNotStop
     ASSERT_EQ(screen->dataArray().size(), 2u);
     screen->animateTable(*screen->contentTableView(), 1);
     EXPECT_TRUE(local->isPlaying());
+}
+
+// The selected row was the last and is gone: continuous play plays the first line once, with no row
+// highlighted, and switches itself off at its end.
+TEST_F(MyDownloadListTest, ContinuousPlayAfterTheSelectedLastRowWentPlaysTheFirstLineOnce) {
+    download("51", fixture("tone-1s.wav"));
+    download("52", fixture("tone-1s.wav"));
+    download("53", fixture("tone-1s.wav"));
+    open();
+    ASSERT_EQ(screen->dataArray().size(), 3u);
+    screen->animateTable(*screen->contentTableView(), 2);
+    ns::testing::runUntilIdle();
+    swipeDelete(2);
+    ASSERT_EQ(screen->dataArray().size(), 2u);
+    EXPECT_FALSE(anyRowSelected());
+
+    press(screen->continuePlayBtn());
+    ASSERT_TRUE(local->isPlaying());
+    EXPECT_EQ(local->audioPlayer()->url().path(),
+              *NewsManager::remoteRecordPathForKey(screen->dataArray()[0]->playURL()));
+    EXPECT_FALSE(anyRowSelected());
+    ASSERT_TRUE(playUntil([&] { return !screen->continuePlayBtn()->isSelected(); }, 5));
+    EXPECT_EQ(screen->selectedIndex(), 2) << "no row was selected on the way";
+    EXPECT_FALSE(anyRowSelected());
+    EXPECT_FALSE(local->isPlaying());
+    EXPECT_TRUE(screen->contentTableView()->isUserInteractionEnabled());
+}
+
+// Recording here sends the study log once, without a study item; playing the files sends none.
+TEST_F(MyDownloadListTest, RecordingSendsTheStudyLogOnceWithoutAnItem) {
+    auto server = startDemoServer();
+    HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
+    auto logs = [&] {
+        std::vector<demo::LoggedRequest> sent;
+        for (const auto& request : server->requests())
+            if (request.path == "mavelotte/addDialogueLog.json") sent.push_back(request);
+        return sent;
+    };
+    auto settled = [&] {
+        return !CoreDunMar::sharedCore()->requestForKey(news()->requestKeyForStudyRecord(nullptr));
+    };
+    download("61", fixture("tone-1s.wav"));
+    open();
+    press(row(0)->audioButton());
+    ASSERT_TRUE(local->isPlaying());
+    EXPECT_FALSE(screen->hasAddStudyRecord()) << "a file played sends nothing";
+
+    for (int i = 0; i < 2; ++i) {
+        press(row(0)->recordButton());
+        press(row(0)->recordButton());
+    }
+    EXPECT_TRUE(screen->hasAddStudyRecord());
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return !logs().empty() && settled(); }, 10));
+    const auto sent = logs();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(sent[0].fields);
+    EXPECT_TRUE((*sent[0].fields)["DIALOGUE_ID"].isMissing());
+    EXPECT_EQ((*sent[0].fields)["USER_ID"].text(), "0");
+    HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
+    server->stop();
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "Content/DunmarSimpleViewController.h"
 #include "Content/DunmarViewController.h"
@@ -266,6 +269,99 @@ TEST_F(ListScreenTest, ResultsOfAnotherChannelChangeNothing) {
     }
 }
 
+// Holds a serial queue until opened, so that work queued behind it runs after what the test does meanwhile.
+// The state is shared with the waiting task, which may still be leaving it when the gate goes.
+class QueueGate {
+public:
+    explicit QueueGate(const std::shared_ptr<dispatch::Queue>& queue) {
+        queue->async([state = state_] {
+            std::unique_lock lock(state->mutex);
+            // Bounded, so a fault shows as a failed test rather than a hung one.
+            state->opened.wait_for(lock, std::chrono::seconds(20), [&] { return state->open; });
+        });
+    }
+    ~QueueGate() { open(); }
+    void open() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A category picked while the recommendation's rows are still on their way (read from the store, or being
+// laid out): the rows of the channel left behind never show under the new one, also when its first page
+// fails.
+TEST_F(ListScreenTest, RowsOfAChannelLeftBehindNeverShowUnderTheNextOne) {
+    {
+        auto first = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+        show(first);
+        ASSERT_TRUE(waitForRows(first));  // its first page is stored now
+        stack->view()->removeFromSuperview();
+        stack = nullptr;
+    }
+    auto picked = std::make_shared<Channel>();
+    picked->initWithName(std::string("别的"), std::string("98"));
+    auto expectOnlyTheRetry = [&](const std::shared_ptr<RecommandViewController>& screen) {
+        ASSERT_TRUE(spinUntil([&] { return !screen->coverView()->isAnimating(); }));
+        ns::testing::runUntilIdle();
+        EXPECT_EQ(screen->currentChannel(), picked);
+        EXPECT_EQ(screen->contentTableView()->numberOfRowsInSection(0), 0);
+        EXPECT_FALSE(screen->coverView()->retryButton()->isHidden());
+        EXPECT_TRUE(toasts().empty());
+    };
+
+    {
+        SCOPED_TRACE("the stored page");
+        // Both first pages fail: the one left behind is dropped anyway, the picked one ends in the retry.
+        server->pushReply(kArticlePath, body(500, "down"));
+        server->pushReply(kArticlePath, body(500, "down"));
+        auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+        QueueGate gate(newsManagerOf(*CoreDunMar::sharedCore())->news_queue());
+        show(screen);
+        screen->didSelectCategoryChannel(picked);
+        gate.open();
+        expectOnlyTheRetry(screen);
+        stack->view()->removeFromSuperview();
+        stack = nullptr;
+    }
+    {
+        SCOPED_TRACE("a page being laid out");
+        auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+        show(screen);
+        ASSERT_TRUE(waitForRows(screen));
+        settle();
+        server->pushReply(kArticlePath, body(500, "down"));
+        auto item = std::make_shared<NewsAbstract>();
+        item->setAbstractId(std::string("777"));
+        item->setTitle(std::string("旧频道的行"));
+        std::atomic<bool> laidOut = false;
+        {
+            QueueGate gate(screen->dataSource()->dispatchQueue());
+            ns::NotificationCenter::defaultCenter().post(
+                kGetAbstractsList_Notification, {},
+                {{futherKey_Channel, ns::Value(Channel::recommandChannel())},
+                 {http_responsecode, ns::Value(200L)},
+                 {receive_result, ns::Value(data_correct)},
+                 {kFutherKeyPage, ns::Value(1L)},
+                 {futherKey_AbstractsList, ns::Value(ns::Array{ns::Value(item)})}});
+            screen->didSelectCategoryChannel(picked);
+        }
+        screen->dataSource()->dispatchQueue()->async([&] { laidOut = true; });
+        ASSERT_TRUE(spinUntil([&] { return laidOut.load(); }));
+        expectOnlyTheRetry(screen);
+    }
+}
+
 TEST_F(ListScreenTest, RefreshClosesWithinThreeSecondsAndOfflineOnlyPrompts) {
     auto screen = studyTab();
     ASSERT_TRUE(waitForRows(screen));
@@ -510,6 +606,56 @@ TEST_F(ListScreenTest, InlineVideoPlaysUnderItsPictureAndGoesWhenScrolledAway) {
     first->videoContentView()->clickImageView();
     EXPECT_FALSE(screen->playerController());
     EXPECT_EQ(toasts(), std::vector<std::string>{"网络不给力，请检查"});
+}
+
+// In full screen the movie covers the app: the swipe-back is off, and a screen pushed over the list meanwhile
+// leaves the player alone. Leaving full screen removes the player and gives the swipe-back back, and so does
+// a movie that ends while in full screen. Embedded, leaving the screen removes it.
+TEST_F(ListScreenTest, InlineVideoInFullScreenBlocksSwipeBackUntilItsPlayerGoes) {
+    auto screen = std::make_shared<RecommandViewController>(Channel::recommandChannel());
+    show(screen);
+    ASSERT_TRUE(waitForRows(screen));
+    const ns::URL url = *ns::URL::URLWithString(server->urlFor("media/video/1.mp4"));
+    auto fullScreenPlayer = [&] {
+        screen->playVideo(url, {0, 0, 320, 200});
+        auto player = screen->playerController();
+        if (!player) return player;
+        player->setFullscreen(true);
+        advance(0.1);
+        return player;
+    };
+    auto pushAndPop = [&] {
+        stack->pushViewController(std::make_shared<HXViewController>(), false);
+        advance(0.5);
+        const bool kept = screen->playerController() != nullptr;
+        stack->popViewControllerAnimated(false);
+        advance(0.5);
+        return kept;
+    };
+
+    auto player = fullScreenPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(screen->isPanValid());
+    EXPECT_TRUE(pushAndPop()) << "covered while in full screen: the player stays";
+    EXPECT_EQ(screen->playerController(), player);
+    player->setFullscreen(false);
+    advance(0.1);
+    EXPECT_FALSE(screen->playerController());
+    EXPECT_FALSE(player->view()->superview());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(screen->isPanValid());
+
+    player = fullScreenPlayer();
+    ASSERT_TRUE(player);
+    player->stop();  // the movie ends
+    advance(0.1);
+    EXPECT_FALSE(screen->playerController());
+    EXPECT_FALSE(player->isFullscreen());
+    EXPECT_TRUE(screen->isPanValid()) << "a movie that ended in full screen leaves the swipe-back on";
+
+    screen->playVideo(url, {0, 0, 320, 200});
+    ASSERT_TRUE(screen->playerController());
+    EXPECT_FALSE(pushAndPop()) << "embedded: leaving the screen removes the player";
 }
 
 TEST_F(ListScreenTest, StudyTabReportsItsTimeAndItsTabRefreshes) {

@@ -138,6 +138,78 @@ TEST(OAuthClient, GetSignsItsParametersThroughTheQuery) {
               HXNetworkOAuthClient::signature(base, "j49sk3j29djd", "dh893hdasih9"));
 }
 
+// Each base string below is written out by hand from RFC 5849 section 3.4.1: the method in upper case; the
+// pairs of the query and of a form body (whatever the method, and none from any other body) each encoded,
+// sorted and joined; the whole encoded once more.
+TEST(OAuthClient, SignsExactlyThePairsItSends) {
+    // The OAuth pairs of the example client, normalised and encoded as they sit inside a base string.
+    const std::string oauth =
+        "oauth_consumer_key%3D9djdj82h48djs9d2%26oauth_nonce%3D7d8f3e4a%26oauth_signature_method%3DHMAC-SHA1"
+        "%26oauth_timestamp%3D137131201%26oauth_token%3Dkkk9d7dh3k39sjv7%26oauth_version%3D1.0";
+    struct Case {
+        const char* what;
+        const char* method;
+        net::HTTPClientParameterEncoding encoding;
+        ns::Dictionary parameters;
+        std::string url;   // what is sent
+        std::string body;  // what is sent
+        std::string base;  // what is signed
+    };
+    const ns::Dictionary oddNames{{"a+b", "1"}, {"c d", "2"}, {"e%f", "3"}, {"g&h", "4"}, {"i=j", "5"}};
+    const Case cases[] = {
+        {"names with + blank % & = in a form body", "POST", net::FormURLParameterEncoding, oddNames,
+         "http://example.com/form", "a%2Bb=1&c%20d=2&e%25f=3&g%26h=4&i%3Dj=5",
+         "POST&http%3A%2F%2Fexample.com%2Fform&"
+         "a%252Bb%3D1%26c%2520d%3D2%26e%2525f%3D3%26g%2526h%3D4%26i%253Dj%3D5%26" +
+             oauth},
+        {"the same names in a query", "GET", net::FormURLParameterEncoding, oddNames,
+         "http://example.com/form?a%2Bb=1&c%20d=2&e%25f=3&g%26h=4&i%3Dj=5", "",
+         "GET&http%3A%2F%2Fexample.com%2Fform&"
+         "a%252Bb%3D1%26c%2520d%3D2%26e%2525f%3D3%26g%2526h%3D4%26i%253Dj%3D5%26" +
+             oauth},
+        {"a method in lower case",
+         "post",
+         net::FormURLParameterEncoding,
+         {{"x", "1 2"}},
+         "http://example.com/form",
+         "x=1%202",
+         "POST&http%3A%2F%2Fexample.com%2Fform&" + oauth + "%26x%3D1%25202"},
+        {"a form body of a PUT",
+         "PUT",
+         net::FormURLParameterEncoding,
+         {{"x", "1"}},
+         "http://example.com/form",
+         "x=1",
+         "PUT&http%3A%2F%2Fexample.com%2Fform&" + oauth + "%26x%3D1"},
+        {"a form body of a PATCH",
+         "PATCH",
+         net::FormURLParameterEncoding,
+         {{"x", "1"}},
+         "http://example.com/form",
+         "x=1",
+         "PATCH&http%3A%2F%2Fexample.com%2Fform&" + oauth + "%26x%3D1"},
+        {"a JSON body",
+         "POST",
+         net::JSONParameterEncoding,
+         {{"x", "1"}},
+         "http://example.com/form",
+         R"({"x":"1"})",
+         "POST&http%3A%2F%2Fexample.com%2Fform&" + oauth},
+    };
+    ns::testing::manualClock().setNow(137131201);
+    for (const Case& c : cases) {
+        auto client = exampleClient();
+        client->setParameterEncoding(c.encoding);
+        const net::URLRequest request = client->_requestWithMethod(c.method, "form", ns::Value(c.parameters));
+        EXPECT_EQ(request.URL(), c.url) << c.what;
+        EXPECT_EQ(ns::stringFromData(request.HTTPBody()), c.body) << c.what;
+        const auto header = headerParameters(request.valueForHTTPHeaderField("Authorization").value_or(""));
+        EXPECT_EQ(header.at("oauth_signature"),
+                  HXNetworkOAuthClient::signature(c.base, "j49sk3j29djd", "dh893hdasih9"))
+            << c.what << ": not signed as " << c.base;
+    }
+}
+
 TEST(OAuthClient, XAuthSignsTheCredentialsAndSendsTheSourceUnsigned) {
     ns::testing::manualClock().setNow(137131201);
     auto client = exampleClient();

@@ -109,6 +109,50 @@ TEST_F(XMLReplyTest, ArrayQueryPathsAreKeptFromTheSettings) {
     server->openGate("gate");
 }
 
+// A subclass whose checks read the operation they check, as a check that looks at the paths it was
+// configured with would.
+class ReadingChecksOperation : public HXXMLRequestOperation {
+public:
+    using HXXMLRequestOperation::HXXMLRequestOperation;
+    bool validateXMLStructureBeforeParse(const net::XMLElement& root) override {
+        seen.push_back("before " + root.name + (arrayQueryPaths().isArray() ? " with paths" : " no paths") +
+                       (responseXML().isMissing() ? ", no document yet" : ", a document"));
+        return true;
+    }
+    bool validateXMLStructureAfterParse(const ns::Value& document) override {
+        seen.push_back(responseXML() == document ? "after, the same document" : "after, another document");
+        return true;
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(XMLReplyTest, ChecksThatReadTheOperationRunOutsideItsLock) {
+    local->registerHTTPOperationClass<ReadingChecksOperation>();
+    demo::ScriptedReply reply;
+    reply.contentType = "text/xml";
+    reply.body = "<list><item>a</item><item>b</item></list>";
+    server->setReply("checked.xml", reply);
+    auto outcome = std::make_shared<Outcome>();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    const auto wrapper = local->getPath(
+        "checked.xml", ns::Value(), ns::Array{"list/item"},
+        [outcome, done](const Wrapper::Ptr&, const ns::Value& object, const std::optional<ns::Error>& error) {
+            ++outcome->calls;
+            outcome->object = object;
+            outcome->error = error;
+            *done = true;
+        });
+    const auto operation = std::dynamic_pointer_cast<ReadingChecksOperation>(wrapper->operation());
+    ASSERT_TRUE(operation);
+    ASSERT_TRUE(spinUntil([&] { return done->load(); }))
+        << "a check that reads the operation held up its reply";
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(outcome->object, json(R"({"list":{"item":["a","b"]}})"));
+    EXPECT_EQ(operation->seen, (std::vector<std::string>{"before list with paths, no document yet",
+                                                         "after, the same document"}));
+    EXPECT_EQ(operation->responseXML(), outcome->object) << "made once";
+}
+
 TEST(XMLRequestOperation, TakesXMLByAcceptHeaderOrPathExtension) {
     struct Case {
         const char* url;

@@ -38,7 +38,7 @@ TEST_F(HXEmailSharingTest, ShareBodyEscapesTitleAndLinkAndQuotesTheTarget) {
     const Case cases[] = {
         {"春晓", "http://a.example/1",
          "我从白鹭新闻客户端分享新闻 【春晓】 <a href=\"http://a.example/1\">http://a.example/1</a>"},
-        {"", "", "我从白鹭新闻客户端分享新闻 【】 <a href=\"\"></a>"},
+        {"", "", "我从白鹭新闻客户端分享新闻 【】 "},
         {"<b>R&D</b>", "http://a.example/?q=1&r=\"x\" onmouseover='y'",
          "我从白鹭新闻客户端分享新闻 【&lt;b&gt;R&amp;D&lt;/b&gt;】 "
          "<a href=\"http://a.example/?q=1&amp;r=&quot;x&quot; onmouseover=&#39;y&#39;\">"
@@ -49,6 +49,22 @@ TEST_F(HXEmailSharingTest, ShareBodyEscapesTitleAndLinkAndQuotesTheTarget) {
     EXPECT_EQ(HXEmailSharing::shareBody("t", "http://p", "http://a.mp3"),
               "我从白鹭新闻客户端分享新闻 【t】 <a href=\"http://p\">http://p</a> <a "
               "href=\"http://a.mp3\">http://a.mp3</a>");
+    // Only the web's own schemes become links; any other address a reply gives stays text.
+    const Case links[] = {
+        {"t", "HTTPS://a.example/1", "<a href=\"HTTPS://a.example/1\">HTTPS://a.example/1</a>"},
+        {"t", "javascript:alert(document.cookie)", "javascript:alert(document.cookie)"},
+        {"t", "JavaScript:alert(1)", "JavaScript:alert(1)"},
+        {"t", " http://a.example/", " http://a.example/"},
+        {"t", "data:text/html,<script>x</script>", "data:text/html,&lt;script&gt;x&lt;/script&gt;"},
+        {"t", "file:///etc/passwd", "file:///etc/passwd"},
+        {"t", "//a.example/1", "//a.example/1"},
+    };
+    for (const auto& c : links)
+        EXPECT_EQ(HXEmailSharing::shareBody(c.title, c.link),
+                  "我从白鹭新闻客户端分享新闻 【t】 " + c.expected)
+            << c.link;
+    EXPECT_EQ(HXEmailSharing::shareBody("t", "http://p", "javascript:x"),
+              "我从白鹭新闻客户端分享新闻 【t】 <a href=\"http://p\">http://p</a> javascript:x");
     const std::string longTitle(10000, 'x');
     EXPECT_NE(HXEmailSharing::shareBody(longTitle, "l").find(longTitle), std::string::npos);
 }

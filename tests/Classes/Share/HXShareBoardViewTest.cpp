@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/Clock.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/NotificationVocabulary.h"
@@ -10,8 +11,11 @@
 #include "Share/HXShareBoardView.h"
 #include "ShareScreenFixture.h"
 #include "UIKit/Button.h"
+#include "UIKit/Event.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/Touch.h"
 #include "UIKit/UIKitTesting.h"
+#include "UIKit/Window.h"
 #include "Widgets/HXFullMask.h"
 
 namespace {
@@ -159,6 +163,20 @@ TEST_F(HXShareBoardViewTest, EachWayOfClosingTellsTheDelegateInItsOrder) {
         HXFullMask::removeMask();
         if (std::string(c.trigger) == "the background") ui::testing::enterForeground();
     }
+}
+
+// Two fingers lifting at once beside the buttons: what a view taking several touches hears.
+TEST_F(HXShareBoardViewTest, FingersEndingTogetherBesideTheButtonsCancelOnce) {
+    auto board = shownBoard(infos(5));
+    ui::TouchSet touches;
+    for (double x : {310.0, 5.0})
+        touches.insert(std::make_shared<ui::Touch>(board->window(), board, ui::Point{x, 400},
+                                                   ns::currentClock().now(), 1));
+    ui::Event event;
+    board->touchesEnded(touches, &event);
+    ns::testing::advance(0.6);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"cancel", "dismiss"}));
+    EXPECT_FALSE(board->superview());
 }
 
 TEST_F(HXShareBoardViewTest, AClosedBoardStillHeldHidesAgainOnTheNextBackground) {

@@ -13,6 +13,7 @@
 #include "UIKit/ActivityIndicatorView.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/NavigationItem.h"
+#include "UIKit/Recorder.h"
 #include "Utility/UIColorHelper.h"
 
 namespace {
@@ -129,7 +130,34 @@ TEST_F(HXShareViewControllerTest, TheShareHelperRoutesByCode) {
             ns::testing::runUntilIdle();
         }
     }
-    EXPECT_FALSE(UIViewControllerShareHelper::shouldAutorotate(*root));
+}
+
+// The program's set-up registered the share library, as the launch does.
+TEST_F(HXShareViewControllerTest, ControllersThatKeepTheDefaultRotationStayUpright) {
+    class InlineVideo : public ui::ViewController {
+    public:
+        std::string className() const override { return "MPInlineVideoFullscreenViewController"; }
+    };
+    class Turning : public ui::ViewController {
+    public:
+        bool shouldAutorotate() override { return true; }
+    };
+    EXPECT_FALSE(root->shouldAutorotate());
+    EXPECT_FALSE(
+        HXShareViewController::initWithServiceType(1, HXShareMessage::message())->shouldAutorotate());
+    EXPECT_TRUE(std::make_shared<InlineVideo>()->shouldAutorotate()) << "only inline video full screen turns";
+    EXPECT_TRUE(std::make_shared<Turning>()->shouldAutorotate()) << "a controller's own answer stands";
+}
+
+TEST_F(HXShareViewControllerTest, OpenedWithoutAMessageTheScreenRefusesToSend) {
+    auto screen = open(2, nullptr);
+    type(*screen, "一段话");
+    ASSERT_TRUE(rightItemEnabled(*screen));
+    screen->send();
+    ns::testing::runUntilIdle();
+    EXPECT_FALSE(screen->indicatorView()->isAnimating());
+    EXPECT_TRUE(ui::testing::recorded("kit").empty()) << "nothing went to a service";
+    EXPECT_EQ(root->presentedViewController(), screen);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
 #include "Kits/KitsTesting.h"
 #include "MicroblogFixture.h"
@@ -131,6 +132,50 @@ TEST_F(ShareEditFlowTest, LoginOutcomesChangeTheRightItemAndAreToasted) {
     ns::testing::advance(3);
     post(HXShareServiceDidCancelLoginNotification, 1);
     EXPECT_FALSE(shows("登录失败")) << "a cancel is not toasted";
+}
+
+// The Sina Weibo app's answer to the screen's login, through the kit: only a whole record, kept, is bound.
+TEST_F(ShareEditFlowTest, OnlyALoginKeptWholeIsToldAsBound) {
+    auto service = HXWBShareService::service();
+    delegate->route = [service](const std::string& url) { return service->handleOpenURL(url); };
+    const auto answer = [](const char* status, const char* token, const char* uid, bool expiry) {
+        ns::Dictionary fields{{"statusCode", status}, {"accessToken", token}, {"userID", uid}};
+        if (expiry) fields.set("expiresIn", 3600);
+        return fields;
+    };
+    struct Case {
+        const char* what;
+        ns::Dictionary answer;
+        int failedWrites;
+        const char* toast;  // null: none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a whole answer", answer("0", "tok", "42", true), 0, "绑定成功", true},
+        {"no token", answer("0", "", "42", true), 0, "登录失败", false},
+        {"no user id", answer("0", "tok", "", true), 0, "登录失败", false},
+        {"no expiry", answer("0", "tok", "42", false), 0, "登录失败", false},
+        {"a keychain that cannot be written", answer("0", "tok", "42", true), 1, "登录失败", false},
+        {"a status that is no number", answer("abc", "tok", "42", true), 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        auto screen = open(1);
+        screen->send();  // no token: logs in first
+        const auto pending = kits::testing::pendingRequestIds(Kit::SinaWeibo);
+        ASSERT_FALSE(pending.empty()) << c.what;
+        ns::testing::failNextFileWrites(c.failedWrites);
+        kits::testing::respond(Kit::SinaWeibo, pending.back(), c.answer);
+        ns::testing::runUntilIdle();
+        EXPECT_EQ(shows("绑定成功"), c.toast && std::string(c.toast) == "绑定成功") << c.what;
+        EXPECT_EQ(shows("登录失败"), c.toast && std::string(c.toast) == "登录失败") << c.what;
+        EXPECT_EQ(WeiboManager::shareWeiboManager()->isAuthValid(), c.kept) << c.what;
+        EXPECT_EQ(WeiboManager::create()->accessToken(),
+                  c.kept ? std::optional<std::string>("tok") : std::nullopt)
+            << c.what << ": what the next launch finds";
+        WeiboManager::shareWeiboManager()->loginOut();
+        root->dismissViewControllerAnimated(false);
+        ns::testing::advance(3);  // the toast gone
+    }
 }
 
 TEST_F(ShareEditFlowTest, AnExpiredTokenStartsANewLoginAsTheScreenOpens) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
@@ -91,6 +95,42 @@ TEST_F(UserWeiboInformationTest, OnlyTokenUserAndExpiryTogetherAreWritten) {
     again.read();
     EXPECT_TRUE(again.isLoggedIn());
     EXPECT_FALSE(again.screenName());
+}
+
+// The six items go to the keychain in one write: a write that fails (a full disk) leaves the record stored
+// before whole, never a new token beside the old account, and the same holds for a logout.
+TEST_F(UserWeiboInformationTest, TheRecordIsWrittenAndWipedWholeOrNotAtAll) {
+    UserWeiboInformation before;
+    fillAll(before, inOneDay());
+    ASSERT_TRUE(before.save());
+    auto storedItems = [] {
+        std::vector<std::optional<std::string>> items;
+        for (const char* item : kItems)
+            items.push_back(kits::Keychain::read(item, "HXSinaWeiboDataProcessing"));
+        return items;
+    };
+    const auto stored = storedItems();
+
+    UserWeiboInformation after;
+    after.setAccessTokenKey("2.00otherToken");
+    after.setUserIDKey("2000000002");
+    after.setExpirationDateKey(inOneDay().dateByAddingTimeInterval(3600));
+    after.setScreenName("另一个账号");
+    after.setIconURL("http://127.0.0.1/other.png");
+    after.setUserDescription("男");
+    ns::testing::failNextFileWrites(1);
+    EXPECT_FALSE(after.save());
+    EXPECT_EQ(storedItems(), stored);
+
+    ns::testing::failNextFileWrites(1);
+    after.loginOut();
+    EXPECT_EQ(storedItems(), stored);
+
+    UserWeiboInformation again;
+    again.read();
+    EXPECT_EQ(again.accessTokenKey(), "2.00secretToken");
+    EXPECT_EQ(again.userIDKey(), "1000000001");
+    EXPECT_TRUE(again.isAuthValid());
 }
 
 TEST_F(UserWeiboInformationTest, AnIncompleteRecordLogsOutOnceThenAnswersQuietly) {

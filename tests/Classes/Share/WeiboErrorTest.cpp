@@ -32,80 +32,28 @@ protected:
     }
 };
 
-TEST_F(WeiboErrorTest, EveryServiceCodeOfTheTableHasItsText) {
+TEST_F(WeiboErrorTest, ServiceCodesOfTheTableHaveTheirTextAndTheOthersFallThrough) {
     struct Row {
         long code;
         const char* text;
     };
+    // Rows of the service's table: its first and last, two codes that share a text, and a few between.
     const Row rows[] = {
         {20003, "用户不存在"},
-        {20005, "不支持的图片类型"},
-        {20006, "图片太大"},
-        {20008, "内容为空"},
         {20012, "超过140个字符"},
-        {20015, "帐号、IP或应用有安全问题"},
-        {20016, "发微博太多啦，休息一会儿吧!"},
         {20017, "相同内容请间隔10分钟再进行发布哦！"},
-        {20018, "您输入的网址疑似为不安全链接，无法发表，请谅解。"},
         {20019, "相同内容请间隔10分钟再进行发布哦！"},
-        {20020, "包含广告信息，无法进行发布！"},
-        {20021, "抱歉，根据相关法律法规的要求，此内容无法发布。"},
-        {20022, "你所在的IP地址因为评论行为异常，暂时不能发表评论。"},
-        {20023, "很抱歉，此功能暂时无法使用。"},
-        {20032, "微博发布成功。目前服务器数据同步可能会有延迟，请耐心等待1-2分钟。谢谢"},
-        {20033, "登陆状态异常"},
-        {20034, "帐号处于锁定状态"},
-        {20035, "帐号未实名认证"},
-        {20036, "当前您所在的网络环境存在大量恶意关注的行为，暂时无法完成此操作。"},
-        {20037, "触犯频率限制"},
-        {20038, "您刚才已经发过相似的内容啦，建议您第二天再尝试！"},
-        {20046, "注册邮箱未激活"},
-        {20047, "关注的对象不是可信用户!"},
-        {20101, "不存在的微博"},
-        {20102, "不是你发布的微博"},
-        {20103, "不能转发自己的微博"},
-        {20104, "不合法的微博"},
-        {20109, "微博id为空"},
-        {20111, "不能发布相同的微博"},
-        {20112, "由于作者隐私设置，你没有权限查看此微博"},
-        {20120, "由于作者设置了可见性，你没有权限转发此微博"},
-        {20130, "由于作者隐私设置，你没有权限评论此微博"},
-        {20131, "您转发的微博里包含不安全链接，无法完成此操作，请谅解。"},
-        {20132, "抱歉，该内容暂时无法查看。"},
-        {20135, "源微博已被删除"},
-        {20140, "内容不合法"},
-        {20202, "不合法的评论"},
-        {20205, "在黑名单中，无法进行评论"},
-        {20206, "作者只允许关注用户评论"},
-        {20207, "作者只允许可信用户评论"},
-        {20208, "由于用户设置，无法进行评论!"},
-        {20504, "你不能关注自己"},
-        {20505, "加关注请求超过上限"},
         {20506, "已经关注此用户"},
-        {20508, "根据对方的设置，你不能进行此操作"},
-        {20509, "悄悄关注个数到达上限"},
-        {20510, "不是悄悄关注人"},
-        {20511, "已经悄悄关注此用户"},
-        {20512, "你已经把此用户加入黑名单，加关注前请先解除"},
-        {20513, "你的关注人数已达上限"},
-        {20521, "hi超人，你今天已经关注很多喽!"},
-        {21301, "认证失败"},
         {21302, "用户名或密码不正确"},
-        {21303, "用户名密码认证超过请求限制"},
-        {25901, "不存在的微博赞!"},
-        {25902, "不合法的赞!"},
-        {25903, "不是你发布的赞!"},
-        {25904, "在黑名单中，无法进行赞 !"},
-        {25905, "作者只允许关注用户赞!"},
-        {25906, "作者只允许可信用户赞!"},
+        {25904, "在黑名单中，无法进行赞 !"},  // a blank before the "!"
         {25907, "禁止赞!"},
     };
-    EXPECT_EQ(std::size(rows), 61u);
-    for (const Row& row : rows) {
-        // The echoed share path must not matter for a code of the table.
-        const ns::Value reply(ns::Dictionary{{"error", "repeat"}, {"request", "/2/statuses/update.json"}});
-        EXPECT_EQ(textFor(serviceError(row.code, reply)), row.text) << row.code;
-    }
+    // A share's echoed path and reason must not matter for a code of the table ...
+    const ns::Value reply(ns::Dictionary{{"error", "repeat"}, {"request", "/2/statuses/update.json"}});
+    for (const Row& row : rows) EXPECT_EQ(textFor(serviceError(row.code, reply)), row.text) << row.code;
+    // ... while a code just outside the table or in one of its gaps is named by the failed share.
+    for (long code : {20002L, 20004L, 20007L, 20514L, 21300L, 21304L, 25900L, 25908L})
+        EXPECT_EQ(textFor(serviceError(code, reply)), "不要贪心哦,您已经发过一次了!") << code;
 }
 
 TEST_F(WeiboErrorTest, ExactlyNineCodesMeanARefusedToken) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
@@ -283,9 +284,15 @@ TEST_F(WeiboManagerTest, StoringAnAuthorisationNeedsAllThree) {
     EXPECT_FALSE(manager->saveAccessToken(kMicroblogToken, kMicroblogUid, std::nullopt));
     EXPECT_FALSE(manager->accessToken());
     EXPECT_TRUE(notifications.empty());
-    // A first login has no profile yet: stored, announced, and answered NO.
+    // A keychain that cannot be written keeps nothing for the next launch: answered NO.
+    ns::testing::failNextFileWrites(1);
     EXPECT_FALSE(manager->saveAccessToken(kMicroblogToken, kMicroblogUid,
                                           ns::Date::now().dateByAddingTimeInterval(60)));
+    EXPECT_FALSE(WeiboManager::create()->accessToken());
+    notifications.clear();
+    // A first login has no profile yet: the authorisation is stored, announced, and answered YES.
+    EXPECT_TRUE(manager->saveAccessToken(kMicroblogToken, kMicroblogUid,
+                                         ns::Date::now().dateByAddingTimeInterval(60)));
     EXPECT_EQ(notifications, (std::vector<std::string>{WeiboManagerDidLoginNotification}));
     EXPECT_EQ(WeiboManager::create()->userIDKey(), kMicroblogUid);
     manager->loginOut();

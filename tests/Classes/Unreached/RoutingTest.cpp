@@ -108,10 +108,33 @@ TEST_F(Routing, EachPresentedScreenHasItsWindowAndTheLastKeyWindowComesBack) {
         << "the table lets the closed window go";
     EXPECT_TRUE(secondWindow->isHidden());
 
-    // The window that was key before is gone: the dismissal leaves the key window alone.
+    // The first window closes for good: the window under it is key again, and no closed window stays
+    // visible over the app.
     dismissModalViewControllerAnimatedCustom(*first, true);
     ns::testing::advance(0.6);
     EXPECT_FALSE(UIViewControllerPresentDismiss::testing::windowForController(*first));
+    EXPECT_TRUE(firstWindow->isHidden());
+    EXPECT_EQ(ui::Application::sharedApplication().keyWindow(), main);
+    EXPECT_EQ(ui::Application::sharedApplication().windows(), std::vector<ui::WindowPtr>{main});
+}
+
+// Both dismissed before either slide ends: the first window is not brought back by the second one's end.
+TEST_F(Routing, TwoPresentedScreensDismissedTogetherLeaveTheMainWindowKey) {
+    auto first = std::make_shared<HXViewController>();
+    auto second = std::make_shared<HXViewController>();
+    presentModalViewControllerCustom(*root, first, true);
+    ns::testing::advance(0.6);
+    presentModalViewControllerCustom(*first, second, true);
+    ns::testing::advance(0.6);
+    auto firstWindow = UIViewControllerPresentDismiss::testing::windowForController(*first);
+    ASSERT_TRUE(firstWindow);
+    dismissModalViewControllerAnimatedCustom(*second, true);
+    ns::testing::advance(0.1);
+    dismissModalViewControllerAnimatedCustom(*first, true);
+    ns::testing::advance(1);
+    EXPECT_TRUE(firstWindow->isHidden());
+    EXPECT_EQ(ui::Application::sharedApplication().keyWindow(), main);
+    EXPECT_EQ(ui::Application::sharedApplication().windows(), std::vector<ui::WindowPtr>{main});
 }
 
 TEST_F(Routing, BelowSystemSevenThePresentedScreenEndsUnderTheStatusBar) {

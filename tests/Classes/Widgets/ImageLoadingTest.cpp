@@ -320,6 +320,18 @@ TEST_F(ButtonImageLoadingTest, StoredPicturesShowAtOnceAndDownloadedOnesOnlyOnce
     EXPECT_TRUE(cacheManagerOf(*core)->isImageExistOnDiskForNameKey(second));
 }
 
+TEST_F(ButtonImageLoadingTest, OneAddressForBothLooksShowsItsPictureInEveryState) {
+    const std::string url = servePicture("pictures/same.jpg", ui::Color::redColor());
+    auto button = makeButton();
+    UIButtonNewsSetting::setImageWithURL(button, url, placeholder, url, selectedPlaceholder);
+    ASSERT_TRUE(spinUntil([&] { return isReddish(button->imageForState(ui::UIControlStateNormal)); }));
+    EXPECT_EQ(button->imageForState(ui::UIControlStateSelected),
+              button->imageForState(ui::UIControlStateNormal));
+    EXPECT_EQ(button->imageForState(ui::UIControlStateHighlighted),
+              button->imageForState(ui::UIControlStateNormal));
+    EXPECT_EQ(server->requestCount(), 1u) << "one picture, fetched once";
+}
+
 TEST_F(ButtonImageLoadingTest, WithOneAddressMissingThePlaceholdersStayAndNothingIsFetched) {
     const std::string url = servePicture("pictures/only.jpg", ui::Color::redColor());
     auto button = makeButton();

@@ -110,12 +110,28 @@ TEST(JSON, WritesCompactUnescapedUtf8) {
 }
 
 TEST(JSON, BadInputGivesAnErrorNotACrash) {
-    const char* bad[] = {"", "{", "[1,]", "{\"a\":}", "nul", "{\"a\":\"\xff\"}", "\"\xc3\""};
-    for (const char* text : bad) {
+    // Rows carry their length: a NUL byte inside one is part of the text.
+    const std::string_view bad[] = {
+        {"", 0},
+        {"{", 1},
+        {"[1,]", 4},
+        {"{\"a\":}", 6},
+        {"nul", 3},
+        {"{\"a\":\"\xff\"}", 8},
+        {"\"\xc3\"", 3},
+        {"{\"RESULT\":0}\0{\"RESULT\":1}", 25},  // a document, a NUL, then anything
+        {"{\"RESULT\":0}\0", 13},
+        {"{\"a\":\"x\0y\"}", 11},  // inside a string
+        {"\0", 1},
+        {"[1]\0\0\0", 6},
+    };
+    for (const std::string_view text : bad) {
         ns::Error error;
-        EXPECT_FALSE(ns::JSONSerialization::JSONObjectWithData(std::string_view(text), 0, &error)) << text;
+        EXPECT_FALSE(ns::JSONSerialization::JSONObjectWithData(text, 0, &error))
+            << ::testing::PrintToString(text);
         EXPECT_EQ(error.domain(), "NSCocoaErrorDomain");
         EXPECT_EQ(error.code(), 3840);
+        EXPECT_FALSE(ns::JSONSerialization::JSONObjectWithData(ns::dataFromString(text), 4));
     }
     // A top-level scalar only with the fragments option.
     EXPECT_FALSE(ns::JSONSerialization::JSONObjectWithData(std::string_view("12")));

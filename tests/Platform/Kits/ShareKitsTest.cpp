@@ -209,6 +209,35 @@ TEST_F(ShareKitsTest, WeiboAuthorizeResponseCarriesTheAnswer) {
     EXPECT_EQ(registeredAppId(Kit::SinaWeibo), "1234567890");
 }
 
+TEST_F(ShareKitsTest, AWeiboStatusThatIsNoWholeNumberIsNoSuccess) {
+    struct Case {
+        const char* status;
+        long code;
+    };
+    const Case cases[] = {
+        {"0", WeiboSDKResponseStatusCodeSuccess},
+        {"-1", WeiboSDKResponseStatusCodeUserCancel},
+        {"-3", WeiboSDKResponseStatusCodeAuthDeny},
+        {"abc", WeiboSDKResponseStatusCodeUnknown},
+        {"", WeiboSDKResponseStatusCodeUnknown},
+        {"0abc", WeiboSDKResponseStatusCodeUnknown},
+        {" 0", WeiboSDKResponseStatusCodeUnknown},
+        {"0.5", WeiboSDKResponseStatusCodeUnknown},
+        {"-", WeiboSDKResponseStatusCodeUnknown},
+        {"99999999999999999999", WeiboSDKResponseStatusCodeUnknown},
+    };
+    ASSERT_TRUE(WeiboSDK::registerApp("1234567890"));
+    for (const Case& c : cases) {
+        Heard heard;
+        WeiboReceiver receiver(&heard);
+        ASSERT_TRUE(WeiboSDK::sendRequest(AuthorizeRequest::request()));
+        const auto url = responseURL(Kit::SinaWeibo, pendingRequestIds(Kit::SinaWeibo).back(),
+                                     {{"statusCode", c.status}, {"accessToken", "t"}, {"userID", "1"}});
+        ASSERT_TRUE(WeiboSDK::handleOpenURL(*url, &receiver));
+        EXPECT_EQ(heard, Heard{"response " + std::to_string(c.code)}) << "status \"" << c.status << "\"";
+    }
+}
+
 TEST_F(ShareKitsTest, WeChatSendIsRefusedWhereWeChatCouldNotTakeIt) {
     auto message = MediaMessage::message();
     message->title = "标题";
@@ -323,6 +352,36 @@ TEST_F(ShareKitsTest, TheVendorAppAnswersThroughTheApplicationsOpenURLPath) {
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_EQ(handled[0].details["answer"].boolean(), true);
     ui::Application::sharedApplication().setDelegate(nullptr);
+}
+
+// The log of opened URLs lives as long as the process: a login's token shows there as "***".
+TEST_F(ShareKitsTest, TheLogOfOpenedURLsKeepsNoToken) {
+    ASSERT_TRUE(WeiboSDK::registerApp("1234567890"));
+    ASSERT_TRUE(WeiboSDK::sendRequest(AuthorizeRequest::request()));
+    ASSERT_TRUE(respond(Kit::SinaWeibo, pendingRequestIds(Kit::SinaWeibo)[0],
+                        {{"statusCode", 0}, {"accessToken", "2.00secret"}, {"userID", "17"}}));
+    ns::testing::runUntilIdle();
+    const auto handled = ui::testing::recordedSummaries("handledURL");
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].find("2.00secret"), std::string::npos) << handled[0];
+    EXPECT_NE(handled[0].find("&accessToken=***&userID=17"), std::string::npos) << handled[0];
+
+    struct Case {
+        const char* url;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"http://a.example/follow?uid=1&access_token=S1#oauth_token=S2&x=1",
+         "http://a.example/follow?uid=1&access_token=***#oauth_token=***&x=1"},
+        {"http://a.example/p?Token=S&tokens", "http://a.example/p?Token=***&tokens"},
+        {"http://a.example/token/path?q=token", "http://a.example/token/path?q=token"},
+        {"mailto:?subject=a&body=b", "mailto:?subject=a&body=b"},
+    };
+    for (const Case& c : cases) {
+        ui::testing::clearRecorded();
+        ui::Application::sharedApplication().openURL(c.url);
+        EXPECT_EQ(ui::testing::recordedSummaries("openURL"), Heard{c.logged}) << c.url;
+    }
 }
 
 }  // namespace
