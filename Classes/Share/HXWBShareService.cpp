@@ -24,15 +24,19 @@ std::shared_ptr<HXWBShareService> HXWBShareService::service() {
 }
 
 void HXWBShareService::observeProfileNotifications() {
-    // The instance lives for the process, so these registrations are never removed.
+    // Held weakly: the registrations end with the instance (a test's reset lets it go and makes another).
+    auto self = std::static_pointer_cast<HXWBShareService>(shared_from_this());
+    std::weak_ptr<HXWBShareService> weak = self;
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(static_cast<const void*>(this), WeiboManagerDidGetUserInfoFailed, nullptr,
+    center.addObserver(std::weak_ptr<const void>(self), WeiboManagerDidGetUserInfoFailed, nullptr,
                        [](const ns::Notification&) {
                            HXShareServiceHandler::postNotificationName(
                                HXShareServiceDidFailToLoadUserInfoNotification, HXShareServiceTypeWB);
                        });
-    center.addObserver(static_cast<const void*>(this), WeiboManagerDidGetUserInfoSuccess, nullptr,
-                       [this](const ns::Notification&) { postUserInfo(); });
+    center.addObserver(std::weak_ptr<const void>(self), WeiboManagerDidGetUserInfoSuccess, nullptr,
+                       [weak](const ns::Notification&) {
+                           if (auto service = weak.lock()) service->postUserInfo();
+                       });
 }
 
 HXShareServiceInfoPtr HXWBShareService::serviceInfo() const {
