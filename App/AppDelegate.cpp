@@ -6,6 +6,7 @@
 #include "Account/HXRightUserCenterViewController.h"
 #include "Account/UserManager.h"
 #include "Audio/AudioRegistration.h"
+#include "Audio/RecoderController.h"
 #include "Content/ContentRegistration.h"
 #include "Content/DunmarViewController.h"
 #include "Content/NewsBaseViewController.h"
@@ -17,10 +18,13 @@
 #include "Core/PushManager.h"
 #include "Dispatch/Queue.h"
 #include "Foundation/Bundle.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/Sandbox.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/URL.h"
 #include "Kits/Analytics.h"
+#include "Media/Recorder.h"
 #include "Model/CacheManager.h"
 #include "Model/Channel.h"
 #include "Model/ModelRegistration.h"
@@ -144,6 +148,7 @@ void ProjectAppDelegate::handleForPushView() {
 
 bool ProjectAppDelegate::didFinishLaunchingWithOptions(ui::Application& /*application*/,
                                                        const ns::Dictionary& /*options*/) {
+    removeUnfinishedFiles();
     HXShareEngine::defaultEngine().registerApplicationWithServicesType(kShareServiceTypes);
     startUsageAnalytics();
     registerForRemoteNotification();
@@ -153,6 +158,16 @@ bool ProjectAppDelegate::didFinishLaunchingWithOptions(ui::Application& /*applic
     launchFirstView();
     if (auto platform = core_->platformManager()) platform->sychronizeVersion();
     return true;
+}
+
+void ProjectAppDelegate::removeUnfinishedFiles() {
+    // A write or a recording cut off by the end of the process leaves its temporary file beside its target,
+    // and nothing else would ever remove it. Nothing of this launch writes yet, so every such file is a
+    // leftover; no other file is touched.
+    ns::removeFilesUnder(ns::homeDirectory(), [](std::string_view name) {
+        return ns::isAtomicWriteTemporaryName(name) || media::isRecordingTemporaryName(name) ||
+               RecoderController::isPendingRecordingName(name);
+    });
 }
 
 void ProjectAppDelegate::launchFirstView() {

@@ -190,6 +190,9 @@ WrapperPtr UserManager::uploadUserInfoToNet(const UserPtr& user) {
     setField(fields, ServerAPI::kFieldEmail, user->email());
     setField(fields, ServerAPI::kFieldSignature, user->sign());
     ns::Dictionary furtherInfo{{furtherKey_UserData, ns::Value(user)}};
+    // The edit belongs to the user logged in now: a late answer must not merge it into someone who logged in
+    // since.
+    if (hasId(current)) furtherInfo.set(kRequestUserIdKey, *current->userId());
     return send(ServerAPI::kUpdateUserPath, std::move(fields), RequestKeyUploadInfo, std::move(furtherInfo),
                 &UserManager::receiveUploadUserInfoResult, UserUploadInfo_Notification);
 }
@@ -281,9 +284,11 @@ void UserManager::receiveUploadUserInfoResult(const ns::Value& reply, const ns::
     ns::Dictionary userInfo = furtherInfo;
     userInfo.set(receive_result, taken ? data_correct : data_error);
     const UserPtr submitted = furtherInfo[furtherKey_UserData].objectAs<User>();
+    const Text editorId = furtherInfo[kRequestUserIdKey].text();
     // The merge and the post run as one main-thread task, so the observer sees the merged record.
-    onMain([taken, submitted, userInfo = std::move(userInfo)]() mutable {
-        if (taken && submitted) UserManager::shareManager()->updateUserInfo(submitted);
+    onMain([taken, submitted, editorId, userInfo = std::move(userInfo)]() mutable {
+        if (taken && submitted && isCurrentUser(editorId))
+            UserManager::shareManager()->updateUserInfo(submitted);
         notify(UserUploadInfo_Notification, 200, std::move(userInfo));
     });
 }

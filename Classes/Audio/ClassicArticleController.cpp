@@ -24,8 +24,6 @@
 
 namespace {
 
-// The own recording of an essay is filed like a dialogue line's.
-constexpr int kOwnRecordingType = 1;
 constexpr const char* kStartSelector = "start";
 constexpr const char* kFavoriteAddedText = "收藏成功";
 constexpr const char* kFavoriteRemovedText = "已取消收藏";
@@ -347,9 +345,11 @@ void ClassicArticleController::finishRecord() {
     if (!recoder->isRecoding()) return;
     recoder->stopRecoder();
     const double length = recordDate_ ? ns::Date::now().timeIntervalSinceDate(*recordDate_) : 0;
-    if (length < kShortestRecording) {
-        // The recorder keeps a recording only from its first second on: this one is gone already, and an
-        // earlier reading of the essay stays as it was.
+    // The recorder decides what it keeps (from its own first second on, and only a complete recording): a
+    // press of about a second measured here may end a recording it did not keep, and the play ring would
+    // then play the earlier reading, or nothing.
+    if (length < kShortestRecording || !recoder->lastRecordingKept()) {
+        // This one is gone already, and an earlier reading of the essay stays as it was.
         TipHandler::showTipOnlyTextWithNsstring(std::string(kClassicArticleTooShortText));
         if (doneBtn_) doneBtn_->setHidden(true);
         return;
@@ -384,11 +384,10 @@ void ClassicArticleController::cancelRecord() {
     if (doneBtn_) doneBtn_->setHidden(true);
     auto recoder = RecoderController::defaultRecoder();
     if (!recoder->isRecoding()) return;
+    // Only the reading in progress is thrown away: the essay's earlier reading, file and row, stays, as the
+    // recorder leaves it until a new one is complete.
+    recoder->deleteRecording();
     recoder->stopRecoder();
-    // The reading is thrown away, with whatever the essay kept as its own recording.
-    if (auto manager = sharedNewsManager(); manager && currentAbstract())
-        manager->deleteRecordAbstract(currentAbstract(), kOwnRecordingType);
-    NewsManager::deleteRecordFile(currentPlayURL());
 }
 
 std::optional<std::string> ClassicArticleController::recordPath() {

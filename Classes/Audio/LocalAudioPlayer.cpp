@@ -2,6 +2,7 @@
 
 #include "Audio/AudioButton.h"
 #include "Foundation/ProcessWide.h"
+#include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 
 std::shared_ptr<LocalAudioPlayer> LocalAudioPlayer::defaultPlayer() {
@@ -23,8 +24,7 @@ void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
     ns::Error error;
     const auto answer = playback_.toggle(path, weak_from_this(), &error);
     if (answer == ProgressFilePlayer::Toggle::Unopened) {
-        // Reported as an end, so continuous play moves on to the next line.
-        if (auto delegate = delegate_.lock()) delegate->localPlayerDidFinishPlaying(*this, false);
+        reportUnplayable();
         return;
     }
     if (auto playButton = button()) {
@@ -33,6 +33,18 @@ void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
         playButton->setNeedsLayout();
         playButton->setNeedsDisplay();
     }
+}
+
+// Reported as an end, so continuous play moves on to the next line; on a later pass, so a run of lines that
+// cannot play (downloads deleted behind the app's back) is passed over one pass each, not one stack frame
+// each inside the call that started the first.
+void LocalAudioPlayer::reportUnplayable() {
+    std::weak_ptr<LocalAudioPlayer> weak = weak_from_this();
+    ns::RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto delegate = self->delegate_.lock()) delegate->localPlayerDidFinishPlaying(*self, false);
+    });
 }
 
 void LocalAudioPlayer::stopPlayer() {
@@ -53,6 +65,11 @@ void LocalAudioPlayer::audioPlayerDidFinishPlaying(media::FilePlayer& /*player*/
 void LocalAudioPlayer::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*player*/, const ns::Error& error) {
     HX_ASSERT_MAIN_THREAD();
     stopPlayer();
+    // A file found not to be audio at all is a line that cannot play, like a missing one.
+    if (error.code() == media::kAudioFileUnsupportedDataFormatError) {
+        if (auto delegate = delegate_.lock()) delegate->localPlayerDidFinishPlaying(*this, false);
+        return;
+    }
     if (auto delegate = delegate_.lock()) delegate->localPlayerDecodeErrorDidOccur(*this, error);
 }
 

@@ -18,7 +18,8 @@ public:
     virtual ~LocalAudioPlayerDelegate() = default;
     // The button that follows the local playback; asked on every toggle, tick and reset.
     virtual std::shared_ptr<AudioButton> localPlayButton() = 0;
-    // After the file ended and the player was reset. NO when no player could be made for the file.
+    // After the file ended and the player was reset. NO, on a later pass, when the file cannot play (missing,
+    // unreadable, not audio).
     virtual void localPlayerDidFinishPlaying(LocalAudioPlayer& /*player*/, bool /*successfully*/) {}
     virtual void localPlayerDecodeErrorDidOccur(LocalAudioPlayer& /*player*/, const ns::Error& /*error*/) {}
 };
@@ -45,6 +46,7 @@ public:
 
 private:
     std::shared_ptr<AudioButton> button() const;
+    void reportUnplayable();
 
     ProgressFilePlayer playback_;
     std::weak_ptr<LocalAudioPlayerDelegate> delegate_;

@@ -25,6 +25,8 @@ constexpr int kOwnRecordingType = 1;
 constexpr double kQuietLevel = 0.03;
 constexpr double kLevelLift = 0.2;
 constexpr long kAudioFormatiLBC = 0x696C6263;  // 'ilbc'
+// A hidden name beside the recording's file: no listing shows a recording in progress.
+constexpr std::string_view kPendingSuffix = ".take";
 
 void removeFile(const std::string& path) {
     std::error_code error;
@@ -94,7 +96,11 @@ float RecoderController::pitchForLinearLevel(double linearAverage) {
 
 std::string RecoderController::pendingPathFor(const std::string& path) {
     const std::filesystem::path file(path);
-    return (file.parent_path() / (file.filename().string() + ".new")).string();
+    return (file.parent_path() / ("." + file.filename().string() + std::string(kPendingSuffix))).string();
+}
+
+bool RecoderController::isPendingRecordingName(std::string_view name) {
+    return name.size() > 1 + kPendingSuffix.size() && name.front() == '.' && name.ends_with(kPendingSuffix);
 }
 
 // --- Recording
@@ -104,6 +110,7 @@ void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
     ns::log("startRecording");
     playback_.reset();
     resetRecorder();
+    lastRecordingKept_ = false;
     recodTime_ = 0;
     media::AudioSession::sharedInstance().setCategory(media::AVAudioSessionCategoryRecord);
     const ns::Dictionary settings = recordSettings(recordEncoding_);
@@ -112,9 +119,11 @@ void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
     const std::optional<std::string> path = delegate ? delegate->recordPath() : std::nullopt;
     if (!path || path->empty()) return;
 
-    // The earlier recording stays until this one is kept; only a leftover of an interrupted one goes.
+    // The earlier recording stays until this one is kept and complete; only a leftover of an interrupted
+    // one goes.
     recordingPath_ = *path;
     kept_ = false;
+    keptItem_.reset();
     const std::string pending = pendingPathFor(*path);
     removeFile(pending);
 
@@ -166,11 +175,15 @@ void RecoderController::levelTick() {
 void RecoderController::saveRecordAbstract() {
     HX_ASSERT_MAIN_THREAD();
     if (!isRecoding_ || !audioRecorder_) return;
-    // From here the recording is the one kept: the earlier file and row give way to it.
+    // From here the recording is the one kept, for the item named now. The earlier file and row give way to
+    // it only once it is complete: until then an encoding error or the end of the process would leave
+    // neither recording.
     kept_ = true;
-    removeFile(recordingPath_);
     auto delegate = delegate_.lock();
-    auto item = delegate ? delegate->recordAbstract() : nullptr;
+    keptItem_ = delegate ? delegate->recordAbstract() : nullptr;
+}
+
+void RecoderController::registerRecording(const std::shared_ptr<RecordAbstract>& item) {
     auto core = CoreDunMar::sharedCore();
     auto news = core ? newsManagerOf(*core) : nullptr;
     if (!item || !news) return;
@@ -199,21 +212,26 @@ void RecoderController::resetRecorder() {
         timerForPitch_.reset();
     }
     if (audioRecorder_) {
-        // Detached first: a stop made here is no end the platform reports back.
+        // Detached first: a stop made here is no end the platform reports back. Stopping completes the
+        // recording's file, unless encoding failed or it was thrown away.
         audioRecorder_->setDelegate({});
         audioRecorder_->stop();
         audioRecorder_.reset();
     }
     if (recordingPath_.empty()) return;
     const std::string pending = pendingPathFor(recordingPath_);
-    if (kept_ && std::filesystem::exists(pending)) {
-        std::error_code error;
+    std::error_code error;
+    if (kept_ && std::filesystem::is_regular_file(pending, error)) {
+        // One rename: the file holds the earlier recording or the new one, whole, at every moment. The row
+        // follows the file, so a row never names a recording that is not there.
         std::filesystem::rename(pending, recordingPath_, error);
-    } else {
-        removeFile(pending);
+        lastRecordingKept_ = !error;
+        if (lastRecordingKept_) registerRecording(keptItem_);
     }
+    removeFile(pending);
     recordingPath_.clear();
     kept_ = false;
+    keptItem_.reset();
 }
 
 bool RecoderController::deleteRecording() {
@@ -222,10 +240,11 @@ bool RecoderController::deleteRecording() {
     return audioRecorder_->deleteRecording();
 }
 
-void RecoderController::audioRecorderDidFinishRecording(media::Recorder& /*recorder*/,
-                                                        bool /*successfully*/) {
+void RecoderController::audioRecorderDidFinishRecording(media::Recorder& /*recorder*/, bool successfully) {
     HX_ASSERT_MAIN_THREAD();
     isRecoding_ = false;
+    // A file the platform could not complete is no recording to keep.
+    if (!successfully) kept_ = false;
     resetRecorder();
 }
 

@@ -4,12 +4,14 @@
 // the start, stops by itself after 30 s, and plays own recordings back on a round play button. Main thread
 // (debug builds check it).
 //
-// A recording is written beside its file under another name and takes the file's place only once it is kept
-// (the 1.0 s point): a recording that ends sooner, fails or is thrown away leaves the earlier one as it was.
+// A recording is written beside its file under another name. It is kept when it still runs 1.0 s after its
+// start, and takes the earlier one's place, file and row, only once it is complete (stopped): one that ends
+// sooner, fails, is thrown away or dies with the process leaves the earlier recording as it was.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Audio/ProgressFilePlayer.h"
 #include "Foundation/Error.h"
@@ -55,6 +57,9 @@ public:
     bool isRecoding() const { return isRecoding_; }
     // Throws the running recording away; NO when no recorder exists.
     bool deleteRecording();
+    // Whether the last recording to end took its file's place (and its row): NO for one that ended within
+    // its first second, failed or was thrown away, and while none has ended since the last start.
+    bool lastRecordingKept() const { return lastRecordingKept_; }
     float recodTime() const { return recodTime_; }
     float pitch() const { return pitch_; }
 
@@ -69,8 +74,11 @@ public:
     static ns::Dictionary recordSettings(int encoding);
     // The level reported for a linear average input level (0 to 1).
     static float pitchForLinearLevel(double linearAverage);
-    // Where a recording for `path` is written until it is kept.
+    // Where a recording for `path` is written until it is complete and kept.
     static std::string pendingPathFor(const std::string& path);
+    // Whether `name` is that of a recording not yet complete (pendingPathFor): what a process that died
+    // while recording leaves behind. Any thread.
+    static bool isPendingRecordingName(std::string_view name);
 
     const std::shared_ptr<media::Recorder>& audioRecorder() const { return audioRecorder_; }
     const std::shared_ptr<media::FilePlayer>& audioPlayer() const { return playback_.player(); }
@@ -85,11 +93,13 @@ public:
 
 private:
     std::shared_ptr<AudioButton> button() const;
-    // Drops the recorder and cancels the delayed save and self-stop; a kept recording takes its file's place,
-    // any other is removed.
+    // Drops the recorder and cancels the delayed save and self-stop; a kept recording that is complete takes
+    // its file's place and is registered, any other is removed.
     void resetRecorder();
     void levelTick();
     void saveRecordAbstract();
+    // The kept recording's row in place of the earlier one of its item.
+    void registerRecording(const std::shared_ptr<RecordAbstract>& item);
 
     ProgressFilePlayer playback_;
     std::shared_ptr<media::Recorder> audioRecorder_;
@@ -99,7 +109,9 @@ private:
     bool isRecoding_ = false;
     float recodTime_ = 0;
     std::weak_ptr<RecoderDelegate> delegate_;
-    // The running recording: its file and whether it has been kept.
+    // The running recording: its file, whether it has been kept and the item it is kept for.
     std::string recordingPath_;
     bool kept_ = false;
+    std::shared_ptr<RecordAbstract> keptItem_;
+    bool lastRecordingKept_ = false;
 };

@@ -1,8 +1,10 @@
 // Downloads of songs and of dialogue audio, so they play without the net. A tap is answered at once by a
 // toast; the audio is then fetched whole on the default global queue with a plain GET.
 //
-// A download counts only when the reply is a 2xx with a non-empty body that is all there (the full
-// Content-Length when the server sends one) and is no text page. Only then is the file written (under a
+// A download counts only when the reply is a 2xx with a non-empty body that is all there and is no text page.
+// "All there" is the full Content-Length when the server sends one; a reply without one ends where its
+// connection closes, which is also where a server that died left it, so its audio must decode to its end
+// (checked here, on the download's queue). Only then is the file written (under a
 // temporary name in its folder, then renamed), then the row inserted, then "下载完毕" shown. Anything else
 // stores nothing and shows nothing, and the item may be tried again: the running mark of its URL is cleared
 // whichever way the download ends. The mark is set on the tapping thread before the download is queued, as
@@ -16,6 +18,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
 #include "Foundation/TextHelpers.h"
+#include "Media/AudioIntegrity.h"
 #include "Model/CacheManager.h"
 #include "Model/MusicDownloadTasks.h"
 #include "Model/NewsManager.h"
@@ -64,10 +67,14 @@ std::optional<ns::Data> fetchAudio(const std::string& url) {
     const auto encoding = response.valueForHTTPHeaderField("Content-Encoding");
     const bool plain = !encoding || encoding->empty() || ns::lowercaseString(*encoding) == "identity";
     const long long expected = response.expectedContentLength();
-    if (plain && expected >= 0 && static_cast<unsigned long long>(expected) != result.data.size()) {
+    const bool lengthChecked = plain && expected >= 0;
+    if (lengthChecked && static_cast<unsigned long long>(expected) != result.data.size()) {
         return std::nullopt;
     }
     if (isTextualType(response.MIMEType()) || looksLikeHTML(result.data)) {
+        return std::nullopt;
+    }
+    if (!lengthChecked && !media::decodesToItsEnd(result.data)) {
         return std::nullopt;
     }
     return result.data;

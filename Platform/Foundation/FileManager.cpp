@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "Foundation/Path.h"
@@ -20,6 +22,9 @@ namespace ns {
 namespace {
 
 std::atomic<int> gFailingWrites{0};
+// A write's temporary name: "." + the target's name + this mark + six letters or digits (mkostemp's).
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryLetters = 6;
 
 long codeForErrno(int err, bool writing) {
     switch (err) {
@@ -88,7 +93,8 @@ bool atomicWrite(const std::string& path, std::optional<unsigned> permissions, E
     if (path.empty()) return fail(error, NSFileNoSuchFileError, path, "empty path");
     std::string folder = parentOf(path);
     std::string name = lastPathComponent(path);
-    std::string temp = folder + "/." + name + ".tmp-XXXXXX";
+    std::string temp =
+        folder + "/." + name + std::string(kTemporaryMark) + std::string(kTemporaryLetters, 'X');
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return failErrno(error, errno, path, true, "cannot write");
 
@@ -421,6 +427,31 @@ std::optional<std::string> stringWithContentsOfFile(const std::string& path, Str
     auto data = dataWithContentsOfFile(path);
     if (!data) return std::nullopt;
     return stringWithData(*data, encoding);
+}
+
+bool isAtomicWriteTemporaryName(std::string_view name) {
+    if (name.size() <= 1 + kTemporaryMark.size() + kTemporaryLetters || name.front() != '.') return false;
+    const std::string_view letters = name.substr(name.size() - kTemporaryLetters);
+    return name.substr(name.size() - kTemporaryLetters - kTemporaryMark.size(), kTemporaryMark.size()) ==
+               kTemporaryMark &&
+           std::all_of(letters.begin(), letters.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::size_t removeFilesUnder(const std::string& folder,
+                             const std::function<bool(std::string_view)>& matches) {
+    std::size_t removed = 0;
+    std::error_code error;
+    // Links are neither followed nor removed: the walk stays inside the folder.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code statError;
+        if (!it->is_regular_file(statError) || it->is_symlink(statError)) continue;
+        if (!matches(it->path().filename().native())) continue;
+        if (std::filesystem::remove(it->path(), statError)) ++removed;
+    }
+    return removed;
 }
 
 namespace testing {

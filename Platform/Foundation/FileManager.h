@@ -3,6 +3,8 @@
 // disk and then renamed over the target: a crash or a failed write never leaves half a file, and the old file
 // survives a failed write.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +94,13 @@ std::optional<Data> dataWithContentsOfFile(const std::string& path, Error* error
 // The file's text; none when it is missing or does not decode in the encoding.
 std::optional<std::string> stringWithContentsOfFile(const std::string& path,
                                                     StringEncoding encoding = NSUTF8StringEncoding);
+
+// Whether `name` is one a write goes under before its rename: what a process that died in the middle of a
+// write leaves beside the file.
+bool isAtomicWriteTemporaryName(std::string_view name);
+// Removes every regular file under `folder`, in its subfolders too (links are not followed), whose name
+// `matches` says YES for; the number removed. What cannot be read or removed is passed over.
+std::size_t removeFilesUnder(const std::string& folder, const std::function<bool(std::string_view)>& matches);
 
 namespace testing {
 // The next `count` atomic writes fail after their temporary file is written, as a full disk would make them;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <vector>
 
 #include "Foundation/Error.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/RunLoop.h"
 
 namespace ns::testing {
@@ -11,7 +14,41 @@ namespace ns::testing {
 namespace {
 // Work that keeps re-posting itself for the same moment would otherwise hang the test instead of failing it.
 constexpr int maxPassesAtOneMoment = 100000;
+struct CatchUpConditions {
+    std::mutex mutex;
+    std::vector<std::function<bool()>> conditions;
+};
+
+CatchUpConditions& catchUpConditions() {
+    static NoDestructor<CatchUpConditions> conditions;
+    return *conditions;
+}
+
+bool caughtUp() {
+    std::vector<std::function<bool()>> conditions;
+    {
+        std::lock_guard lock(catchUpConditions().mutex);
+        conditions = catchUpConditions().conditions;
+    }
+    return std::all_of(conditions.begin(), conditions.end(),
+                       [](const auto& condition) { return condition(); });
+}
+
+// A thread that does not catch up within the ceiling leaves the test to see what it would see on a device.
+// What it reported on the way is taken in at the present moment.
+// With nothing behind, no pass runs: time moves exactly as it would without the conditions.
+void catchUp() {
+    if (caughtUp()) return;
+    spinUntil(caughtUp, 10);
+    runUntilIdle();
+}
+
 }  // namespace
+
+void addCatchUpCondition(std::function<bool()> caughtUp) {
+    std::lock_guard lock(catchUpConditions().mutex);
+    catchUpConditions().conditions.push_back(std::move(caughtUp));
+}
 
 ManualClockScope::ManualClockScope(double start) : clock_(std::make_shared<ManualClock>(start)) {
     NS_ASSERT_MAIN_THREAD();
@@ -45,11 +82,13 @@ void advance(double seconds) {
     ManualClock& clock = manualClock();
     const double target = clock.now() + std::max(0.0, seconds);
     runUntilIdle();
+    catchUp();
     // Step to each due moment in turn, so everything runs at its own time and in time order.
     while (auto next = RunLoop::main().nextEventTime()) {
         if (*next > target) break;
         clock.setNow(std::max(clock.now(), *next));
         runUntilIdle();
+        catchUp();
     }
     clock.setNow(target);
     runUntilIdle();

@@ -50,6 +50,13 @@ void runUntilIdle();
 // Moves time forward by `seconds`, stopping at every due item (and every 1/60 s while animations are active)
 // so that timers, performs, dispatch-after work and animation steps run in time order, each at its own time.
 void advance(double seconds);
+// Work on real threads that a test moves time past must have caught up first: a library whose threads prepare
+// what the coming moments need (a decoding thread filling the sound ahead) adds, once, what "caught up"
+// means. advance() runs passes without moving time until every condition holds (at most ten seconds of real
+// time) before each step, so a test hears what a real device, whose clock waits for nobody, hears when the
+// threads keep up. Any thread; the condition is asked on main.
+void addCatchUpCondition(std::function<bool()> caughtUp);
+
 // Runs passes, without moving time, while real threads work, until `predicate` holds or `realTimeoutSeconds`
 // of real time passed (six times that under ThreadSanitizer). Answers whether the predicate held.
 bool spinUntil(const std::function<bool()>& predicate, double realTimeoutSeconds = 10);

@@ -9,6 +9,9 @@ extern "C" {
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
+
+#include "Foundation/UniqueHandle.h"
 
 namespace media::detail {
 
@@ -59,28 +62,61 @@ void quietLibraryLog() {
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
+namespace {
+
+// FFmpeg's own release functions take the address of the pointer, to clear it; the owners below hold the
+// pointer alone.
+void closeInput(AVFormatContext* format) {
+    avformat_close_input(&format);
+}
+void freeCodec(AVCodecContext* codec) {
+    avcodec_free_context(&codec);
+}
+void freeResampler(SwrContext* resampler) {
+    swr_free(&resampler);
+}
+void freePacket(AVPacket* packet) {
+    av_packet_free(&packet);
+}
+void freeFrame(AVFrame* frame) {
+    av_frame_free(&frame);
+}
+// A custom input's context owns its read buffer, which the library may have replaced by a larger one.
+void freeIO(AVIOContext* io) {
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+void freeLayout(AVChannelLayout* layout) {
+    av_channel_layout_uninit(layout);
+    delete layout;
+}
+
+// The most one decoded frame may turn into: a second of sound. Real codecs' frames are a few thousand
+// samples at any real rate; a header asking for more (a sample rate of a few hertz) would have the output
+// buffer sized in hundreds of megabytes from one packet.
+constexpr int kMaxFramesPerDecode = kSampleRate;
+
+}  // namespace
+
 struct AudioDecoder::Private {
+    // Declared in the order they may be released in reverse: the input context reads through `io`, which
+    // reads from `source`.
     std::shared_ptr<ByteSource> source;
-    AVIOContext* io = nullptr;
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    SwrContext* resampler = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
+    ns::UniqueHandle<AVIOContext, freeIO> io;
+    ns::UniqueHandle<AVFormatContext, closeInput> format;
+    ns::UniqueHandle<AVCodecContext, freeCodec> codec;
+    ns::UniqueHandle<SwrContext, freeResampler> resampler;
+    ns::UniqueHandle<AVPacket, freePacket> packet;
+    ns::UniqueHandle<AVFrame, freeFrame> frame;
+    // What the resampler was set up to take: frames that differ (a stereo recording joined to a mono one, a
+    // rate that changes mid-stream) need it set up afresh, or it reads their planes with the wrong shape.
+    ns::UniqueHandle<AVChannelLayout, freeLayout> inLayout;
+    int inFormat = -1;
+    int inRate = 0;
     int stream = -1;
     bool drained = false;  // the decoder has been told the input ended
-
-    ~Private() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&resampler);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
-    }
+    // A short last packet is the end of what the file holds, not damage (see decodeMore).
+    bool shortLastPacketEnds = false;
 };
 
 AudioDecoder::AudioDecoder() : d_(std::make_unique<Private>()) {
@@ -94,8 +130,10 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path, std::s
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", kFormats, 0);
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    decoder->d_->format = avformat_alloc_context();
-    const int status = avformat_open_input(&decoder->d_->format, ("file:" + path).c_str(), nullptr, &options);
+    // Freed by the call itself when it fails.
+    AVFormatContext* format = avformat_alloc_context();
+    const int status = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
+    decoder->d_->format.reset(format);
     av_dict_free(&options);
     return finishOpening(std::move(decoder), status, error);
 }
@@ -119,14 +157,22 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(std::shared_ptr<ByteSource> sou
     Private& d = *decoder->d_;
     d.source = std::move(source);
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIOBufferSize));
-    d.io = avio_alloc_context(buffer, kIOBufferSize, 0, d.source.get(), readSource, nullptr, seekSource);
-    d.format = avformat_alloc_context();
-    d.format->pb = d.io;
-    d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    d.io.reset(avio_alloc_context(buffer, kIOBufferSize, 0, d.source.get(), readSource, nullptr, seekSource));
+    if (!d.io) {
+        av_free(buffer);
+        if (error) {
+            *error = "out of memory";
+        }
+        return nullptr;
+    }
+    AVFormatContext* format = avformat_alloc_context();
+    format->pb = d.io.get();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", kFormats, 0);
     av_dict_set(&options, "protocol_whitelist", "", 0);
-    const int status = avformat_open_input(&d.format, nullptr, nullptr, &options);
+    const int status = avformat_open_input(&format, nullptr, nullptr, &options);
+    d.format.reset(format);
     av_dict_free(&options);
     return finishOpening(std::move(decoder), status, error);
 }
@@ -139,31 +185,33 @@ bool AudioDecoder::start(std::string* error) {
         }
         return false;
     };
-    if (avformat_find_stream_info(d.format, nullptr) < 0) {
+    if (avformat_find_stream_info(d.format.get(), nullptr) < 0) {
         return fail("no stream information");
     }
     const AVCodec* codec = nullptr;
-    d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    d.stream = av_find_best_stream(d.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (d.stream < 0 || !codec) {
         return fail("no audio stream");
     }
     AVStream* stream = d.format->streams[d.stream];
-    d.codec = avcodec_alloc_context3(codec);
-    if (!d.codec || avcodec_parameters_to_context(d.codec, stream->codecpar) < 0 ||
-        avcodec_open2(d.codec, codec, nullptr) < 0) {
+    d.codec.reset(avcodec_alloc_context3(codec));
+    if (!d.codec || avcodec_parameters_to_context(d.codec.get(), stream->codecpar) < 0 ||
+        avcodec_open2(d.codec.get(), codec, nullptr) < 0) {
         return fail("the audio cannot be decoded");
     }
     if (d.codec->sample_rate <= 0 || d.codec->ch_layout.nb_channels <= 0) {
         return fail("the audio has no sample rate or channels");
     }
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&d.resampler, &stereo, AV_SAMPLE_FMT_S16, kSampleRate, &d.codec->ch_layout,
-                            d.codec->sample_fmt, d.codec->sample_rate, 0, nullptr) < 0 ||
-        swr_init(d.resampler) < 0) {
-        return fail("the audio cannot be converted");
+    // A WAV's length is a count in its header over one run of samples: a file cut short, or a header that
+    // claims more than was written (a recording killed before it could close the file), ends in a short
+    // packet that holds the last of the sound. Containers that list their packets (MPEG-4, Ogg) promise each
+    // one whole, and a short one there is damage.
+    d.shortLastPacketEnds = std::string_view(d.format->iformat->name) == "wav";
+    d.packet.reset(av_packet_alloc());
+    d.frame.reset(av_frame_alloc());
+    if (!d.packet || !d.frame) {
+        return fail("out of memory");
     }
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
         duration_ = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
     } else if (d.format->duration != AV_NOPTS_VALUE && d.format->duration > 0) {
@@ -176,77 +224,130 @@ bool AudioDecoder::start(std::string* error) {
     return true;
 }
 
+bool AudioDecoder::convertInto(const AVFrame* frame) {
+    Private& d = *d_;
+    const int inCount = frame ? frame->nb_samples : 0;
+    const int outCount = swr_get_out_samples(d.resampler.get(), inCount);
+    if (outCount < 0 || outCount > kMaxFramesPerDecode) {
+        failure_ = "the audio's frames are larger than any sound needs";
+        return false;
+    }
+    if (outCount == 0) {
+        return true;
+    }
+    const std::size_t base = pending_.size();
+    pending_.resize(base + static_cast<std::size_t>(outCount) * kChannels);
+    std::uint8_t* out[] = {reinterpret_cast<std::uint8_t*>(pending_.data() + base)};
+    const int converted =
+        swr_convert(d.resampler.get(), out, outCount,
+                    frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inCount);
+    pending_.resize(base + static_cast<std::size_t>(std::max(converted, 0)) * kChannels);
+    if (converted < 0) {
+        failure_ = describeError(converted);
+        return false;
+    }
+    return true;
+}
+
+bool AudioDecoder::setUpResamplerFor(const AVFrame& frame) {
+    Private& d = *d_;
+    if (d.resampler && d.inRate == frame.sample_rate && d.inFormat == frame.format &&
+        av_channel_layout_compare(d.inLayout.get(), &frame.ch_layout) == 0) {
+        return true;
+    }
+    if (frame.sample_rate <= 0 || frame.ch_layout.nb_channels <= 0 || frame.format < 0) {
+        failure_ = "the audio has no sample rate or channels";
+        return false;
+    }
+    // What the old set-up still holds belongs before the new frames.
+    if (d.resampler && !convertInto(nullptr)) {
+        return false;
+    }
+    d.resampler.reset();
+    d.inLayout.reset(new AVChannelLayout{});
+    SwrContext* resampler = nullptr;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (av_channel_layout_copy(d.inLayout.get(), &frame.ch_layout) < 0 ||
+        swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kSampleRate, d.inLayout.get(),
+                            static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr) < 0) {
+        swr_free(&resampler);
+        failure_ = "the audio cannot be converted";
+        return false;
+    }
+    d.resampler.reset(resampler);
+    if (swr_init(d.resampler.get()) < 0) {
+        d.resampler.reset();
+        failure_ = "the audio cannot be converted";
+        return false;
+    }
+    d.inRate = frame.sample_rate;
+    d.inFormat = frame.format;
+    return true;
+}
+
 AudioDecoder::Status AudioDecoder::decodeMore() {
     Private& d = *d_;
     while (true) {
-        const int received = avcodec_receive_frame(d.codec, d.frame);
+        const int received = avcodec_receive_frame(d.codec.get(), d.frame.get());
         if (received == 0) {
-            const int outCount = swr_get_out_samples(d.resampler, d.frame->nb_samples);
-            const std::size_t base = pending_.size();
-            pending_.resize(base + static_cast<std::size_t>(outCount) * kChannels);
-            std::uint8_t* out[] = {reinterpret_cast<std::uint8_t*>(pending_.data() + base)};
-            const int converted =
-                swr_convert(d.resampler, out, outCount,
-                            const_cast<const std::uint8_t**>(d.frame->extended_data), d.frame->nb_samples);
-            av_frame_unref(d.frame);
-            pending_.resize(base + static_cast<std::size_t>(std::max(converted, 0)) * kChannels);
-            if (converted > 0) {
+            const std::size_t before = pending_.size();
+            const bool converted = setUpResamplerFor(*d.frame) && convertInto(d.frame.get());
+            av_frame_unref(d.frame.get());
+            if (!converted) {
+                return Status::Failed;
+            }
+            if (pending_.size() > before) {
                 return Status::Ok;
             }
             continue;
         }
         if (received == AVERROR_EOF) {
             // What the resampler still holds.
-            const int outCount = swr_get_out_samples(d.resampler, 0);
-            if (outCount > 0) {
-                const std::size_t base = pending_.size();
-                pending_.resize(base + static_cast<std::size_t>(outCount) * kChannels);
-                std::uint8_t* out[] = {reinterpret_cast<std::uint8_t*>(pending_.data() + base)};
-                const int converted = swr_convert(d.resampler, out, outCount, nullptr, 0);
-                pending_.resize(base + static_cast<std::size_t>(std::max(converted, 0)) * kChannels);
-                if (converted > 0) {
-                    return Status::Ok;
-                }
+            const std::size_t before = pending_.size();
+            if (d.resampler && !convertInto(nullptr)) {
+                return Status::Failed;
             }
-            return Status::End;
+            return pending_.size() > before ? Status::Ok : Status::End;
         }
-        if (received != AVERROR(EAGAIN)) {
+        // Damage found while decoding what was sent (a packet's tail too short for one more sample) is
+        // skipped like a damaged packet below.
+        if (received != AVERROR(EAGAIN) && received != AVERROR_INVALIDDATA) {
             failure_ = describeError(received);
             return Status::Failed;
         }
         if (d.drained) {
             return Status::End;
         }
-        const int status = av_read_frame(d.format, d.packet);
+        const int status = av_read_frame(d.format.get(), d.packet.get());
         if (status == AVERROR_EOF) {
             d.drained = true;
-            avcodec_send_packet(d.codec, nullptr);
+            avcodec_send_packet(d.codec.get(), nullptr);
             continue;
         }
         if (status < 0) {
             failure_ = describeError(status);
             return Status::Failed;
         }
-        if (d.packet->stream_index == d.stream && (d.packet->flags & AV_PKT_FLAG_CORRUPT)) {
+        if (d.packet->stream_index == d.stream && (d.packet->flags & AV_PKT_FLAG_CORRUPT) &&
+            !d.shortLastPacketEnds) {
             // The container knows this packet is broken (a file cut short inside its data).
-            av_packet_unref(d.packet);
+            av_packet_unref(d.packet.get());
             failure_ = "the audio data is damaged";
             return Status::Failed;
         }
         if (d.packet->stream_index == d.stream) {
-            const int sent = avcodec_send_packet(d.codec, d.packet);
+            const int sent = avcodec_send_packet(d.codec.get(), d.packet.get());
             // A damaged packet is skipped as players do; the stream as a whole fails only when nothing after
             // it decodes either (the read above then ends or fails).
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
-                av_packet_unref(d.packet);
+                av_packet_unref(d.packet.get());
                 failure_ = describeError(sent);
                 return Status::Failed;
             }
         }
-        av_packet_unref(d.packet);
+        av_packet_unref(d.packet.get());
     }
 }
-
 AudioDecoder::Status AudioDecoder::read(std::vector<std::int16_t>& out, std::size_t maxFrames) {
     std::size_t copied = 0;
     while (copied < maxFrames) {
@@ -284,11 +385,12 @@ AudioDecoder::Status AudioDecoder::read(std::vector<std::int16_t>& out, std::siz
 bool AudioDecoder::seek(double seconds) {
     Private& d = *d_;
     const auto target = static_cast<std::int64_t>(std::max(0.0, seconds) * AV_TIME_BASE);
-    if (avformat_seek_file(d.format, -1, INT64_MIN, target, target, 0) < 0) {
+    if (avformat_seek_file(d.format.get(), -1, INT64_MIN, target, target, 0) < 0) {
         return false;
     }
-    avcodec_flush_buffers(d.codec);
-    swr_init(d.resampler);
+    avcodec_flush_buffers(d.codec.get());
+    // What the resampler held belongs to the old position: the next frame sets it up afresh.
+    d.resampler.reset();
     pending_.clear();
     pendingOffset_ = 0;
     ended_ = false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct AVFrame;
+
 namespace media::detail {
 
 inline constexpr int kSampleRate = 44100;
@@ -60,6 +62,10 @@ private:
                                                        std::string* error);
     bool start(std::string* error);
     Status decodeMore();
+    // Sets the resampler up for the frame's layout, sample format and rate, unless it already is.
+    bool setUpResamplerFor(const AVFrame& frame);
+    // Appends the frame's sound (none: what the resampler still holds) to `pending_`.
+    bool convertInto(const AVFrame* frame);
 
     std::unique_ptr<Private> d_;
     double duration_ = 0;

@@ -10,6 +10,7 @@ extern "C" {
 #include <filesystem>
 #include <system_error>
 
+#include "Foundation/UniqueHandle.h"
 #include "Media/AudioDecoder.h"
 
 namespace media::detail {
@@ -64,36 +65,42 @@ bool choose(const EncoderSettings& settings, Choice& choice) {
     }
 }
 
+// FFmpeg's release functions take the address of the pointer, to clear it; the owners below hold the pointer
+// alone.
+void freeEncoderCodec(AVCodecContext* codec) {
+    avcodec_free_context(&codec);
+}
+void freeEncoderResampler(SwrContext* resampler) {
+    swr_free(&resampler);
+}
+void freeEncoderFrame(AVFrame* frame) {
+    av_frame_free(&frame);
+}
+void freeEncoderPacket(AVPacket* packet) {
+    av_packet_free(&packet);
+}
+// An output context owns the file it writes to once opened.
+void freeOutput(AVFormatContext* format) {
+    if (format->pb) {
+        avio_closep(&format->pb);
+    }
+    avformat_free_context(format);
+}
+
 }  // namespace
 
 struct AudioEncoder::Private {
     std::string temporaryPath;
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVStream* stream = nullptr;
-    SwrContext* resampler = nullptr;
-    AVAudioFifo* fifo = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
+    ns::UniqueHandle<AVFormatContext, freeOutput> format;
+    ns::UniqueHandle<AVCodecContext, freeEncoderCodec> codec;
+    AVStream* stream = nullptr;  // owned by `format`
+    ns::UniqueHandle<SwrContext, freeEncoderResampler> resampler;
+    ns::UniqueHandle<AVAudioFifo, av_audio_fifo_free> fifo;
+    ns::UniqueHandle<AVFrame, freeEncoderFrame> frame;
+    ns::UniqueHandle<AVPacket, freeEncoderPacket> packet;
     std::int64_t pts = 0;
     bool headerWritten = false;
     bool closed = false;
-
-    ~Private() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        if (fifo) {
-            av_audio_fifo_free(fifo);
-        }
-        swr_free(&resampler);
-        avcodec_free_context(&codec);
-        if (format) {
-            if (format->pb) {
-                avio_closep(&format->pb);
-            }
-            avformat_free_context(format);
-        }
-    }
 };
 
 AudioEncoder::AudioEncoder() : d_(std::make_unique<Private>()) {
@@ -125,10 +132,15 @@ std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings
     std::unique_ptr<AudioEncoder> encoder(new AudioEncoder);
     Private& d = *encoder->d_;
     d.temporaryPath = temporaryPath;
-    if (avformat_alloc_output_context2(&d.format, nullptr, choice.container, nullptr) < 0) {
+    AVFormatContext* format = nullptr;
+    if (avformat_alloc_output_context2(&format, nullptr, choice.container, nullptr) < 0) {
         return fail("no container for the audio format");
     }
-    d.codec = avcodec_alloc_context3(codec);
+    d.format.reset(format);
+    d.codec.reset(avcodec_alloc_context3(codec));
+    if (!d.codec) {
+        return fail("out of memory");
+    }
     d.codec->sample_rate = settings.sampleRate > 0 ? settings.sampleRate : kSampleRate;
     av_channel_layout_default(&d.codec->ch_layout, settings.channels == 1 ? 1 : 2);
     d.codec->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
@@ -139,25 +151,31 @@ std::unique_ptr<AudioEncoder> AudioEncoder::open(const EncoderSettings& settings
     if (d.format->oformat->flags & AVFMT_GLOBALHEADER) {
         d.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    if (const int status = avcodec_open2(d.codec, codec, nullptr); status < 0) {
+    if (const int status = avcodec_open2(d.codec.get(), codec, nullptr); status < 0) {
         return fail("the encoder refused the settings: " + describeError(status));
     }
-    d.stream = avformat_new_stream(d.format, nullptr);
-    avcodec_parameters_from_context(d.stream->codecpar, d.codec);
+    d.stream = avformat_new_stream(d.format.get(), nullptr);
+    avcodec_parameters_from_context(d.stream->codecpar, d.codec.get());
     d.stream->time_base = d.codec->time_base;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&d.resampler, &d.codec->ch_layout, d.codec->sample_fmt, d.codec->sample_rate,
-                            &stereo, AV_SAMPLE_FMT_S16, kSampleRate, 0, nullptr) < 0 ||
-        swr_init(d.resampler) < 0) {
+    SwrContext* resampler = nullptr;
+    const int made =
+        swr_alloc_set_opts2(&resampler, &d.codec->ch_layout, d.codec->sample_fmt, d.codec->sample_rate,
+                            &stereo, AV_SAMPLE_FMT_S16, kSampleRate, 0, nullptr);
+    d.resampler.reset(resampler);
+    if (made < 0 || swr_init(d.resampler.get()) < 0) {
         return fail("the input cannot be converted");
     }
-    d.fifo = av_audio_fifo_alloc(d.codec->sample_fmt, d.codec->ch_layout.nb_channels, 4096);
-    d.frame = av_frame_alloc();
-    d.packet = av_packet_alloc();
+    d.fifo.reset(av_audio_fifo_alloc(d.codec->sample_fmt, d.codec->ch_layout.nb_channels, 4096));
+    d.frame.reset(av_frame_alloc());
+    d.packet.reset(av_packet_alloc());
+    if (!d.fifo || !d.frame || !d.packet) {
+        return fail("out of memory");
+    }
     if (const int status = avio_open(&d.format->pb, temporaryPath.c_str(), AVIO_FLAG_WRITE); status < 0) {
         return fail("the file cannot be written: " + describeError(status));
     }
-    if (const int status = avformat_write_header(d.format, nullptr); status < 0) {
+    if (const int status = avformat_write_header(d.format.get(), nullptr); status < 0) {
         encoder->abandon();
         return fail("the file cannot be started: " + describeError(status));
     }
@@ -180,15 +198,15 @@ bool AudioEncoder::write(const std::int16_t* frames, std::size_t count) {
     if (d.closed) {
         return false;
     }
-    const int outCount = swr_get_out_samples(d.resampler, static_cast<int>(count));
+    const int outCount = swr_get_out_samples(d.resampler.get(), static_cast<int>(count));
     std::uint8_t** converted = nullptr;
     if (av_samples_alloc_array_and_samples(&converted, nullptr, d.codec->ch_layout.nb_channels,
                                            std::max(outCount, 1), d.codec->sample_fmt, 0) < 0) {
         return false;
     }
     const auto* in = reinterpret_cast<const std::uint8_t*>(frames);
-    const int made = swr_convert(d.resampler, converted, outCount, &in, static_cast<int>(count));
-    bool ok = made >= 0 && av_audio_fifo_write(d.fifo, reinterpret_cast<void**>(converted), made) >= 0;
+    const int made = swr_convert(d.resampler.get(), converted, outCount, &in, static_cast<int>(count));
+    bool ok = made >= 0 && av_audio_fifo_write(d.fifo.get(), reinterpret_cast<void**>(converted), made) >= 0;
     av_freep(&converted[0]);
     av_freep(&converted);
     return ok && encode(false);
@@ -199,22 +217,22 @@ bool AudioEncoder::encode(bool flush) {
     const int frameSize = d.codec->frame_size > 0 ? d.codec->frame_size : 1024;
     auto drain = [&]() {
         while (true) {
-            const int status = avcodec_receive_packet(d.codec, d.packet);
+            const int status = avcodec_receive_packet(d.codec.get(), d.packet.get());
             if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) {
                 return true;
             }
             if (status < 0) {
                 return false;
             }
-            av_packet_rescale_ts(d.packet, d.codec->time_base, d.stream->time_base);
+            av_packet_rescale_ts(d.packet.get(), d.codec->time_base, d.stream->time_base);
             d.packet->stream_index = d.stream->index;
-            if (av_interleaved_write_frame(d.format, d.packet) < 0) {
+            if (av_interleaved_write_frame(d.format.get(), d.packet.get()) < 0) {
                 return false;
             }
         }
     };
-    while (av_audio_fifo_size(d.fifo) >= frameSize || (flush && av_audio_fifo_size(d.fifo) > 0)) {
-        const int take = std::min(frameSize, av_audio_fifo_size(d.fifo));
+    while (av_audio_fifo_size(d.fifo.get()) >= frameSize || (flush && av_audio_fifo_size(d.fifo.get()) > 0)) {
+        const int take = std::min(frameSize, av_audio_fifo_size(d.fifo.get()));
         // A codec of fixed frame size takes a short last frame only when it says so; else it is padded.
         const bool variable = d.codec->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
         const int size = d.codec->frame_size > 0 && !variable ? frameSize : take;
@@ -222,21 +240,21 @@ bool AudioEncoder::encode(bool flush) {
         d.frame->format = d.codec->sample_fmt;
         d.frame->sample_rate = d.codec->sample_rate;
         av_channel_layout_copy(&d.frame->ch_layout, &d.codec->ch_layout);
-        if (av_frame_get_buffer(d.frame, 0) < 0) {
+        if (av_frame_get_buffer(d.frame.get(), 0) < 0) {
             return false;
         }
         av_samples_set_silence(d.frame->data, 0, size, d.codec->ch_layout.nb_channels, d.codec->sample_fmt);
-        av_audio_fifo_read(d.fifo, reinterpret_cast<void**>(d.frame->data), take);
+        av_audio_fifo_read(d.fifo.get(), reinterpret_cast<void**>(d.frame->data), take);
         d.frame->pts = d.pts;
         d.pts += take;
-        const int sent = avcodec_send_frame(d.codec, d.frame);
-        av_frame_unref(d.frame);
+        const int sent = avcodec_send_frame(d.codec.get(), d.frame.get());
+        av_frame_unref(d.frame.get());
         if (sent < 0 || !drain()) {
             return false;
         }
     }
     if (flush) {
-        avcodec_send_frame(d.codec, nullptr);
+        avcodec_send_frame(d.codec.get(), nullptr);
         return drain();
     }
     return true;
@@ -247,7 +265,7 @@ bool AudioEncoder::finish(const std::string& path) {
     if (d.closed) {
         return false;
     }
-    bool ok = encode(true) && av_write_trailer(d.format) >= 0;
+    bool ok = encode(true) && av_write_trailer(d.format.get()) >= 0;
     avio_closep(&d.format->pb);
     d.closed = true;
     std::error_code error;
@@ -263,7 +281,7 @@ bool AudioEncoder::finish(const std::string& path) {
 
 void AudioEncoder::abandon() {
     Private& d = *d_;
-    if (d.format && d.format->pb) {
+    if (d.format.get() && d.format->pb) {
         avio_closep(&d.format->pb);
     }
     d.closed = true;

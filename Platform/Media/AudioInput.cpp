@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Foundation/Log.h"
+#include "Foundation/UniqueHandle.h"
 #include "Media/AudioDecoder.h"
 
 namespace media::detail {
@@ -77,10 +78,11 @@ private:
 
 // A capture device read without blocking; what it has not caught yet is filled with silence, so recording
 // keeps the clock's pace.
+using CaptureDevice = ns::UniqueHandle<snd_pcm_t, snd_pcm_close>;
+
 class AlsaInput : public AudioInput {
 public:
-    explicit AlsaInput(snd_pcm_t* pcm) : pcm_(pcm) {}
-    ~AlsaInput() override { snd_pcm_close(pcm_); }
+    explicit AlsaInput(CaptureDevice pcm) : pcm_(std::move(pcm)) {}
 
     void read(std::vector<std::int16_t>& out, std::size_t frames) override {
         const std::size_t base = out.size();
@@ -88,12 +90,12 @@ public:
         std::size_t got = 0;
         while (got < frames) {
             const snd_pcm_sframes_t n =
-                snd_pcm_readi(pcm_, out.data() + base + got * kChannels, frames - got);
+                snd_pcm_readi(pcm_.get(), out.data() + base + got * kChannels, frames - got);
             if (n == -EAGAIN || n == 0) {
                 break;
             }
             if (n < 0) {
-                if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) {
+                if (snd_pcm_recover(pcm_.get(), static_cast<int>(n), 1) < 0) {
                     break;
                 }
                 continue;
@@ -103,21 +105,21 @@ public:
     }
 
 private:
-    snd_pcm_t* pcm_;
+    CaptureDevice pcm_;
 };
 
 std::unique_ptr<AudioInput> makeAlsaInput(const std::string& device) {
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
+    snd_pcm_t* opened = nullptr;
+    if (snd_pcm_open(&opened, device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
         return nullptr;
     }
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels, kSampleRate,
-                           1, 500000) < 0) {
-        snd_pcm_close(pcm);
+    CaptureDevice pcm(opened);
+    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels,
+                           kSampleRate, 1, 500000) < 0) {
         return nullptr;
     }
-    snd_pcm_start(pcm);
-    return std::make_unique<AlsaInput>(pcm);
+    snd_pcm_start(pcm.get());
+    return std::make_unique<AlsaInput>(std::move(pcm));
 }
 
 }  // namespace

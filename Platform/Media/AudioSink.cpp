@@ -10,6 +10,7 @@
 
 #include "Foundation/Log.h"
 #include "Foundation/Sandbox.h"
+#include "Foundation/UniqueHandle.h"
 #include "Media/AudioDecoder.h"
 #include "Media/MediaSettings.h"
 
@@ -94,21 +95,22 @@ private:
     std::uint64_t dataBytes_ = 0;
 };
 
+using PlaybackDevice = ns::UniqueHandle<snd_pcm_t, snd_pcm_close>;
+
 class AlsaSink : public AudioSink {
 public:
-    explicit AlsaSink(snd_pcm_t* pcm) : pcm_(pcm) {}
-    ~AlsaSink() override { snd_pcm_close(pcm_); }
+    explicit AlsaSink(PlaybackDevice pcm) : pcm_(std::move(pcm)) {}
 
     // Written without blocking: the run loop's clock paces playback, and what the device cannot take now is
     // dropped rather than stalling main.
     void write(const std::int16_t* frames, std::size_t count) override {
         while (count > 0) {
-            snd_pcm_sframes_t written = snd_pcm_writei(pcm_, frames, count);
+            snd_pcm_sframes_t written = snd_pcm_writei(pcm_.get(), frames, count);
             if (written == -EAGAIN) {
                 return;
             }
             if (written < 0) {
-                if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) {
+                if (snd_pcm_recover(pcm_.get(), static_cast<int>(written), 1) < 0) {
                     return;
                 }
                 continue;
@@ -118,10 +120,10 @@ public:
         }
     }
 
-    void finish() override { snd_pcm_drop(pcm_); }
+    void finish() override { snd_pcm_drop(pcm_.get()); }
 
 private:
-    snd_pcm_t* pcm_;
+    PlaybackDevice pcm_;
 };
 
 std::string fileNameFor(const std::string& itemName) {
@@ -148,17 +150,17 @@ std::unique_ptr<AudioSink> makeWavFileSink(const std::string& path) {
 }
 
 std::unique_ptr<AudioSink> makeAlsaSink(const std::string& device) {
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    snd_pcm_t* opened = nullptr;
+    if (snd_pcm_open(&opened, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         return nullptr;
     }
+    PlaybackDevice pcm(opened);
     // Half a second of device buffer: enough to ride over a late pass of the run loop.
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels, kSampleRate,
-                           1, 500000) < 0) {
-        snd_pcm_close(pcm);
+    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels,
+                           kSampleRate, 1, 500000) < 0) {
         return nullptr;
     }
-    return std::make_unique<AlsaSink>(pcm);
+    return std::make_unique<AlsaSink>(std::move(pcm));
 }
 
 std::unique_ptr<AudioSink> makeOutputSink(const std::string& itemName) {

@@ -1,5 +1,9 @@
 #include "Media/FilePlayer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "Foundation/Thread.h"
@@ -10,32 +14,39 @@ namespace media {
 
 namespace {
 
-// The phone's codes for a file it cannot open ('fmt?') and one that fails while decoding.
-constexpr long kUnsupportedFile = 1718449215;
-constexpr long kDecodeFailure = 1685348671;  // 'dat?'
+// Whether `path` names a regular file we may read. Its metadata only: reading the file (a tag of megabytes
+// in front of the sound, a slow disk) is the decoding thread's work.
+bool isReadableFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}
 
 }  // namespace
 
 std::shared_ptr<FilePlayer> FilePlayer::initWithContentsOfURL(const ns::URL& url, ns::Error* error) {
     NS_ASSERT_MAIN_THREAD();
-    std::string why;
-    // Opened once here, so a file that is missing or not audio is refused now, as the phone does.
-    std::unique_ptr<detail::AudioDecoder> decoder =
-        url.isFileURL() ? detail::AudioDecoder::open(url.path(), &why) : nullptr;
-    if (!decoder) {
+    // A file that is missing or cannot be read is refused now, as the phone does.
+    if (!url.isFileURL() || !isReadableFile(url.path())) {
         if (error) {
-            *error = ns::Error::withDescription(
-                NSOSStatusErrorDomain, kUnsupportedFile,
-                "The file " + url.path() + " cannot be played" + (why.empty() ? "" : ": " + why));
+            *error =
+                ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileUnsupportedDataFormatError,
+                                           "The file " + url.path() + " cannot be played: it cannot be read");
         }
         return nullptr;
     }
-    auto player = std::make_shared<FilePlayer>(url, decoder->duration());
+    auto player = std::make_shared<FilePlayer>(Token{}, url);
+    player->makeEngine();
     detail::addSessionClient(player);
     return player;
 }
 
-FilePlayer::FilePlayer(ns::URL url, double duration) : url_(std::move(url)), duration_(duration) {}
+FilePlayer::FilePlayer(Token, ns::URL url) : url_(std::move(url)) {}
 
 FilePlayer::~FilePlayer() {
     if (engine_) {
@@ -64,7 +75,7 @@ void FilePlayer::makeEngine() {
             delegate->audioPlayerDidFinishPlaying(*self, true);
         }
     };
-    engine_->reports.failed = [weak](const std::string& why) {
+    engine_->reports.failed = [weak](const std::string& why, bool opening) {
         auto self = weak.lock();
         if (!self) {
             return;
@@ -72,12 +83,18 @@ void FilePlayer::makeEngine() {
         self->pausedAt_ = 0;
         if (auto delegate = self->delegate_.lock()) {
             delegate->audioPlayerDecodeErrorDidOccur(
-                *self, ns::Error::withDescription(NSOSStatusErrorDomain, kDecodeFailure, why));
+                *self,
+                opening ? ns::Error::withDescription(
+                              NSOSStatusErrorDomain, kAudioFileUnsupportedDataFormatError,
+                              "The file " + self->url_.path() + " cannot be played: " + why)
+                        : ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileInvalidDataError, why));
         }
     };
     if (pausedAt_ > 0) {
         engine_->seek(pausedAt_);
     }
+    // Opening and the first sound, off main, from now on.
+    engine_->prepare();
 }
 
 bool FilePlayer::prepareToPlay() {

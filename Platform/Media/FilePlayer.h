@@ -1,6 +1,7 @@
 #pragma once
-// The local-file player: plays one sound file from the start, stopped at 0 when made. Main thread; the
-// delegate hears on main.
+// The local-file player: plays one sound file from the start, stopped at 0 when made. The file is opened on
+// the player's decoding thread as soon as it is made, so neither a large tag nor a slow disk holds main; its
+// duration is known a few passes later. Main thread; the delegate hears on main.
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,11 @@ class PlaybackEngine;
 }
 
 class FilePlayer;
+
+// The delegate's error codes: a file that turned out not to be audio of a kind we read ('fmt?'), and sound
+// that went bad while playing ('dat?').
+inline constexpr long kAudioFileUnsupportedDataFormatError = 1718449215;
+inline constexpr long kAudioFileInvalidDataError = 1685348671;
 
 class FilePlayerDelegate {
 public:
@@ -33,7 +39,9 @@ public:
 
 class FilePlayer : public detail::SessionClient, public std::enable_shared_from_this<FilePlayer> {
 public:
-    // None, with the reason in `error`, for a missing, unreadable or non-audio file.
+    // None, with the reason in `error`, for a missing or unreadable file (or no file at all). A file that is
+    // there but turns out not to be audio is reported through the delegate's decode error, with
+    // kAudioFileUnsupportedDataFormatError, on a later pass.
     static std::shared_ptr<FilePlayer> initWithContentsOfURL(const ns::URL& url, ns::Error* error = nullptr);
     ~FilePlayer() override;
 
@@ -58,7 +66,13 @@ public:
     void interruptionBegan() override;
     void interruptionEnded() override;
 
-    FilePlayer(ns::URL url, double duration);
+private:
+    struct Token {};  // made only through initWithContentsOfURL, which registers it with the session
+
+public:
+    FilePlayer(Token, ns::URL url);
+    FilePlayer(const FilePlayer&) = delete;
+    FilePlayer& operator=(const FilePlayer&) = delete;
 
 private:
     void makeEngine();

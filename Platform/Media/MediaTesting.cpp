@@ -3,11 +3,16 @@
 #include "Media/AudioSession.h"
 #include "Media/NowPlayingInfoCenter.h"
 #include "Media/PlaybackEngine.h"
+#include "Media/Recorder.h"
 
 namespace media::testing {
 
 void setMediaSettings(const MediaSettings* settings) {
     detail::setMediaSettingsOverride(settings);
+}
+
+void failNextRecordingEncodes(int count) {
+    detail::failNextRecordingEncodes(count);
 }
 
 int liveDecodingThreads() {
@@ -18,6 +23,7 @@ void resetMedia() {
     resetAudioSession();
     NowPlayingInfoCenter::defaultCenter().resetForTesting();
     detail::setMediaSettingsOverride(nullptr);
+    detail::failNextRecordingEncodes(0);
 }
 
 }  // namespace media::testing

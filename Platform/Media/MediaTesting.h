@@ -11,6 +11,8 @@ using LevelStep = detail::LevelStep;
 
 // Replaces the settings' media group until called with none.
 void setMediaSettings(const MediaSettings* settings);
+// The recorders' next `count` encodes fail, as a full disk makes them fail; 0 ends it.
+void failNextRecordingEncodes(int count);
 // Players' decoding threads alive now.
 int liveDecodingThreads();
 // The session, the now-playing information and the settings back to how a fresh process has them.

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Foundation/Clock.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/NoDestructor.h"
 #include "Foundation/Thread.h"
 
 namespace media::detail {
@@ -15,11 +17,19 @@ constexpr std::size_t kCapacityFrames = 2 * kSampleRate;  // two seconds decoded
 constexpr std::size_t kChunkFrames = 4096;
 constexpr std::size_t kResumeFrames = kSampleRate / 2;  // buffering ends with half a second in hand
 constexpr double kTickSeconds = 0.05;
-// How long main waits for the decoding thread of a local file (real time): decoding runs many times faster
-// than playing, so this is only reached by a thread that is stuck.
-constexpr auto kLocalWait = std::chrono::seconds(5);
 
 std::atomic<int> threadCount{0};
+
+// The local engines with a decoding thread, for tests that let their work catch up before moving time.
+struct LocalEngines {
+    std::mutex mutex;
+    std::vector<const PlaybackEngine*> engines;
+};
+
+LocalEngines& localEngines() {
+    static ns::NoDestructor<LocalEngines> engines;
+    return *engines;
+}
 
 double now() {
     return ns::currentClock().now();
@@ -47,11 +57,39 @@ int PlaybackEngine::liveThreads() {
     return threadCount.load();
 }
 
+bool PlaybackEngine::localDecodingCaughtUp() {
+    std::lock_guard lock(localEngines().mutex);
+    return std::all_of(localEngines().engines.begin(), localEngines().engines.end(),
+                       [](const PlaybackEngine* engine) { return engine->caughtUp(); });
+}
+
+// The decoding thread would wait now: nothing asked of it is left undone.
+bool PlaybackEngine::caughtUp() const {
+    std::lock_guard lock(mutex_);
+    return stop_ || openFailure_ ||
+           (opened_ && !seekTarget_ &&
+            (decodedAll_ || (ring_.size() - ringOffset_) / kChannels >= kCapacityFrames));
+}
+
+void PlaybackEngine::prepare() {
+    NS_ASSERT_MAIN_THREAD();
+    if (!done_) {
+        startThread();
+    }
+}
+
 void PlaybackEngine::startThread() {
     if (started_) {
         return;
     }
     started_ = true;
+    if (local_ && !ns::currentClock().advancesOnItsOwn()) {
+        static std::once_flag once;
+        std::call_once(once,
+                       [] { ns::testing::addCatchUpCondition(&PlaybackEngine::localDecodingCaughtUp); });
+        std::lock_guard lock(localEngines().mutex);
+        localEngines().engines.push_back(this);
+    }
     ++threadCount;
     // The thread holds the engine weakly: an owner that lets go shuts it down and joins it.
     thread_ = std::thread([this] {
@@ -78,6 +116,9 @@ void PlaybackEngine::decodeLoop() {
     }
     std::vector<std::int16_t> chunk;
     std::unique_lock lock(mutex_);
+    // Room for the most the buffer holds before it is compacted (what is still to play, and as much again
+    // played), taken once: growing it step by step would map and unmap its memory while main plays from it.
+    ring_.reserve(2 * (kCapacityFrames + kChunkFrames) * kChannels);
     while (true) {
         changed_.wait(lock, [&] {
             return stop_ || seekTarget_ ||
@@ -88,9 +129,13 @@ void PlaybackEngine::decodeLoop() {
         }
         if (seekTarget_) {
             const double target = *seekTarget_;
+            const std::uint64_t generation = seekGeneration_;
             lock.unlock();
             const bool moved = decoder->seek(target);
             lock.lock();
+            if (generation != seekGeneration_) {
+                continue;  // main asked for another position meanwhile
+            }
             seekTarget_.reset();
             decodedAll_ = false;
             decodeFailure_.reset();
@@ -159,7 +204,7 @@ void PlaybackEngine::poll() {
         }
     }
     if (failure) {
-        finishWith(failure);
+        finishWith(failure, true);
         return;
     }
     if (opened && !durationReported_ && openedDuration > 0) {
@@ -201,7 +246,7 @@ void PlaybackEngine::play() {
         opened = opened_;
         wakePending_ = true;
     }
-    if (!opened && !local_) {
+    if (!opened) {
         buffering_ = true;
         if (reports.bufferingChanged) {
             reports.bufferingChanged(true);
@@ -241,33 +286,27 @@ void PlaybackEngine::seek(double seconds) {
         return;
     }
     seconds = std::max(0.0, duration_ > 0 ? std::min(seconds, duration_) : seconds);
-    std::unique_lock lock(mutex_);
-    seekTarget_ = seconds;
-    ++seekGeneration_;
-    ring_.clear();
-    ringOffset_ = 0;
-    decodedAll_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        seekTarget_ = seconds;
+        ++seekGeneration_;
+        ring_.clear();
+        ringOffset_ = 0;
+        decodedAll_ = false;
+        decodeFailure_.reset();
+        wakePending_ = true;
+    }
     changed_.notify_all();
     positionFrames_ = static_cast<std::int64_t>(seconds * kSampleRate);
     lastTick_ = now();
     carry_ = 0;
-    if (started_ && opened_) {
-        // The sound after the new position is moments away when it has arrived: wait for it here rather than
-        // flicker through buffering.
-        changed_.wait_for(lock, std::chrono::milliseconds(local_ ? 5000 : 500), [&] {
-            return stop_ || (!seekTarget_ && (decodedAll_ || ring_.size() - ringOffset_ >= kChunkFrames));
-        });
-    }
+    // The sound after the new position comes from the thread; the next tick plays it, or buffers until the
+    // thread reports it ready.
 }
 
+// Only what is decoded already: main never waits for the thread.
 std::size_t PlaybackEngine::take(std::vector<std::int16_t>& out, std::size_t frames) {
-    std::unique_lock lock(mutex_);
-    if (local_) {
-        changed_.wait_for(lock, kLocalWait, [&] {
-            return stop_ || openFailure_ || decodedAll_ ||
-                   (opened_ && (ring_.size() - ringOffset_) / kChannels >= frames);
-        });
-    }
+    std::lock_guard lock(mutex_);
     const std::size_t available = (ring_.size() - ringOffset_) / kChannels;
     const std::size_t count = std::min(available, frames);
     out.assign(ring_.begin() + static_cast<std::ptrdiff_t>(ringOffset_),
@@ -366,7 +405,7 @@ void PlaybackEngine::stopWork() {
     }
 }
 
-void PlaybackEngine::finishWith(const std::optional<std::string>& failure) {
+void PlaybackEngine::finishWith(const std::optional<std::string>& failure, bool opening) {
     // The thread has nothing more to do: it ends now, and is joined when the engine goes.
     stopWork();
     if (sink_) {
@@ -374,7 +413,7 @@ void PlaybackEngine::finishWith(const std::optional<std::string>& failure) {
     }
     if (failure) {
         if (reports.failed) {
-            reports.failed(*failure);
+            reports.failed(*failure, opening);
         }
     } else if (reports.ended) {
         reports.ended();
@@ -385,6 +424,10 @@ void PlaybackEngine::shutdown() {
     stopWork();
     if (thread_.joinable()) {
         thread_.join();
+    }
+    {
+        std::lock_guard lock(localEngines().mutex);
+        std::erase(localEngines().engines, this);
     }
     if (sink_) {
         sink_->finish();

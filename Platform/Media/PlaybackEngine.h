@@ -1,8 +1,10 @@
 #pragma once
-// What every player shares: a decoding thread that fills a bounded buffer of sound, and a main-thread side
-// that takes from it as the run loop's clock moves, hands it to the output sink and keeps the position.
-// Players turn its reports into their own states and notices. Main thread, apart from the decoding thread
-// inside. Internal to Media.
+// What every player shares: a decoding thread that opens the sound, seeks in it and fills a bounded buffer
+// of it, and a main-thread side that takes from that buffer as the run loop's clock moves, hands it to the
+// output sink and keeps the position. Main tells the thread to start, seek, decode more or stop and never
+// waits for it: what is not decoded yet is not played, and the engine buffers until it is. Players turn its
+// reports into their own states and notices. Main thread, apart from the decoding thread inside. Internal to
+// Media.
 
 #include <atomic>
 #include <condition_variable>
@@ -29,19 +31,24 @@ public:
     struct Reports {  // each on main
         std::function<void(double seconds)> durationKnown;
         std::function<void(bool buffering)> bufferingChanged;
-        std::function<void()> ended;                         // the natural end, once
-        std::function<void(const std::string& why)> failed;  // opening or decoding, once
+        std::function<void()> ended;  // the natural end, once
+        // Opening or decoding, once; `opening` when the sound never opened (not there, or not audio).
+        std::function<void(const std::string& why, bool opening)> failed;
     };
 
-    // `local`: the sound is all there (a file), so the clock never outruns it: a pass that needs sound waits
-    // for the decoding thread. Otherwise a pass that finds none goes buffering. `unblock` ends whatever the
-    // opener or the decoder waits on (a fetch), so the thread can be joined.
+    // `local`: the sound is all there (a file), so only the decoding thread's own work lies between main and
+    // it: tests on the manual clock let that work catch up before they move time (see addCatchUpCondition),
+    // as it does on a device. `unblock` ends whatever the opener or the decoder waits on (a fetch), so the
+    // thread can be joined.
     static std::shared_ptr<PlaybackEngine> make(Opener opener, std::string itemName, bool local,
                                                 std::function<void()> unblock = {});
     ~PlaybackEngine();
 
     Reports reports;
 
+    // Starts the decoding thread, which opens the sound and decodes ahead, without playing. play() does it
+    // too.
+    void prepare();
     void play();
     void pause();
     bool isPlaying() const { return playing_; }
@@ -58,6 +65,9 @@ public:
 
     // Decoding threads alive in the process (tests check that every player frees its own).
     static int liveThreads();
+    // Local engines whose threads have done what main asked of them (opened, sought, the buffer full or the
+    // sound decoded to its end). Any thread.
+    static bool localDecodingCaughtUp();
 
 private:
     PlaybackEngine(Opener opener, std::string itemName, bool local, std::function<void()> unblock);
@@ -68,9 +78,10 @@ private:
     void tick();
     void scheduleTick();
     std::size_t take(std::vector<std::int16_t>& out, std::size_t frames);
+    bool caughtUp() const;
     // Ends playing and tells the thread to end, without waiting for it.
     void stopWork();
-    void finishWith(const std::optional<std::string>& failure);
+    void finishWith(const std::optional<std::string>& failure, bool opening = false);
 
     Opener opener_;
     std::string itemName_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -22,6 +23,13 @@ namespace {
 
 constexpr double kTickSeconds = 0.05;
 constexpr long kEncodeFailure = 1718449215;  // the phone's 'fmt?'
+constexpr std::string_view kTemporarySuffix = ".recording";
+
+std::atomic<int> failingEncodes{0};
+
+bool injectedEncodeFailure() {
+    return failingEncodes.load() > 0 && failingEncodes.fetch_sub(1) > 0;
+}
 
 double now() {
     return ns::currentClock().now();
@@ -29,7 +37,7 @@ double now() {
 
 std::string temporaryPathFor(const std::string& path) {
     const std::filesystem::path file(path);
-    return (file.parent_path() / ("." + file.filename().string() + ".recording")).string();
+    return (file.parent_path() / ("." + file.filename().string() + std::string(kTemporarySuffix))).string();
 }
 
 float decibels(double linear) {
@@ -40,6 +48,15 @@ float decibels(double linear) {
 }
 
 }  // namespace
+
+void detail::failNextRecordingEncodes(int count) {
+    failingEncodes = count;
+}
+
+bool isRecordingTemporaryName(std::string_view name) {
+    return name.size() > 1 + kTemporarySuffix.size() && name.front() == '.' &&
+           name.ends_with(kTemporarySuffix);
+}
 
 std::shared_ptr<Recorder> Recorder::initWithURL(const ns::URL& url, const ns::Dictionary& settings,
                                                 ns::Error* error) {
@@ -52,12 +69,12 @@ std::shared_ptr<Recorder> Recorder::initWithURL(const ns::URL& url, const ns::Di
         }
         return nullptr;
     }
-    auto recorder = std::make_shared<Recorder>(url, settings);
+    auto recorder = std::make_shared<Recorder>(Token{}, url, settings);
     detail::addSessionClient(recorder);
     return recorder;
 }
 
-Recorder::Recorder(ns::URL url, ns::Dictionary settings)
+Recorder::Recorder(Token, ns::URL url, ns::Dictionary settings)
     : url_(std::move(url)), settings_(std::move(settings)) {}
 
 Recorder::~Recorder() {
@@ -161,7 +178,7 @@ void Recorder::capture() {
         peak_ = std::max(peak_, std::fabs(value));
         ++meteredSamples_;
     }
-    if (!encoder_->write(samples.data(), frames)) {
+    if (!encoder_->write(samples.data(), frames) || injectedEncodeFailure()) {
         encodeFailed("the recording could not be encoded");
         return;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Foundation/Error.h"
 #include "Foundation/URL.h"
@@ -20,7 +21,13 @@ namespace media {
 namespace detail {
 class AudioEncoder;
 class AudioInput;
+// Test hook: the recorders' next `count` encodes fail, as a full disk makes them (MediaTesting.h).
+void failNextRecordingEncodes(int count);
 }  // namespace detail
+
+// Whether `name` is one a recording is written under until it stops: what a process that died while
+// recording leaves beside the recording's file. Any thread.
+bool isRecordingTemporaryName(std::string_view name);
 
 inline constexpr const char* AVFormatIDKey = "AVFormatIDKey";
 inline constexpr const char* AVSampleRateKey = "AVSampleRateKey";
@@ -95,7 +102,13 @@ public:
     void interruptionBegan() override;
     void interruptionEnded() override;
 
-    Recorder(ns::URL url, ns::Dictionary settings);
+private:
+    struct Token {};  // made only through initWithURL, which registers it with the session
+
+public:
+    Recorder(Token, ns::URL url, ns::Dictionary settings);
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
 
 private:
     enum class State { Made, Prepared, Recording, Paused, Stopped, Failed };

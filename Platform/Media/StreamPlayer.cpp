@@ -12,12 +12,12 @@
 namespace media {
 
 std::shared_ptr<StreamPlayer> StreamPlayer::streamerWithAudioFile(std::shared_ptr<AudioFile> audioFile) {
-    auto player = std::make_shared<StreamPlayer>(std::move(audioFile));
+    auto player = std::make_shared<StreamPlayer>(Token{}, std::move(audioFile));
     detail::addSessionClient(player);
     return player;
 }
 
-StreamPlayer::StreamPlayer(std::shared_ptr<AudioFile> audioFile) : audioFile_(std::move(audioFile)) {
+StreamPlayer::StreamPlayer(Token, std::shared_ptr<AudioFile> audioFile) : audioFile_(std::move(audioFile)) {
     if (audioFile_) {
         const ns::URL url = audioFile_->audioFileURL();
         url_ = url.absoluteString();
@@ -120,7 +120,7 @@ void StreamPlayer::start() {
         updateBufferingRatio();
         setStatus(StreamPlayerStatusFinished);
     };
-    engine_->reports.failed = [this](const std::string&) { setStatus(StreamPlayerStatusError); };
+    engine_->reports.failed = [this](const std::string&, bool) { setStatus(StreamPlayerStatusError); };
 }
 
 void StreamPlayer::play() {

@@ -70,7 +70,13 @@ public:
     void interruptionEnded() override;
     void outputRouteLost() override;
 
-    explicit StreamPlayer(std::shared_ptr<AudioFile> audioFile);
+private:
+    struct Token {};  // made only through streamerWithAudioFile, which registers it with the session
+
+public:
+    StreamPlayer(Token, std::shared_ptr<AudioFile> audioFile);
+    StreamPlayer(const StreamPlayer&) = delete;
+    StreamPlayer& operator=(const StreamPlayer&) = delete;
 
 protected:
     bool isObservableKeyPath(const std::string& keyPath) const override;

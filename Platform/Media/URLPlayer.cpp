@@ -9,10 +9,10 @@
 namespace media {
 
 std::shared_ptr<URLPlayer> URLPlayer::initWithURL(const ns::URL& url) {
-    return std::make_shared<URLPlayer>(url);
+    return std::make_shared<URLPlayer>(Token{}, url);
 }
 
-URLPlayer::URLPlayer(const ns::URL& url) : item_(std::make_shared<PlayerItem>(url)) {}
+URLPlayer::URLPlayer(Token, const ns::URL& url) : item_(std::make_shared<PlayerItem>(url)) {}
 
 URLPlayer::~URLPlayer() {
     if (engine_) {
@@ -51,7 +51,7 @@ void URLPlayer::play() {
             over_ = true;
             post(AVPlayerItemDidPlayToEndTimeNotification);
         };
-        engine_->reports.failed = [this](const std::string&) {
+        engine_->reports.failed = [this](const std::string&, bool) {
             rate_ = 0;
             over_ = true;
             post(AVPlayerItemFailedToPlayToEndTimeNotification);

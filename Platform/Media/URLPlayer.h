@@ -45,7 +45,13 @@ public:
     double currentTime() const;
     const std::shared_ptr<PlayerItem>& currentItem() const { return item_; }
 
-    explicit URLPlayer(const ns::URL& url);
+private:
+    struct Token {};  // made only through initWithURL
+
+public:
+    URLPlayer(Token, const ns::URL& url);
+    URLPlayer(const URLPlayer&) = delete;
+    URLPlayer& operator=(const URLPlayer&) = delete;
 
 private:
     void post(const char* name);

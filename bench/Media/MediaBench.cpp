@@ -1,7 +1,9 @@
 // The media platform beside the ffmpeg command doing the same work: decoding a 3-minute MP3 through the
 // players' decoding path into the null output, unpaced; encoding 30 s of sound to AAC in MPEG-4 through the
-// recorder. Then two absolute figures: the CPU that real-time playback takes on the real clock (goal: at most
-// 3 % of one core) and the memory a stream of a 10 MB file holds above the process's baseline (goal: 4 MB).
+// recorder. Then absolute figures: the longest main is held by a file player's start and by a seek in the
+// 3-minute MP3 (goal: under 1 ms), beside the decoder's own open and seek that the player's thread does; the
+// CPU that real-time playback takes on the real clock (goal: at most 3 % of one core) and the memory a stream
+// of a 10 MB file holds above the process's baseline (goal: 4 MB).
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -10,6 +12,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +140,126 @@ void BM_FfmpegCommandEncodeAac30s(benchmark::State& state) {
                           "' -c:a aac -b:a 12800 -f mp4 '" + workFolder() + "/by-ffmpeg.m4a'");
 }
 BENCHMARK(BM_FfmpegCommandEncodeAac30s)->Unit(benchmark::kMillisecond);
+
+double threadCpuSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The raw library work a start does: the decoder opened on the file and its first chunk of sound.
+void BM_RawOpenAndFirstSound(benchmark::State& state) {
+    const std::string file = threeMinuteMp3();
+    std::vector<std::int16_t> samples;
+    for (auto _ : state) {
+        auto decoder = media::detail::AudioDecoder::open(file, nullptr);
+        samples.clear();
+        if (!decoder || decoder->read(samples, 4096) != media::detail::AudioDecoder::Status::Ok) {
+            state.SkipWithError("the file does not decode");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_RawOpenAndFirstSound)->Unit(benchmark::kMicrosecond);
+
+// The raw library work a seek does: the open decoder moved to 1:30 and its first chunk of sound there.
+void BM_RawSeekAndFirstSound(benchmark::State& state) {
+    auto decoder = media::detail::AudioDecoder::open(threeMinuteMp3(), nullptr);
+    if (!decoder) {
+        state.SkipWithError("the file does not open");
+        return;
+    }
+    std::vector<std::int16_t> samples;
+    for (auto _ : state) {
+        samples.clear();
+        if (!decoder->seek(90) || decoder->read(samples, 4096) != media::detail::AudioDecoder::Status::Ok) {
+            state.SkipWithError("the file does not seek");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_RawSeekAndFirstSound)->Unit(benchmark::kMicrosecond);
+
+// A file player started on the 3-minute MP3 and sent to 1:30, main's passes 10 ms of clock apart (a manual
+// clock moved by hand: nothing waits for the decoding thread, as on a device) with the decoding thread free
+// to run between them. Counted: the longest single piece of main's work (the factory, play, a seek, one pass)
+// while the start and the seek take effect: the longest over the runs and the median run's, in real time and
+// in main's own CPU time (apart, on a busy machine, from the moments main was not given a core), and the real
+// time until the position moves.
+void BM_MainLongestBlockDuringStartAndSeek(benchmark::State& state) {
+    const std::string file = threeMinuteMp3();
+    using SteadyClock = std::chrono::steady_clock;
+    std::vector<double> startRuns, seekRuns, startRunsCpu, seekRunsCpu;
+    const auto report = [&](const char* name, std::vector<double> runs) {
+        std::sort(runs.begin(), runs.end());
+        state.counters[std::string(name) + "_us"] = runs.back() * 1e6;
+        state.counters[std::string(name) + "_median_us"] = runs[runs.size() / 2] * 1e6;
+    };
+    for (auto _ : state) {
+        ns::testing::ManualClockScope clock;
+        double longest = 0;
+        double longestCpu = 0;
+        auto timed = [&](const auto& work) {
+            const auto start = SteadyClock::now();
+            const double cpuStart = threadCpuSeconds();
+            work();
+            longest = std::max(longest, secondsSince(start));
+            longestCpu = std::max(longestCpu, threadCpuSeconds() - cpuStart);
+        };
+        // Passes until the position reaches `until`; false when it does not within ten seconds.
+        auto passUntil = [&](const std::shared_ptr<media::FilePlayer>& player, double until) {
+            const auto start = SteadyClock::now();
+            while (player->currentTime() < until) {
+                if (secondsSince(start) > 10) {
+                    return false;
+                }
+                ns::RunLoop::main().waitForWork(0.001);
+                clock.clock().setNow(clock.clock().now() + 0.01);
+                timed([] { ns::testing::runUntilIdle(); });
+            }
+            return true;
+        };
+
+        auto startedAt = SteadyClock::now();
+        std::shared_ptr<media::FilePlayer> player;
+        timed([&] { player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(file)); });
+        if (!player) {
+            state.SkipWithError("the file does not open");
+            return;
+        }
+        timed([&] { player->play(); });
+        const bool started = passUntil(player, 0.1);
+        const double startToSound = secondsSince(startedAt);
+        const double startLongest = longest;
+        const double startLongestCpu = longestCpu;
+
+        longest = 0;
+        longestCpu = 0;
+        startedAt = SteadyClock::now();
+        timed([&] { player->setCurrentTime(90); });
+        const bool sought = passUntil(player, 90.1);
+        if (!started || !sought) {
+            state.SkipWithError("the position did not move");
+            return;
+        }
+        startRuns.push_back(startLongest);
+        seekRuns.push_back(longest);
+        startRunsCpu.push_back(startLongestCpu);
+        seekRunsCpu.push_back(longestCpu);
+        report("start_main_longest", startRuns);
+        report("seek_main_longest", seekRuns);
+        report("start_main_longest_cpu", startRunsCpu);
+        report("seek_main_longest_cpu", seekRunsCpu);
+        state.counters["start_to_sound_ms"] = startToSound * 1e3;
+        state.counters["seek_to_sound_ms"] = secondsSince(startedAt) * 1e3;
+        player.reset();
+    }
+}
+BENCHMARK(BM_MainLongestBlockDuringStartAndSeek)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 double processCpuSeconds() {
     timespec time{};

@@ -950,6 +950,18 @@ void DemoServer::Private::answerScripted(const httplib::Request& req, httplib::R
     }
     const std::size_t limit =
         reply.truncateAfter ? std::min(*reply.truncateAfter, body->size()) : body->size();
+    if (reply.closeDelimited) {
+        // The body ends where the connection closes, cut or whole alike: the provider's refusal of more makes
+        // the server library close it at once (a finished provider would first wait out the keep-alive).
+        res.set_content_provider(
+            reply.contentType, [body, limit](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= limit) {
+                    return false;
+                }
+                return sink.write(body->data() + offset, std::min<std::size_t>(64 * 1024, limit - offset));
+            });
+        return;
+    }
     // A sized provider is sent exactly as given: the server library neither compresses it nor splits it.
     res.set_content_provider(body->size(), reply.contentType,
                              [body, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

@@ -46,7 +46,10 @@ struct ScriptedReply {
     bool drop = false;      // the connection is closed without a byte of reply
     bool gzip = false;      // the body goes out gzip-compressed with "Content-Encoding: gzip"
     bool chunked = false;   // chunked transfer coding instead of Content-Length
-    // Announce the whole length, send only this many bytes of the (possibly compressed) body, close.
+    // Neither Content-Length nor chunks: the body ends where the connection closes, as older servers send.
+    bool closeDelimited = false;
+    // Send only this many bytes of the (possibly compressed) body, then close: the whole length announced,
+    // or, close-delimited, nothing to tell the cut from the end (a server that died in the middle of it).
     std::optional<std::size_t> truncateAfter;
     // A body made while it is sent, in place of `body`, so that the server never holds it whole: the parts in
     // order (deep nesting, a huge text, a bomb that unpacks to gigabytes, a reply that never ends). Sent
@@ -153,8 +156,8 @@ std::optional<std::string> microblogAppKeyFromSettings(const std::string& settin
 
 // Loads a scripting file: a JSON array of objects, each with "path" and the reply's fields ("status",
 // "contentType", "body" or "bodyFile" (relative to the scripting file) or "generate" (an array of {"text",
-// "times"}), "headers" (object), "delay", "hold", "drop", "gzip", "chunked", "truncateAfter") and "repeat"
-// (true: every request, as setReply; else once).
+// "times"}), "headers" (object), "delay", "hold", "drop", "gzip", "chunked", "closeDelimited",
+// "truncateAfter") and "repeat" (true: every request, as setReply; else once).
 bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* error = nullptr);
 
 }  // namespace demo

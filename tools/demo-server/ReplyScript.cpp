@@ -80,6 +80,7 @@ bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* 
         reply.drop = item["drop"].boolean().value_or(false);
         reply.gzip = item["gzip"].boolean().value_or(false);
         reply.chunked = item["chunked"].boolean().value_or(false);
+        reply.closeDelimited = item["closeDelimited"].boolean().value_or(false);
         reply.pass = item["pass"].boolean().value_or(false);
         if (const auto truncate = item["truncateAfter"].integer(); truncate && *truncate >= 0) {
             reply.truncateAfter = static_cast<std::size_t>(*truncate);

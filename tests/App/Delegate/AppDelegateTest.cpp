@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,48 @@ TEST_F(AppDelegateTest, FreshInstallShowsTheIntroductionAndBuildsTheMainViewOnly
     EXPECT_TRUE(testing_support::findWindowWith<HXIntroduceView>());
     advance(HXIntroduceView::kHideDuration + 0.1);
     EXPECT_FALSE(testing_support::findWindowWith<HXIntroduceView>());
+}
+
+TEST_F(AppDelegateTest, LaunchRemovesWhatUnfinishedWritesAndRecordingsLeftAndNothingElse) {
+    namespace fs = std::filesystem;
+    const fs::path root = home.path();
+    testing_support::TempDir outside;
+    auto put = [](const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "left";
+    };
+    // Left by a process killed in the middle: atomic writes, a recording and the take it was to become.
+    const std::vector<fs::path> leftovers = {
+        root / "Documents/DQ/.DQ.db.tmp-a1B2c3",
+        root / "Library/Preferences/.defaults.plist.tmp-ZZZZZZ",
+        root / "Documents/DQ/DQ_Record/.0cc175b9c0f1b6a831c399e269772661.take",
+        root / "Documents/DQ/DQ_Record/..0cc175b9c0f1b6a831c399e269772661.take.recording",
+        root / "tmp/.voice.recording",
+    };
+    // Look-alikes, the files themselves, and what lies beyond a link: all stay.
+    const std::vector<fs::path> others = {
+        root / "Documents/DQ/DQ_Record/0cc175b9c0f1b6a831c399e269772661",
+        root / "Documents/notes.tmp-abcdef",
+        root / "Documents/.notes.tmp-abc",
+        root / "Documents/.notes.tmp-abc-de",
+        root / "Documents/voice.take",
+        root / "Documents/.take",
+        root / "Documents/voice.recording",
+        root / "Documents/.recording",
+        root / "Library/Caches/.hidden",
+        fs::path(outside.path()) / ".far.tmp-abcdef",
+    };
+    for (const auto& file : leftovers) put(file);
+    for (const auto& file : others) put(file);
+    fs::create_directories(root / "Documents/.folder.tmp-abcdef");
+    fs::create_directory_symlink(outside.path(), root / "Documents/outside");
+    fs::create_symlink(fs::path(outside.path()) / ".far.tmp-abcdef", root / "Documents/.link.tmp-abcdef");
+
+    launch();
+    for (const auto& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : others) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::is_directory(root / "Documents/.folder.tmp-abcdef"));
+    EXPECT_TRUE(fs::is_symlink(root / "Documents/.link.tmp-abcdef"));
 }
 
 TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {

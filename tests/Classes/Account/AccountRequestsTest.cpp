@@ -311,7 +311,7 @@ TEST_F(AccountRequestsTest, AnOlderLoginEndingLateLeavesTheNewerOneRegistered) {
 // A profile fetch or an avatar upload sent for one user, answered after he logged out and another logged in:
 // the answer is dropped, and the second user's record and archive stay his.
 TEST_F(AccountRequestsTest, AnAnswerForAUserWhoLoggedOutIsNotAppliedToTheNext) {
-    enum class Request { ProfileFetch, AvatarUpload };
+    enum class Request { ProfileFetch, AvatarUpload, ProfileUpdate };
     struct Case {
         const char* what;
         Request request;
@@ -320,6 +320,7 @@ TEST_F(AccountRequestsTest, AnAnswerForAUserWhoLoggedOutIsNotAppliedToTheNext) {
     const Case cases[] = {
         {"profile fetch", Request::ProfileFetch, "mavelotte/getUser.json"},
         {"avatar upload", Request::AvatarUpload, "mavelotte/userpic.json"},
+        {"profile update", Request::ProfileUpdate, "mavelotte/updateUser.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,10 +330,14 @@ TEST_F(AccountRequestsTest, AnAnswerForAUserWhoLoggedOutIsNotAppliedToTheNext) {
         held.holdUntil = c.path;
         held.pass = true;
         server->pushReply(c.path, held);
+        auto edited = std::make_shared<User>();
+        edited->setUserName("第一位的新名字");
         if (c.request == Request::ProfileFetch)
             UserManager::shareManager()->getUserInfoFromNet();
-        else
+        else if (c.request == Request::AvatarUpload)
             UserManager::shareManager()->uploadAvatar(solidPicture(8, 8));
+        else
+            UserManager::shareManager()->uploadUserInfo(edited);
         ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount(c.path) == 1; }));
 
         UserManager::shareManager()->loginOut();
@@ -342,6 +347,7 @@ TEST_F(AccountRequestsTest, AnAnswerForAUserWhoLoggedOutIsNotAppliedToTheNext) {
             ns::testing::runUntilIdle();
             return !CoreDunMar::sharedCore()->requestForKey(RequestKeyGetUserInfo) &&
                    !CoreDunMar::sharedCore()->requestForKey(RequestKeyUplodaAvartar) &&
+                   !CoreDunMar::sharedCore()->requestForKey(RequestKeyUploadInfo) &&
                    server->heldCount(c.path) == 0;
         }));
         ns::testing::runUntilIdle();
@@ -349,6 +355,8 @@ TEST_F(AccountRequestsTest, AnAnswerForAUserWhoLoggedOutIsNotAppliedToTheNext) {
         const auto user = UserManager::shareManager()->user();
         EXPECT_EQ(user->userId(), "10002");
         EXPECT_EQ(user->avatar(), "http://old/second.png");
+        EXPECT_NE(user->userName(), edited->userName())
+            << "the first user's edit is not merged into the second";
         EXPECT_EQ(countOf(UserManagerDidGetUserInfoSuccess) + countOf(UserManagerDidGetUserInfoFailed), 0u);
         EXPECT_TRUE(lastFields("mavelotte/updatepic.json").empty()) << "no address bound to the second user";
         EXPECT_TRUE(toasts().empty());
@@ -357,6 +365,7 @@ TEST_F(AccountRequestsTest, AnAnswerForAUserWhoLoggedOutIsNotAppliedToTheNext) {
         restarted->loadUserData();
         EXPECT_EQ(restarted->user()->userId(), "10002");
         EXPECT_EQ(restarted->user()->avatar(), "http://old/second.png");
+        EXPECT_NE(restarted->user()->userName(), edited->userName());
     }
 }
 

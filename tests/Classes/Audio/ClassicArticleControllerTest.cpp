@@ -11,6 +11,8 @@
 #include "../Content/BrowserFixture.h"
 #include "Audio/ClassicArticleController.h"
 #include "Content/WeiboShortLink.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/RunLoop.h"
 #include "Media/MediaTesting.h"
 #include "Model/AbstractSelectAction.h"
 #include "Model/Track.h"
@@ -114,6 +116,10 @@ protected:
         ui::testing::touchUp(point);
     }
     std::shared_ptr<NewsManager> news() { return newsManagerOf(*CoreDunMar::sharedCore()); }
+    static std::string bytesOf(const std::string& path) {
+        const auto data = ns::dataWithContentsOfFile(path);
+        return data ? std::string(data->begin(), data->end()) : std::string();
+    }
     bool ownRecordingSaved(const AbstractPtr& item) { return news()->isRecordAbstractSaved(item, 1); }
 
     media::testing::MediaSettings settings;
@@ -249,29 +255,97 @@ TEST_F(ClassicArticleControllerTest, ALongPressRecordsWithTheLevelRingAndKeepsOn
     EXPECT_FALSE(reader->recordView()->isHidden());
 }
 
-TEST_F(ClassicArticleControllerTest, CancelThrowsAwayOnlyARecordingStillRunning) {
+TEST_F(ClassicArticleControllerTest, CancelThrowsAwayOnlyTheReadingInProgress) {
+    auto reader = openLoaded(0);
+    const std::string path = *reader->recordPath();
+    auto recoder = RecoderController::defaultRecoder();
+    // "取消" while the press still holds the recording, `seconds` into it.
+    auto cancelWhileHeld = [&](double seconds) {
+        reader->showRecordView();
+        const ui::Point point = ui::testing::screenPointOfView(*reader->recordBtn());
+        ui::testing::touchDown(point);
+        ui::testing::passTime(0.5 + seconds);
+        ASSERT_TRUE(recoder->isRecoding());
+        reader->cancelRecord();
+        EXPECT_FALSE(recoder->isRecoding());
+        EXPECT_TRUE(reader->recordView()->isHidden());
+        ui::testing::touchUp(point);
+        runUntilIdle();
+    };
+
+    // Nothing kept before: a cancelled reading leaves neither file nor row.
+    cancelWhileHeld(2.0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(ownRecordingSaved(essays[0]));
+
+    reader->showRecordView();
+    record(*reader, 1.5);
+    ASSERT_TRUE(spinUntil([&] { return ownRecordingSaved(essays[0]); }));
+    const std::string kept = bytesOf(path);
+    ASSERT_FALSE(kept.empty());
+    reader->cancelRecord();
+    EXPECT_TRUE(reader->recordView()->isHidden());
+    EXPECT_EQ(bytesOf(path), kept) << "a finished recording stays";
+
+    // Cancelled within its first second or after it, the new reading goes and the kept one stays as it was.
+    for (const double seconds : {0.5, 2.0}) {
+        SCOPED_TRACE(seconds);
+        cancelWhileHeld(seconds);
+        EXPECT_EQ(bytesOf(path), kept);
+        EXPECT_TRUE(ownRecordingSaved(essays[0]));
+        EXPECT_EQ(news()->getRecordAbstractsWithTypeFromDB(1)->size(), 1u);
+    }
+}
+
+TEST_F(ClassicArticleControllerTest, ThePlayRingShowsOnlyAReadingTheRecorderKept) {
     auto reader = openLoaded(0);
     reader->showRecordView();
     const std::string path = *reader->recordPath();
-    record(*reader, 1.5);
-    ASSERT_TRUE(spinUntil([&] { return ownRecordingSaved(essays[0]); }));
-    reader->cancelRecord();
-    EXPECT_TRUE(reader->recordView()->isHidden());
-    EXPECT_TRUE(std::filesystem::exists(path)) << "a finished recording stays";
-    EXPECT_TRUE(ownRecordingSaved(essays[0]));
-
-    // Cancelled while the press still holds it: the recording, its row and its file go.
-    reader->showRecordView();
+    // A press of 1.2 s while the page behind still scrolls: the recorder's keeping at its first second waits
+    // with the run loop's default mode, so the release ends a reading it did not keep.
     const ui::Point point = ui::testing::screenPointOfView(*reader->recordBtn());
     ui::testing::touchDown(point);
-    ui::testing::passTime(2.0);
+    ui::testing::passTime(0.5);
     ASSERT_TRUE(RecoderController::defaultRecoder()->isRecoding());
-    reader->cancelRecord();
-    EXPECT_FALSE(RecoderController::defaultRecoder()->isRecoding());
-    EXPECT_TRUE(reader->recordView()->isHidden());
+    ns::RunLoop::main().enterTrackingMode();
+    ui::testing::passTime(1.2);
     ui::testing::touchUp(point);
+    ns::RunLoop::main().leaveTrackingMode();
+    runUntilIdle();
+    EXPECT_FALSE(RecoderController::defaultRecoder()->lastRecordingKept());
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(spinUntil([&] { return !ownRecordingSaved(essays[0]); }));
+    EXPECT_TRUE(reader->audioPlayBtn()->isHidden()) << "no ring for a reading that is not there";
+    EXPECT_TRUE(reader->doneBtn()->isHidden());
+    EXPECT_EQ(toasts(), (std::vector<std::string>{kClassicArticleTooShortText}));
+
+    // The same press with the recorder's clock running keeps it and shows it.
+    record(*reader, 1.2);
+    EXPECT_TRUE(RecoderController::defaultRecoder()->lastRecordingKept());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(reader->audioPlayBtn()->isHidden());
+    EXPECT_EQ(reader->timeLabel()->text(), "1  \"");
+}
+
+TEST_F(ClassicArticleControllerTest, TheBarsDownloadButtonKeepsTheCurrentEssaysAudio) {
+    auto reader = openLoaded(0);
+    advance(0.6);
+    ASSERT_EQ(bar()->downloadBtn()->superview(), bar()->view());
+    auto news = this->news();
+    auto downloaded = [&](int index) {
+        return NewsManager::isRemoteRecordFileExist(essays[index]->playURL()) &&
+               news->isRemoteRecordAbstractExis(essays[index]);
+    };
+    ui::testing::tap(bar()->downloadBtn());
+    ASSERT_TRUE(spinUntil([&] { return downloaded(0); }));
+    EXPECT_EQ(*ns::dataWithContentsOfFile(*NewsManager::remoteRecordPathForKey(essays[0]->playURL())),
+              *ns::dataWithContentsOfFile(std::string(DQ_DEMO_MEDIA_DIR) + "/media/essay/essay-1.mp3"));
+
+    // After the next track the button keeps the essay now read.
+    bar()->playNextTrack();
+    EXPECT_TRUE(waitForEssayPage(*reader, "/pages/essay/2.html"));
+    ui::testing::tap(bar()->downloadBtn());
+    ASSERT_TRUE(spinUntil([&] { return downloaded(1); }));
+    EXPECT_FALSE(downloaded(2));
 }
 
 TEST_F(ClassicArticleControllerTest, SharesWithTheShortLinksOfTheAudioAndThePageAskedOnEveryShare) {

@@ -329,7 +329,8 @@ TEST_F(DialogueScreenTest, DownloadedLinesPlayFromTheirFilesWithoutAStudyLog) {
     local->stopPlayer();
     NewsManager::deleteRemoteRecordFile(line->playURL());
     press(screen->continuePlayBtn());
-    EXPECT_FALSE(screen->continuePlayBtn()->isSelected());
+    // One pass per line that cannot play.
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return !screen->continuePlayBtn()->isSelected(); }));
     EXPECT_EQ(screen->selectedIndex(), 1);
     EXPECT_TRUE(screen->contentTableView()->isUserInteractionEnabled());
     EXPECT_FALSE(local->isPlaying());
@@ -348,15 +349,14 @@ TEST_F(DialogueScreenTest, RecordingIsKeptAfterOneSecondAndPlaysBackOnTheAvatar)
     EXPECT_FALSE(row(0)->recordAudioButton()->isHidden());
 
     auto news = newsManagerOf(*CoreDunMar::sharedCore());
-    advance(0.9);
-    EXPECT_FALSE(news->isRecordAbstractSaved(line, 1));
-    advance(0.2);
-    EXPECT_TRUE(news->isRecordAbstractSaved(line, 1)) << "kept at 1.0 s";
+    advance(1.1);
+    EXPECT_FALSE(news->isRecordAbstractSaved(line, 1)) << "kept at 1.0 s, registered once complete";
 
     // Stopped after 2 s: the record button rests without its "完成" text, which never comes.
     advance(0.9);
     press(row(0)->recordButton());
     EXPECT_FALSE(recoder->isRecoding());
+    EXPECT_TRUE(news->isRecordAbstractSaved(line, 1));
     EXPECT_EQ(row(0)->recordButton()->imageName(), "dialogue_record");
     advance(3);
     EXPECT_FALSE(row(0)->recordButton()->doneText());
@@ -488,7 +488,8 @@ TEST_F(DialogueScreenTest, OddLinesLeaveTheScreenUsable) {
     screen->contentTableView()->reloadData();
     EXPECT_FALSE(row(3)->recordAudioButton()->isHidden());
     press(row(3)->recordAudioButton());
-    EXPECT_FALSE(RecoderController::defaultRecoder()->isPlaying());
+    // What the file holds is found out on the player's thread.
+    EXPECT_TRUE(ns::testing::spinUntil([] { return !RecoderController::defaultRecoder()->isPlaying(); }));
     EXPECT_EQ(row(3)->recordAudioButton()->imageName(), "dialogue_play");
     press(screen->continuePlayBtn());
     ASSERT_TRUE(playUntil([&] { return !screen->continuePlayBtn()->isSelected(); }, 15));

@@ -79,13 +79,19 @@ TEST_F(LocalAudioPlayerTest, AnotherFileStopsTheFirstAndStartsFromItsBeginning) 
     EXPECT_EQ(screen->button->imageName(), "dialogue_pause");
 }
 
-TEST_F(LocalAudioPlayerTest, FileThatCannotBeOpenedReportsAnUnsuccessfulEndAndKeepsTheButtonReady) {
+// Reported on a later pass, never inside the call that started it: continuous play over a run of such files
+// then moves on one pass per file instead of one nested call per file.
+TEST_F(LocalAudioPlayerTest,
+       FileThatCannotBeOpenedReportsAnUnsuccessfulEndOnALaterPassAndKeepsTheButtonReady) {
     for (const std::string& path : {home.file("missing.mp3"), home.file("words.mp3")}) {
         if (path.ends_with("words.mp3")) std::ofstream(path) << "not sound";
         screen->ends.clear();
         screen->button->imageStop();
         screen->button->setProgress(0.4f);
         player->startPlayerWithFilePath(path);
+        EXPECT_TRUE(screen->ends.empty()) << path;
+        // A missing file is refused at once; what a file holds is read on the player's thread.
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return !screen->ends.empty(); })) << path;
         EXPECT_FALSE(player->isPlaying()) << path;
         EXPECT_EQ(screen->button->imageName(), "dialogue_play") << path;
         EXPECT_EQ(screen->button->progress(), 0.0f) << path;

@@ -243,7 +243,8 @@ TEST_F(MyRecordListTest, RecordingsThatAreNotSoundOrAreGoneLeaveTheListUsable) {
             ns::testing::advance(1.5);
             EXPECT_FALSE(recoder->isPlaying()) << "reset at its end";
         } else {
-            EXPECT_FALSE(recoder->isPlaying()) << title;
+            // A file that is there but not sound is found out on the player's thread.
+            EXPECT_TRUE(ns::testing::spinUntil([&] { return !recoder->isPlaying(); })) << title;
         }
         EXPECT_EQ(button(row)->imageName(), "dialogue_play") << title;
         EXPECT_EQ(button(row)->progress(), 0.0f) << title;

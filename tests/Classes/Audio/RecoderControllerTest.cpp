@@ -1,6 +1,7 @@
 // The voice recorder: the level reported from a scripted input, the own recording kept at 1.0 s and not
 // before, the self-stop at 30 s that a later recording never inherits, the earlier recording left intact by
-// one that is not kept, and the own playback on a round play button.
+// one that is not kept or not complete (an encoding error, the platform ending it), and the own playback on a
+// round play button.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "Audio/RecoderController.h"
 #include "AudioTestSupport.h"
 #include "Media/AudioSession.h"
+#include "Media/MediaTesting.h"
+#include "Media/Recorder.h"
 #include "Model/NewsManager.h"
 #include "Model/RecordAbstract.h"
 
@@ -48,6 +51,9 @@ struct RecordingScreen : RecoderDelegate {
     }
     void audioPlayerDecodeErrorDidOccur(RecoderController&, const ns::Error&) override {
         events.push_back("decode error");
+    }
+    void audioRecorderEncodeErrorDidOccur(RecoderController&, const ns::Error&) override {
+        events.push_back("encode error");
     }
 };
 
@@ -127,12 +133,14 @@ TEST_F(RecoderControllerTest, KeptAtOneSecondStoppedByItselfAtThirty) {
     EXPECT_EQ(screen->abstractsAsked, 0);
     advance(0.1);
     EXPECT_EQ(screen->abstractsAsked, 1);
-    EXPECT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5));
     advance(28.9);
     EXPECT_TRUE(recoder->isRecoding());
+    EXPECT_FALSE(rowSaved()) << "registered once the recording is complete";
     advance(0.1);
     EXPECT_FALSE(recoder->isRecoding());
     EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES", "finished YES"}));
+    EXPECT_TRUE(recoder->lastRecordingKept());
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5));
     EXPECT_TRUE(std::filesystem::exists(*screen->path));
     EXPECT_FALSE(recoder->deleteRecording()) << "no recorder after the stop";
     EXPECT_TRUE(std::filesystem::exists(*screen->path));
@@ -176,8 +184,88 @@ TEST_F(RecoderControllerTest, EarlierRecordingStaysUntilANewOneIsKept) {
     recoder->stopRecoder();
     EXPECT_NE(contents(*screen->path), earlier);
     EXPECT_GT(contents(*screen->path).size(), earlier.size());
-    for (const auto& entry : std::filesystem::directory_iterator(home.path()))
-        EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(RecoderController::isPendingRecordingName(name) || media::isRecordingTemporaryName(name))
+            << name;
+    }
+}
+
+TEST_F(RecoderControllerTest, AnEncodingErrorAfterTheFirstSecondKeepsTheEarlierRecordingAndItsRow) {
+    // The first recording fails after its first second: neither file nor row, nothing half-written.
+    recoder->startRecoderWithInfo();
+    advance(1.5);
+    media::testing::failNextRecordingEncodes(1);
+    advance(0.1);
+    EXPECT_FALSE(recoder->isRecoding());
+    EXPECT_FALSE(recoder->audioRecorder()) << "the recorder was reset";
+    EXPECT_EQ(recoder->pitch(), 0.0f);
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES", "encode error"}));
+    EXPECT_FALSE(recoder->lastRecordingKept());
+    EXPECT_FALSE(std::filesystem::exists(*screen->path));
+    EXPECT_FALSE(rowSaved());
+    advance(30);
+    EXPECT_EQ(screen->events.size(), 2u) << "no finish call, and the self-stop went with the reset";
+
+    // A recording that is kept and complete.
+    recoder->startRecoderWithInfo();
+    advance(1.5);
+    recoder->stopRecoder();
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5));
+    const std::string earlier = contents(*screen->path);
+    ASSERT_FALSE(earlier.empty());
+
+    // The next one is kept at 1.0 s, yet the earlier file and row stay until it is complete: a process that
+    // ends here leaves the earlier recording, and only temporary files the launch recognises.
+    screen->events.clear();
+    recoder->startRecoderWithInfo();
+    advance(1.5);
+    EXPECT_EQ(contents(*screen->path), earlier);
+    EXPECT_TRUE(rowSaved());
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() || entry.path() == *screen->path) continue;
+        EXPECT_TRUE(RecoderController::isPendingRecordingName(name) || media::isRecordingTemporaryName(name))
+            << name;
+    }
+    // Then it fails: the earlier recording and its row are what is left.
+    media::testing::failNextRecordingEncodes(1);
+    advance(0.1);
+    EXPECT_FALSE(recoder->isRecoding());
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES", "encode error"}));
+    EXPECT_FALSE(recoder->lastRecordingKept());
+    EXPECT_EQ(contents(*screen->path), earlier);
+    EXPECT_TRUE(rowSaved());
+    EXPECT_EQ(news()->getRecordAbstractsWithTypeFromDB(1)->size(), 1u);
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+        if (entry.is_directory()) continue;
+        EXPECT_EQ(entry.path(), *screen->path) << "nothing else left";
+    }
+}
+
+TEST_F(RecoderControllerTest, ThePlatformEndingARecordingResetsTheRecorderQuietly) {
+    struct Case {
+        double seconds;
+        bool kept;
+    };
+    for (const Case c : {Case{0.5, false}, Case{1.5, true}}) {
+        SCOPED_TRACE(c.seconds);
+        screen->events.clear();
+        recoder->startRecoderWithInfo();
+        advance(c.seconds);
+        // The platform's recorder stops on its own and says so; the screen is not told.
+        ASSERT_TRUE(recoder->audioRecorder());
+        recoder->audioRecorder()->stop();
+        ns::testing::runUntilIdle();
+        EXPECT_FALSE(recoder->isRecoding());
+        EXPECT_FALSE(recoder->audioRecorder());
+        EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES"}));
+        EXPECT_EQ(recoder->lastRecordingKept(), c.kept);
+        EXPECT_EQ(std::filesystem::exists(*screen->path), c.kept);
+        EXPECT_EQ(ns::testing::spinUntil([&] { return rowSaved(); }, c.kept ? 5 : 0.2), c.kept);
+        advance(30);
+        EXPECT_EQ(screen->events.size(), 1u) << "the save and self-stop went with the reset";
+    }
 }
 
 TEST_F(RecoderControllerTest, StaleSaveAndSelfStopNeverReachALaterRecording) {

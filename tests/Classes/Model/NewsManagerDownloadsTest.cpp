@@ -133,6 +133,11 @@ TEST_F(NewsManagerDownloadsTest, AFailedSongDownloadKeepsNothingAndMayBeTriedAga
     };
     demo::ScriptedReply truncated = withBody(200, "audio/mpeg", audio);
     truncated.truncateAfter = audio.size() / 2;
+    // Without a length the cut looks like the end of the body: only the audio tells.
+    demo::ScriptedReply cutWithoutLength = truncated;
+    cutWithoutLength.closeDelimited = true;
+    demo::ScriptedReply nearlyWholeWithoutLength = cutWithoutLength;
+    nearlyWholeWithoutLength.truncateAfter = audio.size() * 9 / 10;
     struct Case {
         std::string name;
         demo::ScriptedReply reply;
@@ -142,6 +147,8 @@ TEST_F(NewsManagerDownloadsTest, AFailedSongDownloadKeepsNothingAndMayBeTriedAga
         {"server error with audio bytes", withBody(500, "audio/mpeg", audio)},
         {"cut connection", droppedReply()},
         {"cut short", truncated},
+        {"cut short without a length", cutWithoutLength},
+        {"cut near its end without a length", nearlyWholeWithoutLength},
         {"HTML instead of audio",
          reply(200, "text/html; charset=utf-8", "<!DOCTYPE html><html>portal</html>")},
         {"HTML labelled as audio", reply(200, "audio/mpeg", "\n  <html><body>sign in</body></html>")},
@@ -174,6 +181,52 @@ TEST_F(NewsManagerDownloadsTest, AFailedSongDownloadKeepsNothingAndMayBeTriedAga
         EXPECT_EQ(countRows(kMusicTableName), 1);
         manager->deleteMusicAbstract(item);
     }
+}
+
+TEST_F(NewsManagerDownloadsTest, AWholeReplyWithoutALengthIsKept) {
+    const auto item = song("4007", "media/music/song-4.mp3");
+    const auto line = dialogueLine("403", "media/dialogue/line-7.mp3");
+    for (const auto& [path, expected] :
+         {std::pair{"media/music/song-4.mp3", mediaBytes("media/music/song-4.mp3")},
+          std::pair{"media/dialogue/line-7.mp3", mediaBytes("media/dialogue/line-7.mp3")}}) {
+        ASSERT_FALSE(expected.empty());
+        demo::ScriptedReply whole = reply(200, "audio/mpeg", std::string(expected.begin(), expected.end()));
+        whole.closeDelimited = true;
+        server->setReply(path, whole);
+    }
+    manager->downloadMusicAbstract(item);
+    waitForFinish(item->playURL());
+    EXPECT_EQ(ns::dataWithContentsOfFile(*MusicDownloadTasks::musicPathForKey(item->playURL())),
+              std::optional(mediaBytes("media/music/song-4.mp3")));
+    EXPECT_EQ(countRows(kMusicTableName), 1);
+
+    clearTips();
+    manager->downLoadDialogue(line);
+    waitForFinish(line->playURL());
+    EXPECT_EQ(ns::dataWithContentsOfFile(*NewsManager::remoteRecordPathForKey(line->playURL())),
+              std::optional(mediaBytes("media/dialogue/line-7.mp3")));
+    EXPECT_EQ(countRows(kDialogueDownLoadTableName), 1);
+}
+
+TEST_F(NewsManagerDownloadsTest, ADialogueLineCutShortWithoutALengthIsNotKept) {
+    const auto line = dialogueLine("404", "media/dialogue/line-8.mp3");
+    const ns::Data audio = mediaBytes("media/dialogue/line-8.mp3");
+    demo::ScriptedReply cut = reply(200, "audio/mpeg", std::string(audio.begin(), audio.end()));
+    cut.closeDelimited = true;
+    cut.truncateAfter = audio.size() / 2;
+    server->setReply("media/dialogue/line-8.mp3", cut);
+    manager->downLoadDialogue(line);
+    waitUntilEnded(line->playURL());
+    EXPECT_TRUE(tips().empty());
+    EXPECT_FALSE(NewsManager::isRemoteRecordFileExist(line->playURL()));
+    EXPECT_EQ(countRows(kDialogueDownLoadTableName), 0);
+
+    // Not taken for downloaded: the next tap fetches it again.
+    server->clearReplies();
+    manager->downLoadDialogue(line);
+    waitForFinish(line->playURL());
+    EXPECT_EQ(ns::dataWithContentsOfFile(*NewsManager::remoteRecordPathForKey(line->playURL())),
+              std::optional(audio));
 }
 
 TEST_F(NewsManagerDownloadsTest, QuickTapsStartOneDownload) {

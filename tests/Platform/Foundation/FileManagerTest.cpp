@@ -45,6 +45,19 @@ TEST_F(FileManagerTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(readText(target), "new");
 }
 
+TEST(AtomicWriteTemporaryName, IsTheHiddenTargetNameWithTheMarkAndSixLettersOnly) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    for (const Case& c :
+         {Case{".record.plist.tmp-a1B2c3", true}, Case{".x.tmp-ZZZZZZ", true}, Case{".tmp-a1B2c3", false},
+          Case{"record.plist.tmp-a1B2c3", false}, Case{".record.plist.tmp-a1B2c", false},
+          Case{".record.plist.tmp-a1B2c3d", false}, Case{".record.plist.tmp-a1-2c3", false},
+          Case{".record.plist", false}, Case{"", false}})
+        EXPECT_EQ(ns::isAtomicWriteTemporaryName(c.name), c.temporary) << c.name;
+}
+
 TEST_F(FileManagerTest, WritesThatCannotHappenFailWithoutSideEffects) {
     ASSERT_TRUE(ns::writeToFile(std::string_view("a file"), path("plain")));
     ns::Error error;

@@ -1,9 +1,13 @@
+#include <unistd.h>
+
+#include <utility>
 #include <vector>
 
 #include "Foundation/NotificationCenter.h"
 #include "Media/AudioDecoder.h"
 #include "Media/FilePlayer.h"
 #include "Media/PlaybackEngine.h"
+#include "Media/StreamPlayer.h"
 #include "MediaTestSupport.h"
 
 namespace {
@@ -12,13 +16,17 @@ using mediatest::fixture;
 
 struct Heard : media::FilePlayerDelegate {
     std::vector<std::string> events;
+    double finishedAt = 0;  // on the clock
     void audioPlayerDidFinishPlaying(media::FilePlayer& player, bool successfully) override {
         events.push_back(std::string("finished ") + (successfully ? "YES" : "NO") +
                          (player.isPlaying() ? " playing" : ""));
+        finishedAt = ns::currentClock().now();
     }
     void audioPlayerDecodeErrorDidOccur(media::FilePlayer&, const ns::Error& error) override {
         events.push_back("decode error " + error.domain());
+        lastError = error;
     }
+    ns::Error lastError;
     void audioPlayerEndInterruption(media::FilePlayer&) override { events.push_back("end interruption"); }
 };
 
@@ -31,6 +39,8 @@ TEST_F(FilePlayerTest, PlaysOnTheClockAndFinishesOnceWithYes) {
     player->setDelegate(heard);
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(player->currentTime(), 0);
+    // Opened on the player's thread: the duration comes a few passes later.
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return player->duration() > 0; }));
     EXPECT_NEAR(player->duration(), 3.0, 0.06);
     EXPECT_EQ(player->numberOfLoops(), 0);
 
@@ -56,16 +66,97 @@ TEST_F(FilePlayerTest, PlaysOnTheClockAndFinishesOnceWithYes) {
     EXPECT_EQ(heard->events.size(), 1u);
 }
 
-TEST_F(FilePlayerTest, RefusesMissingUnreadableAndNonAudioFiles) {
-    mediatest::writeFile(home.file("notes.mp3"), "these are words, not sound");
+TEST_F(FilePlayerTest, RefusesMissingAndUnreadableFilesAndReportsNonAudioOnALaterPass) {
     std::filesystem::create_directories(home.file("folder.mp3"));
+    mediatest::writeFile(home.file("locked.mp3"), mediatest::readFile(fixture("tone-1s.mp3")));
+    std::filesystem::permissions(home.file("locked.mp3"), std::filesystem::perms::none);
+    const bool runsAsRoot = ::geteuid() == 0;  // reads whatever the permissions say
     for (const std::string& path :
-         {home.file("missing.mp3"), home.file("notes.mp3"), home.file("folder.mp3")}) {
+         {home.file("missing.mp3"), home.file("folder.mp3"), home.file("locked.mp3")}) {
+        if (runsAsRoot && path.ends_with("locked.mp3")) {
+            continue;
+        }
         SCOPED_TRACE(path);
         ns::Error error;
         EXPECT_FALSE(media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(path), &error));
         EXPECT_EQ(error.domain(), media::NSOSStatusErrorDomain);
+        EXPECT_EQ(error.code(), media::kAudioFileUnsupportedDataFormatError);
     }
+    // Whether a file holds sound is found out by reading it, which the player's thread does.
+    mediatest::writeFile(home.file("notes.mp3"), "these are words, not sound");
+    auto player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(home.file("notes.mp3")));
+    ASSERT_TRUE(player);
+    auto heard = std::make_shared<Heard>();
+    player->setDelegate(heard);
+    player->play();
+    EXPECT_TRUE(heard->events.empty());
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return !heard->events.empty(); }));
+    EXPECT_EQ(heard->events, (std::vector<std::string>{"decode error NSOSStatusErrorDomain"}));
+    EXPECT_EQ(heard->lastError.code(), media::kAudioFileUnsupportedDataFormatError);
+    EXPECT_FALSE(player->isPlaying());
+}
+
+// Two files joined, the second half another layout or rate: played through to a clean end, in the time its
+// sound lasts.
+TEST_F(FilePlayerTest, PlaysAStreamWhoseLayoutOrRateChangesForTheTimeItsSoundLasts) {
+    const auto secondsOf = [](const std::string& name) {
+        auto decoder = media::detail::AudioDecoder::open(fixture(name), nullptr);
+        std::vector<std::int16_t> out;
+        std::size_t frames = 0;
+        while (decoder && decoder->read(out, 4096) == media::detail::AudioDecoder::Status::Ok) {
+            frames += out.size() / media::detail::kChannels;
+            out.clear();
+        }
+        return static_cast<double>(frames) / media::detail::kSampleRate;
+    };
+    const double stereo = secondsOf("joined-part-stereo.mp3");
+    for (const auto& [name, second] : {std::pair{"stereo-then-mono.mp3", "joined-part-mono.mp3"},
+                                       std::pair{"44k-then-22k.mp3", "joined-part-22k.mp3"}}) {
+        SCOPED_TRACE(name);
+        auto player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(fixture(name)));
+        ASSERT_TRUE(player);
+        auto heard = std::make_shared<Heard>();
+        player->setDelegate(heard);
+        player->play();
+        const double start = ns::currentClock().now();
+        ns::testing::advance(5);
+        EXPECT_EQ(heard->events, (std::vector<std::string>{"finished YES"}));
+        // Ticks come every 0.05 s.
+        EXPECT_NEAR(heard->finishedAt - start, stereo + secondsOf(second), 0.06);
+    }
+}
+
+// A WAV whose header claims far more than the file holds plays what it holds and then finishes, through
+// either player, like a cut MP3: nothing is left showing as playing.
+TEST_F(FilePlayerTest, AWavClaimingMoreThanItHoldsFinishes) {
+    std::string wav = mediatest::readFile(fixture("tone-1s.wav"));
+    const std::size_t data = wav.find("data");
+    ASSERT_NE(data, std::string::npos);
+    for (std::size_t at : {std::size_t{4}, data + 4}) {
+        wav.replace(at, 4, std::string("\xf0\xff\xff\x7f", 4));
+    }
+    mediatest::writeFile(home.file("lying.wav"), wav);
+    const ns::URL url = ns::URL::fileURLWithPath(home.file("lying.wav"));
+
+    auto player = media::FilePlayer::initWithContentsOfURL(url);
+    ASSERT_TRUE(player);
+    auto heard = std::make_shared<Heard>();
+    player->setDelegate(heard);
+    player->play();
+    ns::testing::advance(0.5);
+    EXPECT_TRUE(player->isPlaying());
+    ns::testing::advance(1.0);
+    EXPECT_EQ(heard->events, (std::vector<std::string>{"finished YES"}));
+
+    struct File : media::AudioFile {
+        explicit File(ns::URL address) : url(std::move(address)) {}
+        ns::URL audioFileURL() const override { return url; }
+        ns::URL url;
+    };
+    auto stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<File>(url));
+    stream->play();
+    EXPECT_TRUE(playUntil([&] { return stream->status() == media::StreamPlayerStatusFinished; }, 3));
+    EXPECT_EQ(stream->status(), media::StreamPlayerStatusFinished);
 }
 
 TEST_F(FilePlayerTest, InterruptionIsAnnouncedBeforeThePlayerPausesAndEndsWithItsDelegateCall) {
@@ -101,6 +192,7 @@ TEST_F(FilePlayerTest, DataCutShortReportsADecodeErrorOnce) {
     mediatest::writeFile(home.file("cut.m4a"), bytes.substr(0, bytes.size() * 2 / 3));
     auto player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(home.file("cut.m4a")));
     ASSERT_TRUE(player);  // the index is whole: it opens
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return player->duration() > 0; }));
     EXPECT_NEAR(player->duration(), 3.0, 0.1);
     auto heard = std::make_shared<Heard>();
     player->setDelegate(heard);

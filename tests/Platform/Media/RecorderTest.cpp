@@ -43,7 +43,8 @@ struct RecorderHeard : media::RecorderDelegate {
 
 double playedDuration(const std::string& path) {
     auto player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(path));
-    return player ? player->duration() : -1;
+    // Known once the player's thread opened the file.
+    return player && ns::testing::spinUntil([&] { return player->duration() > 0; }) ? player->duration() : -1;
 }
 
 class RecorderTest : public mediatest::MediaTest {};

@@ -275,6 +275,24 @@ TEST_F(DemoServerTest, ScriptedTransportFaults) {
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->body, chunked.body);
     EXPECT_FALSE(whole->has_header("Content-Length"));
+
+    // Close-delimited: the client cannot tell a body cut by a dying server from a whole one.
+    demo::ScriptedReply closing;
+    closing.body = std::string(100, 'y');
+    closing.closeDelimited = true;
+    server->pushReply("/closing", closing);
+    closing.truncateAfter = 10;
+    server->pushReply("/closing-cut", closing);
+    for (const auto& [path, expected] :
+         {std::pair{"/closing", std::string(100, 'y')}, std::pair{"/closing-cut", std::string(10, 'y')}}) {
+        SCOPED_TRACE(path);
+        auto reply = client->Get(path);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->body, expected);
+        EXPECT_FALSE(reply->has_header("Content-Length"));
+        EXPECT_FALSE(reply->has_header("Transfer-Encoding"));
+    }
 }
 
 TEST_F(DemoServerTest, HeldRepliesWaitForTheirGate) {
