@@ -11,11 +11,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Bundle.h"
+#include "Foundation/Clock.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/Object.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Sandbox.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -47,7 +48,7 @@ void startSignalThread() {
         int signal = 0;
         if (sigwait(&set, &signal) != 0) return;
         interrupted = true;
-        ns::RunLoop::main().post([] {
+        dispatch::Queue::main()->async([] {
             if (terminateOnSignal) ui::Application::sharedApplication().terminate();
         });
         // A second signal means the first did not get through: leave at once.
@@ -68,6 +69,17 @@ std::string absolute(const std::string& path) {
     fs::path full = fs::absolute(path, error);
     return error ? path : full.lexically_normal().string();
 }
+
+// The system clock moved to start at a fixed date: time runs as it does, from that date on.
+class ShiftedClock : public ns::Clock {
+public:
+    explicit ShiftedClock(double start) : offset_(start - system_.now()) {}
+    double now() const override { return system_.now() + offset_; }
+
+private:
+    ns::SystemClock system_;
+    double offset_;
+};
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "mavelotte: %s\n", message.c_str());
@@ -146,6 +158,7 @@ std::string chooseBundlePath(const HostOptions& options, const std::string& exec
 
 int runHost(const HostOptions& options, int argc, char** argv) {
     if (options.home) ns::setHomeDirectory(absolute(*options.home));
+    if (options.startDate) ns::setCurrentClock(std::make_shared<ShiftedClock>(*options.startDate));
 
     std::string bundle = chooseBundlePath(options, executablePath());
     std::error_code error;

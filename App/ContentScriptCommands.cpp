@@ -39,7 +39,14 @@ void registerContentScriptCommands() {
             const auto url =
                 base ? ns::URL::URLWithString(texts[0], *base) : ns::URL::URLWithString(texts[0]);
             if (!url) return "\"" + texts[0] + "\" is no address";
-            auto cell = visibleVideoRow(ui::Application::sharedApplication().keyWindow());
+            // The list may still be loading its rows.
+            std::shared_ptr<NewsCellVideo> cell;
+            host::runAppUntil(
+                [&] {
+                    return (cell = visibleVideoRow(ui::Application::sharedApplication().keyWindow())) !=
+                           nullptr;
+                },
+                10);
             if (!cell) return std::string("no video row shows its picture");
             auto list = std::dynamic_pointer_cast<NewsCellVideoDelegate>(cell->delegate());
             if (!list) return std::string("the video row's list plays no video");

@@ -21,7 +21,7 @@ std::optional<double> seconds(const std::string& text) {
 
 std::string hostUsage() {
     return "usage: mavelotte [--home DIR] [--settings FILE] [--bundle DIR] [--delegate CLASS]\n"
-           "                 [--script FILE [--out DIR]]\n"
+           "                 [--script FILE [--out DIR]] [--date SECONDS]\n"
            "                 [--exit-after-first-frame [--first-frame-shows TEXT] [--first-frame-timeout "
            "SECONDS]]\n"
            "\n"
@@ -32,6 +32,7 @@ std::string hostUsage() {
            "AppDelegate)\n"
            "  --script FILE        run a walk script against the app, then quit\n"
            "  --out DIR            where the walk writes its snapshots and index.html (default out/demo)\n"
+           "  --date SECONDS       the app's clock starts at this date (seconds since 1970) and runs on\n"
            "  --exit-after-first-frame  quit once the first frame is drawn (start-up timing)\n"
            "  --first-frame-shows TEXT  ... the first frame in which a visible view shows TEXT\n"
            "  --first-frame-timeout SECONDS  give up after this long (default 30)\n";
@@ -60,6 +61,12 @@ ParsedHostOptions parseHostOptions(const std::vector<std::string>& arguments) {
              return !value.empty();
          }},
         {"--delegate", text(options.delegateClass)},
+        {"--date",
+         [&](const std::string& value) {
+             auto parsed = seconds(value);
+             if (parsed) options.startDate = *parsed;
+             return parsed.has_value();
+         }},
         {"--first-frame-timeout",
          [&](const std::string& value) {
              auto parsed = seconds(value);

@@ -2,7 +2,7 @@
 // The command line of the app binary:
 //
 //     mavelotte [--home DIR] [--settings FILE] [--bundle DIR] [--delegate CLASS]
-//               [--script FILE [--out DIR]]
+//               [--script FILE [--out DIR]] [--date SECONDS]
 //               [--exit-after-first-frame [--first-frame-shows TEXT] [--first-frame-timeout SECONDS]]
 //
 // Every option also takes the form --name=value.
@@ -22,6 +22,9 @@ struct HostOptions {
     std::optional<std::string> bundle;    // else $DQ_BUNDLE, else the build's bundle beside the binary
     std::optional<std::string> script;    // a walk script to run instead of waiting for a signal
     std::string outputFolder = "out/demo";
+    // The date the app's clock starts at (seconds since 1970), running on in real time from there: the dates
+    // and times of day the screens show are the same run after run.
+    std::optional<double> startDate;
     // The registered class the app delegate is made from; none: the first of kDefaultDelegateClasses that is
     // registered.
     std::optional<std::string> delegateClass;

@@ -27,26 +27,35 @@ std::vector<std::string> galleryPictures(const std::string& folder) {
 
 namespace {
 
-// One snapshot with its number, name and view tree; `folder` is where its files lie, relative to the page.
-std::string figure(const WalkSnapshot& shot, const std::string& folder) {
+// One snapshot with its number, name and view tree, and the problems met on the way to it; `folder` is where
+// its files lie, relative to the page. A live picture (following the real clock) has the class "live".
+std::string figure(const WalkSnapshot& shot, const std::string& folder,
+                   const std::vector<ScriptProblem>& problems) {
     const std::string prefix = folder.empty() ? "" : folder + "/";
     std::string file = escapeHTML(prefix + shot.file);
     char number[16];
     std::snprintf(number, sizeof number, "%02d", shot.number);
-    std::string html = "<figure id=\"" + file + "\">\n<a href=\"" + file + "\"><img src=\"" + file +
-                       "\" alt=\"" + escapeHTML(shot.name) + "\"></a>\n<figcaption>" + number + " " +
-                       escapeHTML(shot.name);
+    std::string html = "<figure id=\"" + file + "\">\n<a href=\"" + file + "\"><img src=\"" + file + "\"" +
+                       (shot.live ? " class=\"live\"" : "") + " alt=\"" + escapeHTML(shot.name) +
+                       "\"></a>\n<figcaption>" + number + " " + escapeHTML(shot.name);
+    if (shot.live) html += " &middot; live";
     if (!shot.dumpFile.empty())
         html += " &middot; <a href=\"" + escapeHTML(prefix + shot.dumpFile) + "\">view tree</a>";
-    return html + "</figcaption>\n</figure>\n";
+    html += "</figcaption>\n";
+    std::string met;
+    for (const auto& problem : problems)
+        if (problem.snapshot == shot.number) met += "<li>" + escapeHTML(problem.description()) + "</li>\n";
+    if (!met.empty()) html += "<ul class=\"problems\">\n" + met + "</ul>\n";
+    return html + "</figure>\n";
 }
 
 }  // namespace
 
 std::string renderSnapshotSection(const std::string& heading, const std::string& folder,
-                                  const std::vector<WalkSnapshot>& snapshots) {
+                                  const std::vector<WalkSnapshot>& snapshots,
+                                  const std::vector<ScriptProblem>& problems) {
     std::string html = "<h2>" + escapeHTML(heading) + "</h2>\n<div class=\"shots\">\n";
-    for (const auto& shot : snapshots) html += figure(shot, folder);
+    for (const auto& shot : snapshots) html += figure(shot, folder, problems);
     return html + "</div>\n";
 }
 
@@ -72,6 +81,8 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
         ".shots { display: flex; flex-wrap: wrap; gap: 24px; }\n"
         "figure { margin: 0; background: #fff; padding: 8px; box-shadow: 0 1px 3px #aaa; }\n"
         "figure img { width: 320px; display: block; border: 1px solid #ccc; }\n"
+        "figure img.live { border-color: #39f; }\n"
+        "figure .problems { max-width: 320px; margin: 6px 0 0; padding-left: 18px; font-size: 13px; }\n"
         "figcaption { margin-top: 6px; font-size: 14px; }\n"
         ".problems li { color: #a00; }\n"
         ".gallery img { max-width: 100%; display: block; border: 1px solid #ccc; }\n"
@@ -79,7 +90,7 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
         "</style>\n</head>\n<body>\n<h1>mavelotte walk</h1>\n";
     if (snapshots.empty()) page += "<p>The walk took no snapshot.</p>\n";
     page += "<div class=\"shots\">\n";
-    for (const auto& shot : snapshots) page += figure(shot, "");
+    for (const auto& shot : snapshots) page += figure(shot, "", problems);
     page += "</div>\n";
     if (!galleries.empty()) {
         page += "<h2>Gallery</h2>\n<div class=\"gallery\">\n";

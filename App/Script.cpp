@@ -88,9 +88,11 @@ public:
         if (verb == "drag") return drag(command, error);
         if (verb == "swipe-back") return swipeBack(command, error);
         if (verb == "wait") return wait(command, error);
-        if (verb == "wait-for") return waitFor(command, error);
+        if (verb == "wait-for" || verb == "wait-gone") return waitFor(command, error);
         if (verb == "play") return play(command, error);
-        if (verb == "snapshot" || verb == "dump") return named(command, error);
+        if (verb == "snapshot") return snapshot(command, error);
+        if (verb == "dump") return named(command, error);
+        if (verb == "request") return request(command, error);
         if (verb == "type" || verb == "alert" || verb == "sheet" || verb == "link" || verb == "show")
             return texted(command, error);
         if (verb == "pick-image") return bare(command, error, ScriptCommand::Kind::PickImage);
@@ -125,6 +127,7 @@ private:
             if (argument(0).text.empty()) return fail(error, "tap needs a text to look for");
             command.kind = ScriptCommand::Kind::TapText;
             command.text = argument(0).text;
+            command.seconds = kDefaultTapTextSeconds;
             return command;
         }
         auto values = numbers(0);
@@ -135,9 +138,21 @@ private:
     }
 
     std::optional<ScriptCommand> drag(ScriptCommand& command, std::string& error) {
-        auto values = numbers(0);
+        std::size_t count = arguments();
+        if (count > 0 && !argument(count - 1).quoted && argument(count - 1).text == "still") {
+            command.still = true;
+            --count;
+        }
+        std::optional<std::vector<double>> values = std::vector<double>{};
+        for (std::size_t i = 0; i < count && values; ++i) {
+            auto value = number(argument(i));
+            if (value)
+                values->push_back(*value);
+            else
+                values.reset();
+        }
         if (!values || (values->size() != 4 && values->size() != 5))
-            return fail(error, "drag takes X1 Y1 X2 Y2 and optionally SECONDS");
+            return fail(error, "drag takes X1 Y1 X2 Y2 and optionally SECONDS and still");
         command.kind = ScriptCommand::Kind::Drag;
         command.from = ui::Point{(*values)[0], (*values)[1]};
         command.to = ui::Point{(*values)[2], (*values)[3]};
@@ -163,18 +178,52 @@ private:
         return command;
     }
 
+    // wait-for "text" [SECONDS], wait-gone "text" [SECONDS]
     std::optional<ScriptCommand> waitFor(ScriptCommand& command, std::string& error) {
+        const std::string& verb = tokens_[0].text;
         if (arguments() < 1 || arguments() > 2 || !argument(0).quoted || argument(0).text.empty())
-            return fail(error, "wait-for takes a \"text\" and optionally a timeout in SECONDS");
-        command.kind = ScriptCommand::Kind::WaitFor;
+            return fail(error, verb + " takes a \"text\" and optionally a timeout in SECONDS");
+        command.kind = verb == "wait-for" ? ScriptCommand::Kind::WaitFor : ScriptCommand::Kind::WaitGone;
         command.text = argument(0).text;
         command.seconds = kDefaultWaitForSeconds;
         if (arguments() == 2) {
             auto timeout = number(argument(1));
             if (!timeout || *timeout < 0)
-                return fail(error, "the wait-for timeout must be SECONDS (0 or more)");
+                return fail(error, "the " + verb + " timeout must be SECONDS (0 or more)");
             command.seconds = *timeout;
         }
+        return command;
+    }
+
+    // snapshot NAME [live] ["text" ...]
+    std::optional<ScriptCommand> snapshot(ScriptCommand& command, std::string& error) {
+        if (arguments() < 1 || argument(0).quoted || !isPlainName(argument(0).text))
+            return fail(
+                error,
+                "snapshot takes a NAME of 1 to 64 letters, digits, '_', '-' or '.', not starting with "
+                "'.', then optionally live and the \"texts\" that must show");
+        command.kind = ScriptCommand::Kind::Snapshot;
+        command.text = argument(0).text;
+        command.seconds = kDefaultSnapshotCheckSeconds;
+        std::size_t i = 1;
+        if (i < arguments() && !argument(i).quoted && argument(i).text == "live") {
+            command.live = true;
+            ++i;
+        }
+        for (; i < arguments(); ++i) {
+            if (!argument(i).quoted || argument(i).text.empty())
+                return fail(error, "after the snapshot's NAME and live come the \"texts\" that must show");
+            command.texts.push_back(argument(i).text);
+        }
+        return command;
+    }
+
+    std::optional<ScriptCommand> request(ScriptCommand& command, std::string& error) {
+        if (arguments() != 1 || !argument(0).quoted || argument(0).text.empty())
+            return fail(error, "request takes one \"address\"");
+        command.kind = ScriptCommand::Kind::Request;
+        command.text = argument(0).text;
+        command.seconds = kDefaultRequestSeconds;
         return command;
     }
 
@@ -239,7 +288,7 @@ private:
             return fail(
                 error,
                 verb + " NAME must be 1 to 64 letters, digits, '_', '-' or '.', not starting with '.'");
-        command.kind = verb == "snapshot" ? ScriptCommand::Kind::Snapshot : ScriptCommand::Kind::Dump;
+        command.kind = ScriptCommand::Kind::Dump;
         command.text = argument(0).text;
         return command;
     }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Clock.h"
@@ -14,11 +16,16 @@
 #include "Foundation/URL.h"
 #include "IndexPage.h"
 #include "Media/URLPlayer.h"
+#include "Net/NetworkThread.h"
 #include "Net/Reachability.h"
+#include "Net/URLConnection.h"
+#include "Net/URLRequest.h"
 #include "UIKit/Application.h"
+#include "UIKit/ImageDownloader.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Screen.h"
+#include "UIKit/ScrollView.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
 #include "UIKit/ViewRenderer.h"
@@ -33,15 +40,59 @@ namespace {
 // (a spinner) costs little.
 constexpr double kSettleLimitSeconds = 2.0;
 constexpr double kStepSeconds = 0.05;
+// How long a snapshot waits for what is still arriving; a reply the server holds or a stream playing keeps
+// the network busy for longer, and the picture is taken all the same.
+constexpr double kQuietLimitSeconds = 3.0;
 // The swipe-back gesture wants a quick flick from the very edge.
 constexpr double kSwipeBackStartX = 6;
 constexpr double kSwipeBackSeconds = 0.25;
 constexpr int kSwipeBackSteps = 10;
 
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// An address of the script, relative to the API's base (the demo server serves its media and its control
+// paths beside the API).
+std::optional<ns::URL> addressOf(const std::string& text) {
+    const auto base =
+        ns::URL::URLWithString(ns::Bundle::main().settings()["api"]["baseURL"].text().value_or(""));
+    return base ? ns::URL::URLWithString(text, *base) : ns::URL::URLWithString(text);
+}
+
 std::string twoDigits(int number) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d", number);
     return text;
+}
+
+// Whether a scroll view under `view` still moves after a lift (slowing down, bouncing back, snapping to a
+// page).
+bool scrolling(const ui::ViewPtr& view) {
+    if (auto scroller = std::dynamic_pointer_cast<ui::ScrollView>(view);
+        scroller && scroller->isDecelerating())
+        return true;
+    for (const auto& sub : view->subviews())
+        if (scrolling(sub)) return true;
+    return false;
+}
+
+// Whether anything on screen still moves by itself: an animation, or a list coming to rest. A touch then
+// would land on a moving screen (and a touch on a moving list only stops it).
+bool moving() {
+    if (ui::testing::animationsRunning()) return true;
+    for (const auto& window : ui::Application::sharedApplication().windows())
+        if (window && scrolling(window)) return true;
+    return false;
+}
+
+// Nothing on its way to the screen: no transfer under way, no picture downloading, nothing moving.
+bool quiet() {
+    const auto& pictures = ui::ImageDownloader::sharedDownloader();
+    return net::detail::NetworkThread::shared().activeTransferCount() == 0 &&
+           pictures.activeDownloadCount() == 0 && !moving();
 }
 
 int dragSteps(double seconds) {
@@ -73,6 +124,18 @@ std::vector<ComposedText> composedMails() {
 
 }  // namespace
 
+bool runAppUntil(const std::function<bool()>& condition, double seconds, const std::function<bool()>& stop) {
+    ns::Clock& clock = ns::currentClock();
+    const double deadline = clock.now() + seconds;
+    ns::testing::runUntilIdle();
+    while (!(stop && stop())) {
+        if (condition()) return true;
+        if (clock.now() >= deadline) break;
+        ui::testing::passTime(std::min(kStepSeconds, std::max(0.0, deadline - clock.now())));
+    }
+    return false;
+}
+
 void registerAppScriptCommand(const std::string& name, AppScriptCommand command) {
     appScriptCommands()[name] = std::move(command);
 }
@@ -88,6 +151,7 @@ void ScriptRunner::problem(int line, std::string message) {
 
 bool ScriptRunner::run(const ParsedScript& script) {
     for (const auto& entry : script.problems) problem(entry.line, entry.message);
+    firstUnplaced_ = problems_.size();
     for (const auto& command : script.commands) {
         if (stopRequested()) {
             problem(command.line, "the walk was stopped before this line");
@@ -109,7 +173,8 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             tapText(command);
             break;
         case Kind::Drag:
-            ui::testing::drag(command.from, command.to, command.seconds, dragSteps(command.seconds));
+            ui::testing::drag(command.from, command.to, command.seconds, dragSteps(command.seconds),
+                              command.still ? std::optional<double>(0) : std::nullopt);
             settle();
             break;
         case Kind::SwipeBack:
@@ -120,6 +185,12 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             break;
         case Kind::WaitFor:
             waitFor(command);
+            break;
+        case Kind::WaitGone:
+            waitGone(command);
+            break;
+        case Kind::Request:
+            request(command);
             break;
         case Kind::Snapshot:
             snapshot(command);
@@ -135,10 +206,15 @@ void ScriptRunner::runCommand(const ScriptCommand& command) {
             settle();
             break;
         case Kind::AlertButton:
+            // The alert may still be on its way: its button shows once it is up.
+            runAppUntil([&] { return findVisibleView(command.text).has_value(); }, kDefaultTapTextSeconds,
+                        [this] { return stopRequested(); });
             ui::testing::tapAlertButton(command.text);
             settle();
             break;
         case Kind::SheetButton:
+            runAppUntil([&] { return findVisibleView(command.text).has_value(); }, kDefaultTapTextSeconds,
+                        [this] { return stopRequested(); });
             ui::testing::chooseActionSheetButton(command.text);
             settle();
             break;
@@ -220,17 +296,21 @@ void ScriptRunner::pass(double seconds) {
 void ScriptRunner::settle() {
     ns::testing::runUntilIdle();
     double waited = 0;
-    while (ui::testing::animationsRunning() && waited < kSettleLimitSeconds && !stopRequested()) {
+    while (moving() && waited < kSettleLimitSeconds && !stopRequested()) {
         ui::testing::passTime(kStepSeconds);
         waited += kStepSeconds;
     }
 }
 
 void ScriptRunner::tapText(const ScriptCommand& command) {
-    ns::testing::runUntilIdle();
-    auto match = findVisibleView(command.text);
+    // A screen still loading shows what is tapped once it is ready.
+    std::optional<ViewMatch> match;
+    runAppUntil([&] { return (match = findVisibleView(command.text)).has_value(); }, command.seconds,
+                [this] { return stopRequested(); });
     if (!match) {
-        problem(command.line, "no visible view shows \"" + command.text + "\"");
+        if (!stopRequested())
+            problem(command.line, "no visible view showed \"" + command.text + "\" within " +
+                                      seconds(command.seconds) + " s");
         return;
     }
     ui::testing::tap(match->screenPoint);
@@ -279,28 +359,72 @@ void ScriptRunner::swipeBack(const ScriptCommand& command) {
 }
 
 void ScriptRunner::waitFor(const ScriptCommand& command) {
-    ns::Clock& clock = ns::currentClock();
-    const double deadline = clock.now() + command.seconds;
-    ns::testing::runUntilIdle();
-    while (!stopRequested()) {
-        if (findVisibleView(command.text)) {
-            settle();
-            return;
-        }
-        if (clock.now() >= deadline) break;
-        ui::testing::passTime(std::min(kStepSeconds, std::max(0.0, deadline - clock.now())));
+    if (runAppUntil([&] { return findVisibleView(command.text).has_value(); }, command.seconds,
+                    [this] { return stopRequested(); })) {
+        settle();
+        return;
     }
-    if (!stopRequested()) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", command.seconds);
-        problem(command.line, "no visible view showed \"" + command.text + "\" within " + seconds + " s");
+    if (!stopRequested())
+        problem(command.line,
+                "no visible view showed \"" + command.text + "\" within " + seconds(command.seconds) + " s");
+}
+
+void ScriptRunner::waitGone(const ScriptCommand& command) {
+    if (runAppUntil([&] { return !findVisibleView(command.text).has_value(); }, command.seconds,
+                    [this] { return stopRequested(); })) {
+        settle();
+        return;
     }
+    if (!stopRequested())
+        problem(command.line, "a visible view still showed \"" + command.text + "\" after " +
+                                  seconds(command.seconds) + " s");
+}
+
+void ScriptRunner::request(const ScriptCommand& command) {
+    const auto url = addressOf(command.text);
+    if (!url) {
+        problem(command.line, "\"" + command.text + "\" is no address");
+        return;
+    }
+    // A blocking load belongs off main: the app goes on running while it is under way.
+    net::URLRequest request(url->absoluteString());
+    request.setTimeoutInterval(command.seconds);
+    auto answer = std::async(std::launch::async,
+                             [request] { return net::URLConnection::sendSynchronousRequest(request); });
+    const auto ready = [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    runAppUntil(ready, command.seconds + 1, [this] { return stopRequested(); });
+    if (!ready()) answer.wait();
+    const auto result = answer.get();
+    if (result.error || result.statusCode() / 100 != 2)
+        problem(command.line, "the request \"" + command.text + "\" failed (status " +
+                                  std::to_string(result.statusCode()) + ")");
+    settle();
 }
 
 void ScriptRunner::snapshot(const ScriptCommand& command) {
-    settle();
     int number = static_cast<int>(snapshots_.size()) + 1;
-    WalkSnapshot shot{number, command.text, twoDigits(number) + "-" + command.text + ".png", {}};
+    // The steps before that went wrong show in this picture.
+    for (std::size_t i = firstUnplaced_; i < problems_.size(); ++i) problems_[i].snapshot = number;
+    // The state the snapshot is named for, before the picture is taken.
+    std::vector<std::string> missing;
+    runAppUntil(
+        [&] {
+            missing.clear();
+            for (const auto& text : command.texts)
+                if (!findVisibleView(text)) missing.push_back(text);
+            return missing.empty();
+        },
+        command.seconds, [this] { return stopRequested(); });
+    for (const auto& text : missing) {
+        problem(command.line, "the snapshot " + command.text + " does not show \"" + text + "\"");
+        problems_.back().snapshot = number;
+    }
+    firstUnplaced_ = problems_.size();
+    // The pictures and pages still arriving land before the picture is taken.
+    runAppUntil(quiet, kQuietLimitSeconds, [this] { return stopRequested(); });
+    settle();
+    WalkSnapshot shot{
+        number, command.text, twoDigits(number) + "-" + command.text + ".png", {}, command.live};
     std::error_code error;
     std::filesystem::create_directories(outputFolder_, error);
     ui::Bitmap pixels = ui::snapshotScreen();
@@ -328,11 +452,7 @@ void ScriptRunner::dump(const ScriptCommand& command) {
 }
 
 void ScriptRunner::play(const ScriptCommand& command) {
-    // The demo server serves its media beside the API, so addresses are taken relative to the API's base.
-    const auto base =
-        ns::URL::URLWithString(ns::Bundle::main().settings()["api"]["baseURL"].text().value_or(""));
-    const auto url =
-        base ? ns::URL::URLWithString(command.text, *base) : ns::URL::URLWithString(command.text);
+    const auto url = addressOf(command.text);
     if (!url) {
         problem(command.line, "\"" + command.text + "\" is no address");
         return;
@@ -341,10 +461,10 @@ void ScriptRunner::play(const ScriptCommand& command) {
     const void* item = player->currentItem().get();
     std::optional<bool> ended;
     auto& center = ns::NotificationCenter::defaultCenter();
-    auto endToken = center.addObserverForName(media::AVPlayerItemDidPlayToEndTimeNotification, item, nullptr,
-                                              [&](const ns::Notification&) { ended = true; });
-    auto failToken = center.addObserverForName(media::AVPlayerItemFailedToPlayToEndTimeNotification, item,
-                                               nullptr, [&](const ns::Notification&) { ended = false; });
+    const auto endObservation = center.observe(media::AVPlayerItemDidPlayToEndTimeNotification, item,
+                                               [&](const ns::Notification&) { ended = true; });
+    const auto failObservation = center.observe(media::AVPlayerItemFailedToPlayToEndTimeNotification, item,
+                                                [&](const ns::Notification&) { ended = false; });
     player->play();
     ns::Clock& clock = ns::currentClock();
     const double deadline = clock.now() + command.seconds;
@@ -354,11 +474,12 @@ void ScriptRunner::play(const ScriptCommand& command) {
         ns::testing::spinUntil([&] { return ended.has_value(); }, 0.01);
         ui::testing::passTime(kStepSeconds);
     }
-    center.removeObserver(endToken);
-    center.removeObserver(failToken);
-    if (!ended.value_or(false)) {
-        problem(command.line, "\"" + command.text + "\" did not play to its end");
-    }
+    if (stopRequested() && !ended) return;
+    if (!ended)
+        problem(command.line,
+                "\"" + command.text + "\" did not play to its end within " + seconds(command.seconds) + " s");
+    else if (!*ended)
+        problem(command.line, "\"" + command.text + "\" failed to play to its end");
 }
 
 bool ScriptRunner::writeIndex() {

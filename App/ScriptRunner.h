@@ -22,7 +22,14 @@ struct WalkSnapshot {
     std::string name;      // as the script gave it
     std::string file;      // "01-name.png", inside the output folder
     std::string dumpFile;  // "01-name.txt" once a dump follows it, else empty
+    bool live = false;     // the picture follows the real clock: it differs from run to run
 };
+
+// Runs the app on the run loop's clock until `condition` holds, for at most `seconds` (and no longer once
+// `stop` answers true). Answers whether the condition held. For the app's script commands that wait for a
+// state (a request pending, a screen showing) before they act.
+bool runAppUntil(const std::function<bool()>& condition, double seconds,
+                 const std::function<bool()>& stop = {});
 
 // A command of the app's binary for its walks ("app NAME ..."): the app's own screens and stand-ins reached
 // without the host knowing them. Answers a problem to report, or none.
@@ -66,7 +73,8 @@ public:
 
 private:
     void problem(int line, std::string message);
-    // Lets started animations (a pushed screen sliding in) finish, for at most a few seconds.
+    // Lets started animations (a pushed screen sliding in) and lists coming to rest finish, for at most a few
+    // seconds.
     void settle();
     // Runs the app for `seconds`, in short steps so a stop request is heard.
     void pass(double seconds);
@@ -74,6 +82,8 @@ private:
     void followLink(const ScriptCommand& command);
     void swipeBack(const ScriptCommand& command);
     void waitFor(const ScriptCommand& command);
+    void waitGone(const ScriptCommand& command);
+    void request(const ScriptCommand& command);
     void snapshot(const ScriptCommand& command);
     void dump(const ScriptCommand& command);
     void play(const ScriptCommand& command);
@@ -85,6 +95,7 @@ private:
     std::vector<WalkSnapshot> snapshots_;
     std::vector<std::string> looseDumps_;  // dumps taken before the first snapshot
     std::vector<ScriptProblem> problems_;
+    std::size_t firstUnplaced_ = 0;  // the problems from here on show in no snapshot yet
     std::atomic<bool> stopRequested_{false};
     bool reportsProblems_ = true;
 };

@@ -20,6 +20,9 @@
 
 namespace {
 
+// How long an answering kit waits for the app's request.
+constexpr double kKitRequestSeconds = 10;
+
 // The controller the user sees: the key window's root, or what it presents on top.
 std::shared_ptr<ui::ViewController> topController() {
     auto delegate = ui::Application::sharedApplication().delegate();
@@ -115,7 +118,15 @@ void registerShareScriptCommands() {
                                            return "kit-answer takes a \"kit\" and its \"fields\"";
                                        auto kit = kitNamed(texts[0]);
                                        if (!kit) return "no kit is called '" + texts[0] + "'";
-                                       auto pending = kits::testing::pendingRequestIds(*kit);
+                                       // The app asks the kit once its own steps before have run
+                                       // (a login after a tap): the answer waits for the request.
+                                       std::vector<std::string> pending;
+                                       host::runAppUntil(
+                                           [&] {
+                                               pending = kits::testing::pendingRequestIds(*kit);
+                                               return !pending.empty();
+                                           },
+                                           kKitRequestSeconds);
                                        if (pending.empty())
                                            return "the kit " + texts[0] + " waits for no answer";
                                        kits::testing::respond(*kit, pending.back(), fieldsOf(texts[1]));
@@ -125,7 +136,13 @@ void registerShareScriptCommands() {
     host::registerAppScriptCommand(
         "share-marks", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
             if (!texts.empty()) return "share-marks takes nothing";
-            auto editor = std::dynamic_pointer_cast<HXShareViewController>(topController());
+            std::shared_ptr<HXShareViewController> editor;
+            host::runAppUntil(
+                [&] {
+                    return (editor = std::dynamic_pointer_cast<HXShareViewController>(topController())) !=
+                           nullptr;
+                },
+                kKitRequestSeconds);
             if (!editor) return "no share edit screen is showing";
             editor->addLinkUrlMark();
             editor->addImageUrlMark();

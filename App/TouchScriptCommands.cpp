@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "ScriptRunner.h"
+#include "UIKit/Application.h"
 #include "UIKit/InteractionTesting.h"
+#include "UIKit/ScrollView.h"
+#include "UIKit/Window.h"
 
 namespace {
 
@@ -27,9 +30,32 @@ std::optional<double> coordinate(const std::string& text) {
     return value;
 }
 
+// The front-most visible scroll view that scrolls up and down, within `view`.
+std::shared_ptr<ui::ScrollView> verticalScroller(const ui::ViewPtr& view) {
+    if (!view || view->isHidden() || view->alpha() < 0.01) return nullptr;
+    const auto subviews = view->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (auto found = verticalScroller(*it)) return found;
+    auto scroller = std::dynamic_pointer_cast<ui::ScrollView>(view);
+    if (scroller && scroller->contentSize().height > scroller->bounds().size.height) return scroller;
+    return nullptr;
+}
+
 }  // namespace
 
 void registerTouchScriptCommands() {
+    // A long list brought to its last rows at once: flung by hand, where it comes to rest depends on how the
+    // frames fall.
+    host::registerAppScriptCommand(
+        "scroll-to-end", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
+            if (!texts.empty()) return "scroll-to-end takes no texts";
+            auto scroller = verticalScroller(ui::Application::sharedApplication().keyWindow());
+            if (!scroller) return std::string("no list scrolls up and down");
+            const double bottom = scroller->contentSize().height + scroller->contentInset().bottom -
+                                  scroller->bounds().size.height;
+            scroller->setContentOffset(ui::Point{scroller->contentOffset().x, bottom}, false);
+            return std::nullopt;
+        });
     host::registerAppScriptCommand("touch-down",
                                    [](const std::vector<std::string>& texts) -> std::optional<std::string> {
                                        if (texts.size() != 2) return "touch-down takes an \"x\" and a \"y\"";

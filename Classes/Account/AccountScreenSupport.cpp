@@ -2,6 +2,7 @@
 
 #include "Content/NewsSimpleBrowserController.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Bundle.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/UIViewControllerPushPop.h"
@@ -127,9 +128,7 @@ void animateToY(ui::View& view, double y, double duration) {
     std::weak_ptr<ui::View> weak = std::static_pointer_cast<ui::View>(view.shared_from_this());
     ui::Rect target = view.frame();
     target.origin.y = y;
-    ui::View::animate(duration, [weak, target] {
-        if (auto moved = weak.lock()) moved->setFrame(target);
-    });
+    ui::View::animate(duration, ns::bindWeak(weak, &ui::View::setFrame, target));
 }
 
 std::string webSitePage(const std::string& page) {

@@ -2,6 +2,7 @@
 
 #include "Account/AccountScreenSupport.h"
 #include "Account/UserManager.h"
+#include "Foundation/BindWeak.h"
 #include "Render/Font.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
@@ -67,9 +68,7 @@ EditUserInfoController::EditUserInfoController()
       placeHolderArray_{"请填写...", "请填写...", "请填写...", "请填写...",
                         "请填写...", "请填写...", "未绑定",    "一句话表达你的个性吧..."} {}
 
-EditUserInfoController::~EditUserInfoController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+EditUserInfoController::~EditUserInfoController() = default;
 
 void EditUserInfoController::viewDidLoad() {
     HXViewController::viewDidLoad();
@@ -77,10 +76,9 @@ void EditUserInfoController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     std::weak_ptr<EditUserInfoController> weak =
         std::static_pointer_cast<EditUserInfoController>(shared_from_this());
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, UserUploadInfo_Notification, nullptr, [weak](const ns::Notification& notification) {
-            if (auto self = weak.lock()) self->handleUploadUseInfoNotification(notification);
-        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        UserUploadInfo_Notification, nullptr,
+        ns::bindWeak(weak, &EditUserInfoController::handleUploadUseInfoNotification)));
     initSubviews();
     fillTextfiled();
 }

@@ -68,4 +68,6 @@ private:
     ui::Rect visibleRect_;
     std::weak_ptr<EditView> firstEditView_;
     std::vector<std::shared_ptr<EditView>> editViewArray_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

@@ -2,6 +2,7 @@
 
 #include "Account/AccountScreenSupport.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/RunLoop.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
@@ -33,9 +34,7 @@ std::shared_ptr<ui::ImageView> picture(const ui::Rect& frame, const char* name) 
 
 }  // namespace
 
-HXFeedbackViewController::~HXFeedbackViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+HXFeedbackViewController::~HXFeedbackViewController() = default;
 
 void HXFeedbackViewController::viewDidLoad() {
     HXViewController::viewDidLoad();
@@ -46,11 +45,8 @@ void HXFeedbackViewController::viewDidLoad() {
         {self, "backToPre", &HXFeedbackViewController::backToPre}));
     initSubviews();
     std::weak_ptr<HXFeedbackViewController> weak = self;
-    ns::NotificationCenter::defaultCenter().addObserver(this, Notification_Feedback, nullptr,
-                                                        [weak](const ns::Notification& notification) {
-                                                            if (auto screen = weak.lock())
-                                                                screen->handleFeedbackResult(notification);
-                                                        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        Notification_Feedback, nullptr, ns::bindWeak(weak, &HXFeedbackViewController::handleFeedbackResult)));
 }
 
 void HXFeedbackViewController::initSubviews() {
@@ -154,9 +150,8 @@ void HXFeedbackViewController::commitFeedbackSuccess() {
     TipHandler::showTipOnlyTextWithNsstring(std::string("提交成功，感谢您的支持"));
     std::weak_ptr<HXFeedbackViewController> weak =
         std::static_pointer_cast<HXFeedbackViewController>(shared_from_this());
-    ns::performAfter(shared_from_this(), "backToPre", ns::Value(), kCloseDelay, [weak] {
-        if (auto screen = weak.lock()) screen->backToPre();
-    });
+    ns::performAfter(shared_from_this(), "backToPre", ns::Value(), kCloseDelay,
+                     ns::bindWeak(weak, &HXFeedbackViewController::backToPre));
 }
 
 void HXFeedbackViewController::commitFeedbackFail() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Foundation/NotificationCenter.h"
 #include "Shell/HXViewController.h"
@@ -49,4 +50,6 @@ private:
     std::shared_ptr<ui::TextField> emailField_;
     std::shared_ptr<ui::TextView> contentTextView_;
     std::shared_ptr<ui::Button> sendButton_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

@@ -54,10 +54,16 @@ void HXLoginView::initSubviews() {
     icons->setUserInteractionEnabled(true);
     addSubview(icons);
     const bool qqOffered = HXShareEngine::defaultEngine().isAvailableForServiceType(HXShareServiceTypeQQ);
-    const char* const iconNames[] = {"weibo_login_icon.png", "qq_login_icon.png"};
+    struct Icon {
+        const char* imageName;
+        HXLoginViewThirdLogin tag;
+    };
+    const Icon offered[] = {{"weibo_login_icon.png", HXLoginViewThirdLoginWeibo},
+                            {"qq_login_icon.png", HXLoginViewThirdLoginQQ}};
     for (int i = 0; i < (qqOffered ? 2 : 1); ++i) {
-        auto icon = support::pictureButton({kIconWidth * i + 1, 0, kIconWidth, kIconHeight}, iconNames[i]);
-        icon->setTag(i + 1);
+        auto icon =
+            support::pictureButton({kIconWidth * i + 1, 0, kIconWidth, kIconHeight}, offered[i].imageName);
+        icon->setTag(offered[i].tag);
         icon->setAdjustsImageWhenHighlighted(false);
         icons->addSubview(icon);
         thirdLoginButtons_.push_back(icon);

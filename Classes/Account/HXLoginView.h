@@ -17,8 +17,14 @@ public:
     virtual void didClickToLogin(HXLoginView& /*loginView*/) {}
     virtual void didClickToRegister(HXLoginView& /*loginView*/) {}
     virtual void didClickToGetPassword(HXLoginView& /*loginView*/) {}
-    // type: the icon's tag, 1 Sina Weibo, 2 QQ.
+    // type: the tapped icon's tag, a HXLoginViewThirdLogin.
     virtual void didClickToThirdLogin(HXLoginView& /*loginView*/, long /*type*/) {}
+};
+
+// The outside-account icons, by their tags.
+enum HXLoginViewThirdLogin : long {
+    HXLoginViewThirdLoginWeibo = 1,
+    HXLoginViewThirdLoginQQ = 2,
 };
 
 class HXLoginView : public ui::View, public ui::TextFieldDelegate {

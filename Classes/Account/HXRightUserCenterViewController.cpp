@@ -13,6 +13,7 @@
 #include "Content/NoticeVIewController.h"
 #include "Core/CoreDunMar.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/NewsManager.h"
 #include "Render/Font.h"
@@ -38,9 +39,7 @@ constexpr double kTopButtonHeight = 22;
 HXRightUserCenterViewController::HXRightUserCenterViewController()
     : cellTextArray_{"我的录音", "我的音频", "我的音乐", "我的收藏", "提提意见", "关于zaze"} {}
 
-HXRightUserCenterViewController::~HXRightUserCenterViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+HXRightUserCenterViewController::~HXRightUserCenterViewController() = default;
 
 std::shared_ptr<HXRightUserCenterViewController> HXRightUserCenterViewController::sharedSelf() {
     return std::static_pointer_cast<HXRightUserCenterViewController>(shared_from_this());
@@ -120,23 +119,25 @@ void HXRightUserCenterViewController::addNotifications() {
     auto& center = ns::NotificationCenter::defaultCenter();
     std::weak_ptr<HXRightUserCenterViewController> weak = sharedSelf();
     auto on = [&](const char* name, void (HXRightUserCenterViewController::*handler)()) {
-        center.addObserver(this, name, nullptr, [weak, handler](const ns::Notification&) {
+        observations_.push_back(center.observe(name, nullptr, [weak, handler](const ns::Notification&) {
             if (auto self = weak.lock()) ((*self).*handler)();
-        });
+        }));
     };
     on(UserManagerDidLoginNotification, &HXRightUserCenterViewController::reloadDataForUserCenter);
     on(UserManagerDidGetLoginOutNotification, &HXRightUserCenterViewController::userInfoBoardNotLoginStatus);
     on(UserManagerDidGetUserInfoSuccess,
        &HXRightUserCenterViewController::userInfoBoardLoginedWithNicknameStatus);
-    center.addObserver(this, UserManagerDidGetUserIconImage, nullptr, [weak](const ns::Notification&) {
-        auto self = weak.lock();
-        if (!self || !self->headView_) return;
-        if (auto picture = UserManager::shareManager()->iconImage()) self->headView_->setUserImage(picture);
-    });
+    observations_.push_back(
+        center.observe(UserManagerDidGetUserIconImage, nullptr, [weak](const ns::Notification&) {
+            auto self = weak.lock();
+            if (!self || !self->headView_) return;
+            if (auto picture = UserManager::shareManager()->iconImage())
+                self->headView_->setUserImage(picture);
+        }));
 }
 
 void HXRightUserCenterViewController::removeNotifications() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    observations_.clear();
     isNotificationAdded_ = false;
 }
 
@@ -216,9 +217,8 @@ void HXRightUserCenterViewController::checkNewestNotice() {
     // moved to main before it touches the button.
     auto onServerAnswer = [weak](const NewsManager::Text& noticeId, const std::optional<ns::Error>& error) {
         const bool waiting = noticeId && !error;
-        dispatch::Queue::main()->async([weak, waiting] {
-            if (auto self = weak.lock()) self->setNoticeSelected(waiting);
-        });
+        dispatch::Queue::main()->async(
+            ns::bindWeak(weak, &HXRightUserCenterViewController::setNoticeSelected, waiting));
     };
     news->checkLocalNewestNoticeWithBlock(
         [weak, news, onServerAnswer](const NewsManager::Text& noticeId,

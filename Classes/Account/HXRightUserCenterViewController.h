@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Account/HXUserCenterHeadView.h"
+#include "Foundation/NotificationCenter.h"
 #include "Model/Channel.h"
 #include "Shell/HXViewController.h"
 #include "UIKit/AlertView.h"
@@ -97,4 +98,6 @@ private:
     std::vector<std::string> cellTextArray_;
     std::shared_ptr<ui::Button> noticeBtn_;
     std::shared_ptr<ui::Button> settingBtn_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

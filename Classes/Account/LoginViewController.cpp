@@ -42,6 +42,9 @@ std::optional<std::pair<std::string, std::string>> outsideAccount(int type) {
     if (!id || !token) return std::nullopt;
     return std::make_pair(*id, *token);
 }
+// The outside account's kind in an external-account login, as the server names it.
+constexpr const char* kWeiboAccountKind = "3";
+constexpr const char* kQQAccountKind = "2";
 
 }  // namespace
 
@@ -50,19 +53,19 @@ LoginViewController::LoginViewController() {
 }
 
 LoginViewController::~LoginViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (loginView_) loginView_->setDelegate({});
 }
 
 void LoginViewController::addNotifications() {
-    // By address: the screen observes from its creation until it goes (its destructor removes it), also
-    // while covered by a pushed screen.
+    // The screen observes from its creation until it goes, also while covered by a pushed screen; the
+    // handlers hold `this`, and the observations, members, end with it.
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(this, UserLogin_Notification, nullptr, [this](const ns::Notification& notification) {
-        handleLoginNotification(notification);
-    });
-    center.addObserver(this, HXShareServiceDidLoginNotification, nullptr,
-                       [this](const ns::Notification& notification) { serviceDidLogin(notification); });
+    observations_.push_back(center.observe(
+        UserLogin_Notification, nullptr,
+        [this](const ns::Notification& notification) { handleLoginNotification(notification); }));
+    observations_.push_back(
+        center.observe(HXShareServiceDidLoginNotification, nullptr,
+                       [this](const ns::Notification& notification) { serviceDidLogin(notification); }));
 }
 
 void LoginViewController::viewDidLoad() {
@@ -115,9 +118,9 @@ void LoginViewController::didClickToRegister(HXLoginView& /*loginView*/) {
 }
 
 void LoginViewController::didClickToThirdLogin(HXLoginView& /*loginView*/, long type) {
-    if (type == 2)
+    if (type == HXLoginViewThirdLoginQQ)
         loginWithType(HXShareServiceTypeQQ);
-    else if (type == 1)
+    else if (type == HXLoginViewThirdLoginWeibo)
         loginWithType(HXShareServiceTypeWB);
 }
 
@@ -131,8 +134,9 @@ void LoginViewController::serviceDidLogin(const ns::Notification& notification) 
     if (type == 0 || type != selectedType_) return;
     const auto account = outsideAccount(type);
     if (!account) return;
-    UserManager::shareManager()->loginWithUserId(account->first, account->second,
-                                                 std::string(type == HXShareServiceTypeWB ? "3" : "2"));
+    UserManager::shareManager()->loginWithUserId(
+        account->first, account->second,
+        std::string(type == HXShareServiceTypeWB ? kWeiboAccountKind : kQQAccountKind));
 }
 
 void LoginViewController::handleLoginNotification(const ns::Notification& notification) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Account/HXLoginView.h"
 #include "Foundation/NotificationCenter.h"
@@ -41,4 +42,6 @@ private:
 
     long selectedType_ = 0;
     std::shared_ptr<HXLoginView> loginView_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

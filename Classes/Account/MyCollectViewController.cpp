@@ -2,6 +2,7 @@
 
 #include "Content/HXTableView.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/DateFormatter.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
@@ -24,9 +25,7 @@ const ns::DateFormatter& dayFormatter() {
 
 }  // namespace
 
-MyCollectViewController::~MyCollectViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+MyCollectViewController::~MyCollectViewController() = default;
 
 void MyCollectViewController::viewDidLoad() {
     HXViewController::viewDidLoad();
@@ -34,11 +33,9 @@ void MyCollectViewController::viewDidLoad() {
     HXSetNavigationTitle("收藏", *this);
     auto self = std::static_pointer_cast<MyCollectViewController>(shared_from_this());
     std::weak_ptr<MyCollectViewController> weak = self;
-    ns::NotificationCenter::defaultCenter().addObserver(this, GetFavoriteData_Notification, nullptr,
-                                                        [weak](const ns::Notification& notification) {
-                                                            if (auto screen = weak.lock())
-                                                                screen->receiveFavoriteFromDB(notification);
-                                                        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        GetFavoriteData_Notification, nullptr,
+        ns::bindWeak(weak, &MyCollectViewController::receiveFavoriteFromDB)));
     navigationItem()->setLeftBarButtonItem(UIBarButtonItemHelpers::backBarButtonItemWithTarget(
         {self, "backToPre", &MyCollectViewController::backToPre}));
 

@@ -58,4 +58,6 @@ private:
     std::shared_ptr<HXTableView> contentTableView_;
     std::shared_ptr<HXActivityIndicatorCoverView> coverView_;
     FavoriteList dataArray_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

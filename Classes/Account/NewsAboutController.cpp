@@ -4,6 +4,7 @@
 #include "Core/CoreDunMar.h"
 #include "Core/PushManager.h"
 #include "Core/getddidsdk.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/RunLoop.h"
@@ -70,9 +71,8 @@ void NewsAboutController::initSubviews() {
 
     std::weak_ptr<NewsAboutController> weak =
         std::static_pointer_cast<NewsAboutController>(shared_from_this());
-    ns::performAfter(shared_from_this(), "initFocusBtn", ns::Value(), kFocusButtonDelay, [weak] {
-        if (auto self = weak.lock()) self->initFocusBtn();
-    });
+    ns::performAfter(shared_from_this(), "initFocusBtn", ns::Value(), kFocusButtonDelay,
+                     ns::bindWeak(weak, &NewsAboutController::initFocusBtn));
 }
 
 void NewsAboutController::initFocusBtn() {

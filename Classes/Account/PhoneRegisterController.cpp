@@ -1,11 +1,12 @@
 #include "Account/PhoneRegisterController.h"
 
 #include <cstdio>
-#include <random>
 
 #include "Account/AccountScreenSupport.h"
 #include "Account/RegisterViewController.h"
 #include "Account/UserManager.h"
+#include "Foundation/BindWeak.h"
+#include "Foundation/Random.h"
 #include "Foundation/TextHelpers.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXSetNavigationTitle.h"
@@ -25,14 +26,13 @@ constexpr std::size_t kPhoneLength = 11;
 }  // namespace
 
 PhoneRegisterController::PhoneRegisterController() {
-    // By address: observed from creation until the destructor removes it.
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, UserVerifyCode_Notification, nullptr,
-        [this](const ns::Notification& notification) { handleVerifyCodeNotification(notification); });
+    // Observed from creation; the handler holds `this`, and the observation, a member, ends with the screen.
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        UserVerifyCode_Notification, nullptr,
+        [this](const ns::Notification& notification) { handleVerifyCodeNotification(notification); }));
 }
 
 PhoneRegisterController::~PhoneRegisterController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (timer_ && timer_->isValid()) timer_->invalidate();
 }
 
@@ -135,10 +135,8 @@ bool PhoneRegisterController::isInputTextValide() {
 // --- The code request and its countdown
 
 std::string PhoneRegisterController::generateVerifyCode() {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> below(0, 999999);
     char text[8];
-    std::snprintf(text, sizeof text, "%06d", below(generator));
+    std::snprintf(text, sizeof text, "%06u", static_cast<unsigned>(ns::random(1000000)));
     return text;
 }
 
@@ -151,9 +149,7 @@ void PhoneRegisterController::sendCode() {
     UserManager::shareManager()->sendVerifyCode(verifyCode_, emailTextfield_->text());
     std::weak_ptr<PhoneRegisterController> weak =
         std::static_pointer_cast<PhoneRegisterController>(shared_from_this());
-    timer_ = ns::Timer::scheduledTimer(1.0, true, [weak](ns::Timer&) {
-        if (auto self = weak.lock()) self->waitingCode();
-    });
+    timer_ = ns::Timer::scheduledTimer(1.0, true, ns::bindWeak(weak, &PhoneRegisterController::waitingCode));
     timer_->fire();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Timer.h"
@@ -59,4 +60,6 @@ private:
     std::shared_ptr<ns::Timer> timer_;
     std::optional<std::string> verifyCode_;
     std::optional<std::string> verifyTel_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

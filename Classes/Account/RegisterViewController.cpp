@@ -24,14 +24,13 @@ enum : long { kTakePhotoButton = 0, kChooseFromAlbumButton = 1 };
 }  // namespace
 
 RegisterViewController::RegisterViewController() {
-    // By address: observed from creation until the destructor removes it.
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, UserRegister_Notification, nullptr,
-        [this](const ns::Notification& notification) { handleRegisterNotification(notification); });
+    // Observed from creation; the handler holds `this`, and the observation, a member, ends with the screen.
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        UserRegister_Notification, nullptr,
+        [this](const ns::Notification& notification) { handleRegisterNotification(notification); }));
 }
 
 RegisterViewController::~RegisterViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (registerView_) registerView_->setDelegate({});
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Account/HXRegisterView.h"
 #include "Foundation/NotificationCenter.h"
@@ -49,6 +50,8 @@ private:
     std::shared_ptr<HXRegisterView> registerView_;
     std::optional<std::string> tel_;
     std::optional<std::string> code_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };
 
 // RegisterTipController: the terms of use shipped with the app (the resource "tip.txt", GB18030 text) in a

@@ -46,13 +46,13 @@ void UserManager::clearUserData() {
 }
 
 void UserManager::updateUser(UserPtr user) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     setUser(std::move(user));
     saveUserData();
 }
 
 void UserManager::updateUserInfo(const UserPtr& edited) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const UserPtr current = user();
     if (!current || !edited) {
         return;
@@ -84,7 +84,7 @@ std::string UserManager::uid() const {
 }
 
 void UserManager::loginOut() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     setUser(nullptr);
     clearUserData();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Audio/AudioButton.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Thread.h"
 #include "Media/AudioSession.h"
 
@@ -26,15 +27,13 @@ AudioPlayer::AudioPlayer() = default;
 AudioPlayer::~AudioPlayer() {
     stop();
     button_.reset();
-    ns::NotificationCenter::defaultCenter().removeObserver(interruptionObserver_);
     media::AudioSession::sharedInstance().setActive(false);
 }
 
 void AudioPlayer::subscribeToSession() {
     std::weak_ptr<AudioPlayer> weak = weak_from_this();
-    interruptionObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
-        std::weak_ptr<const void>(weak), media::AVAudioSessionInterruptionNotification, nullptr,
-        [weak](const ns::Notification& notification) {
+    interruptionObserver_ = ns::NotificationCenter::defaultCenter().observe(
+        media::AVAudioSessionInterruptionNotification, nullptr, [weak](const ns::Notification& notification) {
             auto self = weak.lock();
             if (!self) return;
             if (auto type = notification.userInfo[media::AVAudioSessionInterruptionTypeKey].integer())
@@ -55,7 +54,7 @@ bool AudioPlayer::isPaused() const {
 }
 
 void AudioPlayer::play() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!player_) {
         if (!url_) {
             // Nothing to play: reported as the end, so continuous play goes on.
@@ -64,22 +63,13 @@ void AudioPlayer::play() {
         }
         player_ = media::URLPlayer::initWithURL(*url_);
         std::weak_ptr<AudioPlayer> weak = weak_from_this();
-        timer_ = ns::Timer::scheduledTimer(kProgressInterval, true, [weak](ns::Timer&) {
-            if (auto self = weak.lock()) self->tick();
-        });
+        timer_ = ns::Timer::scheduledTimer(kProgressInterval, true, ns::bindWeak(weak, &AudioPlayer::tick));
         auto& center = ns::NotificationCenter::defaultCenter();
-        center.removeObserver(endObserver_);
-        center.removeObserver(failObserver_);
         // Narrowed to this player's item: another screen's line ending must not stop this one.
         const void* item = player_->currentItem().get();
-        auto finish = [weak](const ns::Notification&) {
-            if (auto self = weak.lock()) self->playFinish();
-        };
-        endObserver_ = center.addObserver(std::weak_ptr<const void>(weak),
-                                          media::AVPlayerItemDidPlayToEndTimeNotification, item, finish);
-        failObserver_ =
-            center.addObserver(std::weak_ptr<const void>(weak),
-                               media::AVPlayerItemFailedToPlayToEndTimeNotification, item, finish);
+        auto finish = ns::bindWeak(weak, &AudioPlayer::playFinish);
+        endObserver_ = center.observe(media::AVPlayerItemDidPlayToEndTimeNotification, item, finish);
+        failObserver_ = center.observe(media::AVPlayerItemFailedToPlayToEndTimeNotification, item, finish);
     }
     if (isPlaying()) {
         player_->pause();
@@ -103,17 +93,14 @@ void AudioPlayer::tick() {
 }
 
 void AudioPlayer::stop() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (button_) button_->stop();
     if (timer_) {
         timer_->invalidate();
         timer_.reset();
     }
-    auto& center = ns::NotificationCenter::defaultCenter();
-    center.removeObserver(endObserver_);
-    center.removeObserver(failObserver_);
-    endObserver_ = {};
-    failObserver_ = {};
+    endObserver_.reset();
+    failObserver_.reset();
     if (player_) {
         player_->pause();
         player_.reset();
@@ -121,7 +108,7 @@ void AudioPlayer::stop() {
 }
 
 void AudioPlayer::start() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     stop();
     play();
 }
@@ -132,7 +119,7 @@ void AudioPlayer::playFinish() {
 }
 
 void AudioPlayer::handleInterruptionChangeToState(long state) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (state == media::AVAudioSessionInterruptionTypeBegan) {
         if (isPlaying()) {
             player_->pause();

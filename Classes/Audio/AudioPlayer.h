@@ -65,7 +65,7 @@ private:
     bool pausedByInterruption_ = false;
     std::weak_ptr<AudioPlayerDelegate> delegate_;
     std::shared_ptr<media::URLPlayer> player_;
-    ns::NotificationCenter::ObserverToken interruptionObserver_;
-    ns::NotificationCenter::ObserverToken endObserver_;
-    ns::NotificationCenter::ObserverToken failObserver_;
+    ns::NotificationObservation interruptionObserver_;
+    ns::NotificationObservation endObserver_;
+    ns::NotificationObservation failObserver_;
 };

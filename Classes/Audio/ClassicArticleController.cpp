@@ -3,6 +3,7 @@
 #include "Audio/SharedDelegateSlot.h"
 #include "Content/WeiboShortLink.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
 #include "Model/NewsManager.h"
@@ -136,9 +137,7 @@ void ClassicArticleController::viewDidLoad() {
     NewsWebPageLoader::Options options;
     options.bottomInset = kPageBottomInset;
     pageLoader_ = std::make_shared<NewsWebPageLoader>(*this, currentLink(), options);
-    pageLoader_->didFinishLoad = [weak] {
-        if (auto screen = weak.lock()) screen->setupPlayer();
-    };
+    pageLoader_->didFinishLoad = ns::bindWeak(weak, &ClassicArticleController::setupPlayer);
     pageLoader_->initWebview();
     navigationItem()->setRightBarButtonItem(UIBarButtonItemHelpers::rightBarButtonItemWithImageName(
         "nav_browser_more_icon", {reader, "rightBtnPress", &ClassicArticleController::rightBtnPress}));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Foundation/BindWeak.h"
 #include "Model/AccountIdentity.h"
 #include "Render/Image.h"
 #include "Render/StringDrawing.h"
@@ -168,9 +169,8 @@ void DialogueView::setSelected(bool selected, bool animated) {
         return;
     }
     std::weak_ptr<DialogueView> weak = std::static_pointer_cast<DialogueView>(shared_from_this());
-    ui::View::animate(kSelectAnimation, [weak, height, barHeight] {
-        if (auto self = weak.lock()) self->applySelectionHeights(height, barHeight);
-    });
+    ui::View::animate(kSelectAnimation,
+                      ns::bindWeak(weak, &DialogueView::applySelectionHeights, height, barHeight));
 }
 
 void DialogueView::applySelectionHeights(double height, double barHeight) {

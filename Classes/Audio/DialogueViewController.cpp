@@ -6,6 +6,7 @@
 #include "Audio/SharedDelegateSlot.h"
 #include "Content/NewsPageParts.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/URL.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
@@ -38,7 +39,6 @@ double screenWidth() {
 DialogueViewController::DialogueViewController() = default;
 
 DialogueViewController::~DialogueViewController() {
-    if (observer_) ns::NotificationCenter::defaultCenter().removeObserver(observer_);
     if (contentTableView_) {
         contentTableView_->setDataSource({});
         contentTableView_->setDelegate({});
@@ -113,10 +113,9 @@ void DialogueViewController::viewDidLoad() {
 
 void DialogueViewController::addNotifications() {
     std::weak_ptr<DialogueViewController> weak = sharedSelf();
-    observer_ = ns::NotificationCenter::defaultCenter().addObserverForName(
-        kGetRecordAbstractsList_Notification, nullptr, nullptr, [weak](const ns::Notification& notification) {
-            if (auto self = weak.lock()) self->getAbstractsList_Notification(notification);
-        });
+    observer_ = ns::NotificationCenter::defaultCenter().observe(
+        kGetRecordAbstractsList_Notification, nullptr,
+        ns::bindWeak(weak, &DialogueViewController::getAbstractsList_Notification));
 }
 
 void DialogueViewController::loadData() {
@@ -140,9 +139,7 @@ void DialogueViewController::getAbstractsList_Notification(const ns::Notificatio
     if (!subject || subject.get() != subjectAbstract_.get()) return;
 
     std::weak_ptr<DialogueViewController> weak = sharedSelf();
-    auto retry = [weak] {
-        if (auto self = weak.lock()) self->loadData();
-    };
+    auto retry = ns::bindWeak(weak, &DialogueViewController::loadData);
     if (info[http_responsecode].text() != std::optional<std::string>("200")) {
         coverView_->stopAnimationWithRetryAction(retry, weak);
         return;

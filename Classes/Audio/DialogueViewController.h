@@ -150,7 +150,7 @@ protected:
     // The footer with the "连播" switch, made once.
     void initFooterView();
     std::shared_ptr<DialogueViewController> sharedSelf();
-    ns::NotificationCenter::ObserverToken& observer() { return observer_; }
+    ns::NotificationObservation& observer() { return observer_; }
 
 private:
     std::shared_ptr<RecordAbstract> lineAt(long row) const;
@@ -188,5 +188,5 @@ private:
     long netPlayingRow_ = -1;
     // Whether this screen took the shared players' slots (its view loaded).
     bool tookSharedSlots_ = false;
-    ns::NotificationCenter::ObserverToken observer_;
+    ns::NotificationObservation observer_;
 };

@@ -1,8 +1,8 @@
 #include "Audio/LocalAudioPlayer.h"
 
 #include "Audio/AudioButton.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/ProcessWide.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 
 std::shared_ptr<LocalAudioPlayer> LocalAudioPlayer::defaultPlayer() {
@@ -20,7 +20,7 @@ std::shared_ptr<AudioButton> LocalAudioPlayer::button() const {
 }
 
 void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::Error error;
     const auto answer = playback_.toggle(path, weak_from_this(), &error);
     if (answer == ProgressFilePlayer::Toggle::Unopened) {
@@ -40,7 +40,7 @@ void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
 // each inside the call that started the first.
 void LocalAudioPlayer::reportUnplayable() {
     std::weak_ptr<LocalAudioPlayer> weak = weak_from_this();
-    ns::RunLoop::main().post([weak] {
+    dispatch::Queue::main()->async([weak] {
         auto self = weak.lock();
         if (!self) return;
         if (auto delegate = self->delegate_.lock()) delegate->localPlayerDidFinishPlaying(*self, false);
@@ -48,7 +48,7 @@ void LocalAudioPlayer::reportUnplayable() {
 }
 
 void LocalAudioPlayer::stopPlayer() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     playback_.reset();
 }
 
@@ -57,13 +57,13 @@ bool LocalAudioPlayer::isPlaying() const {
 }
 
 void LocalAudioPlayer::audioPlayerDidFinishPlaying(media::FilePlayer& /*player*/, bool successfully) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     stopPlayer();
     if (auto delegate = delegate_.lock()) delegate->localPlayerDidFinishPlaying(*this, successfully);
 }
 
 void LocalAudioPlayer::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*player*/, const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     stopPlayer();
     // A file found not to be audio at all is a line that cannot play, like a missing one.
     if (error.code() == media::kAudioFileUnsupportedDataFormatError) {
@@ -74,6 +74,6 @@ void LocalAudioPlayer::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*playe
 }
 
 void LocalAudioPlayer::audioPlayerEndInterruption(media::FilePlayer& /*player*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (playback_.player()) playback_.player()->play();
 }

@@ -1,6 +1,7 @@
 #include "Audio/MyDownloadController.h"
 
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXSetNavigationTitle.h"
@@ -25,11 +26,9 @@ void MyDownloadController::viewDidLoad() {
 
 void MyDownloadController::addNotifications() {
     std::weak_ptr<MyDownloadController> weak = sharedAs<MyDownloadController>();
-    observer() = ns::NotificationCenter::defaultCenter().addObserverForName(
-        GetAbstractsListFromDownLoad_Notification, nullptr, nullptr,
-        [weak](const ns::Notification& notification) {
-            if (auto self = weak.lock()) self->getAbstractsList_Notification(notification);
-        });
+    observer() = ns::NotificationCenter::defaultCenter().observe(
+        GetAbstractsListFromDownLoad_Notification, nullptr,
+        ns::bindWeak(weak, &MyDownloadController::getAbstractsList_Notification));
 }
 
 void MyDownloadController::loadData() {

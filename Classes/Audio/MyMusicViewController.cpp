@@ -5,6 +5,7 @@
 #include "Content/HXTableView.h"
 #include "Content/NewsBaseCell.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Model/AbstractSelectAction.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
@@ -24,7 +25,6 @@ MyMusicViewController::~MyMusicViewController() {
         contentTableView_->setDelegate({});
         contentTableView_->setDataSource({});
     }
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void MyMusicViewController::viewDidLoad() {
@@ -33,11 +33,8 @@ void MyMusicViewController::viewDidLoad() {
     HXSetNavigationTitle("我的音乐", *this);
     auto self = sharedAs<MyMusicViewController>();
     std::weak_ptr<MyMusicViewController> weak = self;
-    ns::NotificationCenter::defaultCenter().addObserver(this, kGetAllMusicAbstractsFromDB, nullptr,
-                                                        [weak](const ns::Notification& notification) {
-                                                            if (auto screen = weak.lock())
-                                                                screen->receviedData(notification);
-                                                        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        kGetAllMusicAbstractsFromDB, nullptr, ns::bindWeak(weak, &MyMusicViewController::receviedData)));
 
     dataSource_ = std::make_shared<MyMusicDataSource>();
     dataSource_->setViewController(self);

@@ -2,6 +2,7 @@
 
 #include "Audio/MyRecordView.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "UIKit/Screen.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr const char* kCellIdentifier = "MyRecordCell";
-// The own recordings among the recording rows.
-constexpr int kOwnRecordings = 1;
 
 bool sameOwner(const std::weak_ptr<RecoderDelegate>& a, const std::weak_ptr<RecoderDelegate>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -29,7 +28,6 @@ MyRecordController::MyRecordController() {
 }
 
 MyRecordController::~MyRecordController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     // A screen made later may own the recorder by now: its playback is not this screen's to stop.
     auto recoder = RecoderController::defaultRecoder();
     if (!tookRecoder_ || !sameOwner(recoder->delegate(), recoderSlot_)) return;
@@ -50,14 +48,13 @@ void MyRecordController::viewDidLoad() {
 
 void MyRecordController::addNotifications() {
     std::weak_ptr<MyRecordController> weak = sharedAs<MyRecordController>();
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, GetRecordAbstractsData_Notification, nullptr, [weak](const ns::Notification& notification) {
-            if (auto self = weak.lock()) self->getMyAbstractsList_Notification(notification);
-        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        GetRecordAbstractsData_Notification, nullptr,
+        ns::bindWeak(weak, &MyRecordController::getMyAbstractsList_Notification)));
 }
 
 void MyRecordController::loadData() {
-    if (auto news = sharedNewsManager()) news->getRecordAbstractsWithType(kOwnRecordings);
+    if (auto news = sharedNewsManager()) news->getRecordAbstractsWithType(kRecordTypeMine);
 }
 
 std::shared_ptr<DataBaseAbstract> MyRecordController::recordAtRow(long row) const {
@@ -163,7 +160,7 @@ void MyRecordController::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableV
         auto recoder = RecoderController::defaultRecoder();
         if (recoder->isPlaying()) recoder->stopPlayer();
     }
-    if (auto news = sharedNewsManager()) news->deleteRecordAbstract(record->abstract(), kOwnRecordings);
+    if (auto news = sharedNewsManager()) news->deleteRecordAbstract(record->abstract(), kRecordTypeMine);
     // A file already gone behind the app's back still lets the row go.
     if (const RecordAbstract* item = recordedItem(record)) NewsManager::deleteRecordFile(item->playURL());
     ns::Array rows = dataArray();

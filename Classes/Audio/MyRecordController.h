@@ -10,9 +10,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Audio/AudioButton.h"
 #include "Audio/RecoderController.h"
+#include "Foundation/NotificationCenter.h"
 #include "Model/DataBaseAbstract.h"
 #include "Shell/HXSecondLevelController.h"
 #include "UIKit/TableView.h"
@@ -69,4 +71,6 @@ private:
     // The slot this screen put into the recorder, to know at teardown whether it is still there.
     std::weak_ptr<RecoderDelegate> recoderSlot_;
     bool tookRecoder_ = false;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

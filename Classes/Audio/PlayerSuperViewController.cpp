@@ -61,7 +61,6 @@ PlayerSuperViewController::~PlayerSuperViewController() {
     const bool owner = ownsPlayer();
     const auto& bar = playerViewController();
     if (owner) bar->setDelegate({});
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     auto& downloader = ui::ImageDownloader::sharedDownloader();
     if (singerPhoto_) downloader.cancelForDelegate(singerPhoto_.get());
     downloader.cancelForDelegate(static_cast<const ui::ImageDownloaderDelegate*>(this));

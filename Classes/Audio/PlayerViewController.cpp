@@ -1,6 +1,8 @@
 #include "Audio/PlayerViewController.h"
 
 #include "Core/CoreDunMar.h"
+#include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Foundation/Random.h"
@@ -71,7 +73,6 @@ PlayerViewController::~PlayerViewController() {
     releaseStreamer();
     invalidateTimer(timer_);
     invalidateTimer(lrcTimer_);
-    ns::NotificationCenter::defaultCenter().removeObserver(lrcObserver_);
 }
 
 const char* PlayerViewController::toastForMode(std::int32_t mode) {
@@ -199,9 +200,8 @@ void PlayerViewController::start() {
     invalidateTimer(timer_);
     std::weak_ptr<PlayerViewController> weak =
         std::static_pointer_cast<PlayerViewController>(shared_from_this());
-    timer_ = ns::Timer::scheduledTimer(kProgressInterval, true, [weak](ns::Timer&) {
-        if (auto self = weak.lock()) self->updateProgress();
-    });
+    timer_ = ns::Timer::scheduledTimer(kProgressInterval, true,
+                                       ns::bindWeak(weak, &PlayerViewController::updateProgress));
 }
 
 void PlayerViewController::stop() {
@@ -293,15 +293,13 @@ void PlayerViewController::_resetStreamer() {
         std::static_pointer_cast<PlayerViewController>(shared_from_this());
     std::weak_ptr<media::StreamPlayer> stream = streamer_;
     auto report = [weak, stream](const std::string&, const ns::Dictionary&, void* context) {
-        ns::performOnMainThread(
-            [weak, stream, context] {
-                auto self = weak.lock();
-                if (!self || !self->streamer_ || self->streamer_ != stream.lock()) return;
-                if (context == &kStatusContext) self->updateStatus();
-                if (context == &kDurationContext) self->updateProgress();
-                if (context == &kBufferingRatioContext) self->updateBufferingRatio();
-            },
-            false);
+        dispatch::Queue::main()->async([weak, stream, context] {
+            auto self = weak.lock();
+            if (!self || !self->streamer_ || self->streamer_ != stream.lock()) return;
+            if (context == &kStatusContext) self->updateStatus();
+            if (context == &kDurationContext) self->updateProgress();
+            if (context == &kBufferingRatioContext) self->updateBufferingRatio();
+        });
     };
     const std::weak_ptr<const void> observer = weak;
     streamer_->addObserver(observer, "status", ui::NSKeyValueObservingOptionNew, &kStatusContext, report);

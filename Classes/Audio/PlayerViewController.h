@@ -164,5 +164,5 @@ private:
     std::int32_t curreMusicModelType_ = kSequential;
     std::weak_ptr<DQPlayerDelegate> delegate_;
     double currentTime_ = 0;
-    ns::NotificationCenter::ObserverToken lrcObserver_;
+    ns::NotificationObservation lrcObserver_;
 };

@@ -3,6 +3,7 @@
 
 #include "Audio/MusicManager.h"
 #include "Audio/PlayerViewController.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/TextHelpers.h"
 #include "Model/Track.h"
 #include "Render/Font.h"
@@ -19,11 +20,9 @@ constexpr double kRowHeight = 20;
 void PlayerViewController::addObserverForLRCNotification() {
     std::weak_ptr<PlayerViewController> weak =
         std::static_pointer_cast<PlayerViewController>(shared_from_this());
-    lrcObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
-        std::weak_ptr<const void>(weak), MusicManager::requestMusicLRCSucceedNotificationName(), nullptr,
-        [weak](const ns::Notification& notification) {
-            if (auto self = weak.lock()) self->requestMusicLRCSucceed(notification);
-        });
+    lrcObserver_ = ns::NotificationCenter::defaultCenter().observe(
+        MusicManager::requestMusicLRCSucceedNotificationName(), nullptr,
+        ns::bindWeak(weak, &PlayerViewController::requestMusicLRCSucceed));
 }
 
 void PlayerViewController::reqesutLRCForcurrentTrack() {
@@ -64,9 +63,8 @@ void PlayerViewController::updateLRC(std::string_view text) {
     invalidateTimer(lrcTimer_);
     std::weak_ptr<PlayerViewController> weak =
         std::static_pointer_cast<PlayerViewController>(shared_from_this());
-    lrcTimer_ = ns::Timer::scheduledTimer(kFollowInterval, true, [weak](ns::Timer&) {
-        if (auto self = weak.lock()) self->showTime();
-    });
+    lrcTimer_ =
+        ns::Timer::scheduledTimer(kFollowInterval, true, ns::bindWeak(weak, &PlayerViewController::showTime));
 }
 
 void PlayerViewController::showLRCTable() {

@@ -19,7 +19,7 @@ ProgressFilePlayer::~ProgressFilePlayer() {
 
 ProgressFilePlayer::Toggle ProgressFilePlayer::toggle(
     const std::string& path, const std::weak_ptr<media::FilePlayerDelegate>& delegate, ns::Error* error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::log("playRecording");
     const ns::URL url = ns::URL::fileURLWithPath(path);
     if (!player_ || !(player_->url() == url)) reset();
@@ -57,7 +57,7 @@ void ProgressFilePlayer::tick() {
 }
 
 void ProgressFilePlayer::reset() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (auto button = button_()) button->stop();
     if (player_) {
         player_->setDelegate({});

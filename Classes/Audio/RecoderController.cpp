@@ -6,6 +6,7 @@
 
 #include "Audio/AudioButton.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Log.h"
 #include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr double kLevelInterval = 0.01;
 constexpr double kSaveAfter = 1.0;
 constexpr double kStopAfter = 30.0;
-constexpr int kOwnRecordingType = 1;
 // Below this linear input level the voice counts as silence.
 constexpr double kQuietLevel = 0.03;
 constexpr double kLevelLift = 0.2;
@@ -106,7 +106,7 @@ bool RecoderController::isPendingRecordingName(std::string_view name) {
 // --- Recording
 
 void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::log("startRecording");
     playback_.reset();
     resetRecorder();
@@ -148,18 +148,15 @@ void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
     audioRecorder_->setMeteringEnabled(true);
     audioRecorder_->record();
     std::weak_ptr<RecoderController> weak = weak_from_this();
-    timerForPitch_ = ns::Timer::scheduledTimer(kLevelInterval, true, [weak](ns::Timer&) {
-        if (auto self = weak.lock()) self->levelTick();
-    });
+    timerForPitch_ =
+        ns::Timer::scheduledTimer(kLevelInterval, true, ns::bindWeak(weak, &RecoderController::levelTick));
     auto self = shared_from_this();
-    ns::performAfter(self, "saveRecordAbstract", ns::Value(), kSaveAfter, [weak] {
-        if (auto recoder = weak.lock()) recoder->saveRecordAbstract();
-    });
+    ns::performAfter(self, "saveRecordAbstract", ns::Value(), kSaveAfter,
+                     ns::bindWeak(weak, &RecoderController::saveRecordAbstract));
     isRecoding_ = true;
     if (delegate) delegate->recoderSuccessfullyStarted(true);
-    ns::performAfter(self, "stopRecoder", ns::Value(), kStopAfter, [weak] {
-        if (auto recoder = weak.lock()) recoder->stopRecoder();
-    });
+    ns::performAfter(self, "stopRecoder", ns::Value(), kStopAfter,
+                     ns::bindWeak(weak, &RecoderController::stopRecoder));
 }
 
 void RecoderController::levelTick() {
@@ -173,7 +170,7 @@ void RecoderController::levelTick() {
 }
 
 void RecoderController::saveRecordAbstract() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isRecoding_ || !audioRecorder_) return;
     // From here the recording is the one kept, for the item named now. The earlier file and row give way to
     // it only once it is complete: until then an encoding error or the end of the process would leave
@@ -187,13 +184,12 @@ void RecoderController::registerRecording(const std::shared_ptr<RecordAbstract>&
     auto core = CoreDunMar::sharedCore();
     auto news = core ? newsManagerOf(*core) : nullptr;
     if (!item || !news) return;
-    if (news->isRecordAbstractSaved(item, kOwnRecordingType))
-        news->deleteRecordAbstract(item, kOwnRecordingType);
-    news->saveRecordAbstract(item, kOwnRecordingType);
+    if (news->isRecordAbstractSaved(item, kRecordTypeMine)) news->deleteRecordAbstract(item, kRecordTypeMine);
+    news->saveRecordAbstract(item, kRecordTypeMine);
 }
 
 void RecoderController::stopRecoder() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::log("stopRecording");
     ns::cancelPreviousPerformRequests(static_cast<const void*>(this));
     media::AudioSession::sharedInstance().setCategory(media::AVAudioSessionCategoryPlayback);
@@ -235,13 +231,13 @@ void RecoderController::resetRecorder() {
 }
 
 bool RecoderController::deleteRecording() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!audioRecorder_) return false;
     return audioRecorder_->deleteRecording();
 }
 
 void RecoderController::audioRecorderDidFinishRecording(media::Recorder& /*recorder*/, bool successfully) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     isRecoding_ = false;
     // A file the platform could not complete is no recording to keep.
     if (!successfully) kept_ = false;
@@ -250,7 +246,7 @@ void RecoderController::audioRecorderDidFinishRecording(media::Recorder& /*recor
 
 void RecoderController::audioRecorderEncodeErrorDidOccur(media::Recorder& /*recorder*/,
                                                          const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     isRecoding_ = false;
     // A broken recording is never kept.
     kept_ = false;
@@ -259,7 +255,7 @@ void RecoderController::audioRecorderEncodeErrorDidOccur(media::Recorder& /*reco
 }
 
 void RecoderController::audioRecorderEndInterruption(media::Recorder& /*recorder*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!audioRecorder_) return;
     isRecoding_ = true;
     audioRecorder_->record();
@@ -268,7 +264,7 @@ void RecoderController::audioRecorderEndInterruption(media::Recorder& /*recorder
 // --- Own playback
 
 void RecoderController::startPlayerWithFilePath(const std::string& path) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::Error error;
     const auto answer = playback_.toggle(path, weak_from_this(), &error);
     if (answer == ProgressFilePlayer::Toggle::Unopened) {
@@ -283,7 +279,7 @@ void RecoderController::startPlayerWithFilePath(const std::string& path) {
 }
 
 void RecoderController::stopPlayer() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     playback_.reset();
 }
 
@@ -292,7 +288,7 @@ bool RecoderController::isPlaying() const {
 }
 
 void RecoderController::startPlayerWithInfo(const std::optional<std::string>& info) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     startPlayerWithFilePath(recoderFilePath(info));
 }
 
@@ -301,18 +297,18 @@ std::string RecoderController::recoderFilePath(const std::optional<std::string>&
 }
 
 void RecoderController::audioPlayerDidFinishPlaying(media::FilePlayer& /*player*/, bool /*successfully*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     playback_.reset();
 }
 
 void RecoderController::audioPlayerDecodeErrorDidOccur(media::FilePlayer& /*player*/,
                                                        const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     playback_.reset();
     if (auto delegate = delegate_.lock()) delegate->audioPlayerDecodeErrorDidOccur(*this, error);
 }
 
 void RecoderController::audioPlayerEndInterruption(media::FilePlayer& /*player*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (playback_.player()) playback_.player()->play();
 }

@@ -28,6 +28,11 @@ void RecordButton::hideDoneText() {
     setNeedsDisplay();
 }
 
+void RecordButton::dumpAttributes(ui::ViewDumpAttributes& attributes) const {
+    RoundProgressButton::dumpAttributes(attributes);
+    if (doneText_) attributes.text = *doneText_;
+}
+
 void RecordButton::showDoneTextAfterDelay(double delay) {
     std::weak_ptr<ns::Object> weak = shared_from_this();
     ns::performAfter(shared_from_this(), kShowDoneSelector, ns::Value(), delay, [weak] {

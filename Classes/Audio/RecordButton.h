@@ -21,6 +21,8 @@ public:
     void stop();
     // The badge after `delay` seconds, unless stop comes first.
     void showDoneTextAfterDelay(double delay);
+    // The badge's text, while it shows, is the text the button shows.
+    void dumpAttributes(ui::ViewDumpAttributes& attributes) const override;
 
 protected:
     bool isRestingImage(const std::string& name) const override;

@@ -14,13 +14,13 @@ ns::Dictionary attributes(const ChannelPtr& channel) {
 }  // namespace
 
 void ChannelAnalytics::event(const char* eventId, const ChannelPtr& channel) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     kits::Analytics::event(eventId, attributes(channel));
 }
 
 void ChannelAnalytics::durationEvent(const char* eventId, const ChannelPtr& channel,
                                      const std::optional<ns::Date>& since) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!since) return;
     const long milliseconds = static_cast<long>(ns::Date::now().timeIntervalSinceDate(*since) * 1000);
     kits::Analytics::event(eventId, attributes(channel), milliseconds);

@@ -2,6 +2,7 @@
 
 #include "Content/ChannelAnalytics.h"
 #include "Content/SubjectChannelsController.h"
+#include "Foundation/BindWeak.h"
 #include "Shell/UIBarButtonItemHelpers.h"
 #include "Shell/UIViewControllerPushPop.h"
 #include "UIKit/NavigationItem.h"
@@ -22,9 +23,8 @@ void DunmarViewController::didReceiveMemoryWarning() {
 void DunmarViewController::initNavigationItem() {
     std::weak_ptr<DunmarViewController> weak = std::static_pointer_cast<DunmarViewController>(sharedSelf());
     navigationItem()->setRightBarButtonItem(UIBarButtonItemHelpers::rightBarButtonItemWithImageName(
-        "nav_mavelotte_category", {weak, "showRecommandCategory", [weak](ui::Control&, ui::Event*) {
-                                       if (auto self = weak.lock()) self->showRecommandCategory();
-                                   }}));
+        "nav_mavelotte_category",
+        {weak, "showRecommandCategory", ns::bindWeak(weak, &DunmarViewController::showRecommandCategory)}));
 }
 
 void DunmarViewController::showRecommandCategory() {

@@ -4,6 +4,7 @@
 #include "Content/NewsPageParts.h"
 #include "Core/CoreDunMar.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Date.h"
 #include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
@@ -69,8 +70,7 @@ NewsBaseViewController::~NewsBaseViewController() {
 }
 
 void NewsBaseViewController::p_RemoveAllObject() {
-    if (pageObserver_) ns::NotificationCenter::defaultCenter().removeObserver(pageObserver_);
-    pageObserver_ = {};
+    pageObserver_.reset();
     // The controls stop following the table before it goes; the table forgets its data source and delegate.
     if (refreshControl_) refreshControl_->removeObserver();
     if (loadMoreControl_) loadMoreControl_->removeObserver();
@@ -180,33 +180,26 @@ void NewsBaseViewController::initRefreshControl() {
     std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
     refreshControl_ =
         HXRefreshControl::refreshControlWithAttachedView(contentTableView_, HXRefreshControlStyleArrow);
-    refreshControl_->addTarget(
-        weak, "triggerRefresh",
-        [weak](ui::Control&, ui::Event*) {
-            if (auto self = weak.lock()) self->triggerRefresh();
-        },
-        ui::UIControlEventValueChanged);
+    refreshControl_->addTarget(weak, "triggerRefresh",
+                               ns::bindWeak(weak, &NewsBaseViewController::triggerRefresh),
+                               ui::UIControlEventValueChanged);
 }
 
 void NewsBaseViewController::initLoadMoreControl() {
     std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
     // Shown by becoming the table's footer, once a page is in.
     loadMoreControl_ = HXLoadMoreControl::initWithFrame(kLoadMoreFrame, contentTableView_);
-    loadMoreControl_->addTarget(
-        weak, "triggerLoadMore",
-        [weak](ui::Control&, ui::Event*) {
-            if (auto self = weak.lock()) self->triggerLoadMore();
-        },
-        ui::UIControlEventValueChanged);
+    loadMoreControl_->addTarget(weak, "triggerLoadMore",
+                                ns::bindWeak(weak, &NewsBaseViewController::triggerLoadMore),
+                                ui::UIControlEventValueChanged);
 }
 
 void NewsBaseViewController::addNotifications() {
     if (pageObserver_) return;
     std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
-    pageObserver_ = ns::NotificationCenter::defaultCenter().addObserverForName(
-        kGetAbstractsList_Notification, nullptr, nullptr, [weak](const ns::Notification& notification) {
-            if (auto self = weak.lock()) self->getAbstractsList_Notification(notification);
-        });
+    pageObserver_ = ns::NotificationCenter::defaultCenter().observe(
+        kGetAbstractsList_Notification, nullptr,
+        ns::bindWeak(weak, &NewsBaseViewController::getAbstractsList_Notification));
 }
 
 void NewsBaseViewController::initNavigation() {
@@ -304,16 +297,13 @@ void NewsBaseViewController::refreshData() {
     if (!networkReachable()) {
         startRefresh();
         ns::performAfter(performTarget_, "networkNotReachablePrompt", ns::Value(), kNotReachablePromptDelay,
-                         [weak] {
-                             if (auto self = weak.lock()) self->networkNotReachablePrompt();
-                         });
+                         ns::bindWeak(weak, &NewsBaseViewController::networkNotReachablePrompt));
         return;
     }
     startRefresh();
     ns::cancelPreviousPerformRequests(performTarget_.get(), "doneLoadingTableViewData", ns::Value());
-    ns::performAfter(performTarget_, "doneLoadingTableViewData", ns::Value(), kRefreshGuard, [weak] {
-        if (auto self = weak.lock()) self->doneLoadingTableViewData();
-    });
+    ns::performAfter(performTarget_, "doneLoadingTableViewData", ns::Value(), kRefreshGuard,
+                     ns::bindWeak(weak, &NewsBaseViewController::doneLoadingTableViewData));
     requestFirstPageFromNet();
 }
 
@@ -369,10 +359,7 @@ void NewsBaseViewController::removeAllLoadingStatue() {
 void NewsBaseViewController::retryCover() {
     std::weak_ptr<NewsBaseViewController> weak = sharedSelf();
     coverView_->stopAnimationWithRetryAction(
-        [weak] {
-            if (auto self = weak.lock()) self->requestFirstPageFromNet();
-        },
-        weak);
+        ns::bindWeak(weak, &NewsBaseViewController::requestFirstPageFromNet), weak);
 }
 
 void NewsBaseViewController::getAbstractsList_Notification(const ns::Notification& notification) {

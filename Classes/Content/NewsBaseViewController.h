@@ -157,7 +157,7 @@ private:
     std::shared_ptr<HXActivityIndicatorCoverView> coverView_;
     double totalCellHeight_ = 0;
     std::shared_ptr<HXImageScrollView> headerView_;
-    ns::NotificationCenter::ObserverToken pageObserver_;
+    ns::NotificationObservation pageObserver_;
     // The identity of the screen's delayed performs, which must not keep the screen alive.
     std::shared_ptr<int> performTarget_ = std::make_shared<int>(0);
 };

@@ -4,6 +4,7 @@
 
 #include "Content/CellDrawing.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Log.h"
 #include "Foundation/RunLoop.h"
 #include "Model/NewsManager.h"
@@ -141,12 +142,8 @@ void NewsCellIMGContentView::startDraw() {
         likeTargetAdded_ = true;
         std::weak_ptr<NewsCellIMGContentView> weak =
             std::static_pointer_cast<NewsCellIMGContentView>(shared_from_this());
-        likeBtn_->addTarget(
-            weak, "addLike",
-            [weak](ui::Control&, ui::Event*) {
-                if (auto self = weak.lock()) self->addLike();
-            },
-            ui::UIControlEventTouchUpInside);
+        likeBtn_->addTarget(weak, "addLike", ns::bindWeak(weak, &NewsCellIMGContentView::addLike),
+                            ui::UIControlEventTouchUpInside);
     }
     setBackgroundColor(ui::Color::whiteColor());
     auto info = std::dynamic_pointer_cast<NewsCellIMGInfo>(displayInfo());
@@ -226,10 +223,9 @@ void NewsCellIMGContentView::commitLikeAnimation() {
             ui::View::animate(
                 0.1, [pop] { pop->setTransform(ui::AffineTransformIdentity); },
                 [pop](bool) {
-                    ns::performAfter(pop, "removeFromSuperview", ns::Value(), 1.0,
-                                     [weak = std::weak_ptr<ui::ImageView>(pop)] {
-                                         if (auto view = weak.lock()) view->removeFromSuperview();
-                                     });
+                    ns::performAfter(
+                        pop, "removeFromSuperview", ns::Value(), 1.0,
+                        ns::bindWeak(std::weak_ptr<ui::ImageView>(pop), &ui::ImageView::removeFromSuperview));
                 });
         });
 }

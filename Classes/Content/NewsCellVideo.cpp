@@ -1,6 +1,7 @@
 #include "Content/NewsCellVideo.h"
 
 #include "Content/CellDrawing.h"
+#include "Foundation/BindWeak.h"
 #include "Model/VideoAbstract.h"
 #include "Model/VideoInfo.h"
 #include "UIKit/TapGestureRecognizer.h"
@@ -28,9 +29,7 @@ void NewsCellVideoContentView::startDraw() {
         tap->setNumberOfTouchesRequired(1);
         std::weak_ptr<NewsCellVideoContentView> weak =
             std::static_pointer_cast<NewsCellVideoContentView>(shared_from_this());
-        tap->addTarget(weak, "clickImageView", [weak](ui::GestureRecognizer&) {
-            if (auto self = weak.lock()) self->clickImageView();
-        });
+        tap->addTarget(weak, "clickImageView", ns::bindWeak(weak, &NewsCellVideoContentView::clickImageView));
         imageView_->addGestureRecognizer(tap);
     }
     auto info = std::dynamic_pointer_cast<NewsCellVideoDisplayInfo>(displayInfo());

@@ -12,7 +12,7 @@ NewsShareFlow::~NewsShareFlow() {
 }
 
 void NewsShareFlow::generateWeiboShortLink(const Text& longUrl, bool onlyOnce) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (onlyOnce && weiboShortLink_ && !weiboShortLink_->empty()) return;
     std::weak_ptr<NewsShareFlow> weak = weak_from_this();
     WeiboShortLink::generateWeiboShortLink(longUrl, screen_, [weak, longUrl](const std::string& link) {
@@ -30,14 +30,14 @@ NewsShareFlow::Text NewsShareFlow::weiboShortLinkFor(const Text& longUrl) const 
 }
 
 void NewsShareFlow::shareBarItemAction(const Text& text, const Text& longUrl, bool onlyOnce) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     generateWeiboShortLink(longUrl, onlyOnce);
     initShareBoard(text);
     setPanValid(false);
 }
 
 void NewsShareFlow::initShareBoard(const Text& text) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (shareBoardView_) shareBoardView_->setDelegate({});
     shareBoardView_ = HXShareBoardView::initShareBoardViewWithShareServices(
         HXShareEngine::defaultEngine().availableServices(), nullptr, 0);
@@ -47,18 +47,18 @@ void NewsShareFlow::initShareBoard(const Text& text) {
 }
 
 void NewsShareFlow::shareBoardViewDidCancel() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     setPanValid(true);
 }
 
 void NewsShareFlow::shareBoardViewDismiss() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     setPanValid(true);
 }
 
 void NewsShareFlow::shareBoardViewDidSelectButton(const HXShareBoardItemPtr& item,
                                                   const std::optional<std::string>& articleCopyText) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const int type = item ? ns::Value(item->shareBoardItemIdentifier()).intValue() : 0;
     if (type == kNewsShareSaveToAlbumItem) {
         // Nothing to save from a content screen.

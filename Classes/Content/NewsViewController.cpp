@@ -1,6 +1,7 @@
 #include "Content/NewsViewController.h"
 
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Model/NewsDataSource.h"
 #include "Model/NotificationVocabulary.h"
 #include "Net/Reachability.h"
@@ -16,7 +17,6 @@ NewsViewController::~NewsViewController() {
     removeKVOObservers();
     removePlayer();
     removePlayerObservers();
-    if (rootObserver_) ns::NotificationCenter::defaultCenter().removeObserver(rootObserver_);
 }
 
 void NewsViewController::viewDidLoad() {
@@ -28,14 +28,11 @@ void NewsViewController::viewDidLoad() {
         auto self = weak.lock();
         return self ? self->configShareMessage(text, type) : nullptr;
     };
-    shareFlow_->emailButtonAction = [weak] {
-        if (auto self = weak.lock()) self->emailButtonAction();
-    };
+    shareFlow_->emailButtonAction = ns::bindWeak(weak, &NewsViewController::emailButtonAction);
     if (rootObserver_) return;
-    rootObserver_ = ns::NotificationCenter::defaultCenter().addObserverForName(
-        WindowRootViewControllerDidChangeNotification, nullptr, nullptr, [weak](const ns::Notification&) {
-            if (auto self = weak.lock()) self->handleRootViewControllerChanged();
-        });
+    rootObserver_ = ns::NotificationCenter::defaultCenter().observe(
+        WindowRootViewControllerDidChangeNotification, nullptr,
+        ns::bindWeak(weak, &NewsViewController::handleRootViewControllerChanged));
 }
 
 void NewsViewController::viewDidUnload() {
@@ -180,8 +177,8 @@ void NewsViewController::addPlayerObservers() {
     auto& center = ns::NotificationCenter::defaultCenter();
     const void* player = playerController_.get();
     auto observe = [&](const char* name, std::function<void(NewsViewController&)> handle) {
-        playerObservers_.push_back(center.addObserverForName(
-            name, player, nullptr, [weak, handle = std::move(handle)](const ns::Notification&) {
+        playerObservers_.push_back(
+            center.observe(name, player, [weak, handle = std::move(handle)](const ns::Notification&) {
                 if (auto self = weak.lock()) handle(*self);
             }));
     };
@@ -200,7 +197,6 @@ void NewsViewController::addPlayerObservers() {
 }
 
 void NewsViewController::removePlayerObservers() {
-    for (const auto& token : playerObservers_) ns::NotificationCenter::defaultCenter().removeObserver(token);
     playerObservers_.clear();
 }
 

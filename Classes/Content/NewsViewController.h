@@ -82,7 +82,7 @@ private:
     AbstractPtr abstract_;
     bool isKVOAdded_ = false;
     bool viewDisappearForShare_ = false;
-    std::vector<ns::NotificationCenter::ObserverToken> playerObservers_;
+    std::vector<ns::NotificationObservation> playerObservers_;
     std::shared_ptr<NewsShareFlow> shareFlow_ = std::make_shared<NewsShareFlow>();
-    ns::NotificationCenter::ObserverToken rootObserver_;
+    ns::NotificationObservation rootObserver_;
 };

@@ -3,6 +3,7 @@
 #include "Core/CoreDunMar.h"
 #include "Core/PlatformManager.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/Thread.h"
 #include "Foundation/URL.h"
@@ -47,7 +48,7 @@ NewsWebPageLoader::~NewsWebPageLoader() {
 }
 
 void NewsWebPageLoader::initWebview() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     webView_ = ui::WebView::create(screen_.view()->bounds());
     webView_->setAutoresizingMask(kFlexibleSize);
     webView_->setScalesPageToFit(true);
@@ -62,7 +63,7 @@ void NewsWebPageLoader::initWebview() {
 }
 
 void NewsWebPageLoader::initCoverView() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     coverView_ = std::make_shared<HXActivityIndicatorCoverView>(screen_.view()->bounds());
     coverView_->setAutoresizingMask(kFlexibleSize);
     screen_.view()->addSubview(coverView_);
@@ -73,7 +74,7 @@ void NewsWebPageLoader::initCoverView() {
 }
 
 void NewsWebPageLoader::releaseCover() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (coverView_) coverView_->removeFromSuperview();
     coverView_ = nullptr;
 }
@@ -85,14 +86,11 @@ bool NewsWebPageLoader::isReachable() const {
 }
 
 void NewsWebPageLoader::showRetry() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!coverView_) return;
     std::weak_ptr<NewsWebPageLoader> weak = weak_from_this();
-    coverView_->stopAnimationWithRetryAction(
-        [weak] {
-            if (auto self = weak.lock()) self->triggerRefresh();
-        },
-        screen_.weak_from_this());
+    coverView_->stopAnimationWithRetryAction(ns::bindWeak(weak, &NewsWebPageLoader::triggerRefresh),
+                                             screen_.weak_from_this());
 }
 
 std::string NewsWebPageLoader::userAgent() {
@@ -109,7 +107,7 @@ bool NewsWebPageLoader::isAppStoreLink(const std::string& url) {
 }
 
 void NewsWebPageLoader::webViewLoadRequest() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isReachable()) {
         noRequest_ = true;
         showRetry();
@@ -128,7 +126,7 @@ void NewsWebPageLoader::webViewLoadRequest() {
 }
 
 void NewsWebPageLoader::triggerRefresh() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (noRequest_) {
         webViewLoadRequest();
     } else if (!isReachable()) {
@@ -139,19 +137,18 @@ void NewsWebPageLoader::triggerRefresh() {
 }
 
 void NewsWebPageLoader::startRefresh() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (coverView_) coverView_->startAnimating();
     if (webView_) webView_->reload();
     std::weak_ptr<HXActivityIndicatorCoverView> cover = coverView_;
-    dispatch::Queue::main()->after(kNewsWebPageRetryCoverTime, [cover] {
-        if (auto shown = cover.lock()) shown->stopAnimating();
-    });
+    dispatch::Queue::main()->after(kNewsWebPageRetryCoverTime,
+                                   ns::bindWeak(cover, &HXActivityIndicatorCoverView::stopAnimating));
 }
 
 bool NewsWebPageLoader::webViewShouldStartLoadWithRequest(ui::WebView& /*webView*/,
                                                           const net::URLRequest& request,
                                                           long navigationType) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (isAppStoreLink(request.URL())) {
         ui::Application::sharedApplication().openURL(request.URL());
         return false;
@@ -161,14 +158,14 @@ bool NewsWebPageLoader::webViewShouldStartLoadWithRequest(ui::WebView& /*webView
 }
 
 void NewsWebPageLoader::webViewDidFinishLoad(ui::WebView& webView) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (coverView_) coverView_->stopAnimating();
     webView.setAlpha(1);
     if (didFinishLoad) didFinishLoad();
 }
 
 void NewsWebPageLoader::webViewDidFailLoadWithError(ui::WebView& webView, const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     webView.setAlpha(1);
     if (error.code() == kCancelledCode) return;
     if (error.code() == ui::WebKitErrorFrameLoadInterruptedByPolicyChange &&

@@ -9,9 +9,9 @@
 #include "UIKit/Pasteboard.h"
 
 NewsWebView::NewsWebView(const ui::Rect& frame) : ui::WebView(frame) {
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, ui::UIMenuControllerDidHideMenuNotification, nullptr,
-        [this](const ns::Notification&) { menuControllerDidHideMenuNotification(); });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        ui::UIMenuControllerDidHideMenuNotification, nullptr,
+        [this](const ns::Notification&) { menuControllerDidHideMenuNotification(); }));
     // The page shadows: image views inside the scroll views among its subviews.
     for (const auto& subview : subviews()) {
         if (!dynamic_cast<ui::ScrollView*>(subview.get())) continue;
@@ -21,9 +21,7 @@ NewsWebView::NewsWebView(const ui::Rect& frame) : ui::WebView(frame) {
     }
 }
 
-NewsWebView::~NewsWebView() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+NewsWebView::~NewsWebView() = default;
 
 void NewsWebView::setCustomMenus(const CustomMenus& menus) {
     if (menus != customMenus_) customMenus_ = menus;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/NotificationCenter.h"
 #include "UIKit/WebView.h"
 
 // Told which of the owner's operations a menu item stands for, with the selection's text.
@@ -61,4 +62,6 @@ private:
     std::weak_ptr<NewsWebViewDelegate> newsWebViewdelegate_;
     CustomMenus customMenus_;
     std::optional<std::string> selectedText_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

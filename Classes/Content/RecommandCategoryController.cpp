@@ -37,14 +37,12 @@ RecommandCategoryController::RecommandCategoryController() {
     setHasNavigationBar(true);
     initCategoryData();
     initRecommandChannel();
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, kGetAbstractsList_Notification, nullptr,
-        [this](const ns::Notification& notification) { getAbstractsList_Notification(notification); });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        kGetAbstractsList_Notification, nullptr,
+        [this](const ns::Notification& notification) { getAbstractsList_Notification(notification); }));
 }
 
-RecommandCategoryController::~RecommandCategoryController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+RecommandCategoryController::~RecommandCategoryController() = default;
 
 void RecommandCategoryController::initCategoryData() {
     for (const Category& category : kCategories) {

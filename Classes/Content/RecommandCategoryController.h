@@ -61,4 +61,6 @@ private:
     ChannelPtr recommandChannel_;
     std::shared_ptr<ui::ImageView> loadingView_;
     std::weak_ptr<RecommandCategoryDelegate> delegate_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

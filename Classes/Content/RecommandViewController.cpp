@@ -1,6 +1,7 @@
 #include "Content/RecommandViewController.h"
 
 #include "Content/ChannelAnalytics.h"
+#include "Foundation/BindWeak.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/UIBarButtonItemHelpers.h"
 #include "Shell/UIViewControllerPushPop.h"
@@ -9,14 +10,12 @@
 
 RecommandViewController::RecommandViewController(ChannelPtr channel)
     : NewsViewController(std::move(channel)) {
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, HXTabViewControllerDidChangeNotification, nullptr,
-        [this](const ns::Notification& notification) { tabDidChange(notification); });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        HXTabViewControllerDidChangeNotification, nullptr,
+        [this](const ns::Notification& notification) { tabDidChange(notification); }));
 }
 
-RecommandViewController::~RecommandViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+RecommandViewController::~RecommandViewController() = default;
 
 void RecommandViewController::viewDidLoad() {
     NewsViewController::viewDidLoad();
@@ -28,9 +27,8 @@ void RecommandViewController::initNavigationItem() {
     std::weak_ptr<RecommandViewController> weak =
         std::static_pointer_cast<RecommandViewController>(sharedSelf());
     navigationItem()->setRightBarButtonItem(UIBarButtonItemHelpers::rightBarButtonItemWithImageName(
-        "nav_recommand_category", {weak, "showRecommandCategory", [weak](ui::Control&, ui::Event*) {
-                                       if (auto self = weak.lock()) self->showRecommandCategory();
-                                   }}));
+        "nav_recommand_category", {weak, "showRecommandCategory",
+                                   ns::bindWeak(weak, &RecommandViewController::showRecommandCategory)}));
 }
 
 void RecommandViewController::showRecommandCategory() {

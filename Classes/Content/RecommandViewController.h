@@ -4,10 +4,12 @@
 // to the recommended-music channel. Time spent on each channel is reported. Main thread.
 
 #include <optional>
+#include <vector>
 
 #include "Content/NewsViewController.h"
 #include "Content/RecommandCategoryController.h"
 #include "Foundation/Date.h"
+#include "Foundation/NotificationCenter.h"
 #include "Shell/HXTabViewController.h"
 
 class RecommandViewController : public NewsViewController,
@@ -35,4 +37,6 @@ private:
     void startViewing();
 
     std::optional<ns::Date> mobDate_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

@@ -4,6 +4,7 @@
 #include "Content/NewsPageParts.h"
 #include "Content/SubjectChannelView.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Shell/HXSetNavigationTitle.h"
@@ -19,7 +20,6 @@ SubjectChannelsController::SubjectChannelsController() {
 }
 
 SubjectChannelsController::~SubjectChannelsController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (contentTableView_) {
         contentTableView_->setDataSource({});
         contentTableView_->setDelegate({});
@@ -39,9 +39,9 @@ void SubjectChannelsController::viewDidLoad() {
 }
 
 void SubjectChannelsController::addNotifications() {
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, kGetSubjectChannels_Notification, nullptr,
-        [this](const ns::Notification& notification) { handleSubjectChannels(notification); });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        kGetSubjectChannels_Notification, nullptr,
+        [this](const ns::Notification& notification) { handleSubjectChannels(notification); }));
 }
 
 void SubjectChannelsController::initNavigationBar() {
@@ -74,11 +74,7 @@ void SubjectChannelsController::loadData() {
 void SubjectChannelsController::retryCover() {
     std::weak_ptr<SubjectChannelsController> weak =
         std::static_pointer_cast<SubjectChannelsController>(shared_from_this());
-    coverView_->stopAnimationWithRetryAction(
-        [weak] {
-            if (auto self = weak.lock()) self->loadData();
-        },
-        weak);
+    coverView_->stopAnimationWithRetryAction(ns::bindWeak(weak, &SubjectChannelsController::loadData), weak);
 }
 
 void SubjectChannelsController::handleSubjectChannels(const ns::Notification& notification) {

@@ -53,4 +53,6 @@ private:
     std::vector<std::shared_ptr<SubjectChannel>> subjectChannels_;
     std::shared_ptr<HXTableView> contentTableView_;
     std::shared_ptr<HXActivityIndicatorCoverView> coverView_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

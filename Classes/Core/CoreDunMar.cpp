@@ -90,7 +90,8 @@ void CoreDunMar::initPath() {
 }
 
 void CoreDunMar::initManager() {
-    // The order is the documented one: the managers' initialisers may depend on it.
+    // One fixed order, so every launch makes them alike. No maker may reach another manager: the core holding
+    // them is stored only once all are made.
     for (Manager manager : {Manager::News, Manager::Cache, Manager::Push, Manager::Platform}) {
         managers_[manager] = managerMaker(manager)();
     }

@@ -44,7 +44,8 @@ public:
     enum class Manager { News, Cache, Push, Platform };
     using RequestPtr = std::shared_ptr<HXHTTPRequestOperationWrapper>;
 
-    // The maker of each manager, called in the documented order when a core is made; one not installed
+    // The maker of each manager, called in one fixed order (News, Cache, Push, Platform) when a core is made;
+    // one not installed
     // aborts in debug builds with its name.
     using ManagerMaker = ns::Hook<std::shared_ptr<ns::Object>()>;
     static ManagerMaker& managerMaker(Manager manager);
@@ -65,8 +66,9 @@ public:
     // Sets the do-not-back-up mark on a file URL's item; YES when it was set.
     bool addSkipBackupAttributeToItemAtURL(const ns::URL& url);
 
-    // --- Lifecycle, in the documented order
-    // PlatformManager, PushManager, NewsManager load.
+    // --- Lifecycle
+    // PlatformManager, PushManager, NewsManager load, in this order: the platform manager spots an upgrade
+    // and has the news manager bring its store up to date (updateBeforeLoad) before the news manager loads.
     void load();
     // PlatformManager, PushManager save.
     void save();

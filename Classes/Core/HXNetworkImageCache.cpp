@@ -39,16 +39,14 @@ HXNetworkImageCache::HXNetworkImageCache(std::optional<std::string> cacheDirecto
     : directoryName_(cacheDirectoryName.value_or(kDefaultDirectoryName)) {
     ns::FileManager::defaultManager().createDirectoryAtPath(cacheDirectory(), true);
     // The process ends after this notice, so the expiry finishes before the observer returns.
-    ns::NotificationCenter::defaultCenter().addObserver(this, ui::UIApplicationWillTerminateNotification,
-                                                        nullptr, [this](const ns::Notification&) {
-                                                            cleanDisk();
-                                                            waitForDiskWork();
-                                                        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        ui::UIApplicationWillTerminateNotification, nullptr, [this](const ns::Notification&) {
+            cleanDisk();
+            waitForDiskWork();
+        }));
 }
 
-HXNetworkImageCache::~HXNetworkImageCache() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+HXNetworkImageCache::~HXNetworkImageCache() = default;
 
 std::string HXNetworkImageCache::cacheDirectory() const {
     // Below the sandbox's temporary directory as it is now (tests give each case its own home).

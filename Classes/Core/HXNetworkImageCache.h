@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "Core/HXMemoryCache.h"
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Value.h"
 #include "Render/Image.h"
 
@@ -86,4 +88,6 @@ private:
 
     const std::string directoryName_;
     mutable HXMemoryCache<MemoryEntry> memory_{kMemoryCostLimit, kMemoryCountLimit};
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

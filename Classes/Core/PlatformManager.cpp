@@ -36,16 +36,14 @@ std::int64_t leadingDigitsValue(std::string_view part) {
 }  // namespace
 
 PlatformManager::PlatformManager() {
-    // Address-only registration: the managers are made before any shared pointer to them exists; the
-    // destructor removes it.
-    ns::NotificationCenter::defaultCenter().addObserver(
-        static_cast<const void*>(this), net::kHXNetworkReachabilityChangedNotification, nullptr,
-        [this](const ns::Notification& notification) { notifyNetWorkChange(notification); });
+    // The managers are made before any shared pointer to them exists, so the handler holds `this`; the
+    // observation is a member and ends with the manager.
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        net::kHXNetworkReachabilityChangedNotification, nullptr,
+        [this](const ns::Notification& notification) { notifyNetWorkChange(notification); }));
 }
 
-PlatformManager::~PlatformManager() {
-    ns::NotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
-}
+PlatformManager::~PlatformManager() = default;
 
 // ---- The running version
 
@@ -111,7 +109,7 @@ void PlatformManager::save() {
 }
 
 void PlatformManager::sychronizeVersion() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto record = platform();
     if (!record) return;
     record->setOldVersion(appVersionNumInBundle());
@@ -121,7 +119,7 @@ void PlatformManager::sychronizeVersion() {
 }
 
 void PlatformManager::appInstallStatistics() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto record = platform();
     if (!record || isRecordUnreadable()) return;
     const std::int32_t old = record->oldVersion();
@@ -150,7 +148,7 @@ void PlatformManager::clearPlatformPreVersionData() {
 }
 
 void PlatformManager::notifyNetWorkChange(const ns::Notification& notification) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto monitor = notification.object.objectAs<net::Reachability>();
     // A local Wi-Fi monitor answers "not reachable" on a cellular network, which is not this rule's status.
     if (!monitor || monitor->isLocalWiFi()) return;

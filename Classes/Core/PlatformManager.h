@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Core/CoreDunMarHandler.h"
 #include "Core/Platform.h"
@@ -84,4 +85,6 @@ private:
     bool isNewInstall_ = false;
     bool isCoverInstall_ = false;
     bool recordUnreadable_ = false;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

@@ -21,16 +21,14 @@ std::shared_ptr<PushManager> CoreDunMar::pushManager() const {
 }
 
 PushManager::PushManager() {
-    // Address-only registration: the managers are made before any shared pointer to them exists; the
-    // destructor removes it.
-    ns::NotificationCenter::defaultCenter().addObserver(
-        static_cast<const void*>(this), ui::UIApplicationWillEnterForegroundNotification, nullptr,
-        [this](const ns::Notification&) { handleEnterForeground(); });
+    // The managers are made before any shared pointer to them exists, so the handler holds `this`; the
+    // observation is a member and ends with the manager.
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        ui::UIApplicationWillEnterForegroundNotification, nullptr,
+        [this](const ns::Notification&) { handleEnterForeground(); }));
 }
 
-PushManager::~PushManager() {
-    ns::NotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
-}
+PushManager::~PushManager() = default;
 
 std::string PushManager::recordPath() {
     return ns::stringByAppendingPathComponent(CoreDunMar::sharedCore()->userPath(), kPushInfoFileName);
@@ -62,7 +60,7 @@ std::string PushManager::tokenTextFromData(const ns::Data& token) {
 }
 
 PushManager::WrapperPtr PushManager::registerDeviceToken(const std::string& tokenText) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (auto remembered = ns::UserDefaults::standard().stringForKey(kDeviceTokenDefaultsKey)) {
         setDeviceToken(std::move(remembered));
     }
@@ -72,7 +70,7 @@ PushManager::WrapperPtr PushManager::registerDeviceToken(const std::string& toke
 }
 
 void PushManager::registerUser() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     registerUserToNet();
 }
 
@@ -116,32 +114,32 @@ PushManager::WrapperPtr PushManager::registerUserToNet() {
 }
 
 std::optional<std::string> PushManager::deviceToken() const {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return deviceToken_;
 }
 
 void PushManager::setDeviceToken(std::optional<std::string> token) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     deviceToken_ = std::move(token);
 }
 
 std::shared_ptr<PushInfo> PushManager::pushInfo() const {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return pushInfo_;
 }
 
 void PushManager::setPushInfo(std::shared_ptr<PushInfo> info) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     pushInfo_ = std::move(info);
 }
 
 std::optional<std::string> PushManager::cityCode() const {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return cityCode_;
 }
 
 void PushManager::setCityCode(std::optional<std::string> code) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     cityCode_ = std::move(code);
 }
 
@@ -162,7 +160,7 @@ void PushManager::setShouldRequest(bool value) {
 }
 
 void PushManager::handleEnterForeground() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (shouldRequest()) uploadPushSwitch();
 }
 
@@ -190,6 +188,6 @@ void PushManager::savePushInfo(bool requestSucceeded) {
 }
 
 void PushManager::changePushSwitch(bool opened) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (const auto info = pushInfo()) info->setIsPushOpened(opened);
 }

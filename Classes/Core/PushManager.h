@@ -11,10 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Core/CoreDunMarHandler.h"
 #include "Core/HXHTTPRequestOperationWrapper.h"
 #include "Core/PushInfo.h"
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Object.h"
 #include "Foundation/Value.h"
 
@@ -86,4 +88,6 @@ private:
     std::optional<std::string> deviceToken_;
     std::shared_ptr<PushInfo> pushInfo_;
     std::optional<std::string> cityCode_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

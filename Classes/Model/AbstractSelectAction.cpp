@@ -158,7 +158,7 @@ std::vector<TrackPtr> classicPlaylist(const ns::Dictionary& furtherInfo) {
 
 std::shared_ptr<ui::ViewController> selectAction(const AbstractPtr& abstract, ui::ViewController& sender,
                                                  const ns::Dictionary& furtherInfo) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!abstract) return nullptr;
     // Most derived first: a track is a song, a song and an essay are records, which open nothing themselves.
     if (std::dynamic_pointer_cast<MusicAbstract>(abstract)) return openSong(abstract, sender, furtherInfo);

@@ -1,5 +1,6 @@
 #include "Model/DataSource.h"
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "Model/UIViewControllerNews.h"
@@ -25,7 +26,7 @@ DataSource::DataSource() : dispatchQueue_(dispatch::Queue::serial(kDataSourceQue
 DataSource::~DataSource() = default;
 
 void DataSource::initWithHeader() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     hasHeaderView_ = false;
     focusArray_.clear();
     cellDataArray_.clear();
@@ -36,7 +37,7 @@ std::shared_ptr<DataSource> DataSource::sharedSelf() {
 }
 
 void DataSource::setCurrentChannel(const ChannelPtr& channel) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (channel == currentChannel_) return;
     currentChannel_ = channel;
     if (auto carousel = std::dynamic_pointer_cast<HXImageScrolling>(headerView_)) carousel->resetView();
@@ -45,13 +46,13 @@ void DataSource::setCurrentChannel(const ChannelPtr& channel) {
 // --- Feeding the list
 
 void DataSource::updateDataArray(const AbstractList& abstracts, DataSourceCompleteBlock complete) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     originalAbstracts_ = abstracts;
     update(abstracts, std::move(complete), Change::Replace);
 }
 
 void DataSource::addMoreData(const AbstractList& abstracts, DataSourceCompleteBlock complete) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     update(abstracts, std::move(complete), Change::Append);
 }
 
@@ -80,7 +81,7 @@ void DataSource::update(AbstractList abstracts, DataSourceCompleteBlock complete
 }
 
 void DataSource::apply(const AbstractList& abstracts, std::optional<DisplayInfoTable> infos, Change change) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (change == Change::Replace) {
         updateDataArray(abstracts);
         cellDisplayInfoForAbstracts_.clear();
@@ -97,14 +98,13 @@ void DataSource::apply(const AbstractList& abstracts, std::optional<DisplayInfoT
     if (change == Change::Replace) {
         // After the reload the completion asked for, on a later pass.
         std::weak_ptr<DataSource> weak = sharedSelf();
-        ns::performAfter(sharedSelf(), "configureTableHeaderView", ns::Value(), 0, [weak] {
-            if (auto self = weak.lock()) self->configureTableHeaderView();
-        });
+        ns::performAfter(sharedSelf(), "configureTableHeaderView", ns::Value(), 0,
+                         ns::bindWeak(weak, &DataSource::configureTableHeaderView));
     }
 }
 
 void DataSource::updateDataArray(const AbstractList& abstracts) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     clearRows();
     abstractArray_ = abstracts;
     if (hasHeaderView_) {
@@ -114,14 +114,14 @@ void DataSource::updateDataArray(const AbstractList& abstracts) {
 }
 
 void DataSource::addMoreData(const AbstractList& abstracts) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     abstractArray_.insert(abstractArray_.end(), abstracts.begin(), abstracts.end());
     originalAbstracts_.insert(originalAbstracts_.end(), abstracts.begin(), abstracts.end());
     if (hasHeaderView_) cellDataArray_.insert(cellDataArray_.end(), abstracts.begin(), abstracts.end());
 }
 
 void DataSource::clearData() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ++generation_;
     clearRows();
 }
@@ -136,7 +136,7 @@ void DataSource::clearRows() {
 }
 
 void DataSource::deleteAbstractAtIndex(long index) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (index < 0 || index >= static_cast<long>(abstractArray_.size())) return;
     cellDisplayInfoForAbstracts_.erase(abstractKey(abstractArray_[index]));
     abstractArray_.erase(abstractArray_.begin() + index);
@@ -221,13 +221,13 @@ DataSourceDisplayInfoPtr DataSource::cellDisplayInfoForAbstract(const AbstractPt
 // --- The table
 
 long DataSource::tableViewNumberOfRowsInSection(ui::TableView& /*tableView*/, long /*section*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return static_cast<long>(cellDataArray().size());
 }
 
 ui::TableViewCellPtr DataSource::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                 const ui::IndexPath& indexPath) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto info = cellDisplayInfoWithIndexPath(indexPath);
     const std::string identifier = newsCellIdentifierWithCellInfo(info, indexPath);
     ui::TableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);
@@ -261,14 +261,14 @@ ns::Hook<std::shared_ptr<ui::View>()>& HXImageScrolling::maker() {
 }
 
 void DataSource::imageScrollView(ui::View& /*imageScrollView*/, const AbstractPtr& didSelectAbstract) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto screen = viewController();
     if (!screen) return;
     UIViewControllerNews::pushViewControllerWithAbstract(*screen, didSelectAbstract);
 }
 
 void DataSource::initHeaderView() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (headerCount() <= 0) return;
     if (!headerView_) {
         // The carousel lives in the widget library, which installs its maker.
@@ -284,7 +284,7 @@ void DataSource::initHeaderView() {
 }
 
 void DataSource::configureTableHeaderView() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const long count = headerCount();
     if (count <= 0 || count >= static_cast<long>(abstractArray_.size())) return;
     AbstractList focus(abstractArray_.begin(), abstractArray_.begin() + count);

@@ -12,7 +12,7 @@ long MyMusicDataSource::tableViewEditingStyleForRowAtIndexPath(ui::TableView& /*
 void MyMusicDataSource::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& tableView,
                                                                      long editingStyle,
                                                                      const ui::IndexPath& indexPath) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!std::dynamic_pointer_cast<DataSourceCell>(tableView.cellForRowAtIndexPath(indexPath))) return;
     auto screen = std::dynamic_pointer_cast<ui::TableViewEditingDataSource>(viewController());
     if (!screen) return;

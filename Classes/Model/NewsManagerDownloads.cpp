@@ -17,6 +17,7 @@
 #include "Dispatch/Queue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/TextHelpers.h"
 #include "Media/AudioIntegrity.h"
 #include "Model/CacheManager.h"
@@ -144,7 +145,10 @@ void NewsManager::downLoadDialogue(const AbstractPtr& item) {
 void NewsManager::runDownload(const std::shared_ptr<RecordAbstract>& item, bool song) {
     const std::string url = *item->playURL();
     bool finished = false;
-    try {
+    {
+        // The task's mark goes on every way out, a store that throws included, so the item can be asked for
+        // again.
+        ns::ScopeGuard unmark([&url] { MusicDownloadTasks::shared()->removeDownloadTask(url); });
         if (const auto body = fetchAudio(url)) {
             if (song) {
                 if (MusicDownloadTasks::saveMusicFile(url, *body)) {
@@ -160,11 +164,7 @@ void NewsManager::runDownload(const std::shared_ptr<RecordAbstract>& item, bool 
                 }
             }
         }
-    } catch (const std::exception&) {
-        // A store that threw kept nothing worth announcing; the mark still goes below.
-        finished = false;
     }
-    MusicDownloadTasks::shared()->removeDownloadTask(url);
     if (finished) {
         postTip(kTipDownloadFinished);
     }

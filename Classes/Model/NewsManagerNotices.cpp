@@ -69,17 +69,9 @@ NewsManager::WrapperPtr NewsManager::checkNewestNoticeWithBlock(NewsManagerNotic
 }
 
 void NewsManager::receiveNewestNotice(const ns::Value& reply, NewsManagerNoticeBlock block) {
-    AbstractList notices;
-    bool wellFormed = false;
-    try {
-        AbstractsParser parser;
-        notices = parser.parseAbstractListWithDict(reply);
-        wellFormed = !parser.hasError();
-    } catch (const std::exception&) {
-        notices.clear();
-        wellFormed = false;
-    }
-    if (!wellFormed) {
+    AbstractsParser parser;
+    const AbstractList notices = parser.parseAbstractListWithDict(reply);
+    if (parser.hasError()) {
         answerOnMain(block, std::nullopt, dataError());
         return;
     }

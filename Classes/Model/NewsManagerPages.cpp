@@ -204,14 +204,7 @@ void NewsManager::receiveAbstractListFromNet(const ns::Value& reply, ns::Diction
 void NewsManager::handlePageReply(const ns::Value& reply, ns::Dictionary futherInfo,
                                   const std::function<bool(const ns::Value&, AbstractList&)>& parse) {
     AbstractList items;
-    bool wellFormed = false;
-    try {
-        wellFormed = parse(reply, items);
-    } catch (const std::exception&) {
-        // A parser that gives up is a reply that did not parse: nothing of it is stored.
-        items.clear();
-        wellFormed = false;
-    }
+    const bool wellFormed = parse(reply, items);
     ns::Dictionary userInfo = std::move(futherInfo);
     const int page = userInfo[kFutherKeyPage].intValue();
     if (!wellFormed) {

@@ -51,17 +51,9 @@ NewsManager::WrapperPtr NewsManager::getSubjectChannelsFromNet() {
 
 void NewsManager::receiveSubjectChannelsFromNet(const ns::Value& reply,
                                                 const std::optional<ns::Dictionary>& futherInfo) {
-    std::vector<std::shared_ptr<SubjectChannel>> channels;
-    bool wellFormed = false;
-    try {
-        SubjectParser parser;
-        channels = parser.parseSubjectChannelsWithDict(reply);
-        wellFormed = !parser.hasError();
-    } catch (const std::exception&) {
-        // A parser that gives up is a reply that did not parse, as for the pages.
-        channels.clear();
-        wellFormed = false;
-    }
+    SubjectParser parser;
+    const std::vector<std::shared_ptr<SubjectChannel>> channels = parser.parseSubjectChannelsWithDict(reply);
+    const bool wellFormed = !parser.hasError();
     ns::Dictionary userInfo = futherInfo.value_or(ns::Dictionary{});
     if (!wellFormed) {
         userInfo.set(receive_result, data_error);
@@ -110,16 +102,9 @@ NewsManager::WrapperPtr NewsManager::getRecordAbstractsWithSubjectFromNet(const 
 }
 
 void NewsManager::receiveRecordAbstractListFromNet(const ns::Value& reply, ns::Dictionary futherInfo) {
-    AbstractList lines;
-    bool wellFormed = false;
-    try {
-        SubjectParser parser;
-        lines = parser.parseRecordAbstractsWithDict(reply);
-        wellFormed = !parser.hasError();
-    } catch (const std::exception&) {
-        lines.clear();
-        wellFormed = false;
-    }
+    SubjectParser parser;
+    const AbstractList lines = parser.parseRecordAbstractsWithDict(reply);
+    const bool wellFormed = !parser.hasError();
     ns::Dictionary userInfo = std::move(futherInfo);
     if (!wellFormed) {
         userInfo.set(receive_result, data_error);

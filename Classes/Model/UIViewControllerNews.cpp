@@ -7,12 +7,12 @@ namespace UIViewControllerNews {
 
 void pushViewControllerWithAbstract(ui::ViewController& sender, const AbstractPtr& abstract,
                                     const ns::Dictionary& withFurtherInfo) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     AbstractSelectAction::selectAction(abstract, sender, withFurtherInfo);
 }
 
 void pushViewControllerWithAbstract(ui::ViewController& sender, const AbstractPtr& abstract) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     AbstractSelectAction::selectAction(abstract, sender, {});
 }
 

@@ -49,7 +49,7 @@ void HXEmailSharing::setBody(const std::optional<std::string>& body) {
 }
 
 void HXEmailSharing::sendEMail() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (kits::MFMailComposeViewController::canSendMail())
         displayComposerSheet();
     else
@@ -57,7 +57,7 @@ void HXEmailSharing::sendEMail() {
 }
 
 void HXEmailSharing::displayComposerSheet() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto composer = kits::MFMailComposeViewController::create();
     composer->setMailComposeDelegate(std::static_pointer_cast<HXEmailSharing>(shared_from_this()));
     composer->setSubject(subject_.value_or(""));
@@ -76,13 +76,13 @@ std::string HXEmailSharing::mailtoURL() const {
 }
 
 void HXEmailSharing::launchMailAppOnDevice() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ui::Application::sharedApplication().openURL(mailtoURL());
 }
 
 void HXEmailSharing::mailComposeControllerDidFinishWithResult(kits::MFMailComposeViewController& controller,
                                                               kits::MFMailComposeResult /*result*/,
                                                               const std::optional<ns::Error>& /*error*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     controller.dismissViewControllerAnimated(true);
 }

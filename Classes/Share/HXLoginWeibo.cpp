@@ -1,6 +1,7 @@
 #include "Share/HXLoginWeibo.h"
 
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
@@ -17,7 +18,7 @@ std::shared_ptr<HXLoginWeibo> HXLoginWeibo::sharedHXLoginWeibo() {
 
 void HXLoginWeibo::loginWeiboWithRootViewController(
     const std::shared_ptr<ui::ViewController>& rootViewController) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     rootViewController_ = rootViewController;
     alert_ = std::make_shared<ui::AlertView>(std::nullopt, "登录后继续操作", weak_from_this(), "取消",
                                              std::vector<std::string>{"登录"});
@@ -27,20 +28,18 @@ void HXLoginWeibo::loginWeiboWithRootViewController(
 }
 
 void HXLoginWeibo::alertViewDidDismissWithButtonIndex(ui::AlertView& alertView, long buttonIndex) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (&alertView == alert_.get()) alert_.reset();
     if (buttonIndex == alertView.cancelButtonIndex()) {
         ns::NotificationCenter::defaultCenter().post(HXShareServiceDidCancelLoginNotification);
         return;
     }
     // On the next turn, once the alert has gone.
-    dispatch::Queue::main()->async([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->loginWeibo();
-    });
+    dispatch::Queue::main()->async(ns::bindWeak(weak_from_this(), &HXLoginWeibo::loginWeibo));
 }
 
 void HXLoginWeibo::loginWeibo() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     HXShareEngine& engine = HXShareEngine::defaultEngine();
     engine.setRootViewController(rootViewController_.lock(), HXShareServiceTypeWB);
     engine.loginForServiceType(HXShareServiceTypeWB);

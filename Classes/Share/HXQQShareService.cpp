@@ -18,7 +18,7 @@ bool HXQQShareService::isAvailable() const {
 }
 
 void HXQQShareService::registerApplication() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     // The login object must not keep the service alive: the registry does.
     std::weak_ptr<kits::TencentSessionDelegate> receiver =
         std::dynamic_pointer_cast<HXQQShareService>(weak_from_this().lock());
@@ -26,7 +26,7 @@ void HXQQShareService::registerApplication() {
 }
 
 bool HXQQShareService::handleOpenURL(const std::string& url) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return kits::TencentOAuth::handleOpenURL(url);
 }
 
@@ -36,7 +36,7 @@ const std::vector<std::string>& HXQQShareService::permissions() {
 }
 
 void HXQQShareService::login() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (loginObject_) loginObject_->authorize(permissions());
 }
 
@@ -54,7 +54,7 @@ int HXQQShareService::sendReq(const std::shared_ptr<kits::SendMessageToQQReq>& r
 }
 
 void HXQQShareService::shareMessage(const HXShareMessagePtr& message) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isAvailable() || !message) return;
     const std::string title =
         NSStringExtension::subStringToCharacterNumber(titleWithShareData(message), kTitleWeight);
@@ -97,7 +97,7 @@ void HXQQShareService::handleSendResult(int code) {
 }
 
 void HXQQShareService::tencentDidLogin() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!loginObject_ || loginObject_->accessToken().empty()) {
         HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoginNotification,
                                                     HXShareServiceTypeQQ);
@@ -111,7 +111,7 @@ void HXQQShareService::tencentDidLogin() {
 }
 
 void HXQQShareService::tencentDidNotLogin(bool cancelled) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     HXShareServiceHandler::postNotificationName(
         cancelled ? HXShareServiceDidCancelLoginNotification : HXShareServiceDidFailToLoginNotification,
         HXShareServiceTypeQQ);

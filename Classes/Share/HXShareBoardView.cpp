@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/NotificationCenter.h"
 #include "Model/NotificationVocabulary.h"
 #include "Render/Font.h"
@@ -34,9 +35,7 @@ ui::Size screenSize() {
 
 HXShareBoardView::HXShareBoardView() : ui::View(ui::Rect{}) {}
 
-HXShareBoardView::~HXShareBoardView() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+HXShareBoardView::~HXShareBoardView() = default;
 
 std::shared_ptr<HXShareBoardView> HXShareBoardView::self() {
     return std::static_pointer_cast<HXShareBoardView>(shared_from_this());
@@ -123,9 +122,8 @@ void HXShareBoardView::setUpMaskView() {
     maskView_->setAlpha(0);
     std::weak_ptr<HXShareBoardView> weak = self();
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addTarget({}, "tapGersturesHiddenView", [weak](ui::GestureRecognizer&) {
-        if (auto board = weak.lock()) board->tapGersturesHiddenView();
-    });
+    tap->addTarget({}, "tapGersturesHiddenView",
+                   ns::bindWeak(weak, &HXShareBoardView::tapGersturesHiddenView));
     maskView_->addGestureRecognizer(tap);
 }
 
@@ -173,26 +171,22 @@ void HXShareBoardView::setUpCancelButton() {
     line->setBackgroundColor(UIColorHelper::colorWithHex(0xbababa));
     cancel->addSubview(line);
     std::weak_ptr<HXShareBoardView> weak = self();
-    cancel->addTarget(
-        {}, "cancelAction:",
-        [weak](ui::Control&, ui::Event*) {
-            if (auto owner = weak.lock()) owner->cancelAction();
-        },
-        ui::UIControlEventTouchUpInside);
+    cancel->addTarget({}, "cancelAction:", ns::bindWeak(weak, &HXShareBoardView::cancelAction),
+                      ui::UIControlEventTouchUpInside);
     addSubview(cancel);
 }
 
 void HXShareBoardView::observeNotifications() {
     std::weak_ptr<HXShareBoardView> weak = self();
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(weak, ui::UIApplicationDidEnterBackgroundNotification, nullptr,
-                       [weak](const ns::Notification&) {
-                           if (auto board = weak.lock()) board->hidden();
-                       });
-    center.addObserver(weak, WindowRootViewControllerDidChangeNotification, nullptr,
-                       [weak](const ns::Notification&) {
-                           if (auto board = weak.lock()) board->handleRootViewControllerChanged();
-                       });
+    // hidden() is overloaded (one takes a completion), so it is named in a lambda.
+    observations_.push_back(center.observe(ui::UIApplicationDidEnterBackgroundNotification, nullptr,
+                                           [weak](const ns::Notification&) {
+                                               if (auto board = weak.lock()) board->hidden();
+                                           }));
+    observations_.push_back(
+        center.observe(WindowRootViewControllerDidChangeNotification, nullptr,
+                       ns::bindWeak(weak, &HXShareBoardView::handleRootViewControllerChanged)));
 }
 
 void HXShareBoardView::show() {

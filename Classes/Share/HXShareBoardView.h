@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Object.h"
 #include "Share/HXShareBoardButtonInfo.h"
 #include "Share/HXShareBoardItem.h"
@@ -100,6 +101,8 @@ private:
     bool isVideo_ = false;
     bool cancelledByTouch_ = false;
     std::shared_ptr<HXBlurView> blurView_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };
 
 using HXShareBoardViewPtr = std::shared_ptr<HXShareBoardView>;

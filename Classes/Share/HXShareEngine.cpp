@@ -37,7 +37,7 @@ void HXShareEngine::registerApplicationWithServicesType(std::initializer_list<in
 }
 
 void HXShareEngine::registerApplicationWithServicesType(const std::vector<int>& types) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     for (int type : types) {
         if (auto service = serviceForServiceType(type)) registerService(service);
     }
@@ -45,7 +45,7 @@ void HXShareEngine::registerApplicationWithServicesType(const std::vector<int>& 
 }
 
 void HXShareEngine::registerApplication() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     // A copy: a kit registration must not be able to disturb the walk.
     auto services = services_;
     for (const auto& service : services) {
@@ -81,7 +81,7 @@ HXShareServicePtr HXShareEngine::serviceForServiceType(int type) {
 }
 
 void HXShareEngine::registerService(const HXShareServicePtr& service) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!service) return;
     services_.push_back(service);
     typeToService_.set(keyForServiceType(typeOf(service)), ns::Value(service));
@@ -93,7 +93,7 @@ bool HXShareEngine::isAvailableForServiceType(int type) {
 }
 
 std::vector<HXShareServicePtr> HXShareEngine::availableServices() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     std::vector<HXShareServicePtr> available;
     for (const auto& service : services_) {
         if (isAvailableForServiceType(typeOf(service))) available.push_back(service);
@@ -102,7 +102,7 @@ std::vector<HXShareServicePtr> HXShareEngine::availableServices() {
 }
 
 std::vector<HXShareServicePtr> HXShareEngine::authorizeServices() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     std::vector<HXShareServicePtr> authorize;
     for (const auto& service : services_) {
         if (isAvailableForServiceType(typeOf(service)) && answering<HXShareServiceLogin>(service))
@@ -124,12 +124,12 @@ std::vector<HXShareServicePtr> HXShareEngine::sortedAuthorizeServicesUsingSequen
 }
 
 void HXShareEngine::loginForServiceType(int type) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (auto login = answering<HXShareServiceLogin>(serviceForServiceType(type))) login->login();
 }
 
 bool HXShareEngine::logoutForServiceType(int type) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto logout = answering<HXShareServiceLogout>(serviceForServiceType(type));
     return logout && logout->logout();
 }
@@ -140,24 +140,24 @@ bool HXShareEngine::isValidForServiceType(int type) {
 }
 
 void HXShareEngine::setRootViewController(const std::shared_ptr<ui::ViewController>& controller, int type) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (auto setter = answering<HXShareServiceSetRootViewController>(serviceForServiceType(type)))
         setter->setRootViewController(controller);
 }
 
 void HXShareEngine::loadUserInfoForServiceType(int type) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (auto loader = answering<HXShareServiceLoadUserInfo>(serviceForServiceType(type)))
         loader->loadUserInfo();
 }
 
 void HXShareEngine::shareMessage(const HXShareMessagePtr& message, int type) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (auto service = serviceForServiceType(type)) service->shareMessage(message);
 }
 
 bool HXShareEngine::handleOpenURL(const std::string& url) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     // A copy: a service's callbacks run inside the walk.
     auto services = services_;
     for (const auto& service : services) {

@@ -12,7 +12,7 @@ constexpr double kShowMessageSeconds = 1.5;
 
 void HXShareServiceHandler::postNotificationName(const std::string& name, ns::NotificationObject object,
                                                  int serviceType, const ns::Value& userInfo) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ns::Dictionary info{{HXShareServiceNotificationNameKey, name}, {HXShareServiceTypeKey, serviceType}};
     if (!userInfo.isNil()) info.set(HXShareServiceUserInfoKey, userInfo);
     ns::NotificationCenter::defaultCenter().post(name, std::move(object), std::move(info));
@@ -20,26 +20,26 @@ void HXShareServiceHandler::postNotificationName(const std::string& name, ns::No
 
 void HXShareServiceHandler::postNotificationName(const std::string& name, int serviceType,
                                                  const ns::Value& userInfo) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     postNotificationName(name, nullptr, serviceType, userInfo);
 }
 
 void HXShareServiceHandler::postNotificationName(const std::string& name, int serviceType) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     postNotificationName(name, nullptr, serviceType, ns::Value());
 }
 
 void HXShareServiceHandler::postNotificationName(const std::string& name, ns::NotificationObject object,
                                                  int serviceType,
                                                  const HXShareServiceUserInfoPtr& shareServiceUserInfo) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     postNotificationName(name, std::move(object), serviceType,
                          shareServiceUserInfo ? ns::Value(shareServiceUserInfo) : ns::Value());
 }
 
 void HXShareServiceHandler::postNotificationName(const std::string& name, int serviceType,
                                                  const HXShareServiceUserInfoPtr& shareServiceUserInfo) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     postNotificationName(name, nullptr, serviceType, shareServiceUserInfo);
 }
 
@@ -103,6 +103,6 @@ bool HXShareServiceHandler::removeUserInfoForServiceType(int serviceType, const 
 }
 
 void HXShareServiceHandler::showMessage(const std::optional<std::string>& message) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     TipHandler::showTipOnlyTextWithNsstring(message, kShowMessageSeconds);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "Render/Font.h"
@@ -49,7 +50,6 @@ HXShareViewController::HXShareViewController() = default;
 HXShareViewController::~HXShareViewController() {
     auto& center = ns::NotificationCenter::defaultCenter();
     center.post(ShareWeibo_Notification);
-    center.removeObserver(this);
     HXWBShareService::service()->clear();
 }
 
@@ -83,26 +83,27 @@ void HXShareViewController::observeNotifications() {
     std::weak_ptr<HXShareViewController> weak = self();
     auto& center = ns::NotificationCenter::defaultCenter();
     auto observe = [&](const char* name, void (HXShareViewController::*handler)(const ns::Notification&)) {
-        center.addObserver(weak, name, nullptr, [weak, handler](const ns::Notification& notification) {
-            if (auto screen = weak.lock()) ((*screen).*handler)(notification);
-        });
+        observations_.push_back(
+            center.observe(name, nullptr, [weak, handler](const ns::Notification& notification) {
+                if (auto screen = weak.lock()) ((*screen).*handler)(notification);
+            }));
     };
     observe(ui::UIKeyboardWillShowNotification, &HXShareViewController::keyboardWillShow);
     observe(HXShareServiceDidLoginNotification, &HXShareViewController::didLogin);
-    center.addObserver(weak, HXShareServiceDidFailToLoginNotification, nullptr,
-                       [weak](const ns::Notification& notification) {
-                           if (auto screen = weak.lock()) screen->didFailOrCancelLogin(notification, true);
-                       });
-    center.addObserver(weak, HXShareServiceDidCancelLoginNotification, nullptr,
-                       [weak](const ns::Notification& notification) {
-                           if (auto screen = weak.lock()) screen->didFailOrCancelLogin(notification, false);
-                       });
+    observations_.push_back(center.observe(HXShareServiceDidFailToLoginNotification, nullptr,
+                                           [weak](const ns::Notification& notification) {
+                                               if (auto screen = weak.lock())
+                                                   screen->didFailOrCancelLogin(notification, true);
+                                           }));
+    observations_.push_back(center.observe(HXShareServiceDidCancelLoginNotification, nullptr,
+                                           [weak](const ns::Notification& notification) {
+                                               if (auto screen = weak.lock())
+                                                   screen->didFailOrCancelLogin(notification, false);
+                                           }));
     observe(HXShareServiceDidShareMessageNotification, &HXShareViewController::didShare);
     observe(HXShareServiceDidFailToShareMessageNotification, &HXShareViewController::didFailToShare);
-    center.addObserver(weak, WeiboManagerDidGetLoginOutNotification, nullptr,
-                       [weak](const ns::Notification&) {
-                           if (auto screen = weak.lock()) screen->didLogOutWeibo();
-                       });
+    observations_.push_back(center.observe(WeiboManagerDidGetLoginOutNotification, nullptr,
+                                           ns::bindWeak(weak, &HXShareViewController::didLogOutWeibo)));
 }
 
 void HXShareViewController::viewDidLoad() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Foundation/NotificationCenter.h"
 #include "Model/NotificationVocabulary.h"
@@ -96,6 +97,8 @@ private:
     bool presented_ = false;
     std::string serviceName_;
     std::string navigationTitle_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };
 
 using HXShareViewControllerPtr = std::shared_ptr<HXShareViewController>;

@@ -1,7 +1,7 @@
 #include "Share/HXTencentWBShareService.h"
 
-#include <random>
-
+#include "Foundation/BindWeak.h"
+#include "Foundation/Random.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "Foundation/URL.h"
@@ -16,10 +16,9 @@ namespace {
 constexpr const char* kAuthorizePath = "/cgi-bin/oauth2/authorize/ios";
 
 std::string newState() {
-    std::random_device device;
     std::string state;
     constexpr const char* kHex = "0123456789abcdef";
-    for (int i = 0; i < 32; ++i) state += kHex[device() % 16];
+    for (int i = 0; i < 32; ++i) state += kHex[ns::random(16)];
     return state;
 }
 
@@ -40,18 +39,13 @@ HXShareServiceInfoPtr HXTencentWBShareService::serviceInfo() const {
 }
 
 void HXTencentWBShareService::shareMessage(const HXShareMessagePtr& message) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!message) return;
     std::weak_ptr<HXTencentWBShareService> weak = self();
-    weiboEngine_->postWithPicture(
-        "json", message->content().value_or(""), std::nullopt, message->imageUrl(), "0", std::nullopt,
-        std::nullopt, std::nullopt, weak,
-        [weak](const ns::Value& result) {
-            if (auto service = weak.lock()) service->postDidSucceed(result);
-        },
-        [weak](const ns::Error& error) {
-            if (auto service = weak.lock()) service->postDidFailWithError(error);
-        });
+    weiboEngine_->postWithPicture("json", message->content().value_or(""), std::nullopt, message->imageUrl(),
+                                  "0", std::nullopt, std::nullopt, std::nullopt, weak,
+                                  ns::bindWeak(weak, &HXTencentWBShareService::postDidSucceed),
+                                  ns::bindWeak(weak, &HXTencentWBShareService::postDidFailWithError));
 }
 
 std::string HXTencentWBShareService::authorizeURL() const {
@@ -66,16 +60,10 @@ std::string HXTencentWBShareService::authorizeURL() const {
 }
 
 void HXTencentWBShareService::login() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     std::weak_ptr<HXTencentWBShareService> weak = self();
-    weiboEngine_->setPendingLogin(
-        weak,
-        [weak] {
-            if (auto service = weak.lock()) service->loginDidSucceed();
-        },
-        [weak](const std::optional<ns::Error>& error) {
-            if (auto service = weak.lock()) service->loginDidFailWithError(error);
-        });
+    weiboEngine_->setPendingLogin(weak, ns::bindWeak(weak, &HXTencentWBShareService::loginDidSucceed),
+                                  ns::bindWeak(weak, &HXTencentWBShareService::loginDidFailWithError));
     if (weiboEngine_->redirectURI().empty())
         weiboEngine_->setRedirectURI(HXShareSettings::tencentWeiboRedirectURI());
     loginState_ = newState();
@@ -85,7 +73,7 @@ void HXTencentWBShareService::login() {
 }
 
 bool HXTencentWBShareService::logout() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     HXShareServiceHandler::postNotificationName(HXShareServiceDidLogoutNotification,
                                                 HXShareServiceTypeTencentWB);
     return weiboEngine_->logout();
@@ -100,7 +88,7 @@ void HXTencentWBShareService::setRootViewController(const std::shared_ptr<ui::Vi
 }
 
 void HXTencentWBShareService::loadUserInfo() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const std::string name = weiboEngine_->name();
     if (name.empty()) {
         HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoadUserInfoNotification,
@@ -146,7 +134,7 @@ bool HXTencentWBShareService::isRedirect(const std::string& url) const {
 
 bool HXTencentWBShareService::authorizeViewControllerShouldStartLoadWithRequest(
     HXAuthorizeViewController& controller, const net::URLRequest& request) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const std::string& url = request.URL();
     // Any other page (the service's own, whatever its query says) loads: only the redirect ends the login.
     if (!isRedirect(url)) return true;
@@ -171,13 +159,13 @@ bool HXTencentWBShareService::authorizeViewControllerShouldStartLoadWithRequest(
 
 void HXTencentWBShareService::authorizeViewControllerDidFailWithError(
     HXAuthorizeViewController& /*controller*/, const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     weiboEngine_->failureReport(error);
 }
 
 void HXTencentWBShareService::authorizeViewControllerDidCancelAuthorize(
     HXAuthorizeViewController& /*controller*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     loginState_.clear();
     weiboEngine_->failureReport(std::nullopt);
 }

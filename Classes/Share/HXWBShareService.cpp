@@ -24,19 +24,14 @@ std::shared_ptr<HXWBShareService> HXWBShareService::service() {
 }
 
 void HXWBShareService::observeProfileNotifications() {
-    // Held weakly: the registrations end with the instance (a test's reset lets it go and makes another).
-    auto self = std::static_pointer_cast<HXWBShareService>(shared_from_this());
-    std::weak_ptr<HXWBShareService> weak = self;
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(std::weak_ptr<const void>(self), WeiboManagerDidGetUserInfoFailed, nullptr,
-                       [](const ns::Notification&) {
-                           HXShareServiceHandler::postNotificationName(
-                               HXShareServiceDidFailToLoadUserInfoNotification, HXShareServiceTypeWB);
-                       });
-    center.addObserver(std::weak_ptr<const void>(self), WeiboManagerDidGetUserInfoSuccess, nullptr,
-                       [weak](const ns::Notification&) {
-                           if (auto service = weak.lock()) service->postUserInfo();
-                       });
+    observations_.push_back(
+        center.observe(WeiboManagerDidGetUserInfoFailed, nullptr, [](const ns::Notification&) {
+            HXShareServiceHandler::postNotificationName(HXShareServiceDidFailToLoadUserInfoNotification,
+                                                        HXShareServiceTypeWB);
+        }));
+    observations_.push_back(center.observe(WeiboManagerDidGetUserInfoSuccess, nullptr,
+                                           [this](const ns::Notification&) { postUserInfo(); }));
 }
 
 HXShareServiceInfoPtr HXWBShareService::serviceInfo() const {
@@ -49,17 +44,17 @@ bool HXWBShareService::isAvailable() const {
 }
 
 void HXWBShareService::registerApplication() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     kits::WeiboSDK::registerApp(HXShareSettings::sinaWeiboAppKey());
 }
 
 bool HXWBShareService::handleOpenURL(const std::string& url) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return kits::WeiboSDK::handleOpenURL(url, this);
 }
 
 void HXWBShareService::login() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto request = kits::AuthorizeRequest::request();
     request->redirectURI = HXShareSettings::sinaWeiboRedirectURI();
     request->scope = "email";
@@ -67,7 +62,7 @@ void HXWBShareService::login() {
 }
 
 bool HXWBShareService::logout() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     WeiboManager::shareWeiboManager()->loginOut();
     return true;
 }
@@ -77,7 +72,7 @@ bool HXWBShareService::isValid() {
 }
 
 void HXWBShareService::loadUserInfo() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto manager = WeiboManager::shareWeiboManager();
     if (!manager->hasUserInfo()) {
         manager->loadUserInfoFromInternet();
@@ -97,7 +92,7 @@ void HXWBShareService::postUserInfo() {
 }
 
 void HXWBShareService::shareMessage(const HXShareMessagePtr& message) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     presentShareViewController(nullptr, message);
 }
 
@@ -235,7 +230,7 @@ std::shared_ptr<kits::WBMessageObject> HXWBShareService::messageToShare(
 void HXWBShareService::didReceiveWeiboRequest(const kits::BaseRequest& /*request*/) {}
 
 void HXWBShareService::didReceiveWeiboResponse(const kits::BaseResponse& response) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const auto* authorize = dynamic_cast<const kits::AuthorizeResponse*>(&response);
     if (!authorize) return;
     switch (authorize->statusCode) {

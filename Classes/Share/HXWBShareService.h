@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Value.h"
@@ -88,4 +89,6 @@ private:
     void observeProfileNotifications();
 
     ns::Dictionary messages_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

@@ -6,12 +6,12 @@
 #include "Share/HXShareSettings.h"
 
 void HXWXShareService::registerApplication() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     kits::WXApi::registerApp(HXShareSettings::wechatAppId());
 }
 
 bool HXWXShareService::handleOpenURL(const std::string& url) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return kits::WXApi::handleOpenURL(url, this);
 }
 
@@ -50,7 +50,7 @@ std::shared_ptr<kits::MediaMessage> HXWXShareService::newsMessageWithShareData(
 }
 
 void HXWXShareService::shareMessage(const HXShareMessagePtr& message) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto request = std::make_shared<kits::SendMessageToWXReq>();
     request->bText = false;
     request->message = newsMessageWithShareData(message);

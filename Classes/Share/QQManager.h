@@ -17,17 +17,17 @@ public:
 
     const std::optional<std::string>& openId() const { return openId_; }
     void setOpenId(std::optional<std::string> value) {
-        HX_ASSERT_MAIN_THREAD();
+        NS_ASSERT_MAIN_THREAD();
         openId_ = std::move(value);
     }
     const std::optional<std::string>& accessToken() const { return accessToken_; }
     void setAccessToken(std::optional<std::string> value) {
-        HX_ASSERT_MAIN_THREAD();
+        NS_ASSERT_MAIN_THREAD();
         accessToken_ = std::move(value);
     }
     const std::optional<ns::Date>& expirationDate() const { return expirationDate_; }
     void setExpirationDate(std::optional<ns::Date> value) {
-        HX_ASSERT_MAIN_THREAD();
+        NS_ASSERT_MAIN_THREAD();
         expirationDate_ = std::move(value);
     }
 

@@ -4,6 +4,7 @@
 
 #include "Core/NSDataQVJSONDeserialization.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "Net/URLError.h"
@@ -193,7 +194,7 @@ void SinaWeiboRequest::connect() {
 }
 
 void SinaWeiboRequest::disconnect() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     pendingRefusal_ = false;
     responseData_ = ns::Data{};
     stopConnection();
@@ -213,9 +214,8 @@ void SinaWeiboRequest::stopConnection() {
 void SinaWeiboRequest::armTimeout() {
     lastActivity_ = ns::Date::now().timeIntervalSince1970();
     if (timeout_) return;
-    timeout_ = ns::Timer::timer(kTimeoutInterval, false, [weak = weak_from_this()](ns::Timer&) {
-        if (auto self = weak.lock()) self->timeoutFired();
-    });
+    timeout_ = ns::Timer::timer(kTimeoutInterval, false,
+                                ns::bindWeak(weak_from_this(), &SinaWeiboRequest::timeoutFired));
     // A time-out must come also while the user drags a list.
     timeout_->addToRunLoop(ns::NSRunLoopCommonModes);
 }
@@ -227,9 +227,8 @@ void SinaWeiboRequest::timeoutFired() {
     if (idle < kTimeoutInterval) {
         // Something arrived meanwhile: wait out the rest from the last arrival.
         const double rest = kTimeoutInterval - idle;
-        timeout_ = ns::Timer::timer(rest, false, [weak = weak_from_this()](ns::Timer&) {
-            if (auto self = weak.lock()) self->timeoutFired();
-        });
+        timeout_ =
+            ns::Timer::timer(rest, false, ns::bindWeak(weak_from_this(), &SinaWeiboRequest::timeoutFired));
         timeout_->addToRunLoop(ns::NSRunLoopCommonModes);
         return;
     }
@@ -257,12 +256,12 @@ bool SinaWeiboRequest::connectionWillCacheResponse(net::URLConnection&, const ne
 }
 
 void SinaWeiboRequest::connectionDidFinishLoading(net::URLConnection&) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     handleReply();
 }
 
 void SinaWeiboRequest::connectionDidFailWithError(net::URLConnection&, const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     failAndFinish(error);
 }
 

@@ -44,7 +44,7 @@ bool allTrue(const std::vector<bool>& answers) {
 }  // namespace
 
 void UserWeiboInformation::read() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     readAuthorizeDataFromKeychain();
 }
 
@@ -59,7 +59,7 @@ void UserWeiboInformation::readAuthorizeDataFromKeychain() {
 }
 
 bool UserWeiboInformation::save() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isLoggedIn()) {
         return false;
     }
@@ -67,7 +67,7 @@ bool UserWeiboInformation::save() {
 }
 
 bool UserWeiboInformation::saveAuthorization() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isLoggedIn()) {
         return false;
     }
@@ -96,7 +96,7 @@ bool UserWeiboInformation::deleteAuthorizeDataInKeychain() {
 }
 
 void UserWeiboInformation::loginOut() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     userIDKey_.reset();
     accessTokenKey_.reset();
     expirationDateKey_.reset();
@@ -116,7 +116,7 @@ bool UserWeiboInformation::isAuthorizeExpired() const {
 }
 
 bool UserWeiboInformation::isAuthValid() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (isLoggedIn() && !isAuthorizeExpired()) {
         return true;
     }

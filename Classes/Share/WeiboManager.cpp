@@ -34,14 +34,14 @@ WeiboManager::WeiboManager() : userWeiboInformation_(std::make_shared<UserWeiboI
 }
 
 bool WeiboManager::isAuthValid() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     return userWeiboInformation_->isAuthValid();
 }
 
 bool WeiboManager::saveAccessToken(const std::optional<std::string>& token,
                                    const std::optional<std::string>& userId,
                                    const std::optional<ns::Date>& expireData) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!token || !userId || !expireData) {
         return false;
     }
@@ -54,7 +54,7 @@ bool WeiboManager::saveAccessToken(const std::optional<std::string>& token,
 }
 
 void WeiboManager::loginOut() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     userWeiboInformation_->loginOut();
 }
 
@@ -97,12 +97,12 @@ void WeiboManager::requestDidFinish(SinaWeiboRequest& request) {
 }
 
 void WeiboManager::requestDidFailWithInvalidToken(const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     invalidToken(error);
 }
 
 void WeiboManager::requestDidFailWithError(SinaWeiboRequest& request, const ns::Error& error) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (WeiboError::isInvalidToken(error.code())) {
         invalidToken(error);
         return;
@@ -114,7 +114,7 @@ void WeiboManager::requestDidFailWithError(SinaWeiboRequest& request, const ns::
 }
 
 void WeiboManager::requestDidFinishLoadingWithResult(SinaWeiboRequest& request, const ns::Value& result) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (request.url().find(WeiboAPI::sharedWeiboAPI().user_show()) == std::string::npos) {
         if (requestSuccess_) {
             auto success = requestSuccess_;
@@ -166,7 +166,7 @@ void WeiboManager::invalidToken(const ns::Error& error) {
 void WeiboManager::shareWeiboText(const std::optional<std::string>& text,
                                   const std::optional<std::string>& imageUrl, const ui::ImagePtr& image,
                                   WeiboRequestSuccess successed, WeiboRequestFailed failed) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     (void)imageUrl;  // a picture travels as a file part only
     SinaWeiboParams params;
     if (text) params.set("status", *text);
@@ -187,7 +187,7 @@ void WeiboManager::getUserInfoSuccessed(WeiboRequestSuccess successed, WeiboRequ
 
 void WeiboManager::showFriendshipWithUser(const std::optional<std::string>& user,
                                           WeiboRequestSuccess successed, WeiboRequestFailed failed) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!user) return;
     SinaWeiboParams params;
     params.set("target_id", *user);
@@ -197,7 +197,7 @@ void WeiboManager::showFriendshipWithUser(const std::optional<std::string>& user
 
 void WeiboManager::addUserToFriend(const std::optional<std::string>& user, WeiboRequestSuccess successed,
                                    WeiboRequestFailed failed) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!user) return;
     SinaWeiboParams params;
     params.set("uid", *user);
@@ -208,7 +208,7 @@ void WeiboManager::addUserToFriend(const std::optional<std::string>& user, Weibo
 void WeiboManager::internalAPIRepostStatuses(const std::optional<std::string>& statusId,
                                              const std::optional<std::string>& statusText,
                                              WeiboRequestSuccess successed, WeiboRequestFailed failed) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!statusId) return;
     SinaWeiboParams params;
     params.set("id", *statusId);
@@ -220,7 +220,7 @@ void WeiboManager::internalAPIRepostStatuses(const std::optional<std::string>& s
 void WeiboManager::internalAPICreateComments(const std::optional<std::string>& statusId,
                                              const std::optional<std::string>& commentText,
                                              WeiboRequestSuccess successed, WeiboRequestFailed failed) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!statusId || !commentText) return;
     SinaWeiboParams params;
     params.set("id", *statusId);
@@ -231,7 +231,7 @@ void WeiboManager::internalAPICreateComments(const std::optional<std::string>& s
 
 void WeiboManager::internalAPIAttitudesCreate(const std::optional<std::string>& statusId, long attitude,
                                               WeiboRequestSuccess successed, WeiboRequestFailed failed) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!statusId || attitude < 0 || attitude >= static_cast<long>(std::size(kAttitudes))) return;
     SinaWeiboParams params;
     params.set("id", *statusId);
@@ -242,7 +242,7 @@ void WeiboManager::internalAPIAttitudesCreate(const std::optional<std::string>& 
 
 void WeiboManager::internalAPIAttitudesDestroy(const std::optional<std::string>& statusId,
                                                WeiboRequestSuccess successed, WeiboRequestFailed failed) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!statusId) return;
     SinaWeiboParams params;
     params.set("id", *statusId);
@@ -259,7 +259,7 @@ void WeiboManager::sendThroughProxy(const std::string& url, SinaWeiboParams para
 // --- Profile and icon
 
 void WeiboManager::loadUserInfo() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (hasUserInfo()) {
         ns::NotificationCenter::defaultCenter().post(WeiboManagerDidGetUserInfoSuccess);
         return;
@@ -268,7 +268,7 @@ void WeiboManager::loadUserInfo() {
 }
 
 void WeiboManager::loadUserInfoFromInternet() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!isAuthValid()) return;
     std::weak_ptr<WeiboManager> weak = weak_from_this();
     getUserInfoSuccessed(
@@ -298,7 +298,7 @@ void WeiboManager::getUserInfoFailed() {
 }
 
 void WeiboManager::downLoadIconUrl() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const std::optional<std::string>& url = userWeiboInformation_->iconURL();
     if (!url) return;
     ui::ImageDownloader::sharedDownloader().downloadWithURL(*url, weak_from_this(), 0, {});

@@ -1,11 +1,12 @@
 #include "Shell/HXIntroduceView.h"
 
+#include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
 #include "Foundation/ProcessWide.h"
 #include "Foundation/PropertyListSerialization.h"
-#include "Foundation/RunLoop.h"
 #include "Render/Image.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Screen.h"
@@ -110,12 +111,8 @@ void HXIntroduceView::initIntroduceMainScrollView() {
             startButton_->setImage(bundleImage("introduce_start_hl@2x"), ui::UIControlStateHighlighted);
             startButton_->setFrame({(width - kStartButtonWidth) / 2, height - kStartButtonHeight,
                                     kStartButtonWidth, kStartButtonHeight});
-            startButton_->addTarget(
-                {}, "startMainView",
-                [weak](ui::Control&, ui::Event*) {
-                    if (auto self = weak.lock()) self->startMainView();
-                },
-                ui::UIControlEventTouchUpInside);
+            startButton_->addTarget({}, "startMainView", ns::bindWeak(weak, &HXIntroduceView::startMainView),
+                                    ui::UIControlEventTouchUpInside);
             page->addSubview(startButton_);
             page->setUserInteractionEnabled(true);
         }
@@ -160,9 +157,5 @@ void HXIntroduceView::mainScrollViewDidChangeContentOffset(const ui::Point& offs
     const double lastPageX = bounds().size.width * static_cast<double>(introduceImageNames_.size() - 1);
     if (offset.x < lastPageX + 0.5) return;
     std::weak_ptr<HXIntroduceView> weak = std::static_pointer_cast<HXIntroduceView>(shared_from_this());
-    ns::performOnMainThread(
-        [weak] {
-            if (auto self = weak.lock()) self->hide();
-        },
-        false);
+    dispatch::Queue::main()->async(ns::bindWeak(weak, &HXIntroduceView::hide));
 }

@@ -319,13 +319,13 @@ void HXSlideNavigationController::postMessageToParentViewController(const ns::Va
     if (!drawer) return;
     HXViewControllerPtr target;
     switch (drawer->topControllerStatus()) {
-        case 2:
+        case kHXSlideStatusOpenRight:
             target = drawer->leftController();
             break;
-        case 1:
+        case kHXSlideStatusOpenLeft:
             target = drawer->rightController();
             break;
-        case 0:
+        case kHXSlideStatusShown:
             target = drawer->topController();
             break;
         default:

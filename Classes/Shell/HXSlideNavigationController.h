@@ -27,9 +27,13 @@ class View;
 }  // namespace ui
 
 // Where the stack moves a screen: shown at x = 0, or off to the right (the container's right edge plus 5).
-// 1 to 3 are the drawer container's and are refused here.
 inline constexpr long kHXSlideStatusShown = 0;
 inline constexpr long kHXSlideStatusOffRight = 4;
+// The drawer container's other places for its top screen, refused by the stack: open to the left or right (a
+// strip of the screen stays at the edge) and hidden to the left.
+inline constexpr long kHXSlideStatusOpenLeft = 1;
+inline constexpr long kHXSlideStatusOpenRight = 2;
+inline constexpr long kHXSlideStatusHiddenLeft = 3;
 
 // The animation kinds of pushViewControllerAnimation and popViewControllerWithAnimation.
 inline constexpr const char* kPNT_EXPAND = "kPNT_EXPAND";

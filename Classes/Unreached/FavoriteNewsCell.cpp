@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/DateFormatter.h"
 #include "Foundation/TextHelpers.h"
 #include "Model/DataSourceCells.h"
@@ -279,9 +280,7 @@ std::shared_ptr<ui::ImageView> FavoriteNewsCell::makeBadge(const ui::Rect& frame
     badge->setTag(kEditBadgeTag);
     std::weak_ptr<FavoriteNewsCell> weakSelf = sharedAs<FavoriteNewsCell>();
     badge->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        weakSelf, "editImageViewClicked:", [weakSelf](ui::GestureRecognizer&) {
-            if (auto self = weakSelf.lock()) self->editImageViewClicked();
-        }));
+        weakSelf, "editImageViewClicked:", ns::bindWeak(weakSelf, &FavoriteNewsCell::editImageViewClicked)));
     contentView()->addSubview(badge);
     return badge;
 }
@@ -357,9 +356,7 @@ void FavoriteNewsCell::showDeleteButton(FavoriteNewsCell& cell) {
     label->setUserInteractionEnabled(true);
     std::weak_ptr<FavoriteNewsCell> weakCell = cell.sharedAs<FavoriteNewsCell>();
     label->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        weakCell, "deleteItem:", [weakCell](ui::GestureRecognizer&) {
-            if (auto owner = weakCell.lock()) owner->deleteItem();
-        }));
+        weakCell, "deleteItem:", ns::bindWeak(weakCell, &FavoriteNewsCell::deleteItem)));
     // Under the row view, which uncovers it as it slides.
     cell.contentView()->insertSubviewBelow(label, cell.rowView_);
     auto badge = taggedView(contentView(), kEditBadgeTag);

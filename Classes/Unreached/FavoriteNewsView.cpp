@@ -2,6 +2,7 @@
 
 #include "Content/HXTableView.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "UIKit/Screen.h"
@@ -11,7 +12,6 @@
 FavoriteNewsView::FavoriteNewsView(const ui::Rect& frame) : ui::View(frame) {}
 
 FavoriteNewsView::~FavoriteNewsView() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (newsTableView_) {
         newsTableView_->setDelegate({});
         newsTableView_->setDataSource({});
@@ -38,11 +38,9 @@ void FavoriteNewsView::init() {
     newsTableView_->setDataSource(datasource_);
 
     std::weak_ptr<FavoriteNewsView> weak = self;
-    ns::NotificationCenter::defaultCenter().addObserver(this, DeleteFavoriteData_Notification,
-                                                        datasource_.get(), [weak](const ns::Notification&) {
-                                                            if (auto view = weak.lock())
-                                                                view->favoriteViewDidDeleteNews();
-                                                        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        DeleteFavoriteData_Notification, datasource_.get(),
+        ns::bindWeak(weak, &FavoriteNewsView::favoriteViewDidDeleteNews)));
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>(self, "tapHandler:", &FavoriteNewsView::tapHandler);
     // The table still gets the touches.

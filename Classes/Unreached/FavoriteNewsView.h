@@ -127,4 +127,6 @@ private:
     std::shared_ptr<ui::PanGestureRecognizer> mypan_;
     bool tableviewShowed_ = false;
     std::shared_ptr<ui::ImageView> defaultNoDataImageView_;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

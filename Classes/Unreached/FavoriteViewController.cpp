@@ -2,6 +2,7 @@
 
 #include "Content/HXTableView.h"
 #include "Core/CoreDunMar.h"
+#include "Foundation/BindWeak.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Model/UIViewControllerNews.h"
@@ -22,17 +23,13 @@ std::shared_ptr<FavoriteViewController> FavoriteViewController::create() {
     return screen;
 }
 
-FavoriteViewController::~FavoriteViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+FavoriteViewController::~FavoriteViewController() = default;
 
 void FavoriteViewController::observeRootChanges() {
     std::weak_ptr<FavoriteViewController> weak = sharedAs<FavoriteViewController>();
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, WindowRootViewControllerDidChangeNotification, nullptr,
-        [weak](const ns::Notification& notification) {
-            if (auto screen = weak.lock()) screen->handleRootViewControllerChanged(notification);
-        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        WindowRootViewControllerDidChangeNotification, nullptr,
+        ns::bindWeak(weak, &FavoriteViewController::handleRootViewControllerChanged)));
 }
 
 void FavoriteViewController::viewDidLoad() {
@@ -57,10 +54,9 @@ void FavoriteViewController::initSubViews() {
 
 void FavoriteViewController::initNotification() {
     std::weak_ptr<FavoriteViewController> weak = sharedAs<FavoriteViewController>();
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, GetFavoriteData_Notification, nullptr, [weak](const ns::Notification& notification) {
-            if (auto screen = weak.lock()) screen->getFavoriteData_Notification(notification);
-        });
+    observations_.push_back(ns::NotificationCenter::defaultCenter().observe(
+        GetFavoriteData_Notification, nullptr,
+        ns::bindWeak(weak, &FavoriteViewController::getFavoriteData_Notification)));
 }
 
 void FavoriteViewController::initNavigationBar() {
@@ -73,10 +69,7 @@ void FavoriteViewController::initNavigationBar() {
     rightButton_->setTitleColor(UIColorHelper::colorWithHex(0xf84c4b), ui::UIControlStateNormal);
     std::weak_ptr<FavoriteViewController> weak = self;
     rightButton_->addTarget(
-        weak, "rightButtonPress:",
-        [weak](ui::Control&, ui::Event*) {
-            if (auto screen = weak.lock()) screen->rightButtonPress();
-        },
+        weak, "rightButtonPress:", ns::bindWeak(weak, &FavoriteViewController::rightButtonPress),
         ui::UIControlEventTouchUpInside);
     auto holder = ui::View::create({0, 0, 54, 44});
     holder->setTag(10002);
@@ -101,7 +94,7 @@ void FavoriteViewController::viewDidAppear(bool animated) {
 void FavoriteViewController::viewDidUnload() {
     HXViewController::viewDidUnload();
     favoriteNewsView_.reset();
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    observations_.clear();
 }
 
 void FavoriteViewController::getFavoriteData() {

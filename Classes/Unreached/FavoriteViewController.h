@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Foundation/NotificationCenter.h"
 #include "Shell/HXViewController.h"
@@ -54,4 +55,6 @@ private:
     std::shared_ptr<FavoriteNewsView> favoriteNewsView_;
     std::shared_ptr<HXAlphaButton> rightButton_;
     bool rightBarButtonState_ = false;
+    // Ended when the object goes.
+    std::vector<ns::NotificationObservation> observations_;
 };

@@ -22,7 +22,7 @@ bool flagDismissed(const char* key) {
 
 template <class Overlay>
 void show(const ui::ViewPtr& host, long tag) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!host) return;
     // The whole screen, whatever the host's size.
     auto overlay = std::make_shared<Overlay>(ui::Screen::mainScreen().bounds());

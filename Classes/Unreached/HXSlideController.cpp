@@ -23,11 +23,11 @@ namespace Stack = NSMutableArrayHXSlideStack;
 namespace UIViewControllerHXSlideStatus {
 
 bool isLeftStatus(HXSlideStatus status) {
-    return status == 1 || status == 3;
+    return status == kHXSlideStatusOpenLeft || status == kHXSlideStatusHiddenLeft;
 }
 
 bool isRightStatus(HXSlideStatus status) {
-    return status == 2 || status == 4;
+    return status == kHXSlideStatusOpenRight || status == kHXSlideStatusOffRight;
 }
 
 bool isStatusOnSameSideWithStatus(HXSlideStatus status, HXSlideStatus other) {
@@ -36,12 +36,14 @@ bool isStatusOnSameSideWithStatus(HXSlideStatus status, HXSlideStatus other) {
 
 HXSlideStatus statusForController(ui::ViewController& receiver,
                                   const std::shared_ptr<ui::ViewController>& controller) {
-    if (!controller) return 0;
+    if (!controller) return kHXSlideStatusShown;
     const ui::Rect f = controller->view()->frame();
     const ui::Rect b = receiver.view()->bounds();
-    if (ui::RectGetMinX(f) < 0) return ui::RectGetMaxX(f) <= ui::RectGetMinX(b) ? 3 : 1;
-    if (ui::RectGetMinX(f) > 0) return ui::RectGetMinX(f) >= ui::RectGetMaxX(b) ? 4 : 2;
-    return 0;
+    if (ui::RectGetMinX(f) < 0)
+        return ui::RectGetMaxX(f) <= ui::RectGetMinX(b) ? kHXSlideStatusHiddenLeft : kHXSlideStatusOpenLeft;
+    if (ui::RectGetMinX(f) > 0)
+        return ui::RectGetMinX(f) >= ui::RectGetMaxX(b) ? kHXSlideStatusOffRight : kHXSlideStatusOpenRight;
+    return kHXSlideStatusShown;
 }
 
 }  // namespace UIViewControllerHXSlideStatus
@@ -340,13 +342,13 @@ ui::Rect HXSlideController::containerBounds() const {
 double HXSlideController::xForStatus(HXSlideStatus status, double width) const {
     const ui::Rect b = containerBounds();
     switch (status) {
-        case 1:
+        case kHXSlideStatusOpenLeft:
             return ui::RectGetMinX(b) + kOpenLeftStrip - width;
-        case 2:
+        case kHXSlideStatusOpenRight:
             return ui::RectGetMaxX(b) - kOpenRightStrip;
-        case 3:
+        case kHXSlideStatusHiddenLeft:
             return ui::RectGetMinX(b) - width - kHiddenGap;
-        case 4:
+        case kHXSlideStatusOffRight:
             return ui::RectGetMaxX(b) + kHiddenGap;
         default:
             return 0;
@@ -357,17 +359,19 @@ void HXSlideController::setStatus(HXSlideStatus status, const HXViewControllerPt
                                   bool usingBounce, std::function<void()> completion) {
     if (!controller) return;
     switch (status) {
-        case 0:
-        case 3:
-        case 4:
+        case kHXSlideStatusShown:
+        case kHXSlideStatusHiddenLeft:
+        case kHXSlideStatusOffRight:
             moveController(controller, status, animated, usingBounce, std::move(completion));
             return;
-        case 1:
-        case 2: {
+        case kHXSlideStatusOpenLeft:
+        case kHXSlideStatusOpenRight: {
             if (systemSeven()) ui::Application::sharedApplication().setStatusBarHidden(true);
             const HXSlideAttribute attribute = attributeForController(controller);
-            const bool allowed = status == 1 ? attribute.canSlideLeft : attribute.canSlideRight;
-            moveController(controller, allowed ? status : 0, animated, usingBounce, std::move(completion));
+            const bool allowed =
+                status == kHXSlideStatusOpenLeft ? attribute.canSlideLeft : attribute.canSlideRight;
+            moveController(controller, allowed ? status : kHXSlideStatusShown, animated, usingBounce,
+                           std::move(completion));
             return;
         }
         default:
@@ -385,8 +389,9 @@ void HXSlideController::moveController(const HXViewControllerPtr& controller, HX
     const ui::Rect from = moving->frame();
     ui::Rect to = from;
     to.origin.x = xForStatus(status, from.size.width);
-    if (status == 0) moving->setUserInteractionEnabled(true);
-    if (status == 1 || status == 2) moving->setUserInteractionEnabled(false);
+    if (status == kHXSlideStatusShown) moving->setUserInteractionEnabled(true);
+    if (status == kHXSlideStatusOpenLeft || status == kHXSlideStatusOpenRight)
+        moving->setUserInteractionEnabled(false);
 
     struct SideValues {
         HXViewControllerPtr side;
@@ -422,7 +427,8 @@ void HXSlideController::moveController(const HXViewControllerPtr& controller, HX
     for (const auto& values : sides) setScale(values.side, values.startScale);
     for (const auto& values : sides) setMaskAlpha(values.side, values.startAlpha);
     ui::View::animate(
-        status == 3 || status == 4 ? kHideSeconds : kMoveSeconds, 0, 0,
+        status == kHXSlideStatusHiddenLeft || status == kHXSlideStatusOffRight ? kHideSeconds : kMoveSeconds,
+        0, 0,
         [moving, to, sides] {
             moving->setFrame(to);
             for (const auto& values : sides) setScale(values.side, values.endScale);
@@ -437,7 +443,7 @@ void HXSlideController::moveController(const HXViewControllerPtr& controller, HX
 
 void HXSlideController::resetControllersWithController(const HXViewControllerPtr& controller,
                                                        HXSlideStatus status, long index) {
-    if (status != 0) return;
+    if (status != kHXSlideStatusShown) return;
     if (index >= 0) Stack::popControllersToIndex(controllerStack_, index);
     if (controller == topController_) {
         const ui::Rect bounds = view()->bounds();
@@ -455,7 +461,7 @@ void HXSlideController::resetControllersWithController(const HXViewControllerPtr
 
 void HXSlideController::resetCurrentControllerWithController(const HXViewControllerPtr& controller,
                                                              HXSlideStatus status) {
-    if (status == 0) {
+    if (status == kHXSlideStatusShown) {
         Stack::popController(controllerStack_, controller);
         currentController_ = controller;
     } else if (isLeftStatus(status)) {
@@ -482,12 +488,12 @@ void HXSlideController::resetTopViewControllerFrame(HXSlideStatus status) {
     ui::Rect frame = top->frame();
     const double screenHeight = ui::Screen::mainScreen().bounds().size.height;
     auto& application = ui::Application::sharedApplication();
-    if (status == 1 || status == 2) {
+    if (status == kHXSlideStatusOpenLeft || status == kHXSlideStatusOpenRight) {
         // Open: the top screen reaches over the status bar's band, which hides.
         application.setStatusBarHidden(true);
         frame.origin.y = -20;
         frame.size.height = screenHeight + 20;
-    } else if (status == 0) {
+    } else if (status == kHXSlideStatusShown) {
         application.setStatusBarHidden(false, ui::UIStatusBarAnimationSlide);
         frame.origin.y = 0;
         frame.size.height = screenHeight;
@@ -512,7 +518,7 @@ void HXSlideController::performDelegateForController(const HXViewControllerPtr& 
     } else if (isRightStatus(status)) {
         if (auto delegate = delegateOf(leftController_))
             delegate->slideControllerDidShowViewController(*leftController_);
-    } else if (status == 0) {
+    } else if (status == kHXSlideStatusShown) {
         if (isLeftStatus(lastStatus)) {
             if (auto delegate = delegateOf(rightController_))
                 delegate->slideControllerDidHideViewController(*rightController_);
@@ -558,38 +564,38 @@ void HXSlideController::resetOldTopController(HXViewControllerPtr oldTop, HXView
 // --- Slide operations
 
 void HXSlideController::slideToLeftAnimated(bool animated) {
-    setStatus(1, currentController(), animated, false, nullptr);
+    setStatus(kHXSlideStatusOpenLeft, currentController(), animated, false, nullptr);
 }
 
 void HXSlideController::slideToRightAnimated(bool animated) {
-    setStatus(2, currentController(), animated, false, nullptr);
+    setStatus(kHXSlideStatusOpenRight, currentController(), animated, false, nullptr);
 }
 
 void HXSlideController::slideToLeft(const ControllerBlock& block, const AttributeBlock& attribute,
                                     bool animated) {
     auto current = currentController();
-    auto below = controllerBelow(current, 1);
+    auto below = controllerBelow(current, kHXSlideStatusOpenLeft);
     if (!below) return;
     if (block) block(below);
     if (attribute) setAttribute(attribute(defaultAttributeForRightController()), below);
-    setStatus(1, current, animated, false, nullptr);
+    setStatus(kHXSlideStatusOpenLeft, current, animated, false, nullptr);
 }
 
 void HXSlideController::slideToRight(const ControllerBlock& block, const AttributeBlock& attribute,
                                      bool animated) {
     auto current = currentController();
-    auto below = controllerBelow(current, 2);
+    auto below = controllerBelow(current, kHXSlideStatusOpenRight);
     if (!below) return;
     if (block) block(below);
     if (attribute) setAttribute(attribute(defaultAttributeForLeftController()), below);
-    setStatus(2, current, animated, false, nullptr);
+    setStatus(kHXSlideStatusOpenRight, current, animated, false, nullptr);
 }
 
 void HXSlideController::slidePreviousBackAnimated(bool /*animated: always animated*/) {
     auto previous = Stack::previousControllerInStack(controllerStack_);
     if (!previous) return;
     const HXSlideStatus status = statusForController(*this, previous);
-    if (status >= 1 && status <= 4) setStatus(0, previous, true, false, nullptr);
+    if (status != kHXSlideStatusShown) setStatus(kHXSlideStatusShown, previous, true, false, nullptr);
 }
 
 void HXSlideController::slidePreviousBack(const ControllerBlock& block, const AttributeBlock& attribute,
@@ -599,11 +605,11 @@ void HXSlideController::slidePreviousBack(const ControllerBlock& block, const At
     if (block) block(previous);
     if (attribute) setAttribute(attribute(defaultAttribute()), previous);
     const HXSlideStatus status = statusForController(*this, previous);
-    if (status >= 1 && status <= 4) setStatus(0, previous, true, false, nullptr);
+    if (status != kHXSlideStatusShown) setStatus(kHXSlideStatusShown, previous, true, false, nullptr);
 }
 
 void HXSlideController::slideToTopAnimated(bool animated) {
-    setStatus(0, topController_, animated, false, nullptr);
+    setStatus(kHXSlideStatusShown, topController_, animated, false, nullptr);
 }
 
 void HXSlideController::slideToTop(const ControllerBlock& block, const AttributeBlock& attribute,
@@ -615,7 +621,7 @@ void HXSlideController::slideToTop(const ControllerBlock& block, const Attribute
         if (leftController_) answer.canSlideRight = true;
         setAttribute(answer, topController_);
     }
-    setStatus(0, topController_, animated, false, nullptr);
+    setStatus(kHXSlideStatusShown, topController_, animated, false, nullptr);
 }
 
 void HXSlideController::changeTopWith(const TopBlock& block, const AttributeBlock& attribute, bool animated) {
@@ -629,16 +635,16 @@ void HXSlideController::changeTopWith(const TopBlock& block, const AttributeBloc
         setAttribute(answer, newTop);
     }
     resetOldTopController(topController_, newTop);
-    setStatus(0, newTop, animated, false, nullptr);
+    setStatus(kHXSlideStatusShown, newTop, animated, false, nullptr);
 }
 
 void HXSlideController::setCurrentWantsFullScreenLayout(bool full) {
     const HXSlideStatus current = topControllerStatus_;
-    if (current == 0) return;
-    HXSlideStatus status = 0;
-    if (isLeftStatus(current)) status = full ? 3 : 1;
-    if (isRightStatus(current)) status = full ? 4 : 2;
-    if (status == 0) return;
+    if (current == kHXSlideStatusShown) return;
+    HXSlideStatus status = kHXSlideStatusShown;
+    if (isLeftStatus(current)) status = full ? kHXSlideStatusHiddenLeft : kHXSlideStatusOpenLeft;
+    if (isRightStatus(current)) status = full ? kHXSlideStatusOffRight : kHXSlideStatusOpenRight;
+    if (status == kHXSlideStatusShown) return;
     const auto stack = controllerStack_;
     for (const auto& screen : stack) setStatus(status, screen, true, false, nullptr);
 }
@@ -653,13 +659,13 @@ HXViewControllerPtr HXSlideController::hitTest(const ui::Point& point) const {
         if (ui::RectContainsPoint(widened, point)) return topController_;
     }
     switch (topControllerStatus_) {
-        case 0:
+        case kHXSlideStatusShown:
             return topController_;
-        case 1:
-        case 3:
+        case kHXSlideStatusOpenLeft:
+        case kHXSlideStatusHiddenLeft:
             return rightController_;
-        case 2:
-        case 4:
+        case kHXSlideStatusOpenRight:
+        case kHXSlideStatusOffRight:
             return leftController_;
         default:
             return nullptr;
@@ -691,7 +697,7 @@ bool HXSlideController::gestureRecognizerShouldBegin(ui::GestureRecognizer& gest
     const ui::Point t = pan->translationInView(view());
     // A mostly vertical pan never opens a drawer.
     if (std::fabs(t.y) / std::max(std::fabs(t.x), 0.0001) > 0.5 &&
-        statusForController(*this, topController_) == 0)
+        statusForController(*this, topController_) == kHXSlideStatusShown)
         return false;
     return shouldReceivePoint(pan->locationInView(view().get()), *pan);
 }
@@ -710,10 +716,10 @@ bool HXSlideController::gestureRecognizer(ui::GestureRecognizer& gestureRecogniz
     const ui::Rect b = containerBounds();
     const double W = b.size.width;
     switch (statusForController(*this, topController_)) {
-        case 1:
+        case kHXSlideStatusOpenLeft:
             return !ui::RectContainsPoint({kOpenLeftStrip, b.origin.y, W - kOpenLeftStrip, b.size.height},
                                           location);
-        case 2:
+        case kHXSlideStatusOpenRight:
             return !ui::RectContainsPoint({b.origin.x, b.origin.y, W - kOpenRightStrip, b.size.height},
                                           location);
         default:
@@ -734,7 +740,7 @@ void HXSlideController::pan(ui::GestureRecognizer& recognizer) {
                 selectedController_ = hit;
                 panValid_ = true;
             } else {
-                lastControllerStatus_ = 0;
+                lastControllerStatus_ = kHXSlideStatusShown;
                 selectedController_.reset();
                 panValid_ = false;
             }
@@ -766,7 +772,7 @@ void HXSlideController::pan(ui::GestureRecognizer& recognizer) {
             if (!panValid_ || !selectedController_) return;
             removeObserverForController(selectedController_);
             layoutSelectedController(selectedController_, pan);
-            lastControllerStatus_ = 0;
+            lastControllerStatus_ = kHXSlideStatusShown;
             selectedController_.reset();
             panValid_ = false;
             return;
@@ -778,7 +784,8 @@ void HXSlideController::pan(ui::GestureRecognizer& recognizer) {
 
 void HXSlideController::tap(ui::GestureRecognizer& recognizer) {
     auto hit = hitTest(recognizer.locationInView(view().get()));
-    if (hit && statusForController(*this, hit) != 0) setStatus(0, hit, true, false, nullptr);
+    if (hit && statusForController(*this, hit) != kHXSlideStatusShown)
+        setStatus(kHXSlideStatusShown, hit, true, false, nullptr);
 }
 
 ui::Point HXSlideController::adjustedTranslation(const ui::Point& translation) const {
@@ -809,9 +816,9 @@ void HXSlideController::layoutControllersWithSelectedController(const HXViewCont
     const ui::Rect b = containerBounds();
     const ui::Rect n = ui::RectOffset(controller->view()->frame(), translation.x, 0);
     if (translation.x > 0 && ui::RectGetMaxX(n) > ui::RectGetMaxX(b))
-        setTopControllerStatus(attribute.canSlideRight ? 2 : 0);
+        setTopControllerStatus(attribute.canSlideRight ? kHXSlideStatusOpenRight : kHXSlideStatusShown);
     else if (translation.x < 0 && ui::RectGetMinX(n) < ui::RectGetMinX(b))
-        setTopControllerStatus(attribute.canSlideLeft ? 1 : 0);
+        setTopControllerStatus(attribute.canSlideLeft ? kHXSlideStatusOpenLeft : kHXSlideStatusShown);
 }
 
 void HXSlideController::layoutSelectedController(const HXViewControllerPtr& controller,
@@ -821,19 +828,24 @@ void HXSlideController::layoutSelectedController(const HXViewControllerPtr& cont
     const double dx = ui::RectGetMidX(frame) - ui::RectGetMidX(b);
     const double v = recognizer.velocityInView(view()).x;
     if (std::fabs(v) <= kFlickSpeed || std::fabs(dx) <= kFlickDistance) {
-        HXSlideStatus status = 0;
-        if (lastControllerStatus_ == 0) {
-            status = dx > kFlickDistance ? 2 : dx < -kFlickDistance ? 1 : 0;
+        HXSlideStatus status = kHXSlideStatusShown;
+        if (lastControllerStatus_ == kHXSlideStatusShown) {
+            status = dx > kFlickDistance    ? kHXSlideStatusOpenRight
+                     : dx < -kFlickDistance ? kHXSlideStatusOpenLeft
+                                            : kHXSlideStatusShown;
         } else {
             // How far the screen stands from its open position.
             const double strip = dx < 0 ? kOpenLeftStrip : kOpenRightStrip;
             const double remaining = (frame.size.width + b.size.width) * 0.5 - std::fabs(dx) - strip;
             if (remaining < kFlickDistance)
-                status = isLeftStatus(topControllerStatus_) ? 1 : isRightStatus(topControllerStatus_) ? 2 : 0;
+                status = isLeftStatus(topControllerStatus_)    ? kHXSlideStatusOpenLeft
+                         : isRightStatus(topControllerStatus_) ? kHXSlideStatusOpenRight
+                                                               : kHXSlideStatusShown;
         }
         setStatus(status, controller, true, false, nullptr);
         return;
     }
-    const HXSlideStatus status = v > 0 ? (dx < 0 ? 0 : 2) : (dx > 0 ? 0 : 1);
+    const HXSlideStatus status = v > 0 ? (dx < 0 ? kHXSlideStatusShown : kHXSlideStatusOpenRight)
+                                       : (dx > 0 ? kHXSlideStatusShown : kHXSlideStatusOpenLeft);
     setStatus(status, controller, true, true, nullptr);
 }

@@ -1,25 +1,26 @@
 #pragma once
 // HXSlideController: a drawer container of up to three screens. The top screen normally covers the container;
 // it slides right to uncover the left screen or left to uncover the right one, partly (a strip of it stays at
-// the edge: 64 points in status 1, 88 in status 2) or wholly (statuses 3 and 4). A pan that starts on the top
-// screen drags it, with easing past the open limits, and a tap on its visible strip slides it back. The
-// container keeps the screens moved aside on a stack, tells its screens after every move, and from system 7
-// hides the status bar while a drawer is open. Nothing in the app makes one; the article browsers call
-// slideToRightAnimated on their slideController(), which is none. Main thread.
+// the edge: 64 points when open to the left, 88 when open to the right) or wholly (hidden). A pan that starts
+// on the top screen drags it, with easing past the open limits, and a tap on its visible strip slides it
+// back. The container keeps the screens moved aside on a stack, tells its screens after every move, and from
+// system 7 hides the status bar while a drawer is open. Nothing in the app makes one; the article browsers
+// call slideToRightAnimated on their slideController(), which is none. Main thread.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "Shell/HXSlideNavigationController.h"
 #include "Shell/HXViewController.h"
 #include "Shell/NSMutableArrayHXSlideStack.h"
 #include "UIKit/GestureRecognizer.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/TapGestureRecognizer.h"
 
-// Where the top screen lies: 0 centred, 1 open to the left, 2 open to the right, 3 hidden to the left, 4
-// hidden to the right.
+// Where the top screen lies: one of the kHXSlideStatus… places (Shell/HXSlideNavigationController.h), centred
+// (shown), open or hidden to the left or right.
 using HXSlideStatus = int;
 
 struct HXSlideAttribute {
@@ -198,7 +199,9 @@ private:
     void sendAppearance(const HXViewControllerPtr& controller);
     // The same appearance call to the left, the top and the right screen, in that order.
     void forwardAppearance(void (ui::ViewController::*call)(bool), bool animated);
-    static bool hasStatus(HXSlideStatus status) { return status >= 0 && status <= 4; }
+    static bool hasStatus(HXSlideStatus status) {
+        return status >= kHXSlideStatusShown && status <= kHXSlideStatusOffRight;
+    }
 
     HXViewControllerPtr topController_;
     HXViewControllerPtr leftController_;
@@ -208,8 +211,8 @@ private:
     bool tapValid_ = false;
     bool panValid_ = false;
     bool layouting_ = false;
-    HXSlideStatus topControllerStatus_ = 0;
-    HXSlideStatus lastControllerStatus_ = 0;
+    HXSlideStatus topControllerStatus_ = kHXSlideStatusShown;
+    HXSlideStatus lastControllerStatus_ = kHXSlideStatusShown;
     std::map<std::string, HXSlideAttribute> attributesDict_;
     std::map<std::string, HXViewControllerPtr> observerDict_;
     NSMutableArrayHXSlideStack::Stack controllerStack_;

@@ -27,7 +27,7 @@ DataSourceDisplayInfoPtr NewsDataSource_Favorite::cellDisplayInfoForAbstract(
 
 ui::TableViewCellPtr NewsDataSource_Favorite::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                              const ui::IndexPath& indexPath) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto cell = DataSource::tableViewCellForRowAtIndexPath(tableView, indexPath);
     if (auto row = std::dynamic_pointer_cast<FavoriteNewsCell>(cell)) {
         // The view holding the table answers the rows.
@@ -38,6 +38,6 @@ ui::TableViewCellPtr NewsDataSource_Favorite::tableViewCellForRowAtIndexPath(ui:
 }
 
 void NewsDataSource_Favorite::deleteFavoriteWithIndexPath(const ui::IndexPath& indexPath) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     deleteAbstractAtIndex(indexPath.row);
 }

@@ -1,5 +1,6 @@
 #include "RightBarButtonsView.h"
 
+#include "Foundation/BindWeak.h"
 #include "Render/Image.h"
 #include "Widgets/HXAlphaButton.h"
 
@@ -95,9 +96,7 @@ void RightBarButtonsView::pop(long tag, const char* name) {
             ui::View::animate(
                 kPopLegSeconds, 0, ui::UIViewAnimationOptionCurveEaseIn,
                 [button] { button->setTransform(ui::AffineTransformIdentity); },
-                [weakSelf, tag, name](bool) {
-                    if (auto self = weakSelf.lock()) self->setImage(tag, name);
-                });
+                ns::bindWeak(weakSelf, &RightBarButtonsView::setImage, tag, name));
         });
 }
 

@@ -55,7 +55,7 @@ ui::Rect windowHiddenFrame() {
 void presentModalViewControllerCustom(ui::ViewController&,
                                       const std::shared_ptr<ui::ViewController>& controller,
                                       bool /*animated*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!controller) return;
     auto& entry = table().windows[modalViewControllerKey(*controller)];
     if (!entry.window) {
@@ -102,7 +102,7 @@ std::shared_ptr<ui::Window> endPresentation(const std::string& key) {
 }  // namespace
 
 void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool /*animated*/) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const std::string key = modalViewControllerKey(receiver);
     std::shared_ptr<ui::Window> window;
     if (auto found = table().windows.find(key); found != table().windows.end()) {
@@ -129,7 +129,7 @@ void dismissModalViewControllerAnimatedCustom(ui::ViewController& receiver, bool
 namespace testing {
 
 std::shared_ptr<ui::Window> windowForController(const ui::ViewController& controller) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto& windows = table().windows;
     auto found = windows.find(modalViewControllerKey(controller));
     return found == windows.end() ? nullptr : found->second.window;

@@ -1,5 +1,6 @@
 #include "Widgets/FXTipView.h"
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "UIKit/Application.h"
@@ -140,9 +141,7 @@ void FXTipView::fadeIn() {
 void FXTipView::scheduleHide(double seconds) {
     // Counted from the show, fade-in included. A default-mode perform: it waits while a list is dragged.
     std::weak_ptr<FXTipView> weak = std::static_pointer_cast<FXTipView>(shared_from_this());
-    ns::performAfter(shared_from_this(), "hide", ns::Value(), seconds, [weak] {
-        if (auto box = weak.lock()) box->hide();
-    });
+    ns::performAfter(shared_from_this(), "hide", ns::Value(), seconds, ns::bindWeak(weak, &FXTipView::hide));
 }
 
 void FXTipView::showTipViewWithTextByTipView(const std::string& text) {
@@ -206,10 +205,7 @@ void FXTipView::hide() {
     ui::View::setAnimationCurve(kCurveEaseOut);
     ui::View::setAnimationDuration(kFadeOutDuration);
     ui::View::setAnimationDelegate(weak);
-    ui::View::setAnimationDidStopSelector(
-        [weak](const std::string& animationID, bool finished, void* context) {
-            if (auto box = weak.lock()) box->animationDidStop(animationID, finished, context);
-        });
+    ui::View::setAnimationDidStopSelector(ns::bindWeak(weak, &FXTipView::animationDidStop));
     setAlpha(0);
     ui::View::commitAnimations();
 }

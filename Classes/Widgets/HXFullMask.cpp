@@ -34,7 +34,7 @@ ui::LayerPtr HXFullMask::superLayer() {
 }
 
 ui::ViewPtr HXFullMask::maskView() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto parent = superView();
     ui::ViewPtr mask;
     if (parent) {
@@ -53,27 +53,27 @@ ui::ViewPtr HXFullMask::maskView() {
 }
 
 void HXFullMask::addMask() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (auto parent = superView()) parent->addSubview(maskView());
 }
 
 void HXFullMask::removeMask() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     maskView()->removeFromSuperview();
 }
 
 void HXFullMask::windowScaleAndAddMask() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     addMaskDimmed(0.5);
 }
 
 void HXFullMask::windowScaleAndAddMaskAnimation() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     addMaskDimmed(0.7);
 }
 
 void HXFullMask::windowScaleAndRemoveMaskAnimationCompletion(const std::function<void(bool)>& completion) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     removeMask();
     if (auto window = keyWindow()) window->setBackgroundColor(ui::Color::blackColor());
     if (completion) completion(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
 #include "Render/Font.h"
@@ -54,9 +55,8 @@ void HXHUD::show(const ui::ViewPtr& superView, const std::string& text) {
     ui::record("hud", text);
     ns::cancelPreviousPerformRequests(this);
     std::weak_ptr<HXHUD> weak = std::static_pointer_cast<HXHUD>(shared_from_this());
-    ns::performAfter(shared_from_this(), "hide", ns::Value(), kShowTime, [weak] {
-        if (auto hud = weak.lock()) hud->hideAnimated();
-    });
+    ns::performAfter(shared_from_this(), "hide", ns::Value(), kShowTime,
+                     ns::bindWeak(weak, &HXHUD::hideAnimated));
 }
 
 void HXHUD::hideAnimated() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Foundation/BindWeak.h"
 #include "Render/Image.h"
 #include "UIKit/Screen.h"
 #include "UIKit/TapGestureRecognizer.h"
@@ -102,9 +103,7 @@ void HXImageScrollView::layout() {
 
     std::weak_ptr<HXImageScrollView> weak = self();
     auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-    recognizer->addTarget({}, "tap", [weak](ui::GestureRecognizer&) {
-        if (auto carousel = weak.lock()) carousel->tap();
-    });
+    recognizer->addTarget({}, "tap", ns::bindWeak(weak, &HXImageScrollView::tap));
     addGestureRecognizer(recognizer);
 }
 
@@ -221,9 +220,8 @@ void HXImageScrollView::startScrollTimer(double interval) {
     autoScrollInterval_ = interval;
     if (!window()) return;  // it starts when the carousel comes on screen
     std::weak_ptr<HXImageScrollView> weak = self();
-    scrollTimer_ = ns::Timer::scheduledTimer(interval, true, [weak](ns::Timer&) {
-        if (auto carousel = weak.lock()) carousel->autoScroll();
-    });
+    scrollTimer_ =
+        ns::Timer::scheduledTimer(interval, true, ns::bindWeak(weak, &HXImageScrollView::autoScroll));
 }
 
 void HXImageScrollView::invalidateScrollTimer() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/Calendar.h"
 #include "Foundation/DateFormatter.h"
@@ -222,12 +223,8 @@ void HXRefreshControl::setTopInset(double top) {
 
 void HXRefreshControl::animateTopInset(double duration, double top) {
     std::weak_ptr<HXRefreshControl> weak = sharedAs<HXRefreshControl>();
-    ui::View::animate(
-        duration, 0, ui::UIViewAnimationOptionAllowUserInteraction,
-        [weak, top] {
-            if (auto self = weak.lock()) self->setTopInset(top);
-        },
-        nullptr);
+    ui::View::animate(duration, 0, ui::UIViewAnimationOptionAllowUserInteraction,
+                      ns::bindWeak(weak, &HXRefreshControl::setTopInset, top), nullptr);
 }
 
 void HXRefreshControl::setOffset(double y, bool isDragging) {

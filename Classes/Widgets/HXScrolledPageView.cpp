@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/RunLoop.h"
 
 namespace {
@@ -175,9 +176,8 @@ void HXScrolledPageView::delayPreLoadSibling() {
     // A run of page changes leaves one pending preload.
     cancelPreLoad();
     std::weak_ptr<HXScrolledPageView> weak = sharedAs<HXScrolledPageView>();
-    ns::performAfter(sharedAs<HXScrolledPageView>(), kPreloadSelector, ns::Value(), 0.0, [weak] {
-        if (auto self = weak.lock()) self->preloadSibling();
-    });
+    ns::performAfter(sharedAs<HXScrolledPageView>(), kPreloadSelector, ns::Value(), 0.0,
+                     ns::bindWeak(weak, &HXScrolledPageView::preloadSibling));
 }
 
 void HXScrolledPageView::preloadSibling() {

@@ -28,7 +28,7 @@ ui::Size maximumPixelSizeFromSettings() {
 }
 
 void install(std::shared_ptr<CacheManager> cacheManager) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (!cacheManager) cacheManager = coreCacheManager();
     ui::ImageCache& cache = ui::ImageCache::sharedImageCache();
     if (cacheManager) cache.setDiskCachePath(cacheManager->imageDiskCachePath());
@@ -54,7 +54,7 @@ bool canDownloadImages() {
 void downloadWithUrl(const std::string& url, std::weak_ptr<ui::ImageDownloaderDelegate> delegate,
                      unsigned long options, ns::Dictionary userInfo, ui::ImageDownloadSuccess success,
                      ui::ImageDownloadFailure failure) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     ui::ImageDownloader& downloader = ui::ImageDownloader::sharedDownloader();
     if (canDownloadImages() || RemoteImageCache::isImageExistOnDiskForNameKey(url)) {
         downloader.downloadWithURL(url, std::move(delegate), options, std::move(userInfo), std::move(success),

@@ -1,53 +1,55 @@
 #include "Widgets/TipHandler.h"
 
+#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Thread.h"
 #include "Model/NotificationVocabulary.h"
 #include "Widgets/FXTipView.h"
 
 void TipHandler::showNetWorkFailedOnlyTextWithResponseStatus(long responseStatus) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (responseStatus != 200) FXTipView::showTipViewWithTextByTipView(kTipHandlerNetworkFailedText);
 }
 
 void TipHandler::showNewWorkNotReachable() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     FXTipView::showTipViewWithTextByTipView(kTipHandlerNetworkFailedText);
 }
 
 void TipHandler::showDataErrorTextOnly() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     FXTipView::showTipViewWithTextByTipView(kTipHandlerDataErrorText);
 }
 
 void TipHandler::showDataErrorWithImage() {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     FXTipView::showTipViewWithTextByTipView(kTipHandlerDataErrorText,
                                             ui::Image::imageNamed(kTipHandlerSadImageName));
 }
 
 void TipHandler::showTipOnlyTextWithNsstring(const std::optional<std::string>& text) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (text) FXTipView::showTipViewWithTextByTipView(*text);
 }
 
 void TipHandler::showTipOnlyTextWithNsstring(const std::optional<std::string>& text, double andShowTime) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (text) FXTipView::showTipViewWithTextByTipView(*text, andShowTime);
 }
 
 void TipHandler::showSmallStringTipWithText(const std::optional<std::string>& text) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     if (text) FXTipView::showSmallTipViewWithText(*text);
 }
 
 void TipHandler::listenForNewsManagerTips() {
-    HX_ASSERT_MAIN_THREAD();
-    static ns::NotificationCenter::ObserverToken token;
-    if (token) return;
+    NS_ASSERT_MAIN_THREAD();
+    // For the process: never destroyed, as posts may come while it exits.
+    static ns::NoDestructor<ns::NotificationObservation> listening;
+    if (*listening) return;
     // Posted on main already; a message of another kind than text shows nothing.
-    token = ns::NotificationCenter::defaultCenter().addObserverForName(
-        kNewsManagerTip_Notification, nullptr, nullptr, [](const ns::Notification& notification) {
+    *listening = ns::NotificationCenter::defaultCenter().observe(
+        kNewsManagerTip_Notification, nullptr, [](const ns::Notification& notification) {
             showTipOnlyTextWithNsstring(notification.userInfo[futherKey_TipMessage].text());
         });
 }

@@ -28,7 +28,7 @@ std::map<const ui::ScrollView*, Attached>& attachedInsets() {
 }  // namespace
 
 void setHx_scrollsToTop(ui::ScrollView& scrollView, bool scrollsToTop) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     HXGlobalUIStateManager::sharedInstance().scrollView(scrollView, scrollsToTop);
 }
 
@@ -37,7 +37,7 @@ bool hx_scrollsToTop(const ui::ScrollView& scrollView) {
 }
 
 void hx_setInitialInsetsOfTop(ui::ScrollView& scrollView, double top, double bottom) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     const ui::EdgeInsets insets{top, 0, bottom, 0};
     scrollView.setContentInset(insets);
     scrollView.setScrollIndicatorInsets(insets);
@@ -52,7 +52,7 @@ ui::EdgeInsets hx_initialContentInsets(const ui::ScrollView& scrollView) {
 }
 
 void setHx_initialContentInsets(ui::ScrollView& scrollView, const ui::EdgeInsets& insets) {
-    HX_ASSERT_MAIN_THREAD();
+    NS_ASSERT_MAIN_THREAD();
     auto& table = attachedInsets();
     std::erase_if(table, [](const auto& entry) { return entry.second.view.expired(); });
     auto self = std::static_pointer_cast<const ui::ScrollView>(scrollView.weak_from_this().lock());

@@ -35,15 +35,6 @@ struct SyncTicket {
     bool go = false;
 };
 
-#ifdef DQ_DEBUG_CHECKS
-// Names where the calling thread runs, for wait-chain messages.
-std::string currentLabel() {
-    if (!currentQueues.empty()) return currentQueues.back()->label();
-    if (ns::isMainThread()) return "com.apple.main-thread";
-    return "a thread of no queue";
-}
-#endif
-
 std::shared_ptr<Queue> makeQueue(Queue::Kind kind, std::string label) {
     return std::make_shared<Queue>(kind, std::move(label));
 }
@@ -121,13 +112,8 @@ bool Queue::isCurrent() const {
 
 void Queue::runTask(const Task& task) {
     CurrentScope scope(this);
-#ifdef DQ_DEBUG_CHECKS
-    if (kind_ == Kind::Serial) detail::beginHolding(*this);
-#endif
+    detail::HoldingScope holding(kind_ == Kind::Serial ? this : nullptr);
     ns::runGuarded(where_.c_str(), task);
-#ifdef DQ_DEBUG_CHECKS
-    if (kind_ == Kind::Serial) detail::endHolding(*this);
-#endif
 }
 
 void Queue::async(Task task) {
@@ -185,27 +171,18 @@ void Queue::syncTask(const Task& fn) {
         case Kind::Concurrent:
             runTask(fn);
             return;
-        case Kind::Main:
+        case Kind::Main: {
+            detail::WaitingScope waiting(*this);  // on main itself this aborts: main would wait for itself
             if (ns::isMainThread()) {
-#ifdef DQ_DEBUG_CHECKS
-                detail::beginWaiting(*this, currentLabel());  // aborts: main would wait for itself
-#endif
                 ns::runGuarded(where_.c_str(), fn);
                 return;
             }
-#ifdef DQ_DEBUG_CHECKS
-            detail::beginWaiting(*this, currentLabel());
-#endif
             ns::performOnMainThread([&] { ns::runGuarded(where_.c_str(), fn); }, true);
-#ifdef DQ_DEBUG_CHECKS
-            detail::endWaiting();
-#endif
             return;
+        }
         case Kind::Serial: {
-#ifdef DQ_DEBUG_CHECKS
-            detail::beginWaiting(*this, currentLabel());
-#endif
             {
+                detail::WaitingScope waiting(*this);
                 std::unique_lock lock(d_->mutex);
                 if (!d_->owned) {
                     d_->owned = true;
@@ -215,9 +192,6 @@ void Queue::syncTask(const Task& fn) {
                     ticket.turn.wait(lock, [&] { return ticket.go; });
                 }
             }
-#ifdef DQ_DEBUG_CHECKS
-            detail::endWaiting();
-#endif
             // The queue is ours now: fn runs here, on the caller's thread, with the queue current.
             runTask(fn);
             std::unique_lock lock(d_->mutex);

@@ -53,7 +53,9 @@ void endHolding(const Queue& queue) {
     g.holders.erase(&queue);
 }
 
-void beginWaiting(const Queue& queue, const std::string& from) {
+void beginWaiting(const Queue& queue) {
+    const auto current = Queue::current();
+    const std::string from = current ? current->label() : std::string("a thread of no queue");
     auto& g = graph();
     std::lock_guard lock(g.mutex);
     const std::thread::id self = selfKey();

@@ -19,7 +19,13 @@ namespace ns::detail {
 
 #ifdef DQ_DEBUG_CHECKS
 #define NS_DCHECK(condition, message) NS_CHECK(condition, message)
+namespace ns {
+inline constexpr bool kDebugChecks = true;
+}
 #else
+namespace ns {
+inline constexpr bool kDebugChecks = false;
+}
 #define NS_DCHECK(condition, message) \
     do {                              \
     } while (0)

@@ -1,6 +1,7 @@
 #include "Foundation/DateFormatter.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Calendar.h"
@@ -188,17 +189,78 @@ std::string DateFormatter::stringFromDate(Date date) const {
     return out;
 }
 
-std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
-    auto config = snapshot();
-    Calendar calendar(config->zone ? *config->zone : TimeZone::defaultTimeZone(),
-                      config->locale ? *config->locale : Locale::currentLocale());
+namespace {
+
+// What a parse read from the text, before the calendar turns it into a date.
+struct ReadFields {
     std::optional<long long> year, weekYear;
     bool twoDigitYear = false;
-    int month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
     bool haveMonth = false, haveDay = false;
+    DateComponents components;  // month, day and time of day; the year is settled afterwards
+};
 
+// How many digits the field of tokens[k] may take. A field followed directly by another takes exactly its
+// pattern's width (a lone "y" four), since nothing else would tell where it ends.
+std::pair<std::size_t, std::size_t> digitLimits(const std::vector<Token>& tokens, std::size_t k) {
+    const Token& t = tokens[k];
+    const bool abutting = k + 1 < tokens.size() && tokens[k + 1].letter != 0;
+    const bool isYear = t.letter == 'y' || t.letter == 'Y';
+    if (abutting) {
+        const auto width = static_cast<std::size_t>(isYear && t.count == 1 ? 4 : t.count);
+        return {width, width};
+    }
+    if (isYear)
+        return t.count == 2 ? std::pair<std::size_t, std::size_t>{2, 2}
+                            : std::pair<std::size_t, std::size_t>{1, 9};
+    if (t.letter == 'S') return {1, 9};
+    return {1, 2};
+}
+
+void storeField(ReadFields& fields, const Token& t, long long value, std::size_t digits) {
+    DateComponents& c = fields.components;
+    switch (t.letter) {
+        case 'y':
+            fields.year = value;
+            fields.twoDigitYear = t.count == 2;
+            break;
+        case 'Y':
+            fields.weekYear = value;
+            fields.twoDigitYear = t.count == 2;
+            break;
+        case 'M':
+            c.month = static_cast<int>(value), fields.haveMonth = true;
+            break;
+        case 'd':
+            c.day = static_cast<int>(value), fields.haveDay = true;
+            break;
+        case 'H':
+            c.hour = static_cast<int>(value);
+            break;
+        case 'm':
+            c.minute = static_cast<int>(value);
+            break;
+        case 's':
+            c.second = static_cast<int>(value);
+            break;
+        case 'S': {
+            // The digits are a fraction: "5" is 500 ms, "123456" is 123 ms.
+            long long scaled = value;
+            std::size_t n = digits;
+            while (n < 3) scaled *= 10, ++n;
+            while (n > 3) scaled /= 10, --n;
+            c.millisecond = static_cast<int>(scaled);
+            break;
+        }
+    }
+}
+
+// Reads the whole text against the pattern's tokens; none when a literal or a field does not match or text is
+// left over.
+std::optional<ReadFields> readFields(const std::vector<Token>& tokens, std::string_view text) {
+    ReadFields fields;
+    fields.components.month = 1;
+    fields.components.day = 1;
     std::size_t pos = 0;
-    const auto& tokens = config->tokens;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
         if (t.letter == 0) {
@@ -206,104 +268,70 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
             pos += t.literal.size();
             continue;
         }
-        bool abutting = k + 1 < tokens.size() && tokens[k + 1].letter != 0;
-        bool isYear = t.letter == 'y' || t.letter == 'Y';
-        std::size_t minDigits = 1, maxDigits;
-        if (abutting) {
-            minDigits = maxDigits = static_cast<std::size_t>(isYear && t.count == 1 ? 4 : t.count);
-        } else if (isYear) {
-            maxDigits = t.count == 2 ? 2 : 9;
-            if (t.count == 2) minDigits = 2;
-        } else if (t.letter == 'S') {
-            maxDigits = 9;
-        } else {
-            maxDigits = 2;
-        }
-        std::size_t start = pos;
+        const auto [minDigits, maxDigits] = digitLimits(tokens, k);
+        const std::size_t start = pos;
         long long value = 0;
         while (pos < text.size() && pos - start < maxDigits && text[pos] >= '0' && text[pos] <= '9')
             value = value * 10 + (text[pos++] - '0');
-        std::size_t digits = pos - start;
+        const std::size_t digits = pos - start;
         if (digits < minDigits) return std::nullopt;
-        switch (t.letter) {
-            case 'y':
-                year = value;
-                twoDigitYear = t.count == 2;
-                break;
-            case 'Y':
-                weekYear = value;
-                twoDigitYear = t.count == 2;
-                break;
-            case 'M':
-                month = static_cast<int>(value), haveMonth = true;
-                break;
-            case 'd':
-                day = static_cast<int>(value), haveDay = true;
-                break;
-            case 'H':
-                hour = static_cast<int>(value);
-                break;
-            case 'm':
-                minute = static_cast<int>(value);
-                break;
-            case 's':
-                second = static_cast<int>(value);
-                break;
-            case 'S': {
-                // The digits are a fraction: "5" is 500 ms, "123456" is 123 ms.
-                long long scaled = value;
-                std::size_t n = digits;
-                while (n < 3) scaled *= 10, ++n;
-                while (n > 3) scaled /= 10, --n;
-                millisecond = static_cast<int>(scaled);
-                break;
-            }
-        }
+        storeField(fields, t, value, digits);
     }
     if (pos != text.size()) return std::nullopt;
+    return fields;
+}
 
-    auto fromTwoDigits = [&](long long yy) {
-        // The 100-year window that ends 20 years after now.
-        int nowYear = Calendar(calendar.timeZone(), calendar.locale()).components(Date::now()).year;
-        long long candidate = (nowYear / 100) * 100 + yy;
-        if (candidate > nowYear + 20)
-            candidate -= 100;
-        else if (candidate <= nowYear - 80)
-            candidate += 100;
-        return candidate;
-    };
+// A two-digit year in the 100-year window that ends 20 years after now.
+long long yearFromTwoDigits(const Calendar& calendar, long long yy) {
+    const int nowYear = Calendar(calendar.timeZone(), calendar.locale()).components(Date::now()).year;
+    long long candidate = (nowYear / 100) * 100 + yy;
+    if (candidate > nowYear + 20)
+        candidate -= 100;
+    else if (candidate <= nowYear - 80)
+        candidate += 100;
+    return candidate;
+}
 
-    DateComponents c;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    c.second = second;
-    c.millisecond = millisecond;
-    if (year) {
-        c.year = static_cast<int>(twoDigitYear ? fromTwoDigits(*year) : *year);
+// A date named by a week-based year: alone, the first day of its first week; with a month and day, that day
+// in whichever of the neighbouring calendar years falls in the week-based year.
+std::optional<Date> dateInWeekYear(const Calendar& calendar, DateComponents c, long long weekYear,
+                                   bool haveMonthOrDay) {
+    const Locale rules = calendar.locale();
+    if (!haveMonthOrDay) {
+        const CivilDate first = civilFromDays(calendar_detail::firstDayOfWeekYear(
+            static_cast<int>(weekYear), rules.firstWeekday(), rules.minimumDaysInFirstWeek()));
+        c.year = first.year, c.month = first.month, c.day = first.day;
         return calendar.dateFromComponents(c);
     }
-    if (weekYear) {
-        long long wy = twoDigitYear ? fromTwoDigits(*weekYear) : *weekYear;
-        Locale rules = calendar.locale();
-        if (!haveMonth && !haveDay) {
-            // A week-based year alone names the first day of its first week.
-            CivilDate first = civilFromDays(calendar_detail::firstDayOfWeekYear(
-                static_cast<int>(wy), rules.firstWeekday(), rules.minimumDaysInFirstWeek()));
-            c.year = first.year, c.month = first.month, c.day = first.day;
+    for (long long y : {weekYear, weekYear - 1, weekYear + 1}) {
+        c.year = static_cast<int>(y);
+        if (c.day > daysInMonth(c.year, c.month) || c.month < 1 || c.month > 12) continue;
+        const std::int64_t days = daysFromCivil(c.year, c.month, c.day);
+        if (calendar_detail::weekYearAndWeek(days, rules.firstWeekday(), rules.minimumDaysInFirstWeek())
+                .first == weekYear)
             return calendar.dateFromComponents(c);
-        }
-        for (long long y : {wy, wy - 1, wy + 1}) {
-            c.year = static_cast<int>(y);
-            if (c.day > daysInMonth(c.year, c.month) || c.month < 1 || c.month > 12) continue;
-            std::int64_t days = daysFromCivil(c.year, c.month, c.day);
-            if (calendar_detail::weekYearAndWeek(days, rules.firstWeekday(), rules.minimumDaysInFirstWeek())
-                    .first == wy)
-                return calendar.dateFromComponents(c);
-        }
-        return std::nullopt;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
+    auto config = snapshot();
+    const Calendar calendar(config->zone ? *config->zone : TimeZone::defaultTimeZone(),
+                            config->locale ? *config->locale : Locale::currentLocale());
+    const std::optional<ReadFields> fields = readFields(config->tokens, text);
+    if (!fields) return std::nullopt;
+    DateComponents c = fields->components;
+    auto fullYear = [&](long long read) {
+        return fields->twoDigitYear ? yearFromTwoDigits(calendar, read) : read;
+    };
+    if (fields->year) {
+        c.year = static_cast<int>(fullYear(*fields->year));
+        return calendar.dateFromComponents(c);
+    }
+    if (fields->weekYear)
+        return dateInWeekYear(calendar, c, fullYear(*fields->weekYear), fields->haveMonth || fields->haveDay);
     c.year = 1970;
     return calendar.dateFromComponents(c);
 }

@@ -39,6 +39,12 @@ NotificationCenter::ObserverToken NotificationCenter::add(std::shared_ptr<Regist
     return ObserverToken{registration->id};
 }
 
+NotificationObservation NotificationCenter::observe(std::string name, const void* object, Handler fn,
+                                                    std::shared_ptr<TaskQueue> queue) {
+    return NotificationObservation(
+        *this, addObserverForName(std::move(name), object, std::move(queue), std::move(fn)));
+}
+
 NotificationCenter::ObserverToken NotificationCenter::addObserver(std::weak_ptr<const void> observer,
                                                                   std::string name, const void* object,
                                                                   Handler fn) {

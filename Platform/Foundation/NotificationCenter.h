@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/TaskQueue.h"
@@ -45,6 +46,8 @@ struct Notification {
     Dictionary userInfo;
 };
 
+class NotificationObservation;
+
 class NotificationCenter {
 public:
     using Handler = std::function<void(const Notification&)>;
@@ -59,6 +62,12 @@ public:
     ~NotificationCenter();
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
+
+    // The way an object observes: fn runs for every post of `name` (empty: any name) whose object is `object`
+    // (nullptr: any object) until the observation it answers goes, so an object keeps its observations as
+    // members and none outlives it. With a queue, fn runs on that queue as for addObserverForName.
+    [[nodiscard]] NotificationObservation observe(std::string name, const void* object, Handler fn,
+                                                  std::shared_ptr<TaskQueue> queue = nullptr);
 
     // Calls fn for every post of `name` (empty: any name) whose object is `object` (nullptr: any object).
     // The observer is held weakly: once it is gone its registration is skipped and dropped.
@@ -90,6 +99,38 @@ private:
     std::mutex mutex_;  // guards the list only; never held while an observer runs
     std::uint64_t nextId_ = 1;
     std::vector<std::shared_ptr<Registration>> registrations_;
+};
+
+// One observation of a notification centre, ended when this goes or on reset(); once either returns, its
+// handler is not called again. Move-only.
+class NotificationObservation {
+public:
+    NotificationObservation() = default;
+    NotificationObservation(NotificationCenter& center, NotificationCenter::ObserverToken token)
+        : center_(token ? &center : nullptr), token_(token) {}
+    NotificationObservation(NotificationObservation&& other) noexcept
+        : center_(std::exchange(other.center_, nullptr)), token_(std::exchange(other.token_, {})) {}
+    NotificationObservation& operator=(NotificationObservation&& other) noexcept {
+        if (this != &other) {
+            reset();
+            center_ = std::exchange(other.center_, nullptr);
+            token_ = std::exchange(other.token_, {});
+        }
+        return *this;
+    }
+    NotificationObservation(const NotificationObservation&) = delete;
+    NotificationObservation& operator=(const NotificationObservation&) = delete;
+    ~NotificationObservation() { reset(); }
+
+    void reset() {
+        if (center_) center_->removeObserver(std::exchange(token_, {}));
+        center_ = nullptr;
+    }
+    explicit operator bool() const { return center_ != nullptr; }
+
+private:
+    NotificationCenter* center_ = nullptr;
+    NotificationCenter::ObserverToken token_;
 };
 
 }  // namespace ns

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Foundation/Check.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Error.h"
 #include "Foundation/NoDestructor.h"
@@ -110,9 +111,7 @@ void RunLoop::enterTrackingMode() {
 
 void RunLoop::leaveTrackingMode() {
     NS_ASSERT_MAIN_THREAD();
-#ifdef DQ_DEBUG_CHECKS
-    if (trackingDepth_ == 0) abortWithMessage("RunLoop: leaveTrackingMode without enterTrackingMode");
-#endif
+    NS_DCHECK(trackingDepth_ > 0, "RunLoop: leaveTrackingMode without enterTrackingMode");
     if (trackingDepth_ > 0) --trackingDepth_;
     // Default-mode work held back by the drag may be due now; a sleeping run() must look again.
     std::lock_guard lock(mutex_);

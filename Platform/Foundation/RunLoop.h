@@ -65,7 +65,8 @@ public:
 
     // --- Work (any thread)
 
-    // Runs `task` on main in every mode, after work already posted: the main queue's async.
+    // Runs `task` on main in every mode, after work already posted: what the main queue's async does. Code
+    // above this library hands work to main through dispatch::Queue::main()->async, the one spelling of it.
     void post(Task task);
     // Runs `task` on main once the clock reaches `dueTime`, in the given modes. `what` names it when an
     // exception escapes it.

@@ -22,8 +22,3 @@ namespace detail {
 #else
 #define NS_ASSERT_MAIN_THREAD() ((void)0)
 #endif
-
-// The same check under the name the app's own code uses.
-#ifndef HX_ASSERT_MAIN_THREAD
-#define HX_ASSERT_MAIN_THREAD() NS_ASSERT_MAIN_THREAD()
-#endif

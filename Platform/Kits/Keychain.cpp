@@ -2,10 +2,10 @@
 
 #include <mutex>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/Log.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/Thread.h"
 #include "Foundation/Value.h"
@@ -72,7 +72,7 @@ void recordWrite(const std::string& operation, const std::string& account, const
     if (ns::isMainThread()) {
         ui::record("keychain", account, std::move(details));
     } else {
-        ns::RunLoop::main().post([account, details] { ui::record("keychain", account, details); });
+        dispatch::Queue::main()->async([account, details] { ui::record("keychain", account, details); });
     }
 }
 

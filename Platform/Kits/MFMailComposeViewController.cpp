@@ -1,10 +1,11 @@
 #include "Kits/MFMailComposeViewController.h"
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Bundle.h"
-#include "Foundation/RunLoop.h"
 #include "UIKit/Label.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Screen.h"
+#include "UIKit/WebDocument.h"
 
 namespace kits {
 
@@ -41,7 +42,12 @@ void MFMailComposeViewController::loadView() {
     // The sheet shows the fields as the user would check them before sending.
     addLine("收件人: " + joined(toRecipients_), 64, 30);
     addLine("主题: " + subject_, 94, 30);
-    addLine(messageBody_, 124, screen.size.height - 134);
+    // An HTML body reads as a mail app shows it: its text with the links' texts in place, no markup.
+    const std::string body = isHTML_ ? ui::WebDocument::parseHTML(
+                                           ns::Data(messageBody_.begin(), messageBody_.end()), "about:blank")
+                                           .text
+                                     : messageBody_;
+    addLine(body, 124, screen.size.height - 134);
     setView(view);
 }
 
@@ -59,7 +65,7 @@ void MFMailComposeViewController::viewWillAppear(bool animated) {
 
 void MFMailComposeViewController::finish(MFMailComposeResult result) {
     auto self = std::static_pointer_cast<MFMailComposeViewController>(shared_from_this());
-    ns::RunLoop::main().post([self, result] {
+    dispatch::Queue::main()->async([self, result] {
         auto delegate = self->delegate_.lock();
         if (!delegate) return;
         std::optional<ns::Error> error;

@@ -1,5 +1,6 @@
 #pragma once
-// The mail composer stand-in: a modal sheet that shows the message it was given as text. Whether the device
+// The mail composer stand-in: a modal sheet that shows the message it was given as text (an HTML body as a
+// mail app shows it: its text and its links' texts, without the markup). Whether the device
 // can send mail is a setting ("services"."mail"."canSendMail", YES when absent). The message is recorded
 // ("mail") when the sheet first appears. The user's send, save, cancel or failure comes from the test hooks
 // or the host's script, and reaches the delegate on a later pass on main; the delegate dismisses the sheet.

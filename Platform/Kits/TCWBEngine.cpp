@@ -1,7 +1,7 @@
 #include "Kits/TCWBEngine.h"
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Clock.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "Kits/Keychain.h"
@@ -138,14 +138,15 @@ void TCWBEngine::postWithPicture(const std::string& format, const std::string& c
                    {"picURL", picURL.value_or("")},
                    {"compatibleFlag", compatibleFlag},
                    {"failed", error.has_value()}});
-    ns::RunLoop::main().post([receiver, success = std::move(success), failure = std::move(failure), error] {
-        if (receiver.expired()) return;
-        if (error) {
-            if (failure) failure(*error);
-        } else if (success) {
-            success(ns::Value(ns::Dictionary{{"ret", 0}, {"msg", "ok"}}));
-        }
-    });
+    dispatch::Queue::main()->async(
+        [receiver, success = std::move(success), failure = std::move(failure), error] {
+            if (receiver.expired()) return;
+            if (error) {
+                if (failure) failure(*error);
+            } else if (success) {
+                success(ns::Value(ns::Dictionary{{"ret", 0}, {"msg", "ok"}}));
+            }
+        });
 }
 
 namespace testing {

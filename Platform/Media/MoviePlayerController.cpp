@@ -1,7 +1,7 @@
 #include "Media/MoviePlayerController.h"
 
+#include "Dispatch/Queue.h"
 #include "Foundation/NotificationCenter.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "UIKit/View.h"
 
@@ -19,7 +19,8 @@ MoviePlayerController::MoviePlayerController(const ns::URL& url)
 void MoviePlayerController::postLater(const char* name) {
     std::shared_ptr<MoviePlayerController> self = shared_from_this();
     std::string notice = name;
-    ns::RunLoop::main().post([self, notice] { ns::NotificationCenter::defaultCenter().post(notice, self); });
+    dispatch::Queue::main()->async(
+        [self, notice] { ns::NotificationCenter::defaultCenter().post(notice, self); });
 }
 
 void MoviePlayerController::play() {

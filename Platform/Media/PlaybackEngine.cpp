@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Clock.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NoDestructor.h"
@@ -91,7 +92,8 @@ void PlaybackEngine::startThread() {
         localEngines().engines.push_back(this);
     }
     ++threadCount;
-    // The thread holds the engine weakly: an owner that lets go shuts it down and joins it.
+    // The thread works on `this`: the engine's destructor stops it and joins it (shutdown) before any member
+    // goes, so the pointer never outlives the engine.
     thread_ = std::thread([this] {
         decodeLoop();
         --threadCount;
@@ -176,7 +178,7 @@ void PlaybackEngine::decodeLoop() {
 
 void PlaybackEngine::wakeMain() {
     std::weak_ptr<PlaybackEngine> weak = weak_from_this();
-    ns::RunLoop::main().post([weak] {
+    dispatch::Queue::main()->async([weak] {
         if (auto engine = weak.lock()) {
             engine->poll();
         }

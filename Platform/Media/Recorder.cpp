@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Clock.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
@@ -194,7 +195,7 @@ void Recorder::encodeFailed(const std::string& why) {
     encoder_->abandon();
     std::weak_ptr<Recorder> weak = weak_from_this();
     ns::Error error = ns::Error::withDescription(NSOSStatusErrorDomain, kEncodeFailure, why);
-    ns::RunLoop::main().post([weak, error] {
+    dispatch::Queue::main()->async([weak, error] {
         auto self = weak.lock();
         auto delegate = self ? self->delegate_.lock() : nullptr;
         if (delegate) {
@@ -236,7 +237,7 @@ void Recorder::stop() {
     state_ = State::Stopped;
     recordedFrames_ = 0;
     std::weak_ptr<Recorder> weak = weak_from_this();
-    ns::RunLoop::main().post([weak, written] {
+    dispatch::Queue::main()->async([weak, written] {
         auto self = weak.lock();
         auto delegate = self ? self->delegate_.lock() : nullptr;
         if (delegate) {
@@ -316,7 +317,7 @@ void Recorder::interruptionEnded() {
     }
     pausedByInterruption_ = false;
     std::weak_ptr<Recorder> weak = weak_from_this();
-    ns::RunLoop::main().post([weak] {
+    dispatch::Queue::main()->async([weak] {
         auto self = weak.lock();
         auto delegate = self ? self->delegate_.lock() : nullptr;
         if (delegate) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Foundation/RunLoop.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/Thread.h"
 #include "Media/PlaybackEngine.h"
 #include "Media/StreamSource.h"
@@ -93,7 +93,7 @@ void StreamPlayer::start() {
         if (pending->exchange(true)) {
             return;
         }
-        ns::RunLoop::main().post([weak, pending] {
+        dispatch::Queue::main()->async([weak, pending] {
             pending->store(false);
             if (auto player = weak.lock()) {
                 player->updateBufferingRatio();

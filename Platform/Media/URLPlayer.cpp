@@ -1,7 +1,7 @@
 #include "Media/URLPlayer.h"
 
+#include "Dispatch/Queue.h"
 #include "Foundation/NotificationCenter.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "Media/PlaybackEngine.h"
 #include "Media/StreamSource.h"
@@ -27,7 +27,8 @@ void URLPlayer::post(const char* name) {
     // On a later pass: an owner that drops the player from the notice then does so outside its work.
     std::shared_ptr<PlayerItem> item = item_;
     std::string notice = name;
-    ns::RunLoop::main().post([item, notice] { ns::NotificationCenter::defaultCenter().post(notice, item); });
+    dispatch::Queue::main()->async(
+        [item, notice] { ns::NotificationCenter::defaultCenter().post(notice, item); });
 }
 
 void URLPlayer::play() {

@@ -1,16 +1,15 @@
 #include "Net/MultipartFormData.h"
 
-#include <random>
+#include "Foundation/Random.h"
 
 namespace net {
 namespace {
 
 std::string randomBoundary() {
     static constexpr char digits[] = "0123456789abcdef";
-    std::random_device device;
     std::string boundary = "Boundary+";
     for (int i = 0; i < 16; ++i) {
-        boundary += digits[device() & 0x0f];
+        boundary += digits[ns::random(16)];
     }
     return boundary;
 }

@@ -310,31 +310,20 @@ void NetworkThread::cancel(std::uint64_t id) {
     });
 }
 
-void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
-    Transfer& t = *transfer;
-    if (t.cancelled()) {
-        auto delegate = t.delegate;
-        const std::string url = t.request.url;
-        --active;
-        delegate->transferFinished(urlError(NSURLErrorCancelled, url));
-        return;
-    }
-    // A text that is no absolute http(s) URL is refused here rather than guessed at.
+namespace {
+
+// Why a transfer cannot start, as a URL error code: cancelled while it waited, or a text that is no absolute
+// http(s) URL, refused here rather than guessed at.
+std::optional<long> refusalOf(const Transfer& t) {
+    if (t.cancelled()) return NSURLErrorCancelled;
     const auto url = ns::URL::URLWithString(t.request.url);
-    if (!url || !url->scheme() || !url->host() || url->host()->empty()) {
-        auto delegate = t.delegate;
-        const std::string text = t.request.url;
-        --active;
-        delegate->transferFinished(urlError(NSURLErrorBadURL, text));
-        return;
-    }
-    if (*url->scheme() != "http" && *url->scheme() != "https") {
-        auto delegate = t.delegate;
-        const std::string text = t.request.url;
-        --active;
-        delegate->transferFinished(urlError(NSURLErrorUnsupportedURL, text));
-        return;
-    }
+    if (!url || !url->scheme() || !url->host() || url->host()->empty()) return NSURLErrorBadURL;
+    if (*url->scheme() != "http" && *url->scheme() != "https") return NSURLErrorUnsupportedURL;
+    return std::nullopt;
+}
+
+// A new easy handle for the transfer with everything but the method, body and header fields.
+void makeEasyHandle(Transfer& t) {
     t.easy.reset(curl_easy_init());
     t.timeout = t.request.timeout > 0 ? t.request.timeout : 60;
     CURL* easy = t.easy.get();
@@ -360,7 +349,11 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     // Bodies are decoded whatever the reply says it used; only an Accept-Encoding of the request's own is
     // sent.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+}
 
+// The method, and the body where the method carries one.
+void setMethodAndBody(Transfer& t) {
+    CURL* easy = t.easy.get();
     const std::string& method = t.request.method;
     const bool hasBody = !t.request.body.empty();
     if (method == "GET") {
@@ -379,7 +372,12 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.request.body.data());
     }
+}
 
+// The header fields, exactly those of the request.
+void setHeaderFields(Transfer& t) {
+    const std::string& method = t.request.method;
+    const bool hasBody = !t.request.body.empty();
     // The request's fields in their order; the empty forms keep libcurl from adding fields of its own.
     for (const auto& [name, value] : t.request.headers) {
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
@@ -393,12 +391,28 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     if (method == "POST" && !hasBody && !t.request.headers.contains("Content-Type")) {
         t.appendHeader("Content-Type:");
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList.get());
+    curl_easy_setopt(t.easy.get(), CURLOPT_HTTPHEADER, t.headerList.get());
+}
+
+}  // namespace
+
+void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
+    Transfer& t = *transfer;
+    if (const auto refusal = refusalOf(t)) {
+        auto delegate = t.delegate;
+        const std::string url = t.request.url;
+        --active;
+        delegate->transferFinished(urlError(*refusal, url));
+        return;
+    }
+    makeEasyHandle(t);
+    setMethodAndBody(t);
+    setHeaderFields(t);
 
     t.touch();
     const std::uint64_t id = t.id;
     transfers[id] = std::move(transfer);
-    if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+    if (curl_multi_add_handle(multi.get(), t.easy.get()) != CURLM_OK) {
         finish(id, urlError(NSURLErrorUnknown, t.request.url));
     }
 }

@@ -1,5 +1,6 @@
 #include "UIKit/ActionSheet.h"
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/Thread.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Screen.h"
@@ -99,12 +100,8 @@ void ActionSheet::build() {
         button->titleLabel()->setFont(i == cancelButtonIndex_ ? Font::boldSystemFontOfSize(20)
                                                               : Font::systemFontOfSize(20));
         button->setBackgroundColor(Color::whiteColor());
-        button->addTarget(
-            std::weak_ptr<const void>(), "actionSheetButtonTapped",
-            [weak, i](Control&, Event*) {
-                if (auto sheet = weak.lock()) sheet->tapButtonAtIndex(i);
-            },
-            UIControlEventTouchUpInside);
+        button->addTarget(std::weak_ptr<const void>(), "actionSheetButtonTapped",
+                          ns::bindWeak(weak, &ActionSheet::tapButtonAtIndex, i), UIControlEventTouchUpInside);
         buttons_.push_back(button);
         addSubview(button);
     }

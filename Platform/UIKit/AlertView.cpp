@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/Thread.h"
 #include "Render/GraphicsContext.h"
 #include "UIKit/Recorder.h"
@@ -177,12 +178,8 @@ void AlertView::rebuild() {
         button->setTitleColor(buttonBlue(), UIControlStateNormal);
         button->titleLabel()->setFont(i == cancelButtonIndex_ ? Font::boldSystemFontOfSize(17)
                                                               : Font::systemFontOfSize(17));
-        button->addTarget(
-            std::weak_ptr<const void>(), "alertButtonTapped",
-            [weak, i](Control&, Event*) {
-                if (auto alert = weak.lock()) alert->tapButtonAtIndex(i);
-            },
-            UIControlEventTouchUpInside);
+        button->addTarget(std::weak_ptr<const void>(), "alertButtonTapped",
+                          ns::bindWeak(weak, &AlertView::tapButtonAtIndex, i), UIControlEventTouchUpInside);
         buttons_.push_back(button);
         addSubview(button);
     }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Clock.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "UIKit/AnimationEngine.h"
 
@@ -164,7 +165,7 @@ void AnimationEngine::deliver(std::function<void()> fn) {
     if (inStep)
         stepDeliveries.push_back(std::move(fn));
     else
-        ns::RunLoop::main().post(std::move(fn));
+        dispatch::Queue::main()->async(std::move(fn));
 }
 
 void AnimationEngine::track(const LayerPtr& layer) {
@@ -187,9 +188,7 @@ void AnimationEngine::ended(const std::shared_ptr<Layer::RunningAnimation>& runn
     auto animation = running->animation;
     if (auto delegate = animation->delegate()) {
         std::weak_ptr<AnimationDelegate> weak = delegate;
-        deliver([weak, animation, finished] {
-            if (auto d = weak.lock()) d->animationDidStop(animation, finished);
-        });
+        deliver(ns::bindWeak(weak, &AnimationDelegate::animationDidStop, animation, finished));
     }
     if (running->group) running->group->animationEnded(finished);
 }
@@ -210,9 +209,7 @@ void AnimationEngine::addRunning(Layer& layer, std::shared_ptr<Layer::RunningAni
         if (auto delegate = running->animation->delegate()) {
             std::weak_ptr<AnimationDelegate> weak = delegate;
             auto animation = running->animation;
-            deliver([weak, animation] {
-                if (auto d = weak.lock()) d->animationDidStart(animation);
-            });
+            deliver(ns::bindWeak(weak, &AnimationDelegate::animationDidStart, animation));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <string_view>
 
+#include "Dispatch/Queue.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/Clock.h"
 #include "Foundation/NotificationCenter.h"
@@ -169,7 +170,7 @@ bool Application::openURL(const std::string& url) {
 void Application::deliverOpenURL(const std::string& url, const std::string& sourceApplication,
                                  ns::Value annotation) {
     auto self = shared();
-    ns::RunLoop::main().post([self, url, sourceApplication, annotation] {
+    dispatch::Queue::main()->async([self, url, sourceApplication, annotation] {
         bool answer = false;
         auto delegate = self->delegate_;
         if (auto full = std::dynamic_pointer_cast<ApplicationOpenURLDelegate>(delegate)) {
@@ -241,7 +242,7 @@ void Application::registerForRemoteNotificationTypes(unsigned long types) {
     remoteTypes_ = types;
     record("registerForRemoteNotifications", std::to_string(types));
     auto self = shared();
-    ns::RunLoop::main().post([self] {
+    dispatch::Queue::main()->async([self] {
         const ns::Value& services = ns::Bundle::main().settings()["services"];
         auto hex = services["push"]["testToken"].text();
         if (!hex) hex = services["testPushToken"].text();
@@ -389,7 +390,7 @@ std::shared_ptr<Application> launchApplication(const ApplicationDelegateFactory&
     application->setDelegate(delegate);
     auto window = Window::create(Screen::mainScreen().bounds());
     if (delegate) delegate->setWindow(window);
-    ns::RunLoop::main().post([application, launchOptions] { application->launch(launchOptions); });
+    dispatch::Queue::main()->async([application, launchOptions] { application->launch(launchOptions); });
     return application;
 }
 

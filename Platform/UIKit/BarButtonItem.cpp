@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/BindWeak.h"
 #include "UIKit/Button.h"
 
 namespace ui {
@@ -106,12 +107,8 @@ std::shared_ptr<View> BarButtonItem::barView() {
     if (!button_) {
         button_ = Button::buttonWithType(UIButtonTypeCustom);
         std::weak_ptr<BarButtonItem> weak = std::static_pointer_cast<BarButtonItem>(shared_from_this());
-        button_->addTarget(
-            std::weak_ptr<const void>(), "barButtonItemTapped",
-            [weak](Control&, Event*) {
-                if (auto item = weak.lock()) item->performAction();
-            },
-            UIControlEventTouchUpInside);
+        button_->addTarget(std::weak_ptr<const void>(), "barButtonItemTapped",
+                           ns::bindWeak(weak, &BarButtonItem::performAction), UIControlEventTouchUpInside);
         updateButton();
     }
     return button_;

@@ -38,28 +38,27 @@ ImageCache& ImageCache::sharedImageCache() {
 ImageCache::ImageCache(std::string diskCachePath)
     : diskCachePath_(std::move(diskCachePath)),
       diskQueue_(dispatch::Queue::serial("ui.ImageCache.disk")),
-      observerToken_(std::make_shared<int>(0)) {
+      alive_(std::make_shared<int>(0)) {
     files().createDirectoryAtPath(diskCachePath_, true);
     observeApplication();
 }
 
 ImageCache::~ImageCache() {
-    ns::NotificationCenter::defaultCenter().removeObserver(observerToken_.get());
+    observations_.clear();  // before the wait: a notice must not start work while the queue drains
     waitForDiskWork();
 }
 
 void ImageCache::observeApplication() {
     auto& center = ns::NotificationCenter::defaultCenter();
-    const void* me = observerToken_.get();
-    center.addObserver(me, UIApplicationDidReceiveMemoryWarningNotification, nullptr,
-                       [this](const ns::Notification&) { clearMemory(); });
-    center.addObserver(me, UIApplicationDidEnterBackgroundNotification, nullptr,
-                       [this](const ns::Notification&) {
-                           if (Device::currentDevice().isMultitaskingSupported()) clearMemory();
-                       });
+    observations_.push_back(center.observe(UIApplicationDidReceiveMemoryWarningNotification, nullptr,
+                                           [this](const ns::Notification&) { clearMemory(); }));
+    observations_.push_back(
+        center.observe(UIApplicationDidEnterBackgroundNotification, nullptr, [this](const ns::Notification&) {
+            if (Device::currentDevice().isMultitaskingSupported()) clearMemory();
+        }));
     // The process ends after this notice, so the clean-up finishes before the observer returns.
-    center.addObserver(me, UIApplicationWillTerminateNotification, nullptr,
-                       [this](const ns::Notification&) { cleanDiskSync(); });
+    observations_.push_back(center.observe(UIApplicationWillTerminateNotification, nullptr,
+                                           [this](const ns::Notification&) { cleanDiskSync(); }));
 }
 
 // --- The folder
@@ -143,7 +142,7 @@ void ImageCache::queryDiskCacheForKey(const std::string& key, std::function<void
         return;
     }
     std::string path = cachePathForKey(key);
-    std::weak_ptr<int> alive = observerToken_;
+    std::weak_ptr<int> alive = alive_;
     diskQueue_->async([this, alive, key, path, done = std::move(done)] {
         ImagePtr image;
         if (auto data = ns::dataWithContentsOfFile(path)) image = decode(*data, key);

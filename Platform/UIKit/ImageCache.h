@@ -11,7 +11,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Value.h"
 #include "Render/Image.h"
 
@@ -85,8 +87,9 @@ private:
     std::string diskCachePath_;
     double maxCacheAge_ = kDefaultMaxCacheAge;
     std::shared_ptr<dispatch::Queue> diskQueue_;
-    // Identity for the notification centre; answers on main check it is still there.
-    std::shared_ptr<int> observerToken_;
+    // Answers on main check the cache is still there.
+    std::shared_ptr<int> alive_;
+    std::vector<ns::NotificationObservation> observations_;
 };
 
 // The scale of a picture downloaded from a URL: 2 when the file's base name ends in "@2x", else 1.

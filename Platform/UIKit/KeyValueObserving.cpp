@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
-#include "Foundation/Error.h"
+#include "Foundation/Check.h"
 #include "Foundation/Thread.h"
 
 namespace ui {
 
 void KeyValueObservable::add(std::shared_ptr<Registration> registration) {
     NS_ASSERT_MAIN_THREAD();
-#ifdef DQ_DEBUG_CHECKS
-    if (!isObservableKeyPath(registration->keyPath))
-        ns::abortWithMessage("key-value observation: \"" + registration->keyPath +
-                             "\" is not observable here");
-#endif
+    NS_DCHECK(isObservableKeyPath(registration->keyPath),
+              "key-value observation: \"" + registration->keyPath + "\" is not observable here");
     registrations_.push_back(registration);
     if (registration->options & NSKeyValueObservingOptionInitial) {
         ns::Dictionary change{{NSKeyValueChangeKindKey, NSKeyValueChangeSetting}};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Foundation/BindWeak.h"
 #include "Render/GraphicsContext.h"
 #include "UIKit/Button.h"
 #include "UIKit/TouchDispatcher.h"
@@ -164,12 +165,9 @@ std::shared_ptr<Button> NavigationBar::makeBackButton(const NavigationItem& back
     if (!backButton_) {
         backButton_ = Button::buttonWithType(UIButtonTypeCustom);
         std::weak_ptr<NavigationBar> weak = sharedAs<NavigationBar>();
-        backButton_->addTarget(
-            std::weak_ptr<const void>(), "back",
-            [weak](Control&, Event*) {
-                if (auto bar = weak.lock()) bar->popNavigationItemAnimated(true);
-            },
-            UIControlEventTouchUpInside);
+        backButton_->addTarget(std::weak_ptr<const void>(), "back",
+                               ns::bindWeak(weak, &NavigationBar::popNavigationItemAnimated, true),
+                               UIControlEventTouchUpInside);
     }
     backButton_->setTitle("\u2039 " + (title.empty() ? std::string("返回") : title), UIControlStateNormal);
     Color tint = tintColor() ? *tintColor() : Color(0, 122.0 / 255, 1, 1);

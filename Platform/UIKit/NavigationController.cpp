@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Foundation/RunLoop.h"
+#include "Dispatch/Queue.h"
 #include "UIKit/View.h"
 
 namespace ui {
@@ -71,7 +71,7 @@ void NavigationController::show(const ViewControllerPtr& incoming, const ViewCon
     }
     if (onScreen) {
         // The did-calls come on the next pass, as after a transition.
-        ns::RunLoop::main().post([incoming, outgoing, animated] {
+        dispatch::Queue::main()->async([incoming, outgoing, animated] {
             if (incoming) sendAppearanceCall(incoming, AppearanceCall::DidAppear, animated);
             if (outgoing) sendAppearanceCall(outgoing, AppearanceCall::DidDisappear, animated);
         });

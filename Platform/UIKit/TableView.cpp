@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Error.h"
 #include "Foundation/Locale.h"
@@ -15,8 +16,6 @@
 #include "UIKit/Label.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Touch.h"
-#include "UIKit/ViewRenderer.h"
-#include "UIKit/Window.h"
 
 namespace ui {
 
@@ -37,20 +36,6 @@ EdgeInsets defaultSeparatorInset() {
     return systemVersionAtLeast("7.0") ? EdgeInsets{0, 15, 0, 0} : EdgeInsets{};
 }
 
-// The position of `oldRow` after the rows in `deleted` left and those in `inserted` came in.
-long mappedRow(long oldRow, const std::set<long>& deleted, const std::set<long>& inserted) {
-    long survivorIndex =
-        oldRow - static_cast<long>(std::distance(deleted.begin(), deleted.lower_bound(oldRow)));
-    long row = survivorIndex;
-    for (long insertedRow : inserted) {
-        if (insertedRow <= row)
-            ++row;
-        else
-            break;
-    }
-    return row;
-}
-
 // A mostly leftward move of 10 points on a deletable row. On the cell, so it is asked before the table's own
 // pan and outside the table's begin rule.
 class DeleteSwipeGestureRecognizer : public PanGestureRecognizer {
@@ -65,13 +50,6 @@ protected:
 private:
     static constexpr double kSlop = 10;
 };
-
-template <class T>
-const std::set<T>& setFor(const std::map<long, std::set<T>>& sets, long section) {
-    static const std::set<T> empty;
-    auto it = sets.find(section);
-    return it == sets.end() ? empty : it->second;
-}
 
 }  // namespace
 
@@ -280,103 +258,6 @@ void TableView::reloadSections(const std::vector<long>& /*sections*/, long /*row
     reloadData();
 }
 
-void TableView::beginUpdates() {
-    ++updateDepth_;
-}
-
-void TableView::endUpdates() {
-    if (updateDepth_ == 0) return;
-    if (--updateDepth_ > 0) return;
-    PendingUpdate update = std::move(pendingUpdate_);
-    pendingUpdate_ = PendingUpdate{};
-    applyUpdate(update);
-}
-
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, long /*rowAnimation*/) {
-    beginUpdates();
-    for (const IndexPath& path : indexPaths) pendingUpdate_.inserted[path.section].insert(path.row);
-    endUpdates();
-}
-
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, long /*rowAnimation*/) {
-    beginUpdates();
-    for (const IndexPath& path : indexPaths)
-        if (isValid(path)) pendingUpdate_.deleted[path.section].insert(path.row);
-    endUpdates();
-}
-
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, long /*rowAnimation*/) {
-    beginUpdates();
-    for (const IndexPath& path : indexPaths)
-        if (isValid(path)) pendingUpdate_.reloaded[path.section].insert(path.row);
-    endUpdates();
-}
-
-void TableView::applyUpdate(const PendingUpdate& update) {
-    NS_ASSERT_MAIN_THREAD();
-    auto self = sharedAs<TableView>();
-    std::vector<long> counts = askRowCounts();
-    bool consistent = counts.size() == sections_.size();
-    for (std::size_t s = 0; consistent && s < counts.size(); ++s) {
-        const long section = static_cast<long>(s);
-        long expected = sections_[s].rows - static_cast<long>(setFor(update.deleted, section).size()) +
-                        static_cast<long>(setFor(update.inserted, section).size());
-        if (counts[s] != expected) {
-#ifdef DQ_DEBUG_CHECKS
-            ns::abortWithMessage("NSInternalInconsistencyException: invalid update of section " +
-                                 std::to_string(section) + ": the data source answers " +
-                                 std::to_string(counts[s]) + " rows, the update leaves " +
-                                 std::to_string(expected));
-#endif
-            consistent = false;
-        }
-    }
-    if (!consistent) {
-        ns::log("UITableView: the data source's counts do not match the update; reloading");
-        reloadData();
-        return;
-    }
-
-    auto isGone = [&](const IndexPath& path) {
-        return setFor(update.deleted, path.section).count(path.row) ||
-               setFor(update.reloaded, path.section).count(path.row);
-    };
-    auto mapped = [&](const IndexPath& path) {
-        return IndexPath{path.section, mappedRow(path.row, setFor(update.deleted, path.section),
-                                                 setFor(update.inserted, path.section))};
-    };
-
-    if (deleteConfirmationRow_) {
-        if (setFor(update.deleted, deleteConfirmationRow_->section).count(deleteConfirmationRow_->row))
-            hideDeleteConfirmation(false);
-        else
-            deleteConfirmationRow_ = mapped(*deleteConfirmationRow_);
-    }
-    dropPreparedCell();
-    std::map<IndexPath, TableViewCellPtr> moved;
-    auto visible = std::move(visibleCells_);
-    visibleCells_.clear();
-    for (auto& [path, cell] : visible) {
-        if (isGone(path))
-            recycle(path, cell, true);
-        else
-            moved[mapped(path)] = cell;
-    }
-    if (selectedRow_) {
-        if (setFor(update.deleted, selectedRow_->section).count(selectedRow_->row))
-            selectedRow_.reset();
-        else
-            selectedRow_ = mapped(*selectedRow_);
-    }
-    if (touchedRow_) rowTouchCancelled();
-
-    askHeights(std::move(counts));
-    visibleCells_ = std::move(moved);
-    needsCellLayout_ = true;
-    layoutTableView();
-    for (auto& [path, cell] : visibleCells_) cell->layoutIfNeeded();
-}
-
 // --- Cells
 
 TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
@@ -416,67 +297,6 @@ void TableView::applyTableState(const TableViewCellPtr& cell, const IndexPath& i
         cell->setSelected(selectedRow_ == indexPath, false);
     if (cell->isEditing() != editing_) cell->setEditing(editing_, false);
     configureDeleteSwipe(cell, indexPath);
-}
-
-// --- Preparing the next row
-
-std::optional<IndexPath> TableView::nextRowInScrollDirection() const {
-    if (visibleCells_.empty()) return std::nullopt;
-    const long step = scrollingUp_ ? -1 : 1;
-    const IndexPath edge = scrollingUp_ ? visibleCells_.begin()->first : visibleCells_.rbegin()->first;
-    // Across sections without rows to the nearest row there is.
-    for (long section = edge.section, row = edge.row + step; section >= 0 && section < numberOfSections();) {
-        if (row >= 0 && row < numberOfRowsInSection(section)) return IndexPath{section, row};
-        section += step;
-        row = scrollingUp_ ? numberOfRowsInSection(section) - 1 : 0;
-    }
-    return std::nullopt;
-}
-
-void TableView::schedulePreparingNextRow() {
-    if (preparing_ || !loaded_ || !window()) return;
-    const std::optional<IndexPath> next = nextRowInScrollDirection();
-    if (!next || next == preparedRow_) return;
-    preparing_ = true;
-    std::weak_ptr<TableView> weakSelf = sharedAs<TableView>();
-    ns::RunLoop::main().post([weakSelf] {
-        if (auto self = weakSelf.lock()) self->prepareNextRow();
-    });
-}
-
-void TableView::prepareNextRow() {
-    NS_ASSERT_MAIN_THREAD();
-    preparing_ = false;
-    // Scrolled, reloaded or taken off screen since it was asked for: the next layout asks again.
-    if (needsCellLayout_ || inCellLayout_ || updateDepth_ > 0 || !loaded_ || !dataSource()) return;
-    auto window = this->window();
-    if (!window || window->isHidden()) return;
-    const std::optional<IndexPath> next = nextRowInScrollDirection();
-    if (!next || next == preparedRow_) return;
-    dropPreparedCell();
-    TableViewCellPtr cell = makeCell(*next);
-    cell->setFrame(rectForRowAtIndexPath(*next));
-    // What the cell keeps of its drawing is made now, not in the frame that shows it.
-    drawAhead(*cell);
-    preparedRow_ = next;
-    preparedCell_ = std::move(cell);
-}
-
-TableViewCellPtr TableView::takePreparedCell(const IndexPath& indexPath) {
-    if (preparedRow_ != indexPath) return nullptr;
-    preparedRow_.reset();
-    TableViewCellPtr cell = std::move(preparedCell_);
-    // Selection or editing may have changed since it was made.
-    applyTableState(cell, indexPath);
-    return cell;
-}
-
-void TableView::dropPreparedCell() {
-    if (!preparedCell_) return;
-    const IndexPath path = *preparedRow_;
-    TableViewCellPtr cell = std::move(preparedCell_);
-    preparedRow_.reset();
-    recycle(path, cell, false);
 }
 
 bool TableView::canSwipeToDelete(const IndexPath& indexPath) {
@@ -965,12 +785,8 @@ ViewPtr TableView::makeDeleteConfirmationButton(const std::string& title) {
     button->setTitle(title, UIControlStateNormal);
     button->setTitleColor(Color::whiteColor(), UIControlStateNormal);
     std::weak_ptr<TableView> weak = sharedAs<TableView>();
-    button->addTarget(
-        weak, "commitDelete:",
-        [weak](Control&, Event*) {
-            if (auto table = weak.lock()) table->commitDeleteConfirmation();
-        },
-        UIControlEventTouchUpInside);
+    button->addTarget(weak, "commitDelete:", ns::bindWeak(weak, &TableView::commitDeleteConfirmation),
+                      UIControlEventTouchUpInside);
     return button;
 }
 

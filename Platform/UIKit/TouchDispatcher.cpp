@@ -150,7 +150,24 @@ void TouchDispatcher::dispatch(const std::vector<FingerInput>& fingers, double t
     NS_ASSERT_MAIN_THREAD();
     if (applicationWasReplaced(application_)) reset();
     beginWork();
+    const std::vector<Record*> changed = updateTouches(fingers, timestamp);
+    if (changed.empty()) {
+        endWork();
+        return;
+    }
     Event event(UIEventTypeTouches, UIEventSubtypeNone, timestamp);
+    event.setAllTouches(touchesOfEvent(changed));
+    // Recognisers first, then the views, so a recogniser can take a touch or hold it back before a view
+    // hears.
+    deliverToRecognizers(changed, event);
+    deliverToViews(changed, event);
+    endWork();
+}
+
+// Starts the touches that come down and moves, lifts or cancels the others; answers the records changed, each
+// once.
+std::vector<TouchDispatcher::Record*> TouchDispatcher::updateTouches(const std::vector<FingerInput>& fingers,
+                                                                     double timestamp) {
     std::vector<Record*> changed;
     for (const auto& input : fingers) {
         if (input.phase == UITouchPhaseBegan) {
@@ -176,19 +193,21 @@ void TouchDispatcher::dispatch(const std::vector<FingerInput>& fingers, double t
         }
         changed.push_back(record);
     }
-    if (changed.empty()) {
-        endWork();
-        return;
-    }
+    return changed;
+}
 
+// The event's touches: every one still on the glass and those that finished now.
+TouchSet TouchDispatcher::touchesOfEvent(const std::vector<Record*>& changed) const {
     TouchSet all;
     for (const auto& record : records_)
         if (!isFinishedTouch(*record.touch) ||
             std::find(changed.begin(), changed.end(), &record) != changed.end())
             all.insert(record.touch);
-    event.setAllTouches(all);
+    return all;
+}
 
-    // Recognisers first, each with the touches it follows, phase by phase.
+// Each recogniser that follows a changed touch hears of its touches, phase by phase.
+void TouchDispatcher::deliverToRecognizers(const std::vector<Record*>& changed, Event& event) {
     std::vector<GestureRecognizerPtr> recognizers;
     for (Record* record : changed)
         for (auto& recognizer : record->touch->gestureRecognizers())
@@ -222,8 +241,10 @@ void TouchDispatcher::dispatch(const std::vector<FingerInput>& fingers, double t
             }
         }
     }
+}
 
-    // Then the views, unless a recogniser took the touch or holds it back.
+// The views hear of the changed touches unless a recogniser took the touch or holds it back.
+void TouchDispatcher::deliverToViews(const std::vector<Record*>& changed, Event& event) {
     std::vector<Record*> began, moved, ended, cancelled;
     for (Record* record : changed) {
         if (!record->toView || record->viewDone) continue;
@@ -260,7 +281,6 @@ void TouchDispatcher::dispatch(const std::vector<FingerInput>& fingers, double t
     deliverToViews(moved, UITouchPhaseMoved, event);
     deliverToViews(ended, UITouchPhaseEnded, event);
     deliverToViews(cancelled, UITouchPhaseCancelled, event);
-    endWork();
 }
 
 void TouchDispatcher::deliverToViews(const std::vector<Record*>& records, TouchPhase phase, Event& event) {

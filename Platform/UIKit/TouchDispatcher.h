@@ -85,6 +85,11 @@ private:
     Record* find(int finger);
     Record* find(const Touch* touch);
     bool startTouch(const FingerInput& input, double timestamp, std::vector<Record*>& changed);
+    // The three steps of a dispatch.
+    std::vector<Record*> updateTouches(const std::vector<FingerInput>& fingers, double timestamp);
+    TouchSet touchesOfEvent(const std::vector<Record*>& changed) const;
+    void deliverToRecognizers(const std::vector<Record*>& changed, Event& event);
+    void deliverToViews(const std::vector<Record*>& changed, Event& event);
     bool holdsBegan(const Record& record) const;
     bool holdsEnded(const Record& record) const;
     void deliverToViews(const std::vector<Record*>& records, TouchPhase phase, Event& event);

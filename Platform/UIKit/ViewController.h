@@ -212,7 +212,9 @@ private:
     bool pendingAnimated_ = false;
 };
 
-// The platform's appearance calls: sends the call to the controller and forwards it as the rules say.
+// The platform's appearance calls: sends the call to the controller, then on to each of its
+// appearanceForwardingTargets() (its children, then the controllers whose root views lie in its view), which
+// forward it the same way, so a whole tree of screens hears it, parents first.
 enum class AppearanceCall { WillAppear, DidAppear, WillDisappear, DidDisappear };
 void sendAppearanceCall(const ViewControllerPtr& controller, AppearanceCall call, bool animated);
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Foundation/RunLoop.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "Foundation/URL.h"
@@ -112,8 +112,8 @@ struct WebView::Fetch : net::detail::TransferDelegate {
         std::string location = response ? response->valueForHTTPHeaderField("Location").value_or("") : "";
         std::string mimeType = response ? response->MIMEType() : "";
         std::optional<std::string> encoding = response ? response->textEncodingName() : std::nullopt;
-        ns::RunLoop::main().post([view = view, id = id, status, location, mimeType, encoding,
-                                  body = std::move(body), error = std::move(error)] {
+        dispatch::Queue::main()->async([view = view, id = id, status, location, mimeType, encoding,
+                                        body = std::move(body), error = std::move(error)] {
             if (auto webView = view.lock())
                 webView->fetchFinished(id, status, location, mimeType, encoding, body, error);
         });
@@ -153,7 +153,7 @@ void WebView::didMoveToSuperview() {
 
 void WebView::later(std::function<void(WebView&)> task) {
     std::weak_ptr<WebView> weak = sharedAs<WebView>();
-    ns::RunLoop::main().post([weak, task = std::move(task)] {
+    dispatch::Queue::main()->async([weak, task = std::move(task)] {
         if (auto self = weak.lock()) task(*self);
     });
 }

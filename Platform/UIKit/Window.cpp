@@ -1,7 +1,7 @@
 #include "UIKit/Window.h"
 
+#include "Dispatch/Queue.h"
 #include "Foundation/NotificationCenter.h"
-#include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "UIKit/Application.h"
 #include "UIKit/Device.h"
@@ -60,7 +60,7 @@ void Window::showRoot(bool animated) {
     sendAppearanceCall(root, AppearanceCall::WillAppear, animated);
     std::weak_ptr<ViewController> weak = root;
     std::weak_ptr<Window> window = sharedAs<Window>();
-    ns::RunLoop::main().post([weak, window, animated] {
+    dispatch::Queue::main()->async([weak, window, animated] {
         auto controller = weak.lock();
         auto shown = window.lock();
         // Only if it is still this window's root by then.

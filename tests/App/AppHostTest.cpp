@@ -203,7 +203,7 @@ TEST_F(HostRunTest, AWalkWithProblemsStillWritesItsIndexAndFails) {
     EXPECT_TRUE(std::filesystem::exists(files.file("out/01-anyway.png")));
     auto index = ns::stringWithContentsOfFile(files.file("out/index.html"));
     ASSERT_TRUE(index);
-    EXPECT_NE(index->find("line 1: no visible view shows"), std::string::npos);
+    EXPECT_NE(index->find("line 1: no visible view showed"), std::string::npos);
 }
 
 TEST_F(HostRunTest, RefusesToStartWithoutItsPieces) {

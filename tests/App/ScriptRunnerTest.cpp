@@ -118,7 +118,7 @@ TEST_F(ScriptRunnerTest, ProblemsNameTheirLineAndTheWalkGoesOn) {
     ASSERT_EQ(walk.problems().size(), 3u);
     // The script's own problems come first, then those of the run in line order.
     EXPECT_EQ(walk.problems()[0].description(), "line 2: unknown command 'jump'");
-    EXPECT_EQ(walk.problems()[1].description(), "line 1: no visible view shows \"没有<b>\"");
+    EXPECT_EQ(walk.problems()[1].description(), "line 1: no visible view showed \"没有<b>\" within 10 s");
     EXPECT_EQ(walk.problems()[2].description(), "line 3: no visible view showed \"第二页\" within 3 s");
     // The wait-for gave the app its whole timeout on the run loop's clock.
     EXPECT_GE(ns::currentClock().now() - started, 3.0);
@@ -127,8 +127,45 @@ TEST_F(ScriptRunnerTest, ProblemsNameTheirLineAndTheWalkGoesOn) {
 
     ASSERT_TRUE(walk.writeIndex());
     std::string index = readFile(out.file("index.html"));
-    EXPECT_NE(index.find("line 1: no visible view shows &quot;没有&lt;b&gt;&quot;"), std::string::npos);
+    EXPECT_NE(index.find("line 1: no visible view showed &quot;没有&lt;b&gt;&quot;"), std::string::npos);
     EXPECT_EQ(index.find("<b>"), std::string::npos);
+}
+
+// Steps wait for the state they need, not for a time: a tap waits for what it taps, a snapshot for what it is
+// named for, and a snapshot whose state never comes is a problem shown beside it.
+TEST_F(ScriptRunnerTest, StepsWaitForTheStateTheyNeedAndSnapshotsCheckIt) {
+    const double started = ns::currentClock().now();
+    bool clean =
+        walk.run(host::parseScript("tap \"开始\"\n"
+                                   "snapshot second \"第二页\" \"开始\"\n"
+                                   "tap \"开始\"\n"
+                                   "wait-gone \"开始\" 1\n"
+                                   "snapshot third live \"第三页\"\n"
+                                   "snapshot fourth\n"));
+    EXPECT_FALSE(clean);
+    EXPECT_EQ(taps, 2);
+    // The check waited for the page the tap brings a second later, and not much longer.
+    const double took = ns::currentClock().now() - started;
+    EXPECT_GE(took, 1.0 + 1 + 10);
+    EXPECT_LT(took, 1.0 + 1 + 10 + 3);
+    ASSERT_EQ(walk.snapshots().size(), 3u);
+    EXPECT_FALSE(walk.snapshots()[0].live);
+    EXPECT_TRUE(walk.snapshots()[1].live);
+    ASSERT_EQ(walk.problems().size(), 2u);
+    EXPECT_EQ(walk.problems()[0].description(), "line 4: a visible view still showed \"开始\" after 1 s");
+    EXPECT_EQ(walk.problems()[1].description(), "line 5: the snapshot third does not show \"第三页\"");
+    EXPECT_EQ(walk.problems()[0].snapshot, 2) << "a failed step shows in the next snapshot";
+    EXPECT_EQ(walk.problems()[1].snapshot, 2);
+
+    ASSERT_TRUE(walk.writeIndex());
+    const std::string index = readFile(out.file("index.html"));
+    const auto third = index.find("<img src=\"02-third.png\" class=\"live\"");
+    const auto beside = index.find("the snapshot third does not show");
+    const auto fourth = index.find("<img src=\"03-fourth.png\" alt");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_LT(third, beside);
+    EXPECT_LT(beside, fourth);
+    EXPECT_NE(index.find("<img src=\"01-second.png\" alt"), std::string::npos);
 }
 
 TEST_F(ScriptRunnerTest, WaitLetsTheAppRunThatLong) {
@@ -195,6 +232,7 @@ TEST_F(ScriptRunnerTest, AppCommandsRunWhatTheBinaryRegisteredAndComposedMailIsS
     EXPECT_NE(index.find("E-mails composed"), std::string::npos);
     EXPECT_NE(index.find("Subject: 春晓"), std::string::npos);
     EXPECT_NE(index.find("&lt;a href=&quot;x&quot;&gt;x&lt;/a&gt;"), std::string::npos) << "shown as text";
+    EXPECT_NE(index.find("line 2: nothing to do"), std::string::npos);
 }
 
 TEST_F(ScriptRunnerTest, ShowAsksTheComponentHostAndReportsWhatItCannotShow) {

@@ -13,7 +13,7 @@ TEST(Script, ReadsEveryCommandWithItsArguments) {
         "tap \"学习\"   # a label\n"
         "\n"
         "drag 300 400 40 400\n"
-        "drag 1 2 3 4 0.8\n"
+        "drag 1 2 3 4 0.8 still\n"
         "swipe-back\n"
         "swipe-back 200\n"
         "wait 1.5\n"
@@ -35,6 +35,8 @@ TEST(Script, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[2].to, (ui::Point{40, 400}));
     EXPECT_DOUBLE_EQ(c[2].seconds, host::kDefaultDragSeconds);
     EXPECT_DOUBLE_EQ(c[3].seconds, 0.8);
+    EXPECT_FALSE(c[2].still);
+    EXPECT_TRUE(c[3].still);
     EXPECT_EQ(c[4].kind, Kind::SwipeBack);
     EXPECT_FALSE(c[4].y.has_value());
     EXPECT_EQ(c[5].y, 200);
@@ -75,6 +77,27 @@ TEST(Script, ReadsTheInputCommands) {
     }
 }
 
+TEST(Script, SnapshotsNameTheStateTheyShow) {
+    auto script = host::parseScript(
+        "snapshot plain\nsnapshot list \"今日推荐\" \"cover.png\"\nsnapshot playing live \"00:01\"\n"
+        "wait-gone \"正在刷新...\" 4\nrequest \"demo-control/arm/x\"\ntap \"学习\"\n");
+    ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
+    ASSERT_EQ(script.commands.size(), 6u);
+    const auto& c = script.commands;
+    EXPECT_TRUE(c[0].texts.empty());
+    EXPECT_FALSE(c[0].live);
+    EXPECT_EQ(c[1].texts, (std::vector<std::string>{"今日推荐", "cover.png"}));
+    EXPECT_FALSE(c[1].live);
+    EXPECT_TRUE(c[2].live);
+    EXPECT_EQ(c[2].texts, std::vector<std::string>{"00:01"});
+    EXPECT_DOUBLE_EQ(c[2].seconds, host::kDefaultSnapshotCheckSeconds);
+    EXPECT_EQ(c[3].kind, Kind::WaitGone);
+    EXPECT_DOUBLE_EQ(c[3].seconds, 4);
+    EXPECT_EQ(c[4].kind, Kind::Request);
+    EXPECT_EQ(c[4].text, "demo-control/arm/x");
+    EXPECT_DOUBLE_EQ(c[5].seconds, host::kDefaultTapTextSeconds);
+}
+
 TEST(Script, SwitchesTheNetworkTheAppSees) {
     auto script = host::parseScript("network off\nnetwork on\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
@@ -109,6 +132,7 @@ TEST(Script, BadLinesAreReportedWithTheirNumberAndTheRestStillRuns) {
         {"\"tap\" 1 2", "starts with a command"},
         {"drag 1 2 3", "drag takes"},
         {"drag 1 2 3 4 0", "above 0"},
+        {"drag 1 2 3 4 still 1", "drag takes"},
         {"swipe-back 1 2", "at most a height"},
         {"wait", "wait takes SECONDS"},
         {"wait -1", "wait takes SECONDS"},
@@ -117,11 +141,17 @@ TEST(Script, BadLinesAreReportedWithTheirNumberAndTheRestStillRuns) {
         {"wait-for \"a\" soon", "timeout"},
         {"play media/a.mp3", "play takes"},
         {"play \"media/a.mp3\" -1", "timeout"},
-        {"snapshot", "takes one NAME"},
-        {"snapshot a b", "takes one NAME"},
-        {"snapshot ../../etc/passwd", "NAME must be"},
+        {"snapshot", "snapshot takes a NAME"},
+        {"snapshot a b", "the \"texts\" that must show"},
+        {"snapshot a \"x\" live", "the \"texts\" that must show"},
+        {"snapshot a \"\"", "the \"texts\" that must show"},
+        {"snapshot ../../etc/passwd", "snapshot takes a NAME"},
         {"dump .hidden", "NAME must be"},
-        {"snapshot \"two words\"", "NAME must be"},
+        {"dump a b", "takes one NAME"},
+        {"snapshot \"two words\"", "snapshot takes a NAME"},
+        {"wait-gone", "wait-gone takes"},
+        {"request", "request takes"},
+        {"request demo/x", "request takes"},
     };
     for (const auto& c : cases) {
         std::string text = std::string("wait 1\n") + c.line + "\nsnapshot after";

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The API paths, with the fields whose values pick a variant of the reply file (see README.md): groups
-// tried in order, each most specific first.
+// The API paths, with the fields whose values pick a variant of the reply file ("sms/<TEL>.json" beside
+// "sms.json"): groups tried in order, each most specific first, the path's own file last.
 struct ApiPath {
     const char* name;
     std::vector<std::vector<const char*>> variantFields;
@@ -405,7 +405,7 @@ struct DemoServer::Private {
     std::condition_variable gateChanged;
     bool stopping = false;
     std::map<std::string, std::deque<ScriptedReply>> pushed;
-    std::map<std::string, std::size_t> answered;  // requests per path so far, for afterRequests
+    std::set<std::string> armed;  // names armed so far (pushed replies' armedBy)
     std::map<std::string, ScriptedReply> standing;
     std::set<std::string> openGates;
     std::map<std::string, std::size_t> held;
@@ -415,7 +415,11 @@ struct DemoServer::Private {
 
     void handle(const httplib::Request& req, httplib::Response& res, const std::string& rawBody,
                 std::vector<MultipartPart> parts);
-    std::optional<ScriptedReply> takeScript(const std::string& path);
+    // The scripted reply for a request of the path, whose fields (or query parameters) are `picking`.
+    std::optional<ScriptedReply> takeScript(const std::string& path, const ns::Dictionary& picking);
+    // The control paths of whoever drives the client: "demo-control/arm/<name>", "demo-control/open/<name>".
+    // Answers the status, or none for a path that is no control path.
+    std::optional<int> control(const std::string& path);
     void waitBeforeReply(const ScriptedReply& reply);
     void answerScripted(const httplib::Request& req, httplib::Response& res, const ScriptedReply& reply);
     std::optional<ns::Dictionary> decipher(const std::string& key, std::string& note) const;
@@ -560,6 +564,11 @@ void DemoServer::clearReplies() {
     d_->standing.clear();
 }
 
+void DemoServer::arm(const std::string& name) {
+    std::lock_guard lock(d_->mutex);
+    d_->armed.insert(name);
+}
+
 void DemoServer::openGate(const std::string& name) {
     {
         std::lock_guard lock(d_->mutex);
@@ -676,20 +685,56 @@ std::string DemoServer::Private::withOwnAddress(const std::string& body) const {
     return text;
 }
 
-std::optional<ScriptedReply> DemoServer::Private::takeScript(const std::string& path) {
+std::optional<ScriptedReply> DemoServer::Private::takeScript(const std::string& path,
+                                                             const ns::Dictionary& picking) {
     std::lock_guard lock(mutex);
-    const std::size_t before = answered[path]++;
+    const auto fits = [&](const ScriptedReply& reply) {
+        if (!reply.armedBy.empty() && !armed.count(reply.armedBy)) {
+            return false;
+        }
+        for (const auto& [name, text] : reply.match) {
+            const ns::Value& value = picking[name];
+            if (value.isNil() || value.text().value_or(value.description()) != text) {
+                return false;
+            }
+        }
+        return true;
+    };
     auto queued = pushed.find(path);
-    if (queued != pushed.end() && !queued->second.empty() && queued->second.front().afterRequests <= before) {
-        ScriptedReply reply = std::move(queued->second.front());
-        queued->second.pop_front();
-        return reply;
+    if (queued != pushed.end()) {
+        auto& replies = queued->second;
+        const auto found = std::find_if(replies.begin(), replies.end(), fits);
+        if (found != replies.end()) {
+            ScriptedReply reply = std::move(*found);
+            replies.erase(found);
+            return reply;
+        }
     }
     auto found = standing.find(path);
-    if (found != standing.end()) {
+    if (found != standing.end() && fits(found->second)) {
         return found->second;
     }
     return std::nullopt;
+}
+
+std::optional<int> DemoServer::Private::control(const std::string& path) {
+    static const std::string prefix = "demo-control/";
+    if (path.rfind(prefix, 0) != 0) {
+        return std::nullopt;
+    }
+    const std::string rest = path.substr(prefix.size());
+    const auto slash = rest.find('/');
+    const std::string verb = rest.substr(0, slash);
+    const std::string name = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    if (name.empty() || (verb != "arm" && verb != "open")) {
+        return 404;
+    }
+    {
+        std::lock_guard lock(mutex);
+        (verb == "arm" ? armed : openGates).insert(name);
+    }
+    gateChanged.notify_all();
+    return 200;
 }
 
 void DemoServer::Private::waitBeforeReply(const ScriptedReply& reply) {
@@ -815,7 +860,25 @@ void DemoServer::Private::handle(const httplib::Request& req, httplib::Response&
         keyRefused = !entry.fields;
     }
 
-    if (auto script = takeScript(entry.path); script && script->pass) {
+    if (const auto status = control(entry.path)) {
+        entry.note = *status == 200 ? "control" : "no such control";
+        const std::size_t index = record(entry);
+        setStatus(index, *status);
+        res.status = *status;
+        res.set_content(*status == 200 ? "{\"RESULT\":0}" : "{\"RESULT\":1}", "application/json");
+        return;
+    }
+
+    // A scripted reply is picked by the request's fields: the deciphered envelope's, else the query's.
+    ns::Dictionary picking;
+    if (entry.fields) {
+        picking = *entry.fields;
+    } else {
+        for (const auto& [name, value] : req.params) {
+            picking.set(name, value);
+        }
+    }
+    if (auto script = takeScript(entry.path, picking); script && script->pass) {
         waitBeforeReply(*script);
     } else if (script) {
         const std::size_t index = record(entry);

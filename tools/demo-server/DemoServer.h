@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,8 +60,13 @@ struct ScriptedReply {
     // After the delay or hold, the request is answered as if nothing were scripted (the content's own reply);
     // status, body and the other fields are not used.
     bool pass = false;
-    // A pushed reply waits until this many requests for its path have been answered before it.
-    std::size_t afterRequests = 0;
+    // The request fields that pick the request this reply is for (the deciphered envelope's fields, else the
+    // query's parameters): each must be there with that text. Empty: any request for the path.
+    std::map<std::string, std::string> match;
+    // A pushed reply that answers nothing until this name is armed (arm(), or a GET of
+    // "demo-control/arm/<name>" by whoever drives the client): the moment it is meant for is the arming
+    // one's to say. Empty: armed from the start.
+    std::string armedBy;
 };
 
 // A reply of the status, content type and body; the rest as by default.
@@ -123,13 +129,18 @@ public:
     std::string urlFor(const std::string& path) const;  // baseURL() + path (a leading "/" is dropped)
 
     // --- Scripting. Paths are given without the query, with or without the leading "/".
-    // Answers the next request for `path`, once; several wait in order.
+    // Answers the next request for `path` that it matches and that comes once it is armed, once; of several
+    // that fit a request, the one pushed first answers.
     void pushReply(const std::string& path, ScriptedReply reply);
     // Answers every request for `path` for which no pushed reply waits.
     void setReply(const std::string& path, ScriptedReply reply);
     void clearReplies();
-    // Releases every reply held on the gate, and lets later ones through at once.
+    // Releases every reply held on the gate, and lets later ones through at once. A GET of
+    // "demo-control/open/<name>" does the same.
     void openGate(const std::string& name);
+    // Lets the pushed replies armed by this name answer from now on. A GET of "demo-control/arm/<name>" does
+    // the same.
+    void arm(const std::string& name);
     // Replies waiting at the gate right now.
     std::size_t heldCount(const std::string& name) const;
 
@@ -157,7 +168,8 @@ std::optional<std::string> microblogAppKeyFromSettings(const std::string& settin
 // Loads a scripting file: a JSON array of objects, each with "path" and the reply's fields ("status",
 // "contentType", "body" or "bodyFile" (relative to the scripting file) or "generate" (an array of {"text",
 // "times"}), "headers" (object), "delay", "hold", "drop", "gzip", "chunked", "closeDelimited",
-// "truncateAfter") and "repeat" (true: every request, as setReply; else once).
+// "truncateAfter", "match" (an object of field texts), "armedBy") and "repeat" (true: every request, as
+// setReply; else once).
 bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* error = nullptr);
 
 }  // namespace demo

@@ -85,9 +85,12 @@ bool loadScript(DemoServer& server, const std::string& scriptPath, std::string* 
         if (const auto truncate = item["truncateAfter"].integer(); truncate && *truncate >= 0) {
             reply.truncateAfter = static_cast<std::size_t>(*truncate);
         }
-        if (const auto after = item["after"].integer(); after && *after > 0) {
-            reply.afterRequests = static_cast<std::size_t>(*after);
+        if (const ns::Dictionary* match = item["match"].dictionary()) {
+            for (const auto& [name, value] : *match) {
+                reply.match[name] = value.text().value_or(value.description());
+            }
         }
+        reply.armedBy = item["armedBy"].text().value_or("");
         if (item["repeat"].boolean().value_or(false)) {
             server.setReply(*path, std::move(reply));
         } else {

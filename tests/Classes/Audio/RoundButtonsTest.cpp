@@ -121,8 +121,15 @@ TEST_F(RoundButtonsTest, RecordButtonBadgeComesLateUnlessStopComesFirst) {
     EXPECT_EQ(*button->doneText(), "完成");
     const ui::RGBA middle = ui::snapshotView(*button, 1).pixelAt(30, 24);
     EXPECT_EQ(middle, (ui::RGBA{254, 228, 1, 255})) << "the yellow box, above the text";
+    // The badge is what the button shows, as a user reads it (a walk's check, a screen test).
+    ui::ViewDumpAttributes shown;
+    button->dumpAttributes(shown);
+    EXPECT_EQ(shown.text, "完成");
     button->hideDoneText();
     EXPECT_FALSE(button->doneText());
+    ui::ViewDumpAttributes plain;
+    button->dumpAttributes(plain);
+    EXPECT_FALSE(plain.text);
 
     button->setProgress(0.6f);
     button->showDoneTextAfterDelay(4.0);

@@ -85,20 +85,20 @@ public:
               HXShareServiceDidCancelLoginNotification, HXShareServiceDidShareMessageNotification,
               HXShareServiceDidFailToShareMessageNotification, HXShareServiceDidLoadUserInfoNotification,
               HXShareServiceDidFailToLoadUserInfoNotification, HXShareServiceDidLogoutNotification}) {
-            ns::NotificationCenter::defaultCenter().addObserver(
-                this, name, nullptr, [this](const ns::Notification& n) {
+            observations.push_back(ns::NotificationCenter::defaultCenter().observe(
+                name, nullptr, [this](const ns::Notification& n) {
                     names.push_back(n.name + " " +
                                     std::to_string(HXShareServiceHandler::serviceTypeForNotification(n)));
                     payloads.push_back(HXShareServiceHandler::userInfoForNotification(n));
-                });
+                }));
         }
     }
-    ~ShareNotifications() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
     ShareNotifications(const ShareNotifications&) = delete;
     ShareNotifications& operator=(const ShareNotifications&) = delete;
 
     std::vector<std::string> names;
     std::vector<ns::Value> payloads;
+    std::vector<ns::NotificationObservation> observations;  // after what they fill: they end first
 };
 
 }  // namespace share_testing

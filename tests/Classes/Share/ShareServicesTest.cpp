@@ -71,8 +71,8 @@ TEST_F(ShareServicesTest, SinaWeiboAuthorisationAnswersBecomeLoginNotifications)
         const std::string id = lastPending(Kit::SinaWeibo);
         ASSERT_FALSE(id.empty());
         std::optional<std::string> tokenAtLogin;
-        ns::NotificationCenter::defaultCenter().addObserver(
-            this, HXShareServiceDidLoginNotification, nullptr, [&](const ns::Notification&) {
+        ns::NotificationObservation loginObservation = ns::NotificationCenter::defaultCenter().observe(
+            HXShareServiceDidLoginNotification, nullptr, [&](const ns::Notification&) {
                 tokenAtLogin = WeiboManager::shareWeiboManager()->accessToken();
             });
         kits::testing::respond(
@@ -81,7 +81,7 @@ TEST_F(ShareServicesTest, SinaWeiboAuthorisationAnswersBecomeLoginNotifications)
         kits::testing::respond(Kit::SinaWeibo, id, {{"statusCode", 0}, {"accessToken", "replayed"}});
         kits::testing::respond(Kit::SinaWeibo, "foreign", {{"statusCode", 0}, {"accessToken", "forged"}});
         ns::testing::runUntilIdle();
-        ns::NotificationCenter::defaultCenter().removeObserver(this);
+        loginObservation.reset();
         EXPECT_EQ(posted.names, c.expected) << c.status << ": a replayed or foreign answer delivers nothing";
         if (c.status == 0) {
             EXPECT_EQ(tokenAtLogin, "tok") << "the token is stored before the login is posted";

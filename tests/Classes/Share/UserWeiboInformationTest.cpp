@@ -25,11 +25,10 @@ const char* const kItems[] = {"kHXSinaWBShareService_accessToken", "kHXSinaWBSha
 class UserWeiboInformationTest : public ShareTest {
 protected:
     UserWeiboInformationTest() {
-        ns::NotificationCenter::defaultCenter().addObserver(
-            this, WeiboManagerDidGetLoginOutNotification, nullptr,
-            [this](const ns::Notification& n) { logouts.push_back(n.object.identity()); });
+        observations.push_back(ns::NotificationCenter::defaultCenter().observe(
+            WeiboManagerDidGetLoginOutNotification, nullptr,
+            [this](const ns::Notification& n) { logouts.push_back(n.object.identity()); }));
     }
-    ~UserWeiboInformationTest() override { ns::NotificationCenter::defaultCenter().removeObserver(this); }
 
     static std::size_t storedItemCount() {
         std::size_t count = 0;
@@ -48,6 +47,7 @@ protected:
     }
 
     std::vector<const void*> logouts;
+    std::vector<ns::NotificationObservation> observations;  // after what they fill: they end first
 };
 
 TEST_F(UserWeiboInformationTest, ASavedRecordReadsBackWholeAndToTheSecond) {

@@ -42,14 +42,13 @@ protected:
                                  WeiboManagerDidGetInvilidTokenNotification,
                                  WeiboManagerDidGetUserInfoSuccess, WeiboManagerDidGetUserInfoFailed,
                                  WeiboManagerDidGetUserIconImage, HXShareServiceDidCancelLoginNotification}) {
-            ns::NotificationCenter::defaultCenter().addObserver(
-                this, name, nullptr, [this](const ns::Notification& n) {
+            observations.push_back(ns::NotificationCenter::defaultCenter().observe(
+                name, nullptr, [this](const ns::Notification& n) {
                     notifications.push_back(n.name);
                     if (auto error = n.object.objectAs<ns::Error>()) errorObjects.push_back(*error);
-                });
+                }));
         }
     }
-    ~WeiboManagerTest() override { ns::NotificationCenter::defaultCenter().removeObserver(this); }
 
     std::shared_ptr<WeiboManager> loggedIn(const std::string& token = kMicroblogToken,
                                            const std::string& uid = kMicroblogUid) {
@@ -70,6 +69,7 @@ protected:
     CallLog log;
     std::vector<std::string> notifications;
     std::vector<ns::Error> errorObjects;
+    std::vector<ns::NotificationObservation> observations;  // after what they fill: they end first
 };
 
 TEST_F(WeiboManagerTest, SharesTextAndPictureWithTokenAndSource) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Object.h"
 #include "Model/NotificationVocabulary.h"
@@ -61,10 +62,9 @@ public:
     RecordingsScreen() { setTitle("我的录音"); }
     void addNotifications() override {
         std::weak_ptr<RecordingsScreen> weak = sharedAs<RecordingsScreen>();
-        ns::NotificationCenter::defaultCenter().addObserver(
-            std::weak_ptr<const void>(weak), kListNotification, nullptr, [weak](const ns::Notification& n) {
-                if (auto self = weak.lock()) self->getMyAbstractsList_Notification(n);
-            });
+        observation_ = ns::NotificationCenter::defaultCenter().observe(
+            kListNotification, nullptr,
+            ns::bindWeak(weak, &RecordingsScreen::getMyAbstractsList_Notification));
     }
     ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
         return ui::TableViewCell::create(ui::UITableViewCellStyleDefault, "row");
@@ -72,6 +72,9 @@ public:
     std::shared_ptr<FakeCoverView> cover() const {
         return std::dynamic_pointer_cast<FakeCoverView>(coverView());
     }
+
+private:
+    ns::NotificationObservation observation_;
 };
 
 void post(const ns::Dictionary& userInfo) {

@@ -38,10 +38,6 @@ protected:
     std::shared_ptr<LoggedScreen> c = makeScreen("c", &log);
     std::shared_ptr<HXTabViewController> tabs = std::make_shared<HXTabViewController>();
 
-    ~TabContainer() override {
-        if (token) ns::NotificationCenter::defaultCenter().removeObserver(token);
-    }
-
     std::vector<ui::ViewControllerPtr> screens() { return {a, b, c}; }
 
     // The main view as the app shows it: the tabs at the bottom of the window's stack.
@@ -62,9 +58,8 @@ protected:
     }
 
     void countChanges() {
-        token = ns::NotificationCenter::defaultCenter().addObserver(
-            static_cast<const void*>(this), HXTabViewControllerDidChangeNotification, nullptr,
-            [this](const ns::Notification& n) {
+        observation = ns::NotificationCenter::defaultCenter().observe(
+            HXTabViewControllerDidChangeNotification, nullptr, [this](const ns::Notification& n) {
                 EXPECT_EQ(n.object.identity(), tabs.get());
                 EXPECT_TRUE(n.userInfo.empty());
                 changes.push_back(tabs->selectedIndex());
@@ -72,7 +67,7 @@ protected:
             });
     }
 
-    ns::NotificationCenter::ObserverToken token;
+    ns::NotificationObservation observation;
     std::vector<unsigned long> changes;
 };
 

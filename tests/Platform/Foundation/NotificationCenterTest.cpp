@@ -134,6 +134,29 @@ TEST(NotificationCenter, ObserversAreHeldWeakly) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST(NotificationCenter, AnObservationEndsWhenItGoes) {
+    NotificationCenter center;
+    std::vector<std::string> calls;
+    auto record = [&](std::string who) {
+        return [&calls, who](const Notification&) { calls.push_back(who); };
+    };
+    ns::NotificationObservation kept;
+    {
+        ns::NotificationObservation scoped = center.observe("note", nullptr, record("scoped"));
+        kept = center.observe("note", nullptr, record("first"));
+        center.post("note");
+    }
+    center.post("note");  // the scoped one is gone
+    ns::NotificationObservation moved = std::move(kept);
+    EXPECT_FALSE(kept) << "a moved-from observation names none";
+    center.post("note");                                        // still observed through the one it moved to
+    moved = center.observe("note", nullptr, record("second"));  // replacing ends the first
+    center.post("note");
+    moved.reset();
+    center.post("note");
+    EXPECT_EQ(calls, (std::vector<std::string>{"scoped", "first", "first", "first", "second"}));
+}
+
 TEST(NotificationCenter, PostOnMainKeepsEachThreadsOrder) {
     NotificationCenter center;
     std::vector<long> received;

@@ -147,7 +147,6 @@ protected:
     void TearDown() override {
         net::testing::clearReachabilityStatus();
         ns::Bundle::setSettingsOverride(std::nullopt);
-        ns::NotificationCenter::defaultCenter().removeObserver(this);
     }
 };
 
@@ -180,8 +179,8 @@ TEST_F(ReachabilityTest, StartedMonitorsPostOnlyRealChangesOnMain) {
     auto wifi = net::Reachability::reachabilityForLocalWiFi();
     auto stopped = net::Reachability::reachabilityForInternetConnection();
     std::vector<std::pair<const void*, long>> posts;
-    ns::NotificationCenter::defaultCenter().addObserver(
-        this, net::kHXNetworkReachabilityChangedNotification, nullptr, [&](const ns::Notification& n) {
+    const ns::NotificationObservation observation = ns::NotificationCenter::defaultCenter().observe(
+        net::kHXNetworkReachabilityChangedNotification, nullptr, [&](const ns::Notification& n) {
             EXPECT_TRUE(ns::isMainThread());
             auto monitor = n.object.objectAs<net::Reachability>();
             ASSERT_TRUE(monitor);

@@ -356,7 +356,9 @@ TEST(DemoServerScript, LoadsRepliesFromAFile) {
     writeFile(dir.file("script.json"), R"([
         {"path": "mavelotte/sms.json", "status": 503, "contentType": "text/plain", "body": "busy"},
         {"path": "/file", "bodyFile": "body.json", "headers": {"X-Count": 2}, "repeat": true},
-        {"path": "/file", "status": 500, "after": 2}
+        {"path": "/file", "status": 500, "match": {"STUDY_ID": "7"}},
+        {"path": "/file", "status": 404, "armedBy": "refuse-next"},
+        {"path": "/file", "status": 502, "armedBy": "refuse-next", "match": {"STUDY_ID": "7"}}
     ])");
     writeFile(dir.file("broken.json"), R"([{"status": 200}])");
     demo::DemoServer::Options options;
@@ -379,12 +381,31 @@ TEST(DemoServerScript, LoadsRepliesFromAFile) {
         EXPECT_EQ(file->body, R"({"FROM":"file"})");
         EXPECT_EQ(file->get_header_value("X-Count"), "2");
     }
-    // The reply scripted "after" 2 answers the third request only, once.
-    auto third = client.Get("/file");
-    auto fourth = client.Get("/file");
-    ASSERT_TRUE(third && fourth);
-    EXPECT_EQ(third->status, 500);
-    EXPECT_EQ(fourth->status, 200);
+    // The reply that matches a field answers the request that carries it, once, whatever came before.
+    auto other = client.Get("/file?STUDY_ID=8");
+    auto picked = client.Get("/file?STUDY_ID=7");
+    auto again = client.Get("/file?STUDY_ID=7");
+    ASSERT_TRUE(other && picked && again);
+    EXPECT_EQ(other->status, 200);
+    EXPECT_EQ(picked->status, 500);
+    EXPECT_EQ(again->status, 200);
+    // Armed replies wait for their name; once armed, the first pushed that fits answers, each once.
+    auto unarmed = client.Get("/file");
+    ASSERT_TRUE(unarmed);
+    EXPECT_EQ(unarmed->status, 200);
+    auto arming = client.Get("/demo-control/arm/refuse-next");
+    ASSERT_TRUE(arming);
+    EXPECT_EQ(arming->status, 200);
+    auto pickedArmed = client.Get("/file?STUDY_ID=7");
+    auto plainArmed = client.Get("/file");
+    auto afterBoth = client.Get("/file?STUDY_ID=7");
+    ASSERT_TRUE(pickedArmed && plainArmed && afterBoth);
+    EXPECT_EQ(pickedArmed->status, 404);  // the first pushed fits any request
+    EXPECT_EQ(plainArmed->status, 200);   // the one left wants STUDY_ID 7
+    EXPECT_EQ(afterBoth->status, 502);
+    auto unknown = client.Get("/demo-control/jump/x");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
 }
 
 // The executable: port 0 picks a port and prints it first; each request follows as a JSON line; SIGTERM stops
