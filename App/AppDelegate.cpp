@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "Account/AccountOutsideServices.h"
 #include "Account/AccountRegistration.h"
 #include "Account/HXRightUserCenterViewController.h"
 #include "Account/UserManager.h"
@@ -10,9 +9,9 @@
 #include "Audio/RecoderController.h"
 #include "Content/ContentRegistration.h"
 #include "Content/DunmarViewController.h"
+#include "Content/NewsBaseViewController.h"
 #include "Content/NewsViewController.h"
 #include "Content/RecommandViewController.h"
-#include "Content/UIViewControllerNewsRoute.h"
 #include "Core/CoreDunMar.h"
 #include "Core/CoreRegistration.h"
 #include "Core/PlatformManager.h"
@@ -34,11 +33,8 @@
 #include "Net/URLCache.h"
 #include "Render/Image.h"
 #include "Share/HXShareEngine.h"
-#include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
-#include "Share/QQManager.h"
 #include "Share/ShareRegistration.h"
-#include "Share/WeiboManager.h"
 #include "Shell/HXIntroduceView.h"
 #include "Shell/HXMainView.h"
 #include "Shell/HXTabViewController.h"
@@ -84,23 +80,24 @@ void ProjectAppDelegate::registerLibraries() {
     registerAccount();
     registerShare();
     registerUnreached();
-    installAccountOutsideServices();
+    // The main view's tab screens, in tab order: the recommendation list, the study material, the personal
+    // centre. The shell builds the main view from them.
+    HXMainView::tabScreensFactory().install([] {
+        return std::vector<HXViewControllerPtr>{
+            std::make_shared<RecommandViewController>(Channel::recommandChannel()),
+            std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()),
+            std::make_shared<HXRightUserCenterViewController>()};
+    });
+    // The update check follows the first list screen's appearance.
+    NewsBaseViewController::mainViewAppeared().install([] {
+        if (auto delegate = applicationDelegate()) delegate->actionAfterMainViewAppear();
+    });
     static std::once_flag delegateClass;
     std::call_once(delegateClass,
                    [] { ns::ClassRegistry::registerClass<ProjectAppDelegate>("ProjectAppDelegate"); });
 }
 
 ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {
-    // Items opened from any screen are pushed through the slide navigation stacks.
-    UIViewControllerNewsRoute::install();
-    // The main view's tab screens, in tab order: the recommendation list, the study material, the personal
-    // centre. The shell builds the main view from them.
-    HXMainView::setTabScreensFactory([] {
-        return std::vector<HXViewControllerPtr>{
-            std::make_shared<RecommandViewController>(Channel::recommandChannel()),
-            std::make_shared<DunmarViewController>(Channel::tarvekRecommandChannel()),
-            std::make_shared<HXRightUserCenterViewController>()};
-    });
     // Remote pictures go to the cache folders of the core's cache service, under the download rule.
     RemoteImageLoader::install(cacheManagerOf(*core_));
     // The data manager has no screen: its messages (downloads, favourites) become toasts.
@@ -216,46 +213,6 @@ void ProjectAppDelegate::actionBeforeMainViewAppear() {
     // manager's notifications.
     auto account = UserManager::shareManager();
     if (account->isUserLogin()) account->getUserInfoFromNet();
-}
-
-void ProjectAppDelegate::installAccountOutsideServices() {
-    // The account screens start outside logins and read their outcome through the share engine, which the
-    // account library does not link.
-    AccountOutsideServices::provider().install([] {
-        AccountOutsideServices services;
-        services.loginForServiceType = [](int type) {
-            HXShareEngine::defaultEngine().loginForServiceType(type);
-        };
-        services.isAvailableForServiceType = [](int type) {
-            return HXShareEngine::defaultEngine().isAvailableForServiceType(type);
-        };
-        services.serviceTypeForNotification = [](const ns::Notification& notification) {
-            return HXShareServiceHandler::serviceTypeForNotification(notification);
-        };
-        // The id and token an outside login left: the microblog manager keeps Sina Weibo's, the QQ manager
-        // QQ's.
-        services.accountForServiceType = [](int type) -> std::optional<AccountOutsideServices::Account> {
-            std::optional<std::string> id, token;
-            if (type == HXShareServiceTypeWB) {
-                auto weibo = WeiboManager::shareWeiboManager();
-                id = weibo->userIDKey();
-                token = weibo->accessToken();
-            } else if (type == HXShareServiceTypeQQ) {
-                auto qq = QQManager::shareManager();
-                id = qq->openId();
-                token = qq->accessToken();
-            }
-            if (!id || !token) return std::nullopt;
-            return AccountOutsideServices::Account{*id, *token};
-        };
-        services.validWeiboAccessToken = []() -> std::optional<std::string> {
-            auto weibo = WeiboManager::shareWeiboManager();
-            return weibo->isAuthValid() ? weibo->accessToken() : std::nullopt;
-        };
-        services.didLoginNotificationName = HXShareServiceDidLoginNotification;
-        services.didFailToLoginNotificationName = HXShareServiceDidFailToLoginNotification;
-        return services;
-    });
 }
 
 HXViewControllerPtr ProjectAppDelegate::createTabBarItemForViewController(

@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 
-#include "Content/ProjectAppDelegateMainViewAppearing.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "Shell/HXViewController.h"
 #include "UIKit/AlertView.h"
@@ -34,8 +33,7 @@ inline constexpr const char* kProjectAppURLScheme = "mavelotte";
 
 class ProjectAppDelegate : public ui::ApplicationDelegate,
                            public ui::ApplicationOpenURLDelegate,
-                           public ui::AlertViewDelegate,
-                           public ProjectAppDelegateMainViewAppearing {
+                           public ui::AlertViewDelegate {
 public:
     // init: no background task; the shared core, made now if need be.
     ProjectAppDelegate();
@@ -90,8 +88,6 @@ public:
     void initSlideNaviController();
     void showMainWindow();
     void actionBeforeMainViewAppear();
-    // Gives the account screens the share engine's outside logins (part of registerLibraries).
-    static void installAccountOutsideServices();
     // Dresses the screen's tab item: the icon, the selected icon, the title and the three title colours. None
     // for no screen.
     static HXViewControllerPtr createTabBarItemForViewController(const HXViewControllerPtr& viewController,
@@ -103,7 +99,7 @@ public:
     virtual void startUsageAnalytics();
     void checkAppUpdate();
     // The first list screen was shown: the update check follows 2.0 s later. Each call schedules one.
-    void actionAfterMainViewAppear() override;
+    void actionAfterMainViewAppear();
 
     // --- Push registration
     virtual void registerForRemoteNotification();

@@ -1,8 +1,8 @@
 #include "Account/HXLoginView.h"
 
-#include "Account/AccountOutsideServices.h"
 #include "Account/AccountScreenSupport.h"
 #include "Render/Font.h"
+#include "Share/HXShareEngine.h"
 #include "Share/HXShareServiceType.h"
 #include "UIKit/ImageView.h"
 #include "UIKit/Screen.h"
@@ -53,9 +53,7 @@ void HXLoginView::initSubviews() {
     auto icons = std::make_shared<ui::ImageView>(ui::Rect{15, 213, 290, kIconHeight});
     icons->setUserInteractionEnabled(true);
     addSubview(icons);
-    const auto& services = AccountOutsideServices::current();
-    const bool qqOffered =
-        services.isAvailableForServiceType && services.isAvailableForServiceType(HXShareServiceTypeQQ);
+    const bool qqOffered = HXShareEngine::defaultEngine().isAvailableForServiceType(HXShareServiceTypeQQ);
     struct Icon {
         const char* imageName;
         HXLoginViewThirdLogin tag;

@@ -1,10 +1,17 @@
 #include "Account/LoginViewController.h"
 
-#include "Account/AccountOutsideServices.h"
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "Account/AccountScreenSupport.h"
 #include "Account/PhoneRegisterController.h"
 #include "Account/UserManager.h"
+#include "Share/HXShareEngine.h"
+#include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
+#include "Share/QQManager.h"
+#include "Share/WeiboManager.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "Shell/UIBarButtonItemHelpers.h"
@@ -18,6 +25,23 @@ namespace {
 namespace support = AccountScreenSupport;
 
 constexpr double kFormHeight = 400;
+
+// The account id and access token an outside login left: the microblog manager keeps Sina Weibo's, the QQ
+// manager QQ's. None for another service or a login that left neither.
+std::optional<std::pair<std::string, std::string>> outsideAccount(int type) {
+    std::optional<std::string> id, token;
+    if (type == HXShareServiceTypeWB) {
+        auto weibo = WeiboManager::shareWeiboManager();
+        id = weibo->userIDKey();
+        token = weibo->accessToken();
+    } else if (type == HXShareServiceTypeQQ) {
+        auto qq = QQManager::shareManager();
+        id = qq->openId();
+        token = qq->accessToken();
+    }
+    if (!id || !token) return std::nullopt;
+    return std::make_pair(*id, *token);
+}
 // The outside account's kind in an external-account login, as the server names it.
 constexpr const char* kWeiboAccountKind = "3";
 constexpr const char* kQQAccountKind = "2";
@@ -39,12 +63,9 @@ void LoginViewController::addNotifications() {
     observations_.push_back(center.observe(
         UserLogin_Notification, nullptr,
         [this](const ns::Notification& notification) { handleLoginNotification(notification); }));
-    const auto& services = AccountOutsideServices::current();
-    if (!services.didLoginNotificationName.empty()) {
-        observations_.push_back(
-            center.observe(services.didLoginNotificationName, nullptr,
-                           [this](const ns::Notification& notification) { serviceDidLogin(notification); }));
-    }
+    observations_.push_back(
+        center.observe(HXShareServiceDidLoginNotification, nullptr,
+                       [this](const ns::Notification& notification) { serviceDidLogin(notification); }));
 }
 
 void LoginViewController::viewDidLoad() {
@@ -105,16 +126,13 @@ void LoginViewController::didClickToThirdLogin(HXLoginView& /*loginView*/, long 
 
 void LoginViewController::loginWithType(long type) {
     selectedType_ = type;
-    const auto& services = AccountOutsideServices::current();
-    if (services.loginForServiceType) services.loginForServiceType(static_cast<int>(type));
+    HXShareEngine::defaultEngine().loginForServiceType(static_cast<int>(type));
 }
 
 void LoginViewController::serviceDidLogin(const ns::Notification& notification) {
-    const auto& services = AccountOutsideServices::current();
-    if (!services.serviceTypeForNotification || !services.accountForServiceType) return;
-    const int type = services.serviceTypeForNotification(notification);
+    const int type = HXShareServiceHandler::serviceTypeForNotification(notification);
     if (type == 0 || type != selectedType_) return;
-    const auto account = services.accountForServiceType(type);
+    const auto account = outsideAccount(type);
     if (!account) return;
     UserManager::shareManager()->loginWithUserId(
         account->first, account->second,

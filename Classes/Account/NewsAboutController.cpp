@@ -1,6 +1,5 @@
 #include "Account/NewsAboutController.h"
 
-#include "Account/AccountOutsideServices.h"
 #include "Account/AccountScreenSupport.h"
 #include "Core/CoreDunMar.h"
 #include "Core/PushManager.h"
@@ -11,6 +10,7 @@
 #include "Foundation/RunLoop.h"
 #include "Media/NowPlayingInfoCenter.h"
 #include "Render/Font.h"
+#include "Share/WeiboManager.h"
 #include "Shell/HXSetNavigationTitle.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "Shell/UIBarButtonItemHelpers.h"
@@ -87,8 +87,8 @@ void NewsAboutController::initFocusBtn() {
 }
 
 std::string NewsAboutController::urlByAddCookie(const std::string& url) {
-    const auto& services = AccountOutsideServices::current();
-    const auto token = services.validWeiboAccessToken ? services.validWeiboAccessToken() : std::nullopt;
+    auto weibo = WeiboManager::shareWeiboManager();
+    const auto token = weibo->isAuthValid() ? weibo->accessToken() : std::nullopt;
     if (!token) return url;
     // Every value goes into the query escaped: the profile address's own "?" and "&" stay part of backURL,
     // and a token cannot end its field or add another.

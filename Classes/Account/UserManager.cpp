@@ -3,16 +3,17 @@
 #include "Dispatch/Queue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/KeyedArchiver.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 #include "Model/CacheManager.h"
 
 std::shared_ptr<UserManager> UserManager::shareManager() {
-    static std::shared_ptr<UserManager> instance = [] {
+    static ns::ProcessWide<std::shared_ptr<UserManager>> instance("UserManager::shareManager", [] {
         auto manager = std::make_shared<UserManager>();
         manager->loadUserData();
         return manager;
-    }();
-    return instance;
+    });
+    return instance.get();
 }
 
 std::string UserManager::userArchivePath() {

@@ -4,7 +4,7 @@
 #include "Content/WeiboShortLink.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/BindWeak.h"
-#include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
 #include "Model/NewsManager.h"
 #include "Model/RecordAbstract.h"
@@ -31,8 +31,9 @@ constexpr const char* kFavoriteRemovedText = "已取消收藏";
 
 std::shared_ptr<PlayerViewController>& sharedPlayer() {
     // Kept to the end of the process: its stream and timers are never torn down by exit.
-    static ns::NoDestructor<std::shared_ptr<PlayerViewController>> bar;
-    return *bar;
+    static ns::ProcessWide<std::shared_ptr<PlayerViewController>> bar(
+        "ClassicArticleController sharedPlayer", [] { return std::shared_ptr<PlayerViewController>(); });
+    return bar.get();
 }
 
 ui::ButtonPtr whiteTitleButton(const char* title, ui::Point center) {

@@ -2,14 +2,14 @@
 
 #include "Audio/AudioButton.h"
 #include "Dispatch/Queue.h"
-#include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 
 std::shared_ptr<LocalAudioPlayer> LocalAudioPlayer::defaultPlayer() {
     // Kept to the end of the process: its players and timers are never torn down by exit.
-    static const ns::NoDestructor<std::shared_ptr<LocalAudioPlayer>> player(
-        std::make_shared<LocalAudioPlayer>());
-    return *player;
+    static ns::ProcessWide<std::shared_ptr<LocalAudioPlayer>> player(
+        "LocalAudioPlayer::defaultPlayer", [] { return std::make_shared<LocalAudioPlayer>(); });
+    return player.get();
 }
 
 LocalAudioPlayer::LocalAudioPlayer() : playback_([this] { return button(); }) {}

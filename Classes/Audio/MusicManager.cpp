@@ -2,14 +2,16 @@
 
 #include "Dispatch/Queue.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/URL.h"
 #include "Net/URLConnection.h"
 #include "Net/URLRequest.h"
 
 std::shared_ptr<MusicManager> MusicManager::sharedManager() {
-    static const std::shared_ptr<MusicManager> manager =
-        std::make_shared<MusicManager>(MusicDownloadTasks::shared());
-    return manager;
+    static ns::ProcessWide<std::shared_ptr<MusicManager>> manager("MusicManager::sharedManager", [] {
+        return std::make_shared<MusicManager>(MusicDownloadTasks::shared());
+    });
+    return manager.get();
 }
 
 MusicManager::MusicManager(std::shared_ptr<MusicDownloadTasks> tasks) : tasks_(std::move(tasks)) {}

@@ -1,9 +1,9 @@
 #include "Audio/PlayerController.h"
 
-#include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 
 const std::shared_ptr<PlayerController>& PlayerController::defaultPlayer() {
-    static const ns::NoDestructor<std::shared_ptr<PlayerController>> player(
-        std::make_shared<PlayerController>());
-    return *player;
+    static ns::ProcessWide<std::shared_ptr<PlayerController>> player(
+        "PlayerController::defaultPlayer", [] { return std::make_shared<PlayerController>(); });
+    return player.get();
 }

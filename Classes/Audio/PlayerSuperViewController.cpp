@@ -1,6 +1,6 @@
 #include "Audio/PlayerSuperViewController.h"
 
-#include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 #include "Media/NowPlayingInfoCenter.h"
 #include "Model/Track.h"
 #include "Render/Font.h"
@@ -37,13 +37,14 @@ std::optional<std::string> remoteAddress(const std::optional<std::string>& text)
 
 const std::shared_ptr<PlayerViewController>& PlayerSuperViewController::playerViewController() {
     // Kept to the end of the process: its stream and timers are never torn down by exit.
-    static const ns::NoDestructor<std::shared_ptr<PlayerViewController>> bar([] {
-        auto made = std::make_shared<PlayerViewController>();
-        made->setCurreMusicModelType(PlayerViewController::kSequential);
-        made->setShouldReizeView(true);
-        return made;
-    }());
-    return *bar;
+    static ns::ProcessWide<std::shared_ptr<PlayerViewController>> bar(
+        "PlayerSuperViewController::playerViewController", [] {
+            auto made = std::make_shared<PlayerViewController>();
+            made->setCurreMusicModelType(PlayerViewController::kSequential);
+            made->setShouldReizeView(true);
+            return made;
+        });
+    return bar.get();
 }
 
 bool PlayerSuperViewController::isPlayingSong(const Abstract& song) {

@@ -8,7 +8,7 @@
 #include "Core/CoreDunMar.h"
 #include "Foundation/BindWeak.h"
 #include "Foundation/Log.h"
-#include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/Thread.h"
@@ -37,9 +37,9 @@ void removeFile(const std::string& path) {
 
 std::shared_ptr<RecoderController> RecoderController::defaultRecoder() {
     // Kept to the end of the process: its players and timers are never torn down by exit.
-    static const ns::NoDestructor<std::shared_ptr<RecoderController>> recoder(
-        std::make_shared<RecoderController>());
-    return *recoder;
+    static ns::ProcessWide<std::shared_ptr<RecoderController>> recoder(
+        "RecoderController::defaultRecoder", [] { return std::make_shared<RecoderController>(); });
+    return recoder.get();
 }
 
 RecoderController::RecoderController() : playback_([this] { return button(); }) {}

@@ -1,8 +1,11 @@
 #include "Content/CellFont.h"
 
+#include "Foundation/ProcessWide.h"
+
 CellFont& CellFont::defaultCellFont() {
-    static CellFont* const instance = new CellFont;  // lives for the process
-    return *instance;
+    static ns::ProcessWide<std::shared_ptr<CellFont>> instance("CellFont::defaultCellFont",
+                                                               [] { return std::make_shared<CellFont>(); });
+    return *instance.get();
 }
 
 ui::FontPtr CellFont::fontWithName(std::string_view name, int size) {

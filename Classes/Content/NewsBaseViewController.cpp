@@ -2,12 +2,11 @@
 
 #include "Content/NewsBaseCell.h"
 #include "Content/NewsPageParts.h"
-#include "Content/ProjectAppDelegateMainViewAppearing.h"
-#include "Content/UIViewControllerNewsRoute.h"
 #include "Core/CoreDunMar.h"
 #include "Dispatch/Queue.h"
 #include "Foundation/BindWeak.h"
 #include "Foundation/Date.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
 #include "Model/AbstractSelectAction.h"
 #include "Model/ClassicAbstract.h"
@@ -33,10 +32,11 @@ namespace {
 
 const ui::Rect kLoadMoreFrame{0, 66, 320, 55};
 
-// Set at start; the first list screen of the process to appear clears it and tells the app delegate.
+// Set at start; the first list screen of the process to appear clears it and says the main view is up.
 bool& firstListAppearancePending() {
-    static bool pending = true;
-    return pending;
+    static ns::ProcessWide<bool> pending("NewsBaseViewController firstListAppearancePending",
+                                         [] { return true; });
+    return pending.get();
 }
 
 bool networkReachable() {
@@ -56,7 +56,6 @@ std::vector<AbstractPtr> itemsOf(const ns::Value& list) {
 
 NewsBaseViewController::NewsBaseViewController() {
     NewsBaseCell::registerCellClasses();
-    UIViewControllerNewsRoute::install();
     setHidesBottomBarWhenPushed(true);
     setHasNavigationBar(true);
 }
@@ -96,6 +95,11 @@ void NewsBaseViewController::viewDidUnload() {
 ns::Hook<void(const std::shared_ptr<HXSlideController>&, bool, bool)>& NewsBaseViewController::drawerSlide() {
     static ns::Hook<void(const std::shared_ptr<HXSlideController>&, bool, bool)> hook(
         "NewsBaseViewController::drawerSlide");
+    return hook;
+}
+
+ns::Hook<void()>& NewsBaseViewController::mainViewAppeared() {
+    static ns::Hook<void()> hook("NewsBaseViewController::mainViewAppeared");
     return hook;
 }
 
@@ -469,9 +473,7 @@ void NewsBaseViewController::viewDidAppear(bool animated) {
             contentTableView_->deselectRowAtIndexPath(*selected, true);
     if (!firstListAppearancePending()) return;
     firstListAppearancePending() = false;
-    auto delegate = std::dynamic_pointer_cast<ProjectAppDelegateMainViewAppearing>(
-        ui::Application::sharedApplication().delegate());
-    if (delegate) delegate->actionAfterMainViewAppear();
+    mainViewAppeared()();
 }
 
 void NewsBaseViewController::viewWillDisappear(bool animated) {

@@ -95,6 +95,9 @@ public:
     // The drawer lies in a library above this one, which installs the slide: (drawer, to the right,
     // animated).
     static ns::Hook<void(const std::shared_ptr<HXSlideController>&, bool, bool)>& drawerSlide();
+    // What follows once the main view is up (the app delegate's actionAfterMainViewAppear, which the app
+    // installs at launch): called by the first list screen of the process to appear, once.
+    static ns::Hook<void()>& mainViewAppeared();
 
     // --- View life
     void viewDidLoad() override;

@@ -1,13 +1,11 @@
 #include "Core/CoreDunMar.h"
 
-#include <mutex>
-
 #include "Core/CoreDunMarHandler.h"
 #include "Core/NSNotificationCenterThread.h"
 #include "Foundation/Check.h"
 #include "Foundation/FileManager.h"
-#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/ScopeGuard.h"
 #include "Foundation/Thread.h"
@@ -15,20 +13,18 @@
 
 namespace {
 
-// Never destroyed: a reply's callback on a network or queue thread may still ask for the core while the
-// process exits.
-std::mutex& classLock() {
-    static ns::NoDestructor<std::mutex> lock;
-    return *lock;
-}
-
 // Set while this thread makes the core: a manager that asks for the core from its constructor would wait for
 // itself.
 thread_local bool makingCore = false;
 
-std::shared_ptr<CoreDunMar>& storedCore() {
-    static ns::NoDestructor<std::shared_ptr<CoreDunMar>> core;
-    return *core;
+// Stored only once made: the object's lock is held while the core makes its managers.
+ns::ProcessWide<std::shared_ptr<CoreDunMar>>& storedCore() {
+    static ns::ProcessWide<std::shared_ptr<CoreDunMar>> core("CoreDunMar::sharedCore", [] {
+        makingCore = true;
+        ns::ScopeGuard made([] { makingCore = false; });
+        return std::make_shared<CoreDunMar>();
+    });
+    return core;
 }
 
 std::shared_ptr<CoreDunMarHandler> handlerOf(const std::shared_ptr<ns::Object>& manager) {
@@ -57,20 +53,10 @@ CoreDunMar::ManagerMaker& CoreDunMar::managerMaker(Manager manager) {
 
 std::shared_ptr<CoreDunMar> CoreDunMar::sharedCore() {
     NS_CHECK(!makingCore, "a manager asks for the core while the core makes it");
-    std::lock_guard lock(classLock());
-    auto& core = storedCore();
-    if (!core) {
-        makingCore = true;
-        ns::ScopeGuard made([] { makingCore = false; });
-        core = std::make_shared<CoreDunMar>();  // stored only once made
-    }
-    return core;
+    return storedCore().get();
 }
 
 void CoreDunMar::cleanUp() {
-    std::shared_ptr<CoreDunMar> released;
-    std::lock_guard lock(classLock());
-    released = std::move(storedCore());
     storedCore().reset();
 }
 

@@ -53,7 +53,9 @@ public:
     // The core, made on first use (any thread; two threads asking at once get the same core, and one set of
     // managers is made). It is stored only once made, so managers must not ask for it while being made.
     static std::shared_ptr<CoreDunMar> sharedCore();
-    // Forgets the core, so that the next sharedCore makes a new one. Nothing in the app calls it; tests do.
+    // Forgets the core, so that the next sharedCore makes a new one, as a new process start would. Nothing in
+    // the app calls it; a test that starts the process again within itself does (the test support does it
+    // after every test).
     static void cleanUp();
 
     // init: initPath, initManager, initNetwork, in this order. Only sharedCore (and tests) make cores.

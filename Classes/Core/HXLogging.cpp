@@ -7,7 +7,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Log.h"
-#include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Sandbox.h"
 
 HXLogging::HXLogging() : fileName_(ns::cachesDirectory() + "/MyLog.txt") {
@@ -31,8 +31,9 @@ HXLogging::~HXLogging() {
 }
 
 std::shared_ptr<HXLogging> HXLogging::main() {
-    static ns::NoDestructor<std::shared_ptr<HXLogging>> logger(std::make_shared<HXLogging>());
-    return *logger;
+    static ns::ProcessWide<std::shared_ptr<HXLogging>> logger("HXLogging::main",
+                                                              [] { return std::make_shared<HXLogging>(); });
+    return logger.get();
 }
 
 void HXLogging::log(std::string_view text, bool withTime) {

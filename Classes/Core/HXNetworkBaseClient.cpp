@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Foundation/ProcessWide.h"
 #include "Foundation/TextHelpers.h"
 #include "Net/NetworkActivityIndicatorManager.h"
 #include "Net/QueryString.h"
@@ -19,10 +20,11 @@ std::string escapedPath(const std::string& path) {
 }
 
 std::shared_ptr<dispatch::Queue> wrappersQueue() {
-    // One for all clients, made with the first and kept for the process.
-    static const auto* queue =
-        new std::shared_ptr<dispatch::Queue>(dispatch::Queue::serial(kHXOperationWrappersQueueLabel));
-    return *queue;
+    // One for all clients, made with the first.
+    static ns::ProcessWide<std::shared_ptr<dispatch::Queue>> queue("HXNetworkBaseClient wrappersQueue", [] {
+        return dispatch::Queue::serial(kHXOperationWrappersQueueLabel);
+    });
+    return queue.get();
 }
 
 }  // namespace

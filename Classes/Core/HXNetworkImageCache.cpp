@@ -8,6 +8,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Sandbox.h"
 #include "UIKit/Application.h"
 
@@ -28,9 +29,10 @@ HXNetworkImageCache& HXNetworkImageCache::sharedCache() {
 }
 
 std::shared_ptr<dispatch::Queue> HXNetworkImageCache::diskQueue() {
-    static const auto* queue =
-        new std::shared_ptr<dispatch::Queue>(dispatch::Queue::serial(kHXImageDiskCacheQueueLabel));
-    return *queue;
+    static ns::ProcessWide<std::shared_ptr<dispatch::Queue>> queue("HXNetworkImageCache::diskQueue", [] {
+        return dispatch::Queue::serial(kHXImageDiskCacheQueueLabel);
+    });
+    return queue.get();
 }
 
 HXNetworkImageCache::HXNetworkImageCache(std::optional<std::string> cacheDirectoryName)

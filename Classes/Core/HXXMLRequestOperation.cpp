@@ -1,7 +1,7 @@
 #include "Core/HXXMLRequestOperation.h"
 
 #include "Core/HXNetworkClient.h"
-#include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 
 void HXXMLRequestOperation::configWithSettings(const ns::Dictionary& settings) {
     std::lock_guard lock(hxMutex_);
@@ -84,7 +84,8 @@ ns::Value HXXMLRequestOperation::parseXMLWithElement(const net::XMLElement& elem
 }
 
 std::shared_ptr<dispatch::Queue> HXXMLRequestOperation::processingQueue() const {
-    static ns::NoDestructor<std::shared_ptr<dispatch::Queue>> queue(
-        dispatch::Queue::serial("com.dunmar.xml_request_processing_queue"));
-    return *queue;
+    static ns::ProcessWide<std::shared_ptr<dispatch::Queue>> queue(
+        "HXXMLRequestOperation::processingQueue",
+        [] { return dispatch::Queue::serial("com.dunmar.xml_request_processing_queue"); });
+    return queue.get();
 }

@@ -1,7 +1,8 @@
 #include "Core/InternetError.h"
-#include "Foundation/NoDestructor.h"
 
 #include <array>
+
+#include "Foundation/ProcessWide.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ constexpr std::array kCodeTexts{
 }  // namespace
 
 std::shared_ptr<InternetError> InternetError::sharedError() {
-    static ns::NoDestructor<std::shared_ptr<InternetError>> shared(std::make_shared<InternetError>());
-    return *shared;
+    static ns::ProcessWide<std::shared_ptr<InternetError>> shared(
+        "InternetError::sharedError", [] { return std::make_shared<InternetError>(); });
+    return shared.get();
 }
 
 std::string InternetError::stringFromError(const ns::Error& error) const {

@@ -1,12 +1,13 @@
 #include "Core/ShareJsonNetworkClient.h"
 
+#include "Foundation/ProcessWide.h"
 #include "Net/JSONRequestOperation.h"
 
 std::shared_ptr<ShareJsonNetworkClient> ShareJsonNetworkClient::sharedClient() {
     // Lives for the process: never destroyed at exit, when the queues it would wait on are already gone.
-    static const auto* client =
-        new std::shared_ptr<ShareJsonNetworkClient>(std::make_shared<ShareJsonNetworkClient>());
-    return *client;
+    static ns::ProcessWide<std::shared_ptr<ShareJsonNetworkClient>> client(
+        "ShareJsonNetworkClient::sharedClient", [] { return std::make_shared<ShareJsonNetworkClient>(); });
+    return client.get();
 }
 
 ShareJsonNetworkClient::ShareJsonNetworkClient() : HXNetworkBaseClient(std::nullopt) {

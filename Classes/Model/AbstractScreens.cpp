@@ -1,16 +1,10 @@
 #include "Model/AbstractScreens.h"
 
-#include "Foundation/Log.h"
 #include "UIKit/ViewController.h"
 
 namespace AbstractScreens {
 
 namespace {
-
-PushRoute& installedRoute() {
-    static PushRoute route;
-    return route;
-}
 
 template <class Setup>
 const char* makerName();
@@ -49,19 +43,16 @@ template ns::Hook<Screen<ClassicArticleControllerSetup>()>& maker<ClassicArticle
 template ns::Hook<Screen<PlayerSuperViewControllerSetup>()>& maker<PlayerSuperViewControllerSetup>();
 template ns::Hook<Screen<DialogueViewControllerSetup>()>& maker<DialogueViewControllerSetup>();
 
-void setPushRoute(PushRoute route) {
-    installedRoute() = std::move(route);
+ns::Hook<void(ui::ViewController&, const std::shared_ptr<ui::ViewController>&, bool)>& pushRoute() {
+    static ns::Hook<void(ui::ViewController&, const std::shared_ptr<ui::ViewController>&, bool)> hook(
+        "AbstractScreens::pushRoute");
+    return hook;
 }
 
 void pushViewController(ui::ViewController& sender, const std::shared_ptr<ui::ViewController>& screen,
                         bool animated) {
     if (!screen) return;
-    const PushRoute& route = installedRoute();
-    if (!route) {
-        ns::log("no navigation installed: " + screen->className() + " is not shown");
-        return;
-    }
-    route(sender, screen, animated);
+    pushRoute()(sender, screen, animated);
 }
 
 }  // namespace AbstractScreens

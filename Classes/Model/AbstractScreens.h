@@ -3,8 +3,8 @@
 // dialogue study screen) belong to the content and audio libraries, which build on this one, and the push
 // goes through the shell's navigation. So opening an item makes its screen through the maker of its face
 // below, which the screen's library installs in its register…() function (a maker not installed aborts in
-// debug builds with its name), sets it up through that face, and pushes it through the route the navigation
-// installs. Main thread.
+// debug builds with its name), sets it up through that face, and pushes it through the route that
+// registerContent() installs (the shell's slide navigation). Main thread.
 //
 //   screen                          face                                 installed by
 //   NewsBrowserController           NewsBrowserControllerSetup           registerContent()
@@ -13,7 +13,6 @@
 //   PlayerSuperViewController       PlayerSuperViewControllerSetup       registerAudio()
 //   DialogueViewController          DialogueViewControllerSetup          registerAudio()
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,11 +106,10 @@ Screen<Setup> make() {
     return maker<Setup>()();
 }
 
-// UIViewController(PushPop)::pushViewController:animated: as the navigation installs it.
-using PushRoute = std::function<void(ui::ViewController& sender,
-                                     const std::shared_ptr<ui::ViewController>& screen, bool animated)>;
-void setPushRoute(PushRoute route);
-// Pushes the screen from the sender through the installed route; without one, nothing moves.
+// UIViewController(PushPop)::pushViewController:animated:, which the shell's navigation answers.
+ns::Hook<void(ui::ViewController& sender, const std::shared_ptr<ui::ViewController>& screen, bool animated)>&
+pushRoute();
+// Pushes the screen from the sender through the installed route; a screen that was not made pushes nothing.
 void pushViewController(ui::ViewController& sender, const std::shared_ptr<ui::ViewController>& screen,
                         bool animated);
 

@@ -9,8 +9,8 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/KeyedArchiver.h"
 #include "Foundation/KeyedUnarchiver.h"
-#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/URL.h"
@@ -26,16 +26,6 @@ namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr double kChannelImageKeepLimit = 5.0;  // megabytes of channel pictures a full clear leaves alone
-
-std::mutex& hookLock() {
-    static ns::NoDestructor<std::mutex> lock;
-    return *lock;
-}
-
-std::function<void()>& imageMemoryCacheClearer() {
-    static auto* clearer = new std::function<void()>;
-    return *clearer;
-}
 
 bool isAbsent(const ns::Value& value) {
     return value.isNil();
@@ -81,9 +71,9 @@ CacheManager::CacheManager()
 }
 
 std::shared_ptr<dispatch::Queue> CacheManager::cacheIOQueue() {
-    static ns::NoDestructor<std::shared_ptr<dispatch::Queue>> queue(
-        dispatch::Queue::serial(kCacheIOQueueLabel));
-    return *queue;
+    static ns::ProcessWide<std::shared_ptr<dispatch::Queue>> queue(
+        "CacheManager::cacheIOQueue", [] { return dispatch::Queue::serial(kCacheIOQueueLabel); });
+    return queue.get();
 }
 
 std::string CacheManager::userPath() {
@@ -283,12 +273,7 @@ void CacheManager::clearAllCache() {
         clearCacheUnderDirectory(channelImagePath());
     HXDataBase::sharedDataBase()->database()->executeUpdate(std::string("delete from ") +
                                                             kReadHistoryTableName);
-    std::function<void()> clearMemory;
-    {
-        std::lock_guard guard(hookLock());
-        clearMemory = imageMemoryCacheClearer();
-    }
-    if (clearMemory) clearMemory();
+    imageMemoryCacheClearer()();
     removeAndRecreate(imageDiskCachePath());
 }
 
@@ -372,9 +357,9 @@ void CacheManager::filterImageCacheWithNewChannels(const std::vector<ChannelPtr>
     }
 }
 
-void CacheManager::setImageMemoryCacheClearer(std::function<void()> clearer) {
-    std::lock_guard guard(hookLock());
-    imageMemoryCacheClearer() = std::move(clearer);
+ns::Hook<void()>& CacheManager::imageMemoryCacheClearer() {
+    static ns::Hook<void()> hook("CacheManager::imageMemoryCacheClearer");
+    return hook;
 }
 
 std::string CacheManager::imageDiskCachePath() const {

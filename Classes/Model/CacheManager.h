@@ -22,6 +22,7 @@
 #include "Core/CoreDunMarCacheClearing.h"
 #include "Core/CoreDunMarHandler.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/Hook.h"
 #include "Foundation/Object.h"
 #include "Foundation/Value.h"
 #include "Model/Abstract.h"
@@ -133,8 +134,9 @@ public:
     void filterImageCacheWithNewChannels(const std::vector<ChannelPtr>& newChannels,
                                          const std::vector<ChannelPtr>& oldChannels);
 
-    // The image download facility lives above this layer; it hands in how to empty its memory cache.
-    static void setImageMemoryCacheClearer(std::function<void()> clearer);
+    // Empties the memory cache of the image download facility, which lives above this layer and installs
+    // this in registerWidgets(); a full clear calls it.
+    static ns::Hook<void()>& imageMemoryCacheClearer();
     // Its disk folder: Caches/DQ/DQ_Image.
     std::string imageDiskCachePath() const;
 

@@ -2,6 +2,7 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
+#include "Foundation/ProcessWide.h"
 #include "Model/CacheManager.h"
 #include "Utility/NSStringExtension.h"
 
@@ -14,8 +15,9 @@ bool markable(const MusicDownloadTasks::Key& url) {
 }  // namespace
 
 std::shared_ptr<MusicDownloadTasks> MusicDownloadTasks::shared() {
-    static const std::shared_ptr<MusicDownloadTasks> tasks = std::make_shared<MusicDownloadTasks>();
-    return tasks;
+    static ns::ProcessWide<std::shared_ptr<MusicDownloadTasks>> tasks(
+        "MusicDownloadTasks::shared", [] { return std::make_shared<MusicDownloadTasks>(); });
+    return tasks.get();
 }
 
 MusicDownloadTasks::MusicDownloadTasks() : queue_(dispatch::Queue::serial(kMusicTaskQueueLabel)) {}

@@ -1,6 +1,7 @@
 #include "Share/HXEmailSharing.h"
 
 #include "Foundation/Bundle.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "UIKit/Application.h"
@@ -20,8 +21,9 @@ std::string anchor(std::string_view link) {
 }  // namespace
 
 std::shared_ptr<HXEmailSharing> HXEmailSharing::sharedHXEmailSharing() {
-    static const auto instance = std::make_shared<HXEmailSharing>();
-    return instance;
+    static ns::ProcessWide<std::shared_ptr<HXEmailSharing>> instance(
+        "HXEmailSharing::sharedHXEmailSharing", [] { return std::make_shared<HXEmailSharing>(); });
+    return instance.get();
 }
 
 std::string HXEmailSharing::shareBody(std::string_view title, std::string_view link,

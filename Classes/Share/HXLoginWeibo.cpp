@@ -2,8 +2,8 @@
 
 #include "Dispatch/Queue.h"
 #include "Foundation/BindWeak.h"
-#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 #include "Share/HXShareEngine.h"
 #include "Share/HXShareServiceHandler.h"
@@ -11,8 +11,9 @@
 #include "Share/WeiboManager.h"
 
 std::shared_ptr<HXLoginWeibo> HXLoginWeibo::sharedHXLoginWeibo() {
-    static ns::NoDestructor<std::shared_ptr<HXLoginWeibo>> shared(std::make_shared<HXLoginWeibo>());
-    return *shared;
+    static ns::ProcessWide<std::shared_ptr<HXLoginWeibo>> shared(
+        "HXLoginWeibo::sharedHXLoginWeibo", [] { return std::make_shared<HXLoginWeibo>(); });
+    return shared.get();
 }
 
 void HXLoginWeibo::loginWeiboWithRootViewController(

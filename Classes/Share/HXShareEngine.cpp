@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 #include "Share/HXQQShareService.h"
 #include "Share/HXQZoneShareService.h"
@@ -26,8 +27,9 @@ int typeOf(const HXShareServicePtr& service) {
 }  // namespace
 
 HXShareEngine& HXShareEngine::defaultEngine() {
-    static const std::shared_ptr<HXShareEngine> engine = std::make_shared<HXShareEngine>();
-    return *engine;
+    static ns::ProcessWide<std::shared_ptr<HXShareEngine>> engine(
+        "HXShareEngine::defaultEngine", [] { return std::make_shared<HXShareEngine>(); });
+    return *engine.get();
 }
 
 void HXShareEngine::registerApplicationWithServicesType(std::initializer_list<int> types) {

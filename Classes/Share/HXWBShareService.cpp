@@ -1,7 +1,6 @@
 #include "Share/HXWBShareService.h"
 
-#include <mutex>
-
+#include "Foundation/ProcessWide.h"
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Thread.h"
 #include "Render/Image.h"
@@ -16,13 +15,12 @@
 #include "Widgets/TipHandler.h"
 
 std::shared_ptr<HXWBShareService> HXWBShareService::service() {
-    static std::shared_ptr<HXWBShareService> instance;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        instance.reset(new HXWBShareService());
-        instance->observeProfileNotifications();
+    static ns::ProcessWide<std::shared_ptr<HXWBShareService>> instance("HXWBShareService::service", [] {
+        std::shared_ptr<HXWBShareService> made(new HXWBShareService());
+        made->observeProfileNotifications();
+        return made;
     });
-    return instance;
+    return instance.get();
 }
 
 void HXWBShareService::observeProfileNotifications() {

@@ -6,6 +6,7 @@
 #include "Foundation/DateFormatter.h"
 #include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 #include "Foundation/UserDefaults.h"
 #include "Kits/Keychain.h"
@@ -128,8 +129,10 @@ bool UserWeiboInformation::isAuthValid() {
 }
 
 HXSinaWeiboAuthorization& HXSinaWeiboAuthorization::defaultHXSinaWeiboDataProcessing() {
-    static ns::NoDestructor<HXSinaWeiboAuthorization> record;
-    return *record;
+    static ns::ProcessWide<std::shared_ptr<HXSinaWeiboAuthorization>> record(
+        "HXSinaWeiboAuthorization::defaultHXSinaWeiboDataProcessing",
+        [] { return std::make_shared<HXSinaWeiboAuthorization>(); });
+    return *record.get();
 }
 
 HXSinaWeiboAuthorization::HXSinaWeiboAuthorization() {

@@ -1,7 +1,7 @@
 #include "Share/WeiboAPI.h"
 
 #include "Foundation/Bundle.h"
-#include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 #include "Share/HXShareSettings.h"
 
 namespace {
@@ -25,8 +25,9 @@ bool contains(std::string_view url, std::string_view fragment) {
 }  // namespace
 
 WeiboAPI& WeiboAPI::sharedWeiboAPI() {
-    static ns::NoDestructor<WeiboAPI> api;
-    return *api;
+    static ns::ProcessWide<std::shared_ptr<WeiboAPI>> api(
+        "WeiboAPI::sharedWeiboAPI", [] { return std::shared_ptr<WeiboAPI>(new WeiboAPI()); });
+    return *api.get();
 }
 
 void WeiboAPI::refresh() {

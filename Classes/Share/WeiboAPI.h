@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "Foundation/NoDestructor.h"
-
 class WeiboAPI {
 public:
     // The one table, made on the first call.
@@ -38,7 +36,6 @@ public:
     static bool isLikes_update(std::string_view url);
 
 private:
-    friend class ns::NoDestructor<WeiboAPI>;
     WeiboAPI() = default;
     std::string publicURL(const char* path);
     std::string proxyURL(const char* operation);

@@ -1,7 +1,7 @@
 #include "Share/WeiboManager.h"
 
-#include "Foundation/NoDestructor.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 #include "Foundation/UserDefaults.h"
 #include "Share/HXShareSettings.h"
@@ -20,8 +20,9 @@ bool hasText(const ns::Value& value) {
 }  // namespace
 
 std::shared_ptr<WeiboManager> WeiboManager::shareWeiboManager() {
-    static ns::NoDestructor<std::shared_ptr<WeiboManager>> manager(create());
-    return *manager;
+    static ns::ProcessWide<std::shared_ptr<WeiboManager>> manager("WeiboManager::shareWeiboManager",
+                                                                  [] { return create(); });
+    return manager.get();
 }
 
 std::shared_ptr<WeiboManager> WeiboManager::create() {

@@ -5,6 +5,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Path.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/PropertyListSerialization.h"
 #include "Render/Image.h"
 #include "UIKit/ImageView.h"
@@ -19,9 +20,10 @@ struct IntroductionState {
     bool hiding = false;
 };
 
+// The introduction shown now, if any; main thread.
 IntroductionState& state() {
-    static IntroductionState s;
-    return s;
+    static ns::ProcessWide<IntroductionState> s("HXIntroduceView state", [] { return IntroductionState(); });
+    return s.get();
 }
 
 // The picture names, in page order; anything in the list that is not a text is left out.

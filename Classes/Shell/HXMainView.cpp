@@ -11,22 +11,14 @@ namespace HXMainView {
 
 namespace {
 
-TabScreensFactory& factorySlot() {
-    static TabScreensFactory factory;
-    return factory;
-}
-
 constexpr long kTitleColor = 0x555555;
 constexpr long kSelectedTitleColor = 0xF84C4B;
 
 }  // namespace
 
-void setTabScreensFactory(TabScreensFactory factory) {
-    factorySlot() = std::move(factory);
-}
-
-bool hasTabScreensFactory() {
-    return static_cast<bool>(factorySlot());
+ns::Hook<std::vector<HXViewControllerPtr>()>& tabScreensFactory() {
+    static ns::Hook<std::vector<HXViewControllerPtr>()> hook("HXMainView::tabScreensFactory");
+    return hook;
 }
 
 HXViewControllerPtr createTabBarItemForViewController(const HXViewControllerPtr& controller,
@@ -66,8 +58,7 @@ HXSlideNavigationControllerPtr initSlideNaviController(const std::vector<HXViewC
 }
 
 HXSlideNavigationControllerPtr initSlideNaviController() {
-    if (!factorySlot()) return nullptr;
-    return initSlideNaviController(factorySlot()());
+    return initSlideNaviController(tabScreensFactory()());
 }
 
 void showInWindow(ui::Window& window, const HXSlideNavigationControllerPtr& stack, bool showWindow) {

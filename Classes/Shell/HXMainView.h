@@ -4,12 +4,12 @@
 // the list and account libraries above this one; the code that links them hands them in, directly or through
 // the factory below. Main thread.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Foundation/Hook.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "Shell/HXTabViewController.h"
 #include "Shell/HXViewController.h"
@@ -21,10 +21,9 @@ class Window;
 namespace HXMainView {
 
 // Makes the tab screens in tab order: the recommendation list (channel "4"), the study-material list
-// (channel "1") and the personal centre.
-using TabScreensFactory = std::function<std::vector<HXViewControllerPtr>()>;
-void setTabScreensFactory(TabScreensFactory factory);
-bool hasTabScreensFactory();
+// (channel "1") and the personal centre. They belong to the libraries above the shell; the app installs the
+// factory at launch.
+ns::Hook<std::vector<HXViewControllerPtr>()>& tabScreensFactory();
 
 // The tab icons, normal and selected, in tab order.
 struct TabIcons {
@@ -47,7 +46,7 @@ HXViewControllerPtr createTabBarItemForViewController(const HXViewControllerPtr&
 // Dresses the screens with the tab icons (no titles), puts them in a tab container and the container at the
 // bottom of a new stack. From system 6.0 every navigation bar made afterwards draws no hairline.
 HXSlideNavigationControllerPtr initSlideNaviController(const std::vector<HXViewControllerPtr>& tabScreens);
-// The same with the screens of the factory; none without a factory.
+// The same with the screens of the installed factory.
 HXSlideNavigationControllerPtr initSlideNaviController();
 
 // The stack becomes the window's root on a black window (made key and visible when asked); below 7.0 the

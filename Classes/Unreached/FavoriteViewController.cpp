@@ -1,7 +1,6 @@
 #include "FavoriteViewController.h"
 
 #include "Content/HXTableView.h"
-#include "Content/UIViewControllerNewsRoute.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/BindWeak.h"
 #include "Model/NewsManager.h"
@@ -18,8 +17,6 @@
 #include "Widgets/UIScrollViewScrollsTopManage.h"
 
 std::shared_ptr<FavoriteViewController> FavoriteViewController::create() {
-    // A row opens its item's screen on the navigation stack, as the list screens do.
-    UIViewControllerNewsRoute::install();
     auto screen = std::make_shared<FavoriteViewController>();
     screen->setHidesBottomBarWhenPushed(true);
     screen->observeRootChanges();

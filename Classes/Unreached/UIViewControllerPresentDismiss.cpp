@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 #include "UIKit/Application.h"
 #include "UIKit/Device.h"
@@ -31,10 +32,11 @@ struct WindowTable {
     std::map<std::string, Presentation> windows;
 };
 
-// Made by the first presentation and kept for the process.
+// Made by the first presentation.
 WindowTable& table() {
-    static WindowTable* shared = new WindowTable;
-    return *shared;
+    static ns::ProcessWide<WindowTable> shared("UIViewControllerPresentDismiss windows",
+                                               [] { return WindowTable(); });
+    return shared.get();
 }
 
 }  // namespace

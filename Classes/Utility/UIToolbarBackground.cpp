@@ -30,7 +30,8 @@ void drawImage(const ui::ImagePtr& image, const ui::Rect& rect) {
 }  // namespace
 
 void installDrawing() {
-    ui::Toolbar::customDrawing = [](ui::Toolbar& toolbar, const ui::Rect& rect) { drawRect(toolbar, rect); };
+    ui::Toolbar::customDrawing().install(
+        [](ui::Toolbar& toolbar, const ui::Rect& rect) { drawRect(toolbar, rect); });
 }
 
 void useCustomBackgroundImageForAllToolbars() {

@@ -1,10 +1,12 @@
 #include "Widgets/HXGlobalUIStateManager.h"
 
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 
 HXGlobalUIStateManager& HXGlobalUIStateManager::sharedInstance() {
-    static HXGlobalUIStateManager* instance = new HXGlobalUIStateManager();
-    return *instance;
+    static ns::ProcessWide<HXGlobalUIStateManager> instance("HXGlobalUIStateManager::sharedInstance",
+                                                            [] { return HXGlobalUIStateManager(); });
+    return instance.get();
 }
 
 void HXGlobalUIStateManager::scrollView(ui::ScrollView& scrollView, bool scrollsToTop) {

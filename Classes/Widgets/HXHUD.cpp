@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Foundation/BindWeak.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
 #include "Render/Font.h"
 #include "Render/StringDrawing.h"
@@ -32,9 +33,11 @@ HXHUD::HXHUD() {
 }
 
 std::shared_ptr<HXHUD> HXHUD::hudWithSuperView(const ui::ViewPtr& superView, const std::string& andText) {
-    static std::shared_ptr<HXHUD> shared = std::make_shared<HXHUD>();
-    shared->show(superView, andText);
-    return shared;
+    static ns::ProcessWide<std::shared_ptr<HXHUD>> shared("HXHUD::hudWithSuperView",
+                                                          [] { return std::make_shared<HXHUD>(); });
+    auto hud = shared.get();
+    hud->show(superView, andText);
+    return hud;
 }
 
 void HXHUD::show(const ui::ViewPtr& superView, const std::string& text) {

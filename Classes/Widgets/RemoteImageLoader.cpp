@@ -44,7 +44,6 @@ void install(std::shared_ptr<CacheManager> cacheManager) {
         auto data = channels->imageForKey(key);
         return data ? ui::Image::imageWithData(*data, ui::imageScaleForKey(key)) : nullptr;
     });
-    CacheManager::setImageMemoryCacheClearer([] { ui::ImageCache::sharedImageCache().clearMemory(); });
 }
 
 bool canDownloadImages() {

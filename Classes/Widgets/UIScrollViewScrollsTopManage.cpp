@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 #include "Widgets/HXGlobalUIStateManager.h"
 
@@ -18,8 +19,10 @@ struct Attached {
 };
 
 std::map<const ui::ScrollView*, Attached>& attachedInsets() {
-    static auto* table = new std::map<const ui::ScrollView*, Attached>();
-    return *table;
+    static ns::ProcessWide<std::map<const ui::ScrollView*, Attached>> table(
+        "UIScrollViewScrollsTopManage attachedInsets",
+        [] { return std::map<const ui::ScrollView*, Attached>(); });
+    return table.get();
 }
 
 }  // namespace

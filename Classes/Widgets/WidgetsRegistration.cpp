@@ -1,7 +1,9 @@
 #include "Widgets/WidgetsRegistration.h"
 
+#include "Model/CacheManager.h"
 #include "Model/HXImageScrollViewDelegate.h"
 #include "Shell/ShellWidgets.h"
+#include "UIKit/ImageCache.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "Widgets/HXAlphaButton.h"
 #include "Widgets/HXBlurView.h"
@@ -15,4 +17,5 @@ void registerWidgets() {
         [] { return std::make_shared<HXActivityIndicatorCoverView>(); });
     ShellWidgets::dataErrorTip().install([] { TipHandler::showDataErrorTextOnly(); });
     HXImageScrolling::maker().install([] { return std::make_shared<HXImageScrollView>(); });
+    CacheManager::imageMemoryCacheClearer().install([] { ui::ImageCache::sharedImageCache().clearMemory(); });
 }

@@ -1,6 +1,7 @@
 #include "Dispatch/Queue.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -12,6 +13,7 @@
 #include "Foundation/Clock.h"
 #include "Foundation/Error.h"
 #include "Foundation/NoDestructor.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 
@@ -69,12 +71,14 @@ std::shared_ptr<Queue> Queue::main() {
 }
 
 std::shared_ptr<Queue> Queue::global(Priority priority) {
-    static auto* queues = new std::shared_ptr<Queue>[4] {
-        makeQueue(Kind::Concurrent, "com.apple.root.high-priority"),
-            makeQueue(Kind::Concurrent, "com.apple.root.default-priority"),
-            makeQueue(Kind::Concurrent, "com.apple.root.low-priority"),
-            makeQueue(Kind::Concurrent, "com.apple.root.background-priority"),
-    };
+    using Globals = std::array<std::shared_ptr<Queue>, 4>;
+    static ns::ProcessWide<Globals> globals("dispatch::Queue::global", [] {
+        return Globals{makeQueue(Kind::Concurrent, "com.apple.root.high-priority"),
+                       makeQueue(Kind::Concurrent, "com.apple.root.default-priority"),
+                       makeQueue(Kind::Concurrent, "com.apple.root.low-priority"),
+                       makeQueue(Kind::Concurrent, "com.apple.root.background-priority")};
+    });
+    const Globals& queues = globals.get();
     switch (priority) {
         case Priority::High:
             return queues[0];

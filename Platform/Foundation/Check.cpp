@@ -57,7 +57,8 @@ void runResetHooks() {
     {
         auto& r = resets();
         std::lock_guard guard(r.lock);
-        for (const auto& entry : r.entries) toRun.push_back(entry.second);
+        for (auto entry = r.entries.rbegin(); entry != r.entries.rend(); ++entry)
+            toRun.push_back(entry->second);
     }
     for (const auto& reset : toRun) reset();
 }

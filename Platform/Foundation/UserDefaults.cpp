@@ -1,10 +1,12 @@
 #include "Foundation/UserDefaults.h"
 
+#include <memory>
+
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
-#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/PropertyListSerialization.h"
 #include "Foundation/Sandbox.h"
 
@@ -23,8 +25,10 @@ std::string defaultsPath() {
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
-    static ns::NoDestructor<UserDefaults> defaults;  // lives for the process: written at termination
-    return *defaults;
+    // Lives for the process: written at termination.
+    static ProcessWide<std::shared_ptr<UserDefaults>> defaults(
+        "ns::UserDefaults::standard", [] { return std::shared_ptr<UserDefaults>(new UserDefaults()); });
+    return *defaults.get();
 }
 
 void UserDefaults::resetStandardUserDefaults() {

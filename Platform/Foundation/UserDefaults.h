@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "Foundation/NoDestructor.h"
 #include "Foundation/Value.h"
 
 namespace ns {
@@ -54,7 +53,6 @@ public:
 
 private:
     UserDefaults() = default;
-    friend class NoDestructor<UserDefaults>;  // the one process-wide instance
     void loadLocked();
 
     std::mutex lock_;

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Foundation/ProcessWide.h"
+
 namespace ui::render::detail {
 
 void referenceSurface(cairo_surface_t* surface) {
@@ -36,10 +38,18 @@ namespace {
 // beyond the limit. Any thread.
 class PixelPool {
 public:
-    static PixelPool& shared() {
-        // Never destroyed: bitmaps kept in static caches hand their pixels back at exit.
-        static auto* pool = new PixelPool;
-        return *pool;
+    // Held by the caller while it takes or gives: a test's reset may drop the pool meanwhile, and bitmaps
+    // kept in static caches hand their pixels back at exit.
+    static std::shared_ptr<PixelPool> shared() {
+        static ns::ProcessWide<std::shared_ptr<PixelPool>> pool("PixelPool::shared",
+                                                                [] { return std::make_shared<PixelPool>(); });
+        return pool.get();
+    }
+    PixelPool() = default;
+    PixelPool(const PixelPool&) = delete;
+    PixelPool& operator=(const PixelPool&) = delete;
+    ~PixelPool() {
+        for (const Buffer& buffer : free_) std::free(buffer.data);
     }
 
     // Room for `bytes` of cleared pixels, reused where the pool has some; `capacity` is set to the room's
@@ -109,7 +119,7 @@ const cairo_user_data_key_t pooledPixelsKey{};
 
 void handBack(void* pixels) {
     auto* pooled = static_cast<PooledPixels*>(pixels);
-    PixelPool::shared().give(pooled->data, pooled->capacity);
+    PixelPool::shared()->give(pooled->data, pooled->capacity);
     delete pooled;
 }
 
@@ -122,7 +132,7 @@ SurfaceHandle makePooledSurface(int width, int height) {
     if (stride <= 0 || width > 32767 || height > 32767) return {};
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
     std::size_t capacity = 0;
-    unsigned char* data = PixelPool::shared().take(bytes, capacity);
+    unsigned char* data = PixelPool::shared()->take(bytes, capacity);
     if (!data) return {};
     SurfaceHandle surface = SurfaceHandle::adopt(
         cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride));
@@ -131,7 +141,7 @@ SurfaceHandle makePooledSurface(int width, int height) {
         cairo_surface_set_user_data(surface.get(), &pooledPixelsKey, pooled.get(), handBack) !=
             CAIRO_STATUS_SUCCESS) {
         surface = {};
-        PixelPool::shared().give(data, capacity);
+        PixelPool::shared()->give(data, capacity);
         return {};
     }
     pooled.release();

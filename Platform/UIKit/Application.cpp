@@ -9,6 +9,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/Clock.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
 #include "Render/RenderSettings.h"
@@ -24,8 +25,9 @@ namespace detail {
 void sendMemoryWarningToControllers();
 
 std::shared_ptr<Application>& applicationSlot() {
-    static std::shared_ptr<Application> application;
-    return application;
+    static ns::ProcessWide<std::shared_ptr<Application>> application(
+        "ui::Application::sharedApplication", [] { return std::shared_ptr<Application>(); });
+    return application.get();
 }
 }  // namespace detail
 

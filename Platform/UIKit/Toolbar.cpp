@@ -14,6 +14,11 @@ struct AppearanceSlot {
 };
 }  // namespace
 
+ns::Hook<void(Toolbar&, const Rect&)>& Toolbar::customDrawing() {
+    static ns::Hook<void(Toolbar&, const Rect&)> hook("ui::Toolbar::customDrawing");
+    return hook;
+}
+
 Toolbar::Appearance& Toolbar::appearance() {
     static AppearanceSlot slot;
     // The proxy belongs to one run of the application; tests that reset UIKit start with a clean one.
@@ -145,8 +150,8 @@ void Toolbar::layoutSubviews() {
 }
 
 void Toolbar::drawRect(const Rect& rect) {
-    if (customDrawing) {
-        customDrawing(*this, rect);
+    if (customDrawing().installed()) {
+        customDrawing()(*this, rect);
         return;
     }
     auto context = GraphicsGetCurrentContext();

@@ -2,11 +2,11 @@
 // ui::Toolbar: bar button items laid out left to right, 12 points in from either end and 10 apart; flexible
 // spaces share what is left over, fixed spaces take their width. 44 points high. Main thread.
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "Foundation/Hook.h"
 #include "Render/Image.h"
 #include "UIKit/BarButtonItem.h"
 #include "UIKit/View.h"
@@ -35,9 +35,9 @@ public:
     static Appearance& appearance();
     // The phone's "conforms to UIAppearance" question: NO here, so the app takes its drawing path.
     static bool conformsToAppearanceProtocol() { return false; }
-    // When set, every toolbar draws its background with it instead of its own (the app's toolbar drawing
-    // extension installs one).
-    static inline std::function<void(Toolbar&, const Rect&)> customDrawing;
+    // When installed, every toolbar draws its background with it instead of its own (the app's toolbar
+    // drawing extension installs one at launch).
+    static ns::Hook<void(Toolbar&, const Rect&)>& customDrawing();
 
     Toolbar();
     explicit Toolbar(const Rect& frame);

@@ -8,21 +8,21 @@
 #include "Foundation/Check.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
-#include "Foundation/NoDestructor.h"
 #include "Foundation/Path.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Sandbox.h"
 #include "Utility/DataBase/DQTableNames.h"
 
 namespace {
 
-std::mutex& classLock() {
-    static ns::NoDestructor<std::mutex> lock;
-    return *lock;
-}
-
-std::shared_ptr<HXDataBase>& sharedHolder() {
-    static ns::NoDestructor<std::shared_ptr<HXDataBase>> holder;
-    return *holder;
+// One caller makes it (the object's lock), with initDataBase.
+ns::ProcessWide<std::shared_ptr<HXDataBase>>& sharedHolder() {
+    static ns::ProcessWide<std::shared_ptr<HXDataBase>> holder("HXDataBase::sharedDataBase", [] {
+        auto made = std::make_shared<HXDataBase>();
+        made->initDataBase();
+        return made;
+    });
+    return holder;
 }
 
 bool hasEveryTable(SqliteConnection& connection) {
@@ -35,22 +35,11 @@ bool hasEveryTable(SqliteConnection& connection) {
 }  // namespace
 
 std::shared_ptr<HXDataBase> HXDataBase::sharedDataBase() {
-    std::lock_guard guard(classLock());
-    auto& holder = sharedHolder();
-    if (!holder) {
-        auto made = std::make_shared<HXDataBase>();
-        made->initDataBase();
-        holder = std::move(made);
-    }
-    return holder;
+    return sharedHolder().get();
 }
 
 void HXDataBase::cleanUp() {
-    std::shared_ptr<HXDataBase> released;
-    {
-        std::lock_guard guard(classLock());
-        released = std::move(sharedHolder());
-    }
+    sharedHolder().reset();
 }
 
 std::string HXDataBase::userDirectory() {

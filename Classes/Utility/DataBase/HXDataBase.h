@@ -19,7 +19,7 @@ inline constexpr const char* kDataBaseSchemaType = "sql";
 
 class HXDataBase {
 public:
-    // Created on the first call, by one caller only (a lock on the class), with initDataBase.
+    // Created on the first call, by one caller only, with initDataBase.
     static std::shared_ptr<HXDataBase> sharedDataBase();
     // Releases the holder; the next sharedDataBase makes a new one.
     static void cleanUp();

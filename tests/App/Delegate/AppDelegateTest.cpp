@@ -128,8 +128,6 @@ protected:
         HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
         delegate = nullptr;
         ui::testing::resetUIKit();
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
     }
     void launch() {
         ui::testing::clearRecorded();
@@ -323,7 +321,6 @@ TEST_F(AppDelegateTest, MainViewHoldsTheThreeTabsWithTheStudyListSelected) {
     ASSERT_TRUE(container);
     // Built by the shell's main-view builder from the screens the delegate hands it, as the shell's tests
     // build it.
-    EXPECT_TRUE(HXMainView::hasTabScreensFactory());
     EXPECT_EQ(HXMainView::tabViewController(delegate->slideNaviController()), container);
     auto screens = container->viewControllers();
     ASSERT_EQ(screens.size(), 3u);
@@ -533,24 +530,38 @@ TEST_F(AppDelegateTest, BadgeIsMinusOneWhenActiveAndZeroForALocalNotification) {
     EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 0);
 }
 
-TEST_F(AppDelegateTest, EachCallAfterTheMainViewAppearsChecksForUpdatesTwoSecondsLater) {
+// The first list screen of the process to appear (the study list, once the introduction is left) has the
+// update check made 2.0 s later; list screens that appear after it have none made.
+TEST_F(AppDelegateTest, TheFirstListScreenShownChecksForUpdatesTwoSecondsLater) {
+    auto checks = [] {
+        auto all = ui::testing::recordedSummaries("analytics");
+        return std::count(all.begin(), all.end(), "checkUpdate");
+    };
     launch();
-    advance(3);  // the first list screen's own call
-    ui::testing::clearRecorded();
-    delegate->actionAfterMainViewAppear();
-    advance(1);
-    delegate->actionAfterMainViewAppear();
-    advance(0.9);
-    EXPECT_TRUE(ui::testing::recordedSummaries("analytics").empty());
+    auto introduction = testing_support::findWindowWith<HXIntroduceView>();
+    ASSERT_TRUE(introduction);
+    auto view = std::dynamic_pointer_cast<HXIntroduceView>(introduction->subviews().at(0));
+    ASSERT_TRUE(view);
+    advance(5);
+    EXPECT_EQ(checks(), 0) << "no list screen has appeared under the introduction";
+
+    view->startMainView();
+    runUntilIdle();
+    advance(1.9);
+    EXPECT_EQ(checks(), 0);
     advance(0.2);
-    EXPECT_EQ(ui::testing::recordedSummaries("analytics"), std::vector<std::string>{"checkUpdate"});
-    advance(1);
-    EXPECT_EQ(ui::testing::recordedSummaries("analytics"),
-              (std::vector<std::string>{"checkUpdate", "checkUpdate"}));
-    auto check = ui::testing::recorded("analytics").at(0).details;
+    ASSERT_EQ(checks(), 1);
+    auto check = ui::testing::recorded("analytics").back().details;
     EXPECT_EQ(check["title"].text(), "检测到新版本");
     EXPECT_EQ(check["cancelButtonTitle"].text(), "忽略此版本");
     EXPECT_EQ(check["otherButtonTitle"].text(), "升级");
+
+    // Another list screen, and the first one again: no further check.
+    tabs()->setSelectedIndex(0);
+    advance(3);
+    tabs()->setSelectedIndex(1);
+    advance(3);
+    EXPECT_EQ(checks(), 1);
 }
 
 TEST_F(AppDelegateTest, NewRootIsAnnounced) {

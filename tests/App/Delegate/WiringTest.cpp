@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Account/AccountOutsideServices.h"
 #include "App/AppDelegate.h"
+#include "Content/NewsBaseViewController.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/Bundle.h"
-#include "Foundation/Date.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Object.h"
 #include "Foundation/Sandbox.h"
@@ -18,9 +17,6 @@
 #include "Model/HXImageScrollViewDelegate.h"
 #include "Model/NotificationVocabulary.h"
 #include "Share/HXShareMessage.h"
-#include "Share/HXShareServiceType.h"
-#include "Share/QQManager.h"
-#include "Share/WeiboManager.h"
 #include "Shell/HXMainView.h"
 #include "Shell/ShellWidgets.h"
 #include "UIKit/Recorder.h"
@@ -53,11 +49,14 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(ShellWidgets::activityIndicatorCoverViewMaker());
     check(ShellWidgets::dataErrorTip());
     check(AccountIdentity::uidProvider());
-    check(AccountOutsideServices::provider());
     check(HXShareMessage::cachedImageLookup());
     check(ui::ViewController::defaultAutorotation());
+    check(AbstractScreens::pushRoute());
+    check(CacheManager::imageMemoryCacheClearer());
+    check(NewsBaseViewController::mainViewAppeared());
+    check(ui::Toolbar::customDrawing());
+    check(HXMainView::tabScreensFactory());
     EXPECT_TRUE(missing.empty()) << "not installed: " << ::testing::PrintToString(missing);
-    EXPECT_TRUE(ui::Toolbar::customDrawing);
 }
 
 TEST(AppWiring, TheMakersMakeTheAppsOwnClasses) {
@@ -76,37 +75,8 @@ TEST(AppWiring, TheMakersMakeTheAppsOwnClasses) {
         EXPECT_TRUE(ns::ClassRegistry::isRegistered(name)) << name;
 }
 
-// An outside login leaves its id and token with the service's manager; the account screens read them through
-// the services the launch installed, and the microblog token only while its authorisation is valid.
-TEST(AppWiring, TheAccountScreensReadAnOutsideLoginsIdAndToken) {
-    auto services = AccountOutsideServices::current();
-    ASSERT_TRUE(services.accountForServiceType && services.validWeiboAccessToken);
-    auto weibo = WeiboManager::shareWeiboManager();
-    weibo->loginOut();
-    EXPECT_FALSE(services.accountForServiceType(HXShareServiceTypeWB));
-    EXPECT_FALSE(services.validWeiboAccessToken());
-    // Kept in the record whether or not this program's keychain takes it.
-    weibo->saveAccessToken(std::string("WBTOKEN"), std::string("5001"),
-                           ns::Date::dateWithTimeIntervalSinceNow(3600));
-    EXPECT_EQ(services.accountForServiceType(HXShareServiceTypeWB),
-              std::make_optional(AccountOutsideServices::Account{"5001", "WBTOKEN"}));
-    EXPECT_EQ(services.validWeiboAccessToken(), std::optional<std::string>("WBTOKEN"));
-    weibo->loginOut();
-    EXPECT_FALSE(services.validWeiboAccessToken());
-
-    auto qq = QQManager::shareManager();
-    qq->setOpenId(std::string("QQOPEN"));
-    qq->setAccessToken(std::string("QQTOKEN"));
-    EXPECT_EQ(services.accountForServiceType(HXShareServiceTypeQQ),
-              std::make_optional(AccountOutsideServices::Account{"QQOPEN", "QQTOKEN"}));
-    EXPECT_FALSE(services.accountForServiceType(HXShareServiceTypeWXSession));
-    qq->setOpenId(std::nullopt);
-    qq->setAccessToken(std::nullopt);
-}
-
-// What the delegate wires when it is made, before any launch: the data manager's messages shown as toasts,
-// and the shell's main view given the app's tab screens.
-TEST(AppWiring, TheDelegateShowsTheDataManagersToastsAndHandsTheShellItsTabScreens) {
+// What the delegate wires when it is made, before any launch: the data manager's messages shown as toasts.
+TEST(AppWiring, TheDelegateShowsTheDataManagersToasts) {
     ui::testing::UIKitTestScope uikit;
     testing_support::TempDir home;
     ns::setHomeDirectory(home.path());
@@ -114,20 +84,15 @@ TEST(AppWiring, TheDelegateShowsTheDataManagersToastsAndHandsTheShellItsTabScree
     auto window = ui::Window::create({0, 0, 320, 568});
     window->makeKeyAndVisible();
     auto delegate = std::make_shared<ProjectAppDelegate>();
-    // The core the delegate made goes with the test's sandbox.
+    // The core the delegate made has written what it queued before the test's sandbox goes.
     ns::ScopeGuard endProcess([&] {
         delegate = nullptr;
         CacheManager::cacheIOQueue()->sync([] {});
-        CoreDunMar::cleanUp();
     });
 
     ns::NotificationCenter::defaultCenter().post(
         kNewsManagerTip_Notification, {}, ns::Dictionary{{futherKey_TipMessage, ns::Value("下载完毕")}});
     EXPECT_EQ(ui::testing::recordedSummaries("toast"), std::vector<std::string>{"下载完毕"});
-
-    // Only asked whether the factory is there: building the tabs would start the study list's first load,
-    // which would outlive the test. The launch tests build the main view from it.
-    EXPECT_TRUE(HXMainView::hasTabScreensFactory());
 }
 
 // Registering again within one launch is a wiring mistake.

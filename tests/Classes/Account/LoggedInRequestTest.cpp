@@ -16,7 +16,6 @@
 #include "Model/CacheManager.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
-#include "Utility/DataBase/HXDataBase.h"
 #include "support/TempDir.h"
 #include "tools/demo-server/DemoServer.h"
 
@@ -24,8 +23,6 @@ namespace {
 
 TEST(LoggedInRequest, PageRequestsCarryTheCurrentUserId) {
     testing_support::TempDir home;
-    CoreDunMar::cleanUp();
-    HXDataBase::cleanUp();
     ns::setHomeDirectory(home.path());
     ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
     ns::FileManager::defaultManager().createDirectoryAtPath(CacheManager::userPath(), true);
@@ -63,8 +60,6 @@ TEST(LoggedInRequest, PageRequestsCarryTheCurrentUserId) {
     manager->news_queue()->sync([] {});
     CacheManager::cacheIOQueue()->sync([] {});
     server.stop();
-    CoreDunMar::cleanUp();
-    HXDataBase::cleanUp();
 }
 
 }  // namespace

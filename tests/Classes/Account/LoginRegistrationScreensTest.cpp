@@ -15,9 +15,14 @@
 #include "Account/PhoneRegisterController.h"
 #include "Account/RegisterViewController.h"
 #include "AccountFixture.h"
+#include "Foundation/Date.h"
 #include "Foundation/Log.h"
 #include "Foundation/ScopeGuard.h"
 #include "Render/Image.h"
+#include "Share/HXShareServiceHandler.h"
+#include "Share/HXShareServiceType.h"
+#include "Share/QQManager.h"
+#include "Share/WeiboManager.h"
 #include "UIKit/ImagePickerController.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/ViewFinder.h"
@@ -136,6 +141,46 @@ TEST_F(LoginRegistrationTest, LoginResultsShowTheirTextsAndOnlySuccessStoresAndC
     // The "me" tab below heard the end of the modal and shows the new user.
     auto tab = std::dynamic_pointer_cast<HXRightUserCenterViewController>(stack->viewControllers().front());
     EXPECT_EQ(tab->headView()->userNameButton()->titleForState(ui::UIControlStateNormal), "demo");
+}
+
+// An outside login started here logs in with the id and token its service's manager kept (Sina Weibo as
+// third type 3, QQ as 2); a login of another service than the one chosen is not this screen's.
+TEST_F(LoginRegistrationTest, AnOutsideLoginLogsInWithTheAccountItsServiceKept) {
+    WeiboManager::shareWeiboManager()->saveAccessToken(std::string("WBTOKEN"), std::string("5001"),
+                                                       ns::Date::dateWithTimeIntervalSinceNow(3600));
+    QQManager::shareManager()->setOpenId(std::string("QQOPEN"));
+    QQManager::shareManager()->setAccessToken(std::string("QQTOKEN"));
+    auto serviceDidLogin = [](int type) {
+        ns::NotificationCenter::defaultCenter().post(
+            HXShareServiceDidLoginNotification, nullptr,
+            ns::Dictionary{{HXShareServiceTypeKey, ns::Value(long{type})}});
+    };
+    struct Case {
+        long button;  // the view's tag for the service's icon
+        int type;
+        int other;
+        const char* id;
+        const char* token;
+        const char* thirdType;
+    };
+    const Case cases[] = {{1, HXShareServiceTypeWB, HXShareServiceTypeQQ, "5001", "WBTOKEN", "3"},
+                          {2, HXShareServiceTypeQQ, HXShareServiceTypeWB, "QQOPEN", "QQTOKEN", "2"}};
+    auto login = presentLogin();
+    std::size_t logins = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thirdType);
+        login->didClickToThirdLogin(*login->loginView(), c.button);
+        serviceDidLogin(c.other);
+        ns::testing::runUntilIdle();
+        EXPECT_EQ(requestsTo("mavelotte/login3.json"), logins);
+        serviceDidLogin(c.type);
+        ASSERT_TRUE(waitFor(UserLogin_Notification, ++logins));
+        const ns::Dictionary fields = lastFields("mavelotte/login3.json");
+        EXPECT_EQ(fields["OPENID"].text(), c.id);
+        EXPECT_EQ(fields["TOKEN"].text(), c.token);
+        EXPECT_EQ(fields["THIRDTYPE"].text(), c.thirdType);
+    }
+    WeiboManager::shareWeiboManager()->loginOut();
 }
 
 TEST_F(LoginRegistrationTest, TheCodeButtonCountsDownFor120Seconds) {

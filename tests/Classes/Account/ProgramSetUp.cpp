@@ -2,13 +2,13 @@
 #include "Content/ContentRegistration.h"
 #include "Core/CoreRegistration.h"
 #include "Foundation/Bundle.h"
-#include "Model/AbstractScreens.h"
 #include "Model/ModelRegistration.h"
 #include "Widgets/WidgetsRegistration.h"
+#include "support/AboveContentStandIns.h"
 #include "support/TestMain.h"
 
 // The libraries the account builds on, as the app registers them, and the app's bundle for its pictures and
-// texts; the audio library's screens, which the account does not link, open nothing.
+// texts; stand-ins for the audio screens and the app delegate.
 void testing_support::setUpEachTest() {
     ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
     registerCore();
@@ -16,8 +16,5 @@ void testing_support::setUpEachTest() {
     registerWidgets();
     registerContent();
     registerAccount();
-    AbstractScreens::maker<PlayerSuperViewControllerSetup>().install(
-        [] { return AbstractScreens::Screen<PlayerSuperViewControllerSetup>(); });
-    AbstractScreens::maker<DialogueViewControllerSetup>().install(
-        [] { return AbstractScreens::Screen<DialogueViewControllerSetup>(); });
+    testing_support::installAboveContentStandIns();
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Account/AccountOutsideServices.h"
 #include "Account/EditUserInfoController.h"
 #include "Account/HXFeedbackViewController.h"
 #include "Account/HXRightUserCenterViewController.h"
@@ -14,8 +13,10 @@
 #include "Content/HXTableView.h"
 #include "Core/PushManager.h"
 #include "Core/getddidsdk.h"
+#include "Foundation/Date.h"
 #include "Model/NewsAbstract.h"
 #include "Model/NewsManager.h"
+#include "Share/WeiboManager.h"
 #include "UIKit/AlertView.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Label.h"
@@ -289,19 +290,25 @@ TEST_F(UserCenterTest, FeedbackRaisesTheFormOnlyForTheOpinion) {
 TEST_F(UserCenterTest, TheFollowPageOpensSignedInOnlyWithAValidToken) {
     const std::string profile = "http://127.0.0.1:8765/site/maker.html?from=app&x=1";
     EXPECT_EQ(NewsAboutController::urlByAddCookie(profile), profile);
-    AccountOutsideServices services;
-    services.validWeiboAccessToken = [] { return std::optional<std::string>("TOKEN1"); };
-    AccountOutsideServices::provider().replace([services] { return services; });
+    auto weibo = WeiboManager::shareWeiboManager();
+    weibo->saveAccessToken(std::string("TOKEN1"), std::string("5001"),
+                           ns::Date::dateWithTimeIntervalSinceNow(3600));
     EXPECT_EQ(NewsAboutController::urlByAddCookie(profile),
               "https://passport.weibo.invalid/signin/login?ns=1&backURL="
               "http%3A%2F%2F127.0.0.1%3A8765%2Fsite%2Fmaker.html%3Ffrom%3Dapp%26x%3D1&backTitle=&vt=4&access_"
               "token=TOKEN1");
 
     // A token with characters of the query's own is escaped like every other value.
-    services.validWeiboAccessToken = [] { return std::optional<std::string>("2.00a&vt=1#x y+/"); };
-    AccountOutsideServices::provider().replace([services] { return services; });
+    weibo->saveAccessToken(std::string("2.00a&vt=1#x y+/"), std::string("5001"),
+                           ns::Date::dateWithTimeIntervalSinceNow(3600));
     const std::string address = NewsAboutController::urlByAddCookie(profile);
     EXPECT_EQ(address.substr(address.find("&access_token=")), "&access_token=2.00a%26vt%3D1%23x%20y%2B%2F");
+
+    // Past its expiry the token opens the page as it is.
+    weibo->saveAccessToken(std::string("TOKEN1"), std::string("5001"),
+                           ns::Date::dateWithTimeIntervalSinceNow(-1));
+    EXPECT_EQ(NewsAboutController::urlByAddCookie(profile), profile);
+    weibo->loginOut();
 }
 
 TEST_F(UserCenterTest, AboutShowsItsTextAndTheFollowButtonBelowIt) {

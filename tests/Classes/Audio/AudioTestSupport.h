@@ -18,7 +18,6 @@
 #include "Media/MediaTesting.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
-#include "Utility/DataBase/HXDataBase.h"
 #include "Widgets/FXTipView.h"
 #include "support/TempDir.h"
 #include "tools/demo-server/DemoServer.h"
@@ -33,10 +32,7 @@ inline std::string fixture(const std::string& name) {
 class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
         ns::setHomeDirectory(home.path());
-        ns::UserDefaults::resetStandardUserDefaults();
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         media::testing::resetMedia();
         media::testing::setMediaSettings(&settings);
@@ -46,8 +42,6 @@ protected:
     void TearDown() override {
         ns::testing::runUntilIdle();
         media::testing::resetMedia();
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
     }
     void applySettings() { media::testing::setMediaSettings(&settings); }
     // The demo server with the sample content and media, enciphering as the bundle's settings do; started.

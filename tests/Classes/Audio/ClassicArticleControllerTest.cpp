@@ -40,16 +40,16 @@ protected:
         BrowserFixture::SetUp();
         media::testing::resetMedia();
         media::testing::setMediaSettings(&settings);
-        AbstractScreens::setPushRoute([this](ui::ViewController&, const ui::ViewControllerPtr& screen, bool) {
-            stack->pushViewController(std::static_pointer_cast<HXViewController>(screen), false);
-        });
+        AbstractScreens::pushRoute().replace(
+            [this](ui::ViewController&, const ui::ViewControllerPtr& screen, bool) {
+                stack->pushViewController(std::static_pointer_cast<HXViewController>(screen), false);
+            });
         for (int i = 1; i <= 3; ++i) essays.push_back(essay(i));
     }
     void TearDown() override {
         // The readers go first: they hand back the bar and the recorder.
         if (stack) stack->popToRootViewControllerAnimated(false);
         runUntilIdle();
-        AbstractScreens::setPushRoute(nullptr);
         auto recoder = RecoderController::defaultRecoder();
         recoder->setDelegate({});
         recoder->stopRecoder();

@@ -54,7 +54,7 @@ protected:
                                                          {"shortLinkURL", server->urlFor(kShortLinkPath)}}}}},
         }));
         media::NowPlayingInfoCenter::defaultCenter().resetForTesting();
-        AbstractScreens::setPushRoute(
+        AbstractScreens::pushRoute().replace(
             [](ui::ViewController& sender, const ui::ViewControllerPtr& screen, bool) {
                 UIViewControllerPushPop::pushViewController(sender, screen, false);
             });
@@ -64,7 +64,7 @@ protected:
         runUntilIdle();
     }
     void TearDown() override {
-        // Every page goes before the bar is looked at by the next test; the bar itself stays for the process.
+        // Every page goes and the bar stops before the test support lets the bar go.
         if (stack) {
             stack->popToRootViewControllerAnimated(false);
             runUntilIdle();
@@ -72,15 +72,11 @@ protected:
         window->setRootViewController(nullptr);
         stack.reset();
         root.reset();
-        const auto& bar = PlayerSuperViewController::playerViewController();
-        bar->stop();
-        bar->setDelegate({});
-        bar->setCurreMusicModelType(PlayerViewController::kSequential);
+        PlayerSuperViewController::playerViewController()->stop();
         ASSERT_TRUE(spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }, 5));
         if (auto news = newsManagerOf(*CoreDunMar::sharedCore())) news->news_queue()->sync([] {});
         server->stop();
         ns::Bundle::setSettingsOverride(std::nullopt);
-        AbstractScreens::setPushRoute(nullptr);
         AudioFixture::TearDown();
     }
 

@@ -19,6 +19,7 @@
 #include "Model/NewsManager.h"
 #include "Model/RecordAbstract.h"
 #include "UIKit/NavigationItem.h"
+#include "Utility/DataBase/HXDataBase.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "support/ViewDumpFixture.h"
 

@@ -20,6 +20,7 @@
 #include "Model/RecordAbstract.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "UIKit/TableViewCell.h"
+#include "Utility/DataBase/HXDataBase.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "support/ViewDumpFixture.h"
 

@@ -3,6 +3,7 @@
 
 #include "Audio/AudioRegistration.h"
 #include "Content/ContentRegistration.h"
+#include "Content/NewsBaseViewController.h"
 #include "Core/CoreRegistration.h"
 #include "Model/AccountIdentity.h"
 #include "Model/ModelRegistration.h"
@@ -18,4 +19,6 @@ void testing_support::setUpEachTest() {
     registerAudio();
     AccountIdentity::uidProvider().install([] { return std::string(); });
     AccountIdentity::avatarProvider().install([] { return std::optional<std::string>(); });
+    // The app delegate, which the update check after the first list screen belongs to, is not made here.
+    NewsBaseViewController::mainViewAppeared().install([] {});
 }

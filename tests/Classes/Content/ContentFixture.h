@@ -1,42 +1,23 @@
 #pragma once
-// A process start for the content screens: a sandbox of its own, the bundle the build assembles, a fresh core
-// and database, the API client pointed at an in-process demo server with the sample content, and a window
-// whose root is a slide navigation stack.
+// A process start for the content screens against the demo server's sample content
+// (support/DemoContentServer.h), and a window whose root is a slide navigation stack.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "Core/CoreDunMar.h"
-#include "Core/HXNewsNetworkClientWithBaseURL.h"
-#include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
-#include "Foundation/Sandbox.h"
-#include "Model/CacheManager.h"
-#include "Model/NewsManager.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
-#include "Utility/DataBase/HXDataBase.h"
-#include "support/TempDir.h"
-#include "tools/demo-server/DemoServer.h"
+#include "support/DemoContentServer.h"
 
 namespace content_testing {
 
-class ContentFixture : public ::testing::Test {
+class ContentFixture : public ::testing::Test, protected testing_support::DemoContentServer {
 protected:
     void SetUp() override {
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
-        ns::setHomeDirectory(home.path());
-        ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
-        demo::DemoServer::Options options;
-        options.contentDir = DQ_DEMO_CONTENT_DIR;
-        options.mediaDir = DQ_DEMO_MEDIA_DIR;
-        options.cipherKey = "12345678";  // the bundle's settings
-        server = std::make_unique<demo::DemoServer>(options);
-        ASSERT_TRUE(server->start());
-        HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
+        ASSERT_NO_FATAL_FAILURE(startDemoContent());
         window = ui::Window::create({0, 0, 320, 568});
     }
 
@@ -44,12 +25,7 @@ protected:
         if (stack) stack->view()->removeFromSuperview();
         window = nullptr;
         stack = nullptr;
-        if (auto manager = newsManagerOf(*CoreDunMar::sharedCore())) manager->news_queue()->sync([] {});
-        CacheManager::cacheIOQueue()->sync([] {});
-        HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
-        server->stop();
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
+        stopDemoContent();
     }
 
     // The screen at the bottom of a stack that is the window's root, on screen.
@@ -73,8 +49,6 @@ protected:
     }
 
     ui::testing::UIKitTestScope uikit;
-    testing_support::TempDir home;
-    std::unique_ptr<demo::DemoServer> server;
     ui::WindowPtr window;
     std::shared_ptr<HXSlideNavigationController> stack;
 };

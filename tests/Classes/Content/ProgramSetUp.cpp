@@ -1,6 +1,7 @@
 #include <string>
 
 #include "Content/ContentRegistration.h"
+#include "Content/NewsBaseViewController.h"
 #include "Core/CoreRegistration.h"
 #include "Model/AbstractScreens.h"
 #include "Model/AccountIdentity.h"
@@ -23,4 +24,6 @@ void testing_support::setUpEachTest() {
     installStandInMusicPage();
     AbstractScreens::maker<DialogueViewControllerSetup>().install(
         [] { return AbstractScreens::Screen<DialogueViewControllerSetup>(); });
+    // The app delegate, which the update check after the first list screen belongs to, is not made here.
+    NewsBaseViewController::mainViewAppeared().install([] {});
 }

@@ -76,15 +76,11 @@ class CoreDunMarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
-        CoreDunMar::cleanUp();
         installFakeManagers();
         takeEvents();
         gCoverInstallOldVersion.reset();
     }
-    void TearDown() override {
-        CoreDunMar::cleanUp();
-        ns::testing::runUntilIdle();
-    }
+    void TearDown() override { ns::testing::runUntilIdle(); }
     testing_support::TempDir home;
 };
 
@@ -229,7 +225,6 @@ protected:
     void SetUp() override {
         DemoServerFixture::SetUp();
         ns::setHomeDirectory(home.path());
-        CoreDunMar::cleanUp();
         installFakeManagers();
         core = CoreDunMar::sharedCore();
         demo::ScriptedReply reply;
@@ -240,7 +235,6 @@ protected:
     void TearDown() override {
         server->openGate("gate");
         DemoServerFixture::TearDown();
-        CoreDunMar::cleanUp();
         ns::testing::runUntilIdle();
     }
 

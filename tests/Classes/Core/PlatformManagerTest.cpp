@@ -70,12 +70,10 @@ class PlatformManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ns::setHomeDirectory(home.path());
-        CoreDunMar::cleanUp();
         net::testing::setReachabilityStatus(net::ReachableViaWiFi);
     }
     void TearDown() override {
         core.reset();
-        CoreDunMar::cleanUp();
         net::testing::clearReachabilityStatus();
         CacheManager::cacheIOQueue()->sync([] {});
         ns::testing::runUntilIdle();

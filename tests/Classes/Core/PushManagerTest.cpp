@@ -73,7 +73,6 @@ protected:
     void TearDown() override {
         push.reset();
         core.reset();
-        CoreDunMar::cleanUp();
         DemoServerFixture::TearDown();
         ns::testing::runUntilIdle();
     }

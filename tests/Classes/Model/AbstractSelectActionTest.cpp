@@ -135,14 +135,13 @@ ns::Dictionary listInfo(const std::vector<AbstractPtr>& list, ns::Value index) {
 class AbstractSelectActionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AbstractScreens::setPushRoute(
+        AbstractScreens::pushRoute().replace(
             [this](ui::ViewController& from, const ui::ViewControllerPtr& next, bool animated) {
                 EXPECT_EQ(&from, sender.get());
                 EXPECT_TRUE(animated);
                 pushed.push_back(next);
             });
     }
-    void TearDown() override { AbstractScreens::setPushRoute(nullptr); }
 
     template <class T>
     std::shared_ptr<T> open(const AbstractPtr& item, const ns::Dictionary& info = {}) {

@@ -22,21 +22,17 @@ namespace {
 
 using ns::stringByAppendingPathComponent;
 
-// A sandbox home of its own, the bundle the build assembles, and a fresh database holder, as at a process
-// start.
+// A sandbox home of its own and the bundle the build assembles; the database holder is made afresh in every
+// test, as at a process start.
 class CacheManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HXDataBase::cleanUp();
         ns::setHomeDirectory(home.path());
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         files.createDirectoryAtPath(CacheManager::userPath(), true);
         cache = std::make_shared<CacheManager>();
     }
-    void TearDown() override {
-        drain();
-        HXDataBase::cleanUp();
-    }
+    void TearDown() override { drain(); }
 
     // Waits until every write and removal queued so far has run.
     static void drain() {

@@ -1,7 +1,6 @@
 #pragma once
-// A process start in a sandbox of its own for the data manager's topics: the bundle the build assembles, a
-// fresh core, database and user defaults, and the API client pointed at an in-process demo server that serves
-// the shipped sample content. Records the notifications a test names, with the thread they arrived on.
+// A process start for the data manager's topics against the demo server's sample content
+// (support/DemoContentServer.h). Records the notifications a test names, with the thread they arrived on.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Utility/DataBase/HXDataBase.h"
-#include "support/TempDir.h"
+#include "support/DemoContentServer.h"
 #include "tools/demo-server/DemoServer.h"
 
 namespace data_manager_testing {
@@ -48,23 +47,10 @@ inline demo::ScriptedReply droppedReply() {
     return r;
 }
 
-class DataManagerFixture : public ::testing::Test {
+class DataManagerFixture : public ::testing::Test, protected testing_support::DemoContentServer {
 protected:
     void SetUp() override {
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
-        ns::setHomeDirectory(home.path());
-        ns::UserDefaults::resetStandardUserDefaults();
-        ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
-
-        demo::DemoServer::Options options;
-        options.contentDir = DQ_DEMO_CONTENT_DIR;
-        options.mediaDir = DQ_DEMO_MEDIA_DIR;
-        options.cipherKey = "12345678";  // the bundle's settings
-        server = std::make_unique<demo::DemoServer>(options);
-        ASSERT_TRUE(server->start());
-        HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
-
+        ASSERT_NO_FATAL_FAILURE(startDemoContent());
         manager = newsManagerOf(*CoreDunMar::sharedCore());
         ASSERT_TRUE(manager);
     }
@@ -73,13 +59,7 @@ protected:
         for (auto token : tokens) {
             ns::NotificationCenter::defaultCenter().removeObserver(token);
         }
-        if (manager) {
-            manager->news_queue()->sync([] {});
-        }
-        CacheManager::cacheIOQueue()->sync([] {});
-        server->stop();
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
+        stopDemoContent();
     }
 
     // Requests from now on carry this user id.
@@ -143,8 +123,6 @@ protected:
         return HXDataBase::sharedDataBase()->database()->executeUpdate(sql, values);
     }
 
-    testing_support::TempDir home;
-    std::unique_ptr<demo::DemoServer> server;
     std::shared_ptr<NewsManager> manager;
     std::vector<ns::NotificationCenter::ObserverToken> tokens;
     std::mutex mutex;

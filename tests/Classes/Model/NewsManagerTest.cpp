@@ -18,8 +18,7 @@
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Model/SubjectChannel.h"
-#include "Utility/DataBase/HXDataBase.h"
-#include "support/TempDir.h"
+#include "support/DemoContentServer.h"
 #include "tools/demo-server/DemoServer.h"
 
 namespace {
@@ -58,24 +57,11 @@ std::vector<std::string> idsOf(const ns::Value& list) {
     return ids;
 }
 
-// A process start in a sandbox of its own: the bundle the build assembles, a fresh core and database, the API
-// client pointed at an in-process demo server serving the shipped sample content.
-class NewsManagerTest : public ::testing::Test {
+// A process start against the demo server's sample content (support/DemoContentServer.h).
+class NewsManagerTest : public ::testing::Test, protected testing_support::DemoContentServer {
 protected:
     void SetUp() override {
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
-        ns::setHomeDirectory(home.path());
-        ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
-
-        demo::DemoServer::Options options;
-        options.contentDir = DQ_DEMO_CONTENT_DIR;
-        options.mediaDir = DQ_DEMO_MEDIA_DIR;
-        options.cipherKey = "12345678";  // the bundle's settings
-        server = std::make_unique<demo::DemoServer>(options);
-        ASSERT_TRUE(server->start());
-        HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
-
+        ASSERT_NO_FATAL_FAILURE(startDemoContent());
         manager = newsManagerOf(*CoreDunMar::sharedCore());
         ASSERT_TRUE(manager);
         token = ns::NotificationCenter::defaultCenter().addObserverForName(
@@ -87,13 +73,7 @@ protected:
 
     void TearDown() override {
         ns::NotificationCenter::defaultCenter().removeObserver(token);
-        if (manager) {
-            manager->news_queue()->sync([] {});
-        }
-        CacheManager::cacheIOQueue()->sync([] {});
-        server->stop();
-        CoreDunMar::cleanUp();
-        HXDataBase::cleanUp();
+        stopDemoContent();
     }
 
     // Runs the main loop until `count` notifications in all have arrived.
@@ -124,8 +104,6 @@ protected:
         manager->news_queue()->sync([&] { manager->setAbstractsToDB(items, channel, page, 20); });
     }
 
-    testing_support::TempDir home;
-    std::unique_ptr<demo::DemoServer> server;
     std::shared_ptr<NewsManager> manager;
     ns::NotificationCenter::ObserverToken token;
     std::mutex mutex;

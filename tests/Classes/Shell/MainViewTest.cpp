@@ -31,13 +31,10 @@ protected:
     std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen().bounds());
 
     void SetUp() override {
-        HXMainView::setTabScreensFactory(
+        HXMainView::tabScreensFactory().install(
             [this] { return std::vector<HXViewControllerPtr>(tabs.begin(), tabs.end()); });
     }
-    void TearDown() override {
-        HXMainView::setTabScreensFactory({});
-        ui::NavigationBar::appearance() = ui::NavigationBar::Appearance{};
-    }
+    void TearDown() override { ui::NavigationBar::appearance() = ui::NavigationBar::Appearance{}; }
 
     HXSlideNavigationControllerPtr launch() {
         auto stack = HXMainView::initSlideNaviController();
@@ -97,12 +94,15 @@ TEST_F(MainView, NavigatingFromATabAndSwipingBack) {
     EXPECT_EQ(HXMainView::tabViewController(stack)->selectedIndex(), 2u);
 }
 
-TEST_F(MainView, WithoutAFactoryThereIsNoMainView) {
-    HXMainView::setTabScreensFactory({});
-    EXPECT_FALSE(HXMainView::hasTabScreensFactory());
-    EXPECT_EQ(HXMainView::initSlideNaviController(), nullptr);
+TEST_F(MainView, NoScreenGetsNoTabItem) {
     EXPECT_EQ(HXMainView::createTabBarItemForViewController(nullptr, "a", "b", std::nullopt), nullptr);
 }
+
+#ifdef DQ_DEBUG_CHECKS
+TEST(MainViewDeathTest, WithoutAFactoryTheMainViewAbortsNamingIt) {
+    EXPECT_DEATH(HXMainView::initSlideNaviController(), "HXMainView::tabScreensFactory is not installed");
+}
+#endif
 
 TEST_F(MainView, BeforeSixTheBarsKeepTheirHairline) {
     PhoneScope phone("5.1");

@@ -1,14 +1,14 @@
 #include "Content/ContentRegistration.h"
 #include "Core/CoreRegistration.h"
 #include "Foundation/Bundle.h"
-#include "Model/AbstractScreens.h"
 #include "Model/ModelRegistration.h"
 #include "Unreached/UnreachedRegistration.h"
 #include "Widgets/WidgetsRegistration.h"
+#include "support/AboveContentStandIns.h"
 #include "support/TestMain.h"
 
-// The libraries below, as the app registers them, and the app's bundle; the audio library's screens, which
-// these tests do not link, open nothing.
+// The libraries below, as the app registers them, and the app's bundle; stand-ins for the audio screens and
+// the app delegate.
 void testing_support::setUpEachTest() {
     // The components' pictures come from the bundle the build assembles.
     ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
@@ -17,8 +17,5 @@ void testing_support::setUpEachTest() {
     registerWidgets();
     registerContent();
     registerUnreached();
-    AbstractScreens::maker<PlayerSuperViewControllerSetup>().install(
-        [] { return AbstractScreens::Screen<PlayerSuperViewControllerSetup>(); });
-    AbstractScreens::maker<DialogueViewControllerSetup>().install(
-        [] { return AbstractScreens::Screen<DialogueViewControllerSetup>(); });
+    testing_support::installAboveContentStandIns();
 }

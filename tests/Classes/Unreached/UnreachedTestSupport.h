@@ -17,11 +17,7 @@ namespace unreached_testing {
 
 class Sandboxed {
 public:
-    Sandboxed() {
-        ns::setHomeDirectory(home.path());
-        ns::UserDefaults::resetStandardUserDefaults();
-    }
-    ~Sandboxed() { ns::UserDefaults::resetStandardUserDefaults(); }
+    Sandboxed() { ns::setHomeDirectory(home.path()); }
     testing_support::TempDir home;
 };
 

@@ -31,7 +31,6 @@ namespace widgets_testing {
 class ImageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        CoreDunMar::cleanUp();
         ns::setHomeDirectory(home.path());
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         demo::DemoServer::Options options;
@@ -60,7 +59,6 @@ protected:
         CacheManager::cacheIOQueue()->sync([] {});
         net::testing::setReachabilityStatus(net::ReachableViaWiFi);
         server->stop();
-        CoreDunMar::cleanUp();
     }
 
     // On Wi-Fi with the Wi-Fi-only switch on (allowed), or on the cellular network with it (refused).

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "Foundation/Hook.h"
 #include "Foundation/NoDestructor.h"
 #include "Foundation/Object.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/ResetHooks.h"
 #include "Foundation/ScopeGuard.h"
 
@@ -78,6 +80,31 @@ TEST(Lifetime, ANoDestructorObjectIsNeverDestroyedAndAScopeGuardRunsOnEveryExit)
     leaveEarly(true);
     leaveEarly(false);
     EXPECT_EQ(cleanUps, 2);
+}
+
+// Never destroyed: a static of this kind registers nothing to run at exit.
+static_assert(std::is_trivially_destructible_v<ns::ProcessWide<std::shared_ptr<Counted>>>);
+
+TEST(Lifetime, AProcessWideObjectIsMadeOnceAndAgainAfterTheTestsReset) {
+    static int made = 0;
+    static ns::ProcessWide<std::shared_ptr<Counted>> shared("HookTest::shared",
+                                                            [] { return std::make_shared<Counted>(++made); });
+    made = 0;
+    shared.reset();
+    auto first = shared.get();
+    EXPECT_EQ(shared.get(), first);
+    EXPECT_EQ(made, 1);
+    const int destroyedBefore = Counted::destroyed();
+
+    // What the test support runs after each test; a holder keeps the old object alive.
+    ns::testing::runResetHooks();
+    EXPECT_EQ(Counted::destroyed(), destroyedBefore);
+    first.reset();
+    EXPECT_EQ(Counted::destroyed(), destroyedBefore + 1);
+    EXPECT_EQ(shared.get()->value, 2);
+
+    ns::testing::runResetHooks();
+    EXPECT_EQ(shared.get()->value, 3);
 }
 
 }  // namespace

@@ -16,11 +16,7 @@ using ns::Value;
 
 class UserDefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ns::setHomeDirectory(home.path());
-        UserDefaults::resetStandardUserDefaults();
-    }
-    void TearDown() override { UserDefaults::resetStandardUserDefaults(); }
+    void SetUp() override { ns::setHomeDirectory(home.path()); }
 
     testing_support::TempDir home;
     UserDefaults& defaults() { return UserDefaults::standard(); }

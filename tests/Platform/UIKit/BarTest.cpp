@@ -182,15 +182,14 @@ TEST_F(BarTest, AppearanceProxyReachesBarsMadeLaterUnlessSetOnThem) {
 }
 
 TEST_F(BarTest, ToolbarDrawingCanBeReplacedForEveryToolbar) {
-    Toolbar::customDrawing = [](Toolbar& toolbar, const Rect&) {
+    Toolbar::customDrawing().install([](Toolbar& toolbar, const Rect&) {
         auto context = GraphicsGetCurrentContext();
         context->setFillColor(toolbar.tag() == 2000 ? Color::greenColor() : Color::blueColor());
         context->fillRect(toolbar.bounds());
-    };
+    });
     auto toolbar = std::make_shared<Toolbar>(Rect(0, 0, 100, 44));
     toolbar->setTag(2000);
     RGBA pixel = snapshotView(*toolbar, 1).pixelAt(50, 20);
-    Toolbar::customDrawing = nullptr;
     EXPECT_EQ(pixel.g, 255);
     EXPECT_EQ(pixel.b, 0);
 }

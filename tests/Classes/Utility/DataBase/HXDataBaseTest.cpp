@@ -33,12 +33,10 @@ const std::vector<std::string> kShippedTables = {
 class HXDataBaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HXDataBase::cleanUp();
         ns::setHomeDirectory(home.path());
         ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);
         dbPath = ns::stringByAppendingPathComponent(HXDataBase::userDirectory(), "DQDataBase.sqlite");
     }
-    void TearDown() override { HXDataBase::cleanUp(); }
 
     static std::vector<std::string> tables(SqliteDatabaseOnThread& db) {
         std::vector<std::string> names;

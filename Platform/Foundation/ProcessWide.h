@@ -1,0 +1,76 @@
+#pragma once
+// A process-wide object (a shared manager, a client, a one-shot flag): made on first use, never destroyed,
+// and made afresh for the next test. Never destroyed, because other threads (queues, the network thread) may
+// still reach it while the process exits, after the statics of the thread that calls exit are gone. The
+// first use adds its reset to the test support's resets (ns::testing::addResetHook), which drop the object
+// after each test so the next one makes it again; the app never runs them.
+//
+//   std::shared_ptr<HXHUD> HXHUD::sharedHUD() {
+//       static ns::ProcessWide<std::shared_ptr<HXHUD>> hud("HXHUD::sharedHUD", [] {
+//           return std::make_shared<HXHUD>();
+//       });
+//       return hud.get();
+//   }
+//
+// Any thread; making runs under the object's own lock, so a maker must not ask for the object it makes.
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "Foundation/NoDestructor.h"
+#include "Foundation/ResetHooks.h"
+
+namespace ns {
+
+template <class T>
+class ProcessWide {
+public:
+    using Maker = std::function<T()>;
+
+    ProcessWide(const char* name, Maker make) : state_(name, std::move(make)) {}
+    ProcessWide(const ProcessWide&) = delete;
+    ProcessWide& operator=(const ProcessWide&) = delete;
+
+    const char* name() const { return state_->name; }
+
+    // The object, made on first use. The reference stays good until a test's reset.
+    T& get() {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->value) {
+            state_->value.emplace(state_->make());
+            if (!state_->resetAdded) {
+                state_->resetAdded = true;
+                testing::addResetHook(state_->name, [this] { reset(); });
+            }
+        }
+        return *state_->value;
+    }
+
+    // Forgets the object, so that the next use makes it again: the test support's reset, and what an
+    // operation that starts the object over (a core's clean-up) calls. The object goes outside the lock, so
+    // what it releases may use other process-wide objects.
+    void reset() {
+        std::optional<T> gone;
+        {
+            std::lock_guard lock(state_->mutex);
+            gone.swap(state_->value);
+        }
+    }
+
+private:
+    struct State {
+        State(const char* objectName, Maker maker) : name(objectName), make(std::move(maker)) {}
+        const char* name;
+        Maker make;
+        std::mutex mutex;
+        std::optional<T> value;
+        bool resetAdded = false;
+    };
+    NoDestructor<State> state_;
+};
+
+}  // namespace ns
