@@ -538,7 +538,7 @@ TEST_F(AppDelegateTest, TheFirstListScreenShownChecksForUpdatesTwoSecondsLater) 
         return std::count(all.begin(), all.end(), "checkUpdate");
     };
     launch();
-    auto introduction = testing_support::findWindowWith<HXIntroduceView>();
+    auto introduction = ui::testing::findWindowWith<HXIntroduceView>();
     ASSERT_TRUE(introduction);
     auto view = std::dynamic_pointer_cast<HXIntroduceView>(introduction->subviews().at(0));
     ASSERT_TRUE(view);
