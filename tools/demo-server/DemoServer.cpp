@@ -487,6 +487,12 @@ bool DemoServer::start() {
     d.server.Patch(".*", readingHandler);
     d.server.Delete(".*", readingHandler);
 
+    // Address reuse only: the library's default also shares the port (SO_REUSEPORT), so a server left over
+    // from an earlier run would go on answering half the connections of this one instead of the bind failing.
+    d.server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (d.options.port == 0) {
         d.port = d.server.bind_to_any_port(d.options.host);
         if (d.port <= 0) {

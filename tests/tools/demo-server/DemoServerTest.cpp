@@ -449,3 +449,13 @@ TEST(DemoServerExecutable, PrintsItsPortThenOneLinePerRequest) {
 }
 
 }  // namespace
+
+// A server left over from an earlier run keeps its port: a second one on it fails to start instead of sharing
+// the port and answering part of the connections meant for the first.
+TEST_F(DemoServerTest, AnotherServerCannotStartOnItsPort) {
+    demo::DemoServer::Options options;
+    options.contentDir = content.path();
+    options.port = server->port();
+    demo::DemoServer second(options);
+    EXPECT_FALSE(second.start());
+}
