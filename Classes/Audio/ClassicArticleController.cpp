@@ -33,7 +33,7 @@ std::shared_ptr<PlayerViewController>& sharedPlayer() {
     // Kept to the end of the process: its stream and timers are never torn down by exit.
     static ns::ProcessWide<std::shared_ptr<PlayerViewController>> bar(
         "ClassicArticleController sharedPlayer", [] { return std::shared_ptr<PlayerViewController>(); });
-    return bar.get();
+    return bar.slot();
 }
 
 ui::ButtonPtr whiteTitleButton(const char* title, ui::Point center) {

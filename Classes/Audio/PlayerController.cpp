@@ -5,5 +5,5 @@
 const std::shared_ptr<PlayerController>& PlayerController::defaultPlayer() {
     static ns::ProcessWide<std::shared_ptr<PlayerController>> player(
         "PlayerController::defaultPlayer", [] { return std::make_shared<PlayerController>(); });
-    return player.get();
+    return player.slot();
 }

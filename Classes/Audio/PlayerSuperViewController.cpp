@@ -44,7 +44,7 @@ const std::shared_ptr<PlayerViewController>& PlayerSuperViewController::playerVi
             made->setShouldReizeView(true);
             return made;
         });
-    return bar.get();
+    return bar.slot();
 }
 
 bool PlayerSuperViewController::isPlayingSong(const Abstract& song) {

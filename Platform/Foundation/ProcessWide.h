@@ -15,6 +15,7 @@
 // Any thread; making runs under the object's own lock, so a maker must not ask for the object it makes.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +28,11 @@
 namespace ns {
 
 template <class T>
+inline constexpr bool kSharedPointer = false;
+template <class T>
+inline constexpr bool kSharedPointer<std::shared_ptr<T>> = true;
+
+template <class T>
 class ProcessWide {
 public:
     using Maker = std::function<T()>;
@@ -37,8 +43,26 @@ public:
 
     const char* name() const { return state_->name; }
 
-    // The object, made on first use. The reference stays good until a test's reset.
-    T& get() {
+    // The object, made on first use. A shared object is handed out as a copy of its pointer taken under the
+    // lock, since a test's reset may drop the held pointer on main while another thread reads it; any other
+    // kind as a reference that stays good until a test's reset.
+    decltype(auto) get() {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->value) {
+            state_->value.emplace(state_->make());
+            if (!state_->resetAdded) {
+                state_->resetAdded = true;
+                testing::addResetHook(state_->name, [this] { reset(); });
+            }
+        }
+        if constexpr (kSharedPointer<T>)
+            return T(*state_->value);
+        else
+            return (*state_->value);
+    }
+
+    // The held value itself, for a slot that its one thread (main) sets in place; good until a test's reset.
+    T& slot() {
         std::lock_guard lock(state_->mutex);
         if (!state_->value) {
             state_->value.emplace(state_->make());

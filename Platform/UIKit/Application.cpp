@@ -27,7 +27,7 @@ void sendMemoryWarningToControllers();
 std::shared_ptr<Application>& applicationSlot() {
     static ns::ProcessWide<std::shared_ptr<Application>> application(
         "ui::Application::sharedApplication", [] { return std::shared_ptr<Application>(); });
-    return application.get();
+    return application.slot();
 }
 }  // namespace detail
 
