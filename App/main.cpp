@@ -1,4 +1,4 @@
-// The app binary: the command-line host around the app (see AppHost.h and HostOptions.h).
+// The app binary: the platform's process host around the app delegate (see UIKit/ProcessHost.h).
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,35 +6,34 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "AppHost.h"
-#include "AudioScriptCommands.h"
-#include "ContentScriptCommands.h"
-#include "HostOptions.h"
-#include "ShareScriptCommands.h"
-#include "TouchScriptCommands.h"
+#include "UIKit/ProcessHost.h"
+
+namespace {
+
+std::string usage() {
+    return std::string("usage: mavelotte ") + ui::kHostSynopsis + "\n\n" + ui::hostOptionsHelp();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Before anything starts a thread, so only the host's signal thread hears SIGINT and SIGTERM.
-    host::blockTerminationSignals();
+    ui::blockTerminationSignals();
 
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    host::ParsedHostOptions parsed = host::parseHostOptions(arguments);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "mavelotte: %s\n%s", parsed.error.c_str(), host::hostUsage().c_str());
-        return host::kExitUsage;
-    }
-    if (parsed.options.help) {
-        std::fputs(host::hostUsage().c_str(), stdout);
+    ui::HostOptions options;
+    std::string error = ui::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+    if (options.help) {
+        std::fputs(usage().c_str(), stdout);
         return 0;
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "mavelotte: %s\n%s", error.c_str(), usage().c_str());
+        return ui::kHostExitUsage;
     }
     // The host makes the delegate by its class name, as the phone does; the libraries' parts of the launch
     // are in place before it.
     ProjectAppDelegate::registerLibraries();
-    registerShareScriptCommands();
-    registerAudioScriptCommands();
-    registerContentScriptCommands();
-    registerTouchScriptCommands();
-    int status = host::runHost(parsed.options, argc, argv);
+    int status = ui::runHost(options, argc, argv);
     // The app has been told it terminates and has saved what it keeps; its queues' threads may still be
     // parked, and the phone does not unwind an app's statics either.
     std::fflush(nullptr);

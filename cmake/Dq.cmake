@@ -108,13 +108,18 @@ function(dq_bench target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# The libraries of ours a target links, directly and through them, in no particular order.
+# The libraries of ours a target links, directly (privately too: a program's) and through them, in no
+# particular order.
 function(dq_linked_closure target out)
     set(seen)
     set(pending ${target})
     while(pending)
         list(POP_FRONT pending current)
-        get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+        if(current STREQUAL target)
+            get_target_property(links ${current} LINK_LIBRARIES)
+        else()
+            get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+        endif()
         if(NOT links)
             continue()
         endif()

@@ -48,30 +48,16 @@ public:
     // kind as a reference that stays good until a test's reset.
     decltype(auto) get() {
         std::lock_guard lock(state_->mutex);
-        if (!state_->value) {
-            state_->value.emplace(state_->make());
-            if (!state_->resetAdded) {
-                state_->resetAdded = true;
-                testing::addResetHook(state_->name, [this] { reset(); });
-            }
-        }
         if constexpr (kSharedPointer<T>)
-            return T(*state_->value);
+            return T(heldLocked());
         else
-            return (*state_->value);
+            return heldLocked();
     }
 
     // The held value itself, for a slot that its one thread (main) sets in place; good until a test's reset.
     T& slot() {
         std::lock_guard lock(state_->mutex);
-        if (!state_->value) {
-            state_->value.emplace(state_->make());
-            if (!state_->resetAdded) {
-                state_->resetAdded = true;
-                testing::addResetHook(state_->name, [this] { reset(); });
-            }
-        }
-        return *state_->value;
+        return heldLocked();
     }
 
     // Forgets the object, so that the next use makes it again: the test support's reset, and what an
@@ -86,6 +72,18 @@ public:
     }
 
 private:
+    // The held value, made now if there is none; the caller holds the lock.
+    T& heldLocked() {
+        if (!state_->value) {
+            state_->value.emplace(state_->make());
+            if (!state_->resetAdded) {
+                state_->resetAdded = true;
+                testing::addResetHook(state_->name, [this] { reset(); });
+            }
+        }
+        return *state_->value;
+    }
+
     struct State {
         State(const char* objectName, Maker maker) : name(objectName), make(std::move(maker)) {}
         const char* name;

@@ -5,7 +5,9 @@
 // sandbox (past the introduction, until the study list shows), so the store holds the list and the install is
 // no longer new. Each timed run then starts the app on that sandbox with the API address pointing at a closed
 // port, and the app exits after the first frame that shows the list's first card
-// (--exit-after-first-frame --first-frame-shows TEXT; DQ_BENCH_LIST_TEXT names another text).
+// (--exit-after-first-frame --first-frame-shows TEXT; DQ_BENCH_LIST_TEXT names another text). The app is run
+// by dq-walk, the walk program, which hosts the app's delegate and every library as the app binary does and
+// adds the walk and the first-frame exit.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -108,7 +110,7 @@ void prepare(PreparedSandbox& p) {
                                      "\" 20\nwait 2\n"),
                     walk);
 
-    int status = run({DQ_APP_EXECUTABLE, "--home", p.home, "--settings", online, "--script", walk, "--out",
+    int status = run({DQ_WALK_EXECUTABLE, "--home", p.home, "--settings", online, "--script", walk, "--out",
                       p.root + "/warmup"},
                      false);
     server.stop();
@@ -147,7 +149,7 @@ void BM_AppColdStartToStudyList(benchmark::State& state) {
         return;
     }
     timeRuns(state,
-             {DQ_APP_EXECUTABLE, "--home", p.home, "--settings", p.offlineSettings,
+             {DQ_WALK_EXECUTABLE, "--home", p.home, "--settings", p.offlineSettings,
               "--exit-after-first-frame", "--first-frame-shows", listText(), "--first-frame-timeout", "10"},
              "the app");
 }

@@ -1,4 +1,4 @@
-// dq-components --index PAGE [host options]: the demo's second walk. A plain window hosts one framework
+// dq-components --index PAGE [dq-walk's options]: the demo's second walk. A plain window hosts one framework
 // component at a time, chosen by the walk's `show "name"` command: the drawer container, the channel tab
 // strip (centred and scrolling), the favourites screen with a few kept articles, a coach mark and the right
 // bar buttons. These are test screens of the demo, not screens of the app. When the walk is done its
@@ -15,10 +15,6 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
-#include "App/AppHost.h"
-#include "App/HostOptions.h"
-#include "App/IndexPage.h"
-#include "App/ScriptRunner.h"
 #include "Foundation/DateFormatter.h"
 #include "Foundation/Object.h"
 #include "Foundation/RunLoop.h"
@@ -37,6 +33,9 @@
 #include "Unreached/RightBarButtonsView.h"
 #include "Utility/UIColorHelper.h"
 #include "Widgets/HXAlphaButton.h"
+#include "tools/walk/IndexPage.h"
+#include "tools/walk/ScriptRunner.h"
+#include "tools/walk/WalkHost.h"
 
 namespace {
 
@@ -260,15 +259,15 @@ bool showComponent(const std::string& name) {
 }
 
 // The walk's snapshots as it named its files: "NN-name.png", with "NN-name.txt" beside it for a dump.
-std::vector<host::WalkSnapshot> snapshotsIn(const std::string& folder) {
-    std::vector<host::WalkSnapshot> shots;
+std::vector<walk::WalkSnapshot> snapshotsIn(const std::string& folder) {
+    std::vector<walk::WalkSnapshot> shots;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string file = entry.path().filename().string();
         if (file.size() < 8 || !std::isdigit(static_cast<unsigned char>(file[0])) ||
             !std::isdigit(static_cast<unsigned char>(file[1])) || file[2] != '-' || !file.ends_with(".png"))
             continue;
-        host::WalkSnapshot shot;
+        walk::WalkSnapshot shot;
         shot.number = std::stoi(file.substr(0, 2));
         shot.name = file.substr(3, file.size() - 7);
         shot.file = file;
@@ -283,18 +282,18 @@ std::vector<host::WalkSnapshot> snapshotsIn(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    host::blockTerminationSignals();
+    ui::blockTerminationSignals();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string indexPage;
     if (arguments.size() >= 2 && arguments[0] == "--index") {
         indexPage = arguments[1];
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
-    host::ParsedHostOptions parsed = host::parseHostOptions(arguments);
-    if (!parsed.error.empty() || indexPage.empty()) {
-        std::fprintf(stderr, "usage: dq-components --index PAGE [mavelotte's options]\n%s",
+    walk::ParsedWalkOptions parsed = walk::parseWalkOptions(arguments);
+    if (!parsed.error.empty() || indexPage.empty() || !parsed.walk.script) {
+        std::fprintf(stderr, "usage: dq-components --index PAGE --script FILE [dq-walk's other options]\n%s",
                      parsed.error.empty() ? "" : (parsed.error + "\n").c_str());
-        return host::kExitUsage;
+        return ui::kHostExitUsage;
     }
     // The libraries' parts of the launch as the app has them; the gallery's own delegate hosts the
     // components.
@@ -302,15 +301,15 @@ int main(int argc, char** argv) {
     static std::once_flag once;
     std::call_once(
         once, [] { ns::ClassRegistry::registerClass<ComponentGalleryDelegate>("ComponentGalleryDelegate"); });
-    parsed.options.delegateClass = "ComponentGalleryDelegate";
-    host::setComponentHost(showComponent);
-    int status = host::runHost(parsed.options, argc, argv);
+    parsed.host.delegateClass = "ComponentGalleryDelegate";
+    walk::setComponentHost(showComponent);
+    int status = walk::runWalkHost(parsed, argc, argv);
 
-    const std::string folder = fs::absolute(parsed.options.outputFolder).lexically_normal().string();
+    const std::string folder = fs::absolute(parsed.walk.outputFolder).lexically_normal().string();
     const fs::path page = fs::absolute(indexPage).lexically_normal();
     const std::string relative = fs::relative(folder, page.parent_path()).string();
-    const std::string section = host::renderSnapshotSection("Components", relative, snapshotsIn(folder));
-    if (!host::addSectionToIndexPage(page.string(), section)) {
+    const std::string section = walk::renderSnapshotSection("Components", relative, snapshotsIn(folder));
+    if (!walk::addSectionToIndexPage(page.string(), section)) {
         std::fprintf(stderr, "dq-components: cannot add the components to %s\n", page.string().c_str());
         status = status == 0 ? 1 : status;
     }

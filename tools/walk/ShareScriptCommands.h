@@ -1,5 +1,5 @@
 #pragma once
-// The walk's share steps, registered as app commands of the host's scripts:
+// The walk's share steps, registered as app commands of the walk scripts:
 //
 //     app share-board "title" "link"   the share board over the screen on top, for an item with that title
 //                                      and link, answered as the content screens answer it (e-mail, or the

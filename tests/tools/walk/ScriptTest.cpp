@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "App/Script.h"
+#include "tools/walk/Script.h"
 
 namespace {
 
-using Kind = host::ScriptCommand::Kind;
+using Kind = walk::ScriptCommand::Kind;
 
 TEST(Script, ReadsEveryCommandWithItsArguments) {
-    auto script = host::parseScript(
+    auto script = walk::parseScript(
         "# the walk\n"
         "tap 160 300\n"
         "tap \"学习\"   # a label\n"
@@ -33,7 +33,7 @@ TEST(Script, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[1].line, 3);
     EXPECT_EQ(c[2].kind, Kind::Drag);
     EXPECT_EQ(c[2].to, (ui::Point{40, 400}));
-    EXPECT_DOUBLE_EQ(c[2].seconds, host::kDefaultDragSeconds);
+    EXPECT_DOUBLE_EQ(c[2].seconds, walk::kDefaultDragSeconds);
     EXPECT_DOUBLE_EQ(c[3].seconds, 0.8);
     EXPECT_FALSE(c[2].still);
     EXPECT_TRUE(c[3].still);
@@ -43,7 +43,7 @@ TEST(Script, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[6].kind, Kind::Wait);
     EXPECT_DOUBLE_EQ(c[6].seconds, 1.5);
     EXPECT_EQ(c[7].kind, Kind::WaitFor);
-    EXPECT_DOUBLE_EQ(c[7].seconds, host::kDefaultWaitForSeconds);
+    EXPECT_DOUBLE_EQ(c[7].seconds, walk::kDefaultWaitForSeconds);
     EXPECT_DOUBLE_EQ(c[8].seconds, 3);
     EXPECT_EQ(c[9].kind, Kind::Snapshot);
     EXPECT_EQ(c[9].text, "01_intro");
@@ -53,7 +53,7 @@ TEST(Script, ReadsEveryCommandWithItsArguments) {
 }
 
 TEST(Script, ReadsTheInputCommands) {
-    auto script = host::parseScript(
+    auto script = walk::parseScript(
         "type \"138 0000\"\nreturn\nalert \"确定\"\nsheet \"从相册选取\"\npick-image\n"
         "link \"阅读原文\"\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
@@ -71,14 +71,14 @@ TEST(Script, ReadsTheInputCommands) {
     EXPECT_EQ(c[5].text, "阅读原文");
 
     for (const char* bad : {"type abc", "type", "return 1", "pick-image now", "alert", "link 3"}) {
-        auto refused = host::parseScript(bad);
+        auto refused = walk::parseScript(bad);
         EXPECT_EQ(refused.problems.size(), 1u) << bad;
         EXPECT_TRUE(refused.commands.empty()) << bad;
     }
 }
 
 TEST(Script, SnapshotsNameTheStateTheyShow) {
-    auto script = host::parseScript(
+    auto script = walk::parseScript(
         "snapshot plain\nsnapshot list \"今日推荐\" \"cover.png\"\nsnapshot playing live \"00:01\"\n"
         "wait-gone \"正在刷新...\" 4\nrequest \"demo-control/arm/x\"\ntap \"学习\"\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
@@ -90,27 +90,27 @@ TEST(Script, SnapshotsNameTheStateTheyShow) {
     EXPECT_FALSE(c[1].live);
     EXPECT_TRUE(c[2].live);
     EXPECT_EQ(c[2].texts, std::vector<std::string>{"00:01"});
-    EXPECT_DOUBLE_EQ(c[2].seconds, host::kDefaultSnapshotCheckSeconds);
+    EXPECT_DOUBLE_EQ(c[2].seconds, walk::kDefaultSnapshotCheckSeconds);
     EXPECT_EQ(c[3].kind, Kind::WaitGone);
     EXPECT_DOUBLE_EQ(c[3].seconds, 4);
     EXPECT_EQ(c[4].kind, Kind::Request);
     EXPECT_EQ(c[4].text, "demo-control/arm/x");
-    EXPECT_DOUBLE_EQ(c[5].seconds, host::kDefaultTapTextSeconds);
+    EXPECT_DOUBLE_EQ(c[5].seconds, walk::kDefaultTapTextSeconds);
 }
 
 TEST(Script, SwitchesTheNetworkTheAppSees) {
-    auto script = host::parseScript("network off\nnetwork on\n");
+    auto script = walk::parseScript("network off\nnetwork on\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_EQ(script.commands[0].kind, Kind::Network);
     EXPECT_FALSE(script.commands[0].on);
     EXPECT_TRUE(script.commands[1].on);
     for (const char* bad : {"network", "network maybe", "network \"off\"", "network off on"})
-        EXPECT_EQ(host::parseScript(bad).problems.size(), 1u) << bad;
+        EXPECT_EQ(walk::parseScript(bad).problems.size(), 1u) << bad;
 }
 
 TEST(Script, QuotedTextsKeepBlanksHashesAndEscapedQuotes) {
-    auto script = host::parseScript(R"(tap "  喜欢 # not a comment \"x\" \\ ")");
+    auto script = walk::parseScript(R"(tap "  喜欢 # not a comment \"x\" \\ ")");
     ASSERT_TRUE(script.problems.empty());
     ASSERT_EQ(script.commands.size(), 1u);
     EXPECT_EQ(script.commands[0].text, R"(  喜欢 # not a comment "x" \ )");
@@ -155,7 +155,7 @@ TEST(Script, BadLinesAreReportedWithTheirNumberAndTheRestStillRuns) {
     };
     for (const auto& c : cases) {
         std::string text = std::string("wait 1\n") + c.line + "\nsnapshot after";
-        auto script = host::parseScript(text);
+        auto script = walk::parseScript(text);
         ASSERT_EQ(script.problems.size(), 1u) << c.line;
         EXPECT_EQ(script.problems[0].line, 2) << c.line;
         EXPECT_NE(script.problems[0].message.find(c.message), std::string::npos)
@@ -167,19 +167,19 @@ TEST(Script, BadLinesAreReportedWithTheirNumberAndTheRestStillRuns) {
 }
 
 TEST(Script, PlainNames) {
-    EXPECT_TRUE(host::isPlainName("03-study_list.v2"));
-    EXPECT_FALSE(host::isPlainName(""));
-    EXPECT_FALSE(host::isPlainName(".."));
-    EXPECT_FALSE(host::isPlainName("a/b"));
-    EXPECT_FALSE(host::isPlainName("页面"));
-    EXPECT_FALSE(host::isPlainName(std::string(65, 'a')));
-    EXPECT_TRUE(host::isPlainName(std::string(64, 'a')));
+    EXPECT_TRUE(walk::isPlainName("03-study_list.v2"));
+    EXPECT_FALSE(walk::isPlainName(""));
+    EXPECT_FALSE(walk::isPlainName(".."));
+    EXPECT_FALSE(walk::isPlainName("a/b"));
+    EXPECT_FALSE(walk::isPlainName("页面"));
+    EXPECT_FALSE(walk::isPlainName(std::string(65, 'a')));
+    EXPECT_TRUE(walk::isPlainName(std::string(64, 'a')));
 }
 
 }  // namespace
 
 TEST(Script, AppCommandsTakeANameAndTexts) {
-    auto script = host::parseScript("app share-board \"春晓\" \"http://a/1\"\napp mail-result \"sent\"\n");
+    auto script = walk::parseScript("app share-board \"春晓\" \"http://a/1\"\napp mail-result \"sent\"\n");
     ASSERT_TRUE(script.problems.empty()) << script.problems[0].description();
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_EQ(script.commands[0].kind, Kind::App);
@@ -187,7 +187,7 @@ TEST(Script, AppCommandsTakeANameAndTexts) {
     EXPECT_EQ(script.commands[0].texts, (std::vector<std::string>{"春晓", "http://a/1"}));
     EXPECT_EQ(script.commands[1].texts, std::vector<std::string>{"sent"});
     for (const char* bad : {"app", "app \"name\"", "app share-board word", "app ../x"}) {
-        auto refused = host::parseScript(bad);
+        auto refused = walk::parseScript(bad);
         EXPECT_EQ(refused.problems.size(), 1u) << bad;
         EXPECT_TRUE(refused.commands.empty()) << bad;
     }

@@ -46,7 +46,7 @@ std::shared_ptr<ui::ScrollView> verticalScroller(const ui::ViewPtr& view) {
 void registerTouchScriptCommands() {
     // A long list brought to its last rows at once: flung by hand, where it comes to rest depends on how the
     // frames fall.
-    host::registerAppScriptCommand(
+    walk::registerAppScriptCommand(
         "scroll-to-end", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
             if (!texts.empty()) return "scroll-to-end takes no texts";
             auto scroller = verticalScroller(ui::Application::sharedApplication().keyWindow());
@@ -56,7 +56,7 @@ void registerTouchScriptCommands() {
             scroller->setContentOffset(ui::Point{scroller->contentOffset().x, bottom}, false);
             return std::nullopt;
         });
-    host::registerAppScriptCommand("touch-down",
+    walk::registerAppScriptCommand("touch-down",
                                    [](const std::vector<std::string>& texts) -> std::optional<std::string> {
                                        if (texts.size() != 2) return "touch-down takes an \"x\" and a \"y\"";
                                        const auto x = coordinate(texts[0]);
@@ -67,7 +67,7 @@ void registerTouchScriptCommands() {
                                        ui::testing::touchDown(*heldPoint());
                                        return std::nullopt;
                                    });
-    host::registerAppScriptCommand("touch-up",
+    walk::registerAppScriptCommand("touch-up",
                                    [](const std::vector<std::string>& texts) -> std::optional<std::string> {
                                        if (!texts.empty()) return "touch-up takes no texts";
                                        if (!heldPoint()) return "no finger is down";

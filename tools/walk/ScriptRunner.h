@@ -1,6 +1,7 @@
 #pragma once
 // Runs a walk script against the launched app through the platform's touch hooks, on whatever clock the run
-// loop reads (the real one in the host, a manual one in tests). Main thread, outside run-loop callbacks.
+// loop reads (the real one in the walk program, a manual one in tests). Main thread, outside run-loop
+// callbacks.
 //
 // A command that cannot do its work (a text no visible view shows, a wait-for that runs out, a file that
 // cannot be written) is reported with its line and the walk goes on, so a walk over screens still being built
@@ -15,7 +16,7 @@
 
 #include "Script.h"
 
-namespace host {
+namespace walk {
 
 struct WalkSnapshot {
     int number = 0;        // 1, 2, ...
@@ -32,9 +33,9 @@ bool runAppUntil(const std::function<bool()>& condition, double seconds,
                  const std::function<bool()>& stop = {});
 
 // A command of the app's binary for its walks ("app NAME ..."): the app's own screens and stand-ins reached
-// without the host knowing them. Answers a problem to report, or none.
+// without the walk knowing them. Answers a problem to report, or none.
 using AppScriptCommand = std::function<std::optional<std::string>(const std::vector<std::string>& texts)>;
-// Registers the command under its name for every runner (the binary's main, before the host runs).
+// Registers the command under its name for every runner (the program's main, before the walk runs).
 void registerAppScriptCommand(const std::string& name, AppScriptCommand command);
 
 // Something the app composed that the index page shows as text (an e-mail from the mail composer).
@@ -49,7 +50,8 @@ void setComponentHost(ComponentHost host);
 
 class ScriptRunner {
 public:
-    // `stopFlag`, when given, ends the walk as requestStop does once it turns true (the host's signals).
+    // `stopFlag`, when given, ends the walk as requestStop does once it turns true (the host's termination
+    // signals).
     explicit ScriptRunner(std::string outputFolder, const std::atomic<bool>* stopFlag = nullptr);
 
     // Runs the commands in order and records the script's own problems first. Answers whether nothing went
@@ -100,4 +102,4 @@ private:
     bool reportsProblems_ = true;
 };
 
-}  // namespace host
+}  // namespace walk

@@ -103,7 +103,7 @@ ns::Dictionary fieldsOf(const std::string& text) {
 }  // namespace
 
 void registerShareScriptCommands() {
-    host::registerAppScriptCommand("share-board",
+    walk::registerAppScriptCommand("share-board",
                                    [](const std::vector<std::string>& texts) -> std::optional<std::string> {
                                        if (texts.size() != 2)
                                            return "share-board takes a \"title\" and a \"link\"";
@@ -112,7 +112,7 @@ void registerShareScriptCommands() {
                                        currentShareScreen() = screen;
                                        return std::nullopt;
                                    });
-    host::registerAppScriptCommand("kit-answer",
+    walk::registerAppScriptCommand("kit-answer",
                                    [](const std::vector<std::string>& texts) -> std::optional<std::string> {
                                        if (texts.size() != 2)
                                            return "kit-answer takes a \"kit\" and its \"fields\"";
@@ -121,7 +121,7 @@ void registerShareScriptCommands() {
                                        // The app asks the kit once its own steps before have run
                                        // (a login after a tap): the answer waits for the request.
                                        std::vector<std::string> pending;
-                                       host::runAppUntil(
+                                       walk::runAppUntil(
                                            [&] {
                                                pending = kits::testing::pendingRequestIds(*kit);
                                                return !pending.empty();
@@ -133,11 +133,11 @@ void registerShareScriptCommands() {
                                        return std::nullopt;
                                    });
     // The share edit screen's link and picture marks, which no screen of the app adds.
-    host::registerAppScriptCommand(
+    walk::registerAppScriptCommand(
         "share-marks", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
             if (!texts.empty()) return "share-marks takes nothing";
             std::shared_ptr<HXShareViewController> editor;
-            host::runAppUntil(
+            walk::runAppUntil(
                 [&] {
                     return (editor = std::dynamic_pointer_cast<HXShareViewController>(topController())) !=
                            nullptr;
@@ -148,7 +148,7 @@ void registerShareScriptCommands() {
             editor->addImageUrlMark();
             return std::nullopt;
         });
-    host::registerAppScriptCommand(
+    walk::registerAppScriptCommand(
         "mail-result", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
             if (texts.size() != 1) return "mail-result takes one \"result\"";
             const std::string& name = texts[0];

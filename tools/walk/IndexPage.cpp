@@ -8,7 +8,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/TextHelpers.h"
 
-namespace host {
+namespace walk {
 
 std::string escapeHTML(std::string_view text) {
     return ns::escapeHTML(text);
@@ -131,4 +131,4 @@ std::string renderIndexPage(const std::vector<WalkSnapshot>& snapshots,
     return page;
 }
 
-}  // namespace host
+}  // namespace walk

@@ -1,5 +1,5 @@
 #pragma once
-// The host's walk scripts: one command per line, run against the real app on the real clock.
+// The walk scripts: one command per line, run against the real app on the real clock.
 //
 //     # a comment (also after a command)
 //     tap 160 300                 a touch down and up at a screen point
@@ -28,7 +28,7 @@
 //     alert "title"               taps the button of that title on the alert showing
 //     sheet "title"               chooses the button of that title on the action sheet showing
 //     pick-image                  the image picker showing picks the settings' sample picture
-//     app NAME ["text" ...]       a command the app's binary registered under NAME (see ScriptRunner.h),
+//     app NAME ["text" ...]       a command the walk program registered under NAME (see ScriptRunner.h),
 //                                 with its texts
 //     network off|on              the reachability the app sees: no network, or back to the settings' own
 //     link "text"                 follows the link of that text in the visible web page showing it
@@ -45,7 +45,7 @@
 
 #include "Render/Geometry.h"
 
-namespace host {
+namespace walk {
 
 struct ScriptCommand {
     enum class Kind {
@@ -115,4 +115,4 @@ ParsedScript parseScript(std::string_view text);
 // Whether `name` may name an output file: 1 to 64 letters, digits, '_', '-' or '.', not starting with '.'.
 bool isPlainName(std::string_view name);
 
-}  // namespace host
+}  // namespace walk

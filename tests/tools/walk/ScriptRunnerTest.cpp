@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "App/IndexPage.h"
-#include "App/ScriptRunner.h"
 #include "Foundation/Clock.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ManualClock.h"
@@ -20,6 +18,8 @@
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "support/TempDir.h"
+#include "tools/walk/IndexPage.h"
+#include "tools/walk/ScriptRunner.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ protected:
 
     ui::testing::UIKitTestScope uikit;
     testing_support::TempDir out;
-    host::ScriptRunner walk{out.path()};
+    walk::ScriptRunner walk{out.path()};
     ui::WindowPtr window;
     std::shared_ptr<ui::Button> start;
     int taps = 0;
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(ScriptRunnerTest, WalksTheScreenAndWritesNumberedSnapshotsDumpsAndTheIndex) {
     bool clean =
-        walk.run(host::parseScript("dump before\n"
+        walk.run(walk::parseScript("dump before\n"
                                    "snapshot first\n"
                                    "tap \"开始\"\n"
                                    "wait-for \"第二页\" 5\n"
@@ -110,7 +110,7 @@ TEST_F(ScriptRunnerTest, WalksTheScreenAndWritesNumberedSnapshotsDumpsAndTheInde
 TEST_F(ScriptRunnerTest, ProblemsNameTheirLineAndTheWalkGoesOn) {
     const double started = ns::currentClock().now();
     bool clean =
-        walk.run(host::parseScript("tap \"没有<b>\"\n"
+        walk.run(walk::parseScript("tap \"没有<b>\"\n"
                                    "jump\n"
                                    "wait-for \"第二页\" 3\n"
                                    "snapshot still_first\n"));
@@ -136,7 +136,7 @@ TEST_F(ScriptRunnerTest, ProblemsNameTheirLineAndTheWalkGoesOn) {
 TEST_F(ScriptRunnerTest, StepsWaitForTheStateTheyNeedAndSnapshotsCheckIt) {
     const double started = ns::currentClock().now();
     bool clean =
-        walk.run(host::parseScript("tap \"开始\"\n"
+        walk.run(walk::parseScript("tap \"开始\"\n"
                                    "snapshot second \"第二页\" \"开始\"\n"
                                    "tap \"开始\"\n"
                                    "wait-gone \"开始\" 1\n"
@@ -169,10 +169,10 @@ TEST_F(ScriptRunnerTest, StepsWaitForTheStateTheyNeedAndSnapshotsCheckIt) {
 }
 
 TEST_F(ScriptRunnerTest, WaitLetsTheAppRunThatLong) {
-    walk.run(host::parseScript("tap 160 422\nwait 0.5\n"));
+    walk.run(walk::parseScript("tap 160 422\nwait 0.5\n"));
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(window->subviews().size(), 1u);
-    walk.run(host::parseScript("wait 0.6\n"));
+    walk.run(walk::parseScript("wait 0.6\n"));
     EXPECT_EQ(window->subviews().size(), 2u);
     EXPECT_TRUE(walk.problems().empty());
 }
@@ -189,7 +189,7 @@ TEST_F(ScriptRunnerTest, SwipeBackDragsRightwardsFromTheLeftEdge) {
     });
     window->addGestureRecognizer(pan);
 
-    walk.run(host::parseScript("swipe-back 300\n"));
+    walk.run(walk::parseScript("swipe-back 300\n"));
     EXPECT_LT(began.x, 20);
     EXPECT_EQ(began.y, 300);
     EXPECT_GT(ended.x, 200);
@@ -198,11 +198,11 @@ TEST_F(ScriptRunnerTest, SwipeBackDragsRightwardsFromTheLeftEdge) {
 
 TEST_F(ScriptRunnerTest, AStopRequestEndsTheWalkBeforeTheNextLine) {
     std::atomic<bool> stop{false};
-    host::ScriptRunner stoppable(out.path(), &stop);
+    walk::ScriptRunner stoppable(out.path(), &stop);
     stoppable.setReportsProblems(false);
-    stoppable.runCommand(host::parseScript("snapshot one").commands[0]);
+    stoppable.runCommand(walk::parseScript("snapshot one").commands[0]);
     stop = true;
-    stoppable.run(host::parseScript("snapshot two\nsnapshot three\n"));
+    stoppable.run(walk::parseScript("snapshot two\nsnapshot three\n"));
     EXPECT_EQ(stoppable.snapshots().size(), 1u);
     ASSERT_EQ(stoppable.problems().size(), 1u);
     EXPECT_EQ(stoppable.problems()[0].line, 1);
@@ -210,19 +210,19 @@ TEST_F(ScriptRunnerTest, AStopRequestEndsTheWalkBeforeTheNextLine) {
 
 TEST_F(ScriptRunnerTest, AppCommandsRunWhatTheBinaryRegisteredAndComposedMailIsShownAsText) {
     std::vector<std::string> heard;
-    host::registerAppScriptCommand(
+    walk::registerAppScriptCommand(
         "walk-test", [&](const std::vector<std::string>& texts) -> std::optional<std::string> {
             heard = texts;
             ui::record("mail", "春晓",
                        {{"subject", "春晓"}, {"body", "<a href=\"x\">x</a>"}, {"isHTML", true}});
             return std::nullopt;
         });
-    host::registerAppScriptCommand("walk-test-fails",
+    walk::registerAppScriptCommand("walk-test-fails",
                                    [](const std::vector<std::string>&) -> std::optional<std::string> {
                                        return std::string("nothing to do");
                                    });
     EXPECT_FALSE(
-        walk.run(host::parseScript("app walk-test \"a\" \"b\"\napp walk-test-fails\napp unknown\n")));
+        walk.run(walk::parseScript("app walk-test \"a\" \"b\"\napp walk-test-fails\napp unknown\n")));
     EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
     ASSERT_EQ(walk.problems().size(), 2u);
     EXPECT_EQ(walk.problems()[0].description(), "line 2: nothing to do");
@@ -237,31 +237,31 @@ TEST_F(ScriptRunnerTest, AppCommandsRunWhatTheBinaryRegisteredAndComposedMailIsS
 
 TEST_F(ScriptRunnerTest, ShowAsksTheComponentHostAndReportsWhatItCannotShow) {
     std::vector<std::string> asked;
-    host::setComponentHost([&](const std::string& name) {
+    walk::setComponentHost([&](const std::string& name) {
         asked.push_back(name);
         return name == "drawer";
     });
-    bool clean = walk.run(host::parseScript("show \"drawer\"\nshow \"nothing\"\n"));
+    bool clean = walk.run(walk::parseScript("show \"drawer\"\nshow \"nothing\"\n"));
     EXPECT_FALSE(clean);
     EXPECT_EQ(asked, (std::vector<std::string>{"drawer", "nothing"}));
     ASSERT_EQ(walk.problems().size(), 1u);
     EXPECT_EQ(walk.problems()[0].description(), "line 2: show: no component named \"nothing\"");
 
-    host::setComponentHost(nullptr);
-    host::ScriptRunner plain{out.path()};
+    walk::setComponentHost(nullptr);
+    walk::ScriptRunner plain{out.path()};
     plain.setReportsProblems(false);
-    EXPECT_FALSE(plain.run(host::parseScript("show \"drawer\"\n")));
+    EXPECT_FALSE(plain.run(walk::parseScript("show \"drawer\"\n")));
     EXPECT_EQ(plain.problems()[0].description(), "line 1: show: this binary hosts no components");
-    EXPECT_EQ(host::parseScript("show drawer").problems.size(), 1u) << "the name is a quoted text";
+    EXPECT_EQ(walk::parseScript("show drawer").problems.size(), 1u) << "the name is a quoted text";
 }
 
 TEST_F(ScriptRunnerTest, ASecondWalksSnapshotsJoinTheIndexUnderTheirHeading) {
-    walk.run(host::parseScript("snapshot first\n"));
+    walk.run(walk::parseScript("snapshot first\n"));
     ASSERT_TRUE(walk.writeIndex());
-    const std::vector<host::WalkSnapshot> others = {
+    const std::vector<walk::WalkSnapshot> others = {
         {1, "drawer-closed", "01-drawer-closed.png", "01-drawer-closed.txt"}};
-    ASSERT_TRUE(host::addSectionToIndexPage(out.file("index.html"),
-                                            host::renderSnapshotSection("Components", "components", others)));
+    ASSERT_TRUE(walk::addSectionToIndexPage(out.file("index.html"),
+                                            walk::renderSnapshotSection("Components", "components", others)));
     std::string index = readFile(out.file("index.html"));
     const auto own = index.find("<img src=\"01-first.png\"");
     const auto heading = index.find("<h2>Components</h2>");
@@ -271,7 +271,7 @@ TEST_F(ScriptRunnerTest, ASecondWalksSnapshotsJoinTheIndexUnderTheirHeading) {
     EXPECT_LT(heading, added);
     EXPECT_NE(index.find("href=\"components/01-drawer-closed.txt\""), std::string::npos);
     EXPECT_LT(added, index.find("</body>"));
-    EXPECT_FALSE(host::addSectionToIndexPage(out.file("missing.html"), "<p></p>"));
+    EXPECT_FALSE(walk::addSectionToIndexPage(out.file("missing.html"), "<p></p>"));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::shared_ptr<NewsCellVideo> visibleVideoRow(const ui::ViewPtr& view) {
 }  // namespace
 
 void registerContentScriptCommands() {
-    host::registerAppScriptCommand(
+    walk::registerAppScriptCommand(
         "inline-video", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
             if (texts.size() != 1) return "inline-video takes one \"address\"";
             // The demo server serves its media beside the API.
@@ -41,7 +41,7 @@ void registerContentScriptCommands() {
             if (!url) return "\"" + texts[0] + "\" is no address";
             // The list may still be loading its rows.
             std::shared_ptr<NewsCellVideo> cell;
-            host::runAppUntil(
+            walk::runAppUntil(
                 [&] {
                     return (cell = visibleVideoRow(ui::Application::sharedApplication().keyWindow())) !=
                            nullptr;

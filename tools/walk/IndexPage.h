@@ -11,7 +11,7 @@
 #include "Script.h"
 #include "ScriptRunner.h"
 
-namespace host {
+namespace walk {
 
 // `audio`: sound files the walk played, relative to the page. `mails`: the e-mails the app composed, shown
 // as text (their HTML is not rendered).
@@ -38,4 +38,4 @@ std::vector<std::string> galleryPictures(const std::string& folder);
 // Text made safe inside HTML elements and quoted attributes.
 std::string escapeHTML(std::string_view text);
 
-}  // namespace host
+}  // namespace walk

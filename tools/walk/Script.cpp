@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-namespace host {
+namespace walk {
 
 namespace {
 
@@ -341,4 +341,4 @@ ParsedScript parseScript(std::string_view text) {
     return out;
 }
 
-}  // namespace host
+}  // namespace walk

@@ -32,7 +32,7 @@
 #include "UIKit/ViewRenderer.h"
 #include "UIKit/WebView.h"
 
-namespace host {
+namespace walk {
 
 namespace {
 
@@ -496,4 +496,4 @@ bool ScriptRunner::writeIndex() {
     return ns::writeToFile(std::string_view(page), outputFolder_ + "/index.html");
 }
 
-}  // namespace host
+}  // namespace walk

@@ -1,5 +1,5 @@
 #pragma once
-// The walk's held touches, registered as app commands of the host's scripts, for what shows only while a
+// The walk's held touches, registered as app commands of the walk scripts, for what shows only while a
 // finger stays down (a recording held by a long press):
 //
 //     app touch-down "x" "y"   a finger goes down at that screen point and stays there

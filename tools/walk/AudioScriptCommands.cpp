@@ -13,7 +13,7 @@
 #include "UIKit/Window.h"
 
 void registerAudioScriptCommands() {
-    host::registerAppScriptCommand(
+    walk::registerAppScriptCommand(
         "my-music", [](const std::vector<std::string>& texts) -> std::optional<std::string> {
             if (!texts.empty()) return "my-music takes no texts";
             auto delegate = ui::Application::sharedApplication().delegate();
