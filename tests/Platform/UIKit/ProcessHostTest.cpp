@@ -12,7 +12,7 @@
 #include "UIKit/Application.h"
 #include "UIKit/ProcessHost.h"
 #include "UIKit/UIKitTesting.h"
-#include "support/TempDir.h"
+#include "support/HostSandbox.h"
 
 namespace {
 
@@ -126,19 +126,11 @@ TEST(ProcessHost, FindsTheBuildsBundleAboveTheBinary) {
         ::unsetenv("DQ_BUNDLE");
 }
 
-// The sandbox, bundle and settings the host sets are process-wide: put them back for the next test.
 class HostRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerHostTestClasses();
-        savedBundle = ns::Bundle::main().bundlePath();
-        savedHome = ns::homeDirectory();
-        std::filesystem::create_directories(bundle.path());
-        std::filesystem::copy_file(std::string(DQ_SOURCE_DIR) + "/Resources/settings.json",
-                                   bundle.file("settings.json"));
-        ns::writeToFile(std::string_view(R"({"api": {"baseURL": "http://127.0.0.1:1/"}})"),
-                        files.file("over.json"));
-        options.bundle = bundle.path();
+        options.bundle = sandbox.bundle.path();
         options.home = files.file("home");
         options.settings = files.file("over.json");
         options.delegateClass = "HostTestDelegate";
@@ -149,11 +141,6 @@ protected:
         };
         hosted.failedToStart = [this](const std::string& why) { whyNot = why; };
     }
-    void TearDown() override {
-        ns::Bundle::setSettingsPath(std::nullopt);
-        ns::Bundle::setMainBundlePath(savedBundle);
-        ns::setHomeDirectory(savedHome);
-    }
 
     int run() {
         char name[] = "mavelotte";
@@ -162,17 +149,17 @@ protected:
     }
 
     ui::testing::UIKitTestScope uikit;
-    testing_support::TempDir bundle, files;
+    testing_support::HostSandbox sandbox;
+    const testing_support::TempDir& files = sandbox.files;
     ui::HostOptions options;
     ui::HostedRun hosted;
-    std::string savedBundle, savedHome;
     std::optional<std::string> ranWith;
     std::optional<std::string> whyNot;
 };
 
 TEST_F(HostRunTest, RunsTheProgramsRunAgainstTheAppLaunchedWithTheGivenSandboxAndSettings) {
     EXPECT_EQ(run(), 7);
-    EXPECT_EQ(ranWith, "http://127.0.0.1:1/");
+    EXPECT_EQ(ranWith, testing_support::HostSandbox::kLaidOverBaseURL);
     EXPECT_TRUE(std::dynamic_pointer_cast<HostTestDelegate>(ui::Application::sharedApplication().delegate()));
     EXPECT_EQ(ns::homeDirectory(), files.file("home"));
     EXPECT_TRUE(std::filesystem::is_directory(files.file("home/Documents")));

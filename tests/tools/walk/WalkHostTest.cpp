@@ -11,7 +11,7 @@
 #include "UIKit/Label.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
-#include "support/TempDir.h"
+#include "support/HostSandbox.h"
 #include "tools/walk/WalkHost.h"
 
 namespace {
@@ -88,30 +88,17 @@ TEST(WalkOptions, RefusesWhatItDoesNotUnderstand) {
     }
 }
 
-// The sandbox, bundle and settings the host sets are process-wide: put them back for the next test.
 class WalkHostRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static std::once_flag once;
         std::call_once(once, [] { ns::ClassRegistry::registerClass<WalkTestDelegate>("WalkTestDelegate"); });
-        savedBundle = ns::Bundle::main().bundlePath();
-        savedHome = ns::homeDirectory();
-        std::filesystem::create_directories(bundle.path());
-        std::filesystem::copy_file(std::string(DQ_SOURCE_DIR) + "/Resources/settings.json",
-                                   bundle.file("settings.json"));
-        ns::writeToFile(std::string_view(R"({"api": {"baseURL": "http://127.0.0.1:1/"}})"),
-                        files.file("over.json"));
-        options.host.bundle = bundle.path();
+        options.host.bundle = sandbox.bundle.path();
         options.host.home = files.file("home");
         options.host.settings = files.file("over.json");
         options.host.delegateClass = "WalkTestDelegate";
         options.walk.script = files.file("walk.script");
         options.walk.outputFolder = files.file("out");
-    }
-    void TearDown() override {
-        ns::Bundle::setSettingsPath(std::nullopt);
-        ns::Bundle::setMainBundlePath(savedBundle);
-        ns::setHomeDirectory(savedHome);
     }
 
     int run() {
@@ -126,15 +113,17 @@ protected:
     std::string index() { return ns::stringWithContentsOfFile(files.file("out/index.html")).value_or(""); }
 
     ui::testing::UIKitTestScope uikit;
-    testing_support::TempDir bundle, files;
+    testing_support::HostSandbox sandbox;
+    const testing_support::TempDir& files = sandbox.files;
     walk::ParsedWalkOptions options;
-    std::string savedBundle, savedHome;
 };
 
 TEST_F(WalkHostRunTest, RunsTheWalkAgainstTheAppLaunchedWithTheGivenSandboxAndSettings) {
     int status =
         run("tap \"显示地址\"\n"
-            "wait-for \"http://127.0.0.1:1/\" 2\n"
+            "wait-for \"" +
+            std::string(testing_support::HostSandbox::kLaidOverBaseURL) +
+            "\" 2\n"
             "snapshot shown\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ns::homeDirectory(), files.file("home"));
