@@ -71,6 +71,8 @@ protected:
         recoder->stopRecoder();
         recoder->stopPlayer();
         recoder->setDelegate({});
+        // A kept recording's row is written on the news queue: it lands in this test's store, not the next's.
+        news()->news_queue()->sync([] {});
         AudioFixture::TearDown();
     }
     std::shared_ptr<NewsManager> news() { return newsManagerOf(*CoreDunMar::sharedCore()); }
