@@ -93,8 +93,7 @@ void ProjectAppDelegate::registerLibraries() {
         if (auto delegate = applicationDelegate()) delegate->actionAfterMainViewAppear();
     });
     static std::once_flag delegateClass;
-    std::call_once(delegateClass,
-                   [] { ns::ClassRegistry::registerClass<ProjectAppDelegate>("ProjectAppDelegate"); });
+    std::call_once(delegateClass, [] { ns::ClassRegistry::registerClass<ProjectAppDelegate>(kClassName); });
 }
 
 ProjectAppDelegate::ProjectAppDelegate() : core_(CoreDunMar::sharedCore()) {

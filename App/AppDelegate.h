@@ -38,7 +38,9 @@ public:
     // init: no background task; the shared core, made now if need be.
     ProjectAppDelegate();
     ~ProjectAppDelegate() override;
-    std::string className() const override { return "ProjectAppDelegate"; }
+    // The name the class is registered under, which the binary's main gives the host.
+    static constexpr const char* kClassName = "ProjectAppDelegate";
+    std::string className() const override { return kClassName; }
 
     // Every library's part of the launch (its archived classes, and the makers and hooks through which lower
     // libraries reach higher ones), in the building order, and this class under its name for the host. Called

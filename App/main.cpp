@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     // The host makes the delegate by its class name, as the phone does; the libraries' parts of the launch
     // are in place before it.
     ProjectAppDelegate::registerLibraries();
+    if (!options.delegateClass) options.delegateClass = ProjectAppDelegate::kClassName;
     int status = ui::runHost(options, argc, argv);
     // The app has been told it terminates and has saved what it keeps; its queues' threads may still be
     // parked, and the phone does not unwind an app's statics either.

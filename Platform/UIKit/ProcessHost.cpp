@@ -76,17 +76,14 @@ private:
     double offset_;
 };
 
-// The delegate factory of the first registered class of those the options name; else why there is none.
+// The delegate factory of the class the options name; else why there is none.
 ApplicationDelegateFactory findDelegate(const HostOptions& options, std::string& why) {
-    std::vector<std::string> candidates =
-        options.delegateClass ? std::vector<std::string>{*options.delegateClass} : kDefaultDelegateClasses;
-    for (const auto& name : candidates) {
-        if (auto factory = delegateFactoryForClass(name)) return factory;
+    if (!options.delegateClass) {
+        why = "no app delegate: no delegate class is named";
+        return {};
     }
-    std::string names;
-    for (const auto& name : candidates) names += (names.empty() ? "" : " or ") + name;
-    why = "no app delegate: no class " + names +
-          " is registered in this build (the app shell is not linked in yet)";
+    if (auto factory = delegateFactoryForClass(*options.delegateClass)) return factory;
+    why = "no app delegate: no class " + *options.delegateClass + " is registered in this build";
     return {};
 }
 
@@ -99,8 +96,7 @@ std::string hostOptionsHelp() {
     return "  --home DIR           the app's sandbox home (default $DQ_HOME, else ~/.local/share/mavelotte)\n"
            "  --settings FILE      settings laid over the bundle's settings.json\n"
            "  --bundle DIR         the app bundle (default $DQ_BUNDLE, else the build's bundle)\n"
-           "  --delegate CLASS     the registered app delegate class (default ProjectAppDelegate, else "
-           "AppDelegate)\n"
+           "  --delegate CLASS     the registered app delegate class (default: the app's own)\n"
            "  --date SECONDS       the app's clock starts at this date (seconds since 1970) and runs on\n";
 }
 

@@ -2,7 +2,7 @@
 // The process around the app: what the phone gives an app before its code runs, taken here from the command
 // line. The host sets up the sandbox home, the bundle and settings laid over the bundle's, starts the app's
 // clock at a given date, makes the app delegate by its registered class name (ns::ClassRegistry) as the
-// phone's application main finds it, and runs the app until SIGINT / SIGTERM ends it the phone's way
+// phone's application main does, and runs the app until SIGINT / SIGTERM ends it the phone's way
 // (terminate). A program around the app (the scripted walk) adds options of its own and runs in place of the
 // run loop.
 //
@@ -24,9 +24,6 @@ namespace ui {
 inline constexpr int kHostExitUsage = 2;
 inline constexpr int kHostExitNoDelegate = 3;
 
-// The app delegate's class names, in the order they are looked for.
-inline const std::vector<std::string> kDefaultDelegateClasses = {"ProjectAppDelegate", "AppDelegate"};
-
 struct HostOptions {
     std::optional<std::string> home;      // the sandbox home; else $DQ_HOME, else the platform's default
     std::optional<std::string> settings;  // a settings file laid over the bundle's
@@ -34,8 +31,8 @@ struct HostOptions {
     // The date the app's clock starts at (seconds since 1970), running on in real time from there: the dates
     // and times of day the screens show are the same run after run.
     std::optional<double> startDate;
-    // The registered class the app delegate is made from; none: the first of kDefaultDelegateClasses that is
-    // registered.
+    // The registered class the app delegate is made from: the one --delegate names, else the one the
+    // program's main names, as the phone's application main is given the delegate's class name.
     std::optional<std::string> delegateClass;
     bool help = false;
 };

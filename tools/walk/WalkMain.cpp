@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         return ui::kHostExitUsage;
     }
     ProjectAppDelegate::registerLibraries();
+    if (!parsed.host.delegateClass) parsed.host.delegateClass = ProjectAppDelegate::kClassName;
     registerShareScriptCommands();
     registerAudioScriptCommands();
     registerContentScriptCommands();

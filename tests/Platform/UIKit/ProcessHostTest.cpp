@@ -177,9 +177,8 @@ TEST_F(HostRunTest, RefusesToStartWithoutItsPieces) {
          "no app delegate: no class NoSuchDelegate is registered"},
         {[](ui::HostOptions& o) { o.delegateClass = "NotADelegate"; }, ui::kHostExitNoDelegate,
          "no class NotADelegate is registered"},
-        // Unless told otherwise, the host looks for the app delegate under its names.
         {[](ui::HostOptions& o) { o.delegateClass.reset(); }, ui::kHostExitNoDelegate,
-         "no class ProjectAppDelegate or AppDelegate is registered"},
+         "no delegate class is named"},
         {[](ui::HostOptions& o) { o.bundle = "/nonexistent/bundle"; }, ui::kHostExitUsage, nullptr},
         {[this](ui::HostOptions& o) { o.settings = files.file("missing.json"); }, ui::kHostExitUsage,
          nullptr},
