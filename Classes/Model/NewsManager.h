@@ -431,6 +431,9 @@ private:
     // receive_result.
     void postItemRows(const char* notificationName, const std::string& table, bool nilWhenEmpty);
     // The download block shared by songs and dialogue lines.
+    // Marks the address as downloading (a download of it already under way: its tip, and nothing more) and
+    // runs the download on a worker; the mark goes with the download, or at once when the manager is gone.
+    void startDownload(const std::shared_ptr<RecordAbstract>& record, const std::string& url, bool song);
     void runDownload(const std::shared_ptr<RecordAbstract>& item, bool song);
 
     const std::shared_ptr<dispatch::Queue> news_queue_;

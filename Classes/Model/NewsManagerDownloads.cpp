@@ -98,19 +98,7 @@ void NewsManager::downloadMusicAbstract(const AbstractPtr& item) {
         postTip(kTipAlreadyDownloaded);
         return;
     }
-    if (!tasks->addDownloadTaskIfAbsent(url)) {
-        postTip(kTipDownloadRunning);
-        return;
-    }
-    postTip(kTipDownloadAdded);
-    std::weak_ptr<NewsManager> weakSelf = sharedSelf();
-    dispatch::Queue::global()->async([weakSelf, record, tasks, url] {
-        if (auto self = weakSelf.lock()) {
-            self->runDownload(record, true);
-        } else {
-            tasks->removeDownloadTask(url);
-        }
-    });
+    startDownload(record, *url, true);
 }
 
 void NewsManager::downLoadDialogue(const AbstractPtr& item) {
@@ -128,14 +116,22 @@ void NewsManager::downLoadDialogue(const AbstractPtr& item) {
         postTip(kTipAlreadyDownloaded);
         return;
     }
+    startDownload(record, *url, false);
+}
+
+void NewsManager::startDownload(const std::shared_ptr<RecordAbstract>& record, const std::string& url,
+                                bool song) {
+    auto tasks = MusicDownloadTasks::shared();
     if (!tasks->addDownloadTaskIfAbsent(url)) {
         postTip(kTipDownloadRunning);
         return;
     }
+    // A song's download says it has been added; a dialogue's starts quietly.
+    if (song) postTip(kTipDownloadAdded);
     std::weak_ptr<NewsManager> weakSelf = sharedSelf();
-    dispatch::Queue::global()->async([weakSelf, record, tasks, url] {
+    dispatch::Queue::global()->async([weakSelf, record, tasks, url, song] {
         if (auto self = weakSelf.lock()) {
-            self->runDownload(record, false);
+            self->runDownload(record, song);
         } else {
             tasks->removeDownloadTask(url);
         }

@@ -78,36 +78,32 @@ void ImageDownloader::downloadWithURL(const std::string& url, std::weak_ptr<Imag
                                       unsigned long options, ns::Dictionary userInfo,
                                       ImageDownloadSuccess success, ImageDownloadFailure failure) {
     Request request;
-    auto locked = delegate.lock();
-    request.identity = locked.get();
-    request.held = locked != nullptr;
+    request.identity = delegate.lock().get();
     request.delegate = std::move(delegate);
-    request.options = options;
-    request.userInfo = std::move(userInfo);
-    request.success = std::move(success);
-    request.failure = std::move(failure);
-    if (auto key = keyForURL(url)) {
-        request.key = *key;
-        add(std::move(request));
-    }
+    add(url, std::move(request), options, std::move(userInfo), std::move(success), std::move(failure));
 }
 
 void ImageDownloader::loadImage(const std::string& url, std::weak_ptr<const void> owner,
                                 unsigned long options, ns::Dictionary userInfo, ImageDownloadSuccess success,
                                 ImageDownloadFailure failure) {
     Request request;
-    auto locked = owner.lock();
-    request.identity = locked.get();
-    request.held = locked != nullptr;
+    request.identity = owner.lock().get();
     request.owner = std::move(owner);
+    add(url, std::move(request), options, std::move(userInfo), std::move(success), std::move(failure));
+}
+
+void ImageDownloader::add(const std::string& url, Request request, unsigned long options,
+                          ns::Dictionary userInfo, ImageDownloadSuccess success,
+                          ImageDownloadFailure failure) {
+    auto key = keyForURL(url);
+    if (!key) return;
+    request.key = *key;
+    request.held = request.identity != nullptr;
     request.options = options;
     request.userInfo = std::move(userInfo);
     request.success = std::move(success);
     request.failure = std::move(failure);
-    if (auto key = keyForURL(url)) {
-        request.key = *key;
-        add(std::move(request));
-    }
+    add(std::move(request));
 }
 
 void ImageDownloader::add(Request request) {

@@ -111,6 +111,10 @@ private:
         bool downloading = false;
     };
 
+    // Fills in what every request holds and adds it under its URL's key; an address with no key loads
+    // nothing.
+    void add(const std::string& url, Request request, unsigned long options, ns::Dictionary userInfo,
+             ImageDownloadSuccess success, ImageDownloadFailure failure);
     void add(Request request);
     bool isAlive(const Request& request) const;
     void deliverImage(const Request& request, const ImagePtr& image, bool cached);
