@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/DateFormatter.h"
+#include "Foundation/NotificationCenter.h"
 #include "Foundation/Object.h"
 #include "Foundation/RunLoop.h"
 #include "Model/NewsAbstract.h"
+#include "Model/NotificationVocabulary.h"
 #include "Model/VideoAbstract.h"
 #include "Render/Font.h"
 #include "Shell/HXViewController.h"
@@ -148,17 +151,23 @@ std::vector<std::shared_ptr<FavoriteAbstract>> keptArticles() {
     return list;
 }
 
-// The favourites screen, fed with the kept articles once it has asked the store (which holds none here).
+// The favourites screen, fed with the kept articles once the store (which holds none here) has answered the
+// screen's own question and the screen has shown that answer, so the empty answer never comes after them
+// however long the store takes.
 HXViewControllerPtr favourites() {
     auto screen = FavoriteViewController::create();
     screen->view();
     std::weak_ptr<FavoriteViewController> weak = screen;
-    ns::performAfter(screen, "feed", ns::Value(), 0.1, [weak] {
-        auto shown = weak.lock();
-        if (!shown || !shown->favoriteNewsView()) return;
-        shown->favoriteNewsView()->refreshFavoriteNewsView(keptArticles());
-        shown->hiddenRightButton(false);
-    });
+    static ns::NotificationObservation storeAnswered;
+    storeAnswered = ns::NotificationCenter::defaultCenter().observe(
+        GetFavoriteData_Notification, nullptr, [weak](const ns::Notification&) {
+            dispatch::Queue::main()->async([weak] {
+                auto shown = weak.lock();
+                if (!shown || !shown->favoriteNewsView()) return;
+                shown->favoriteNewsView()->refreshFavoriteNewsView(keptArticles());
+                shown->hiddenRightButton(false);
+            });
+        });
     return screen;
 }
 
