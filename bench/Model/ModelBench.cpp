@@ -200,14 +200,20 @@ void StorePageRaw(benchmark::State& state) {
 }
 BENCHMARK(StorePageRaw);
 
-void ReadPage(benchmark::State& state) {
+// Reads the stored page again and again through `read`, checking each read came back whole.
+template <class Read>
+void readWholePages(benchmark::State& state, Read read) {
     Store store;
     store.storePage();
     for (auto _ : state) {
-        auto page = store.readPage();
+        auto page = (store.*read)();
         if (page.size() != kPageSize) state.SkipWithError("the page did not read back whole");
         benchmark::DoNotOptimize(page);
     }
+}
+
+void ReadPage(benchmark::State& state) {
+    readWholePages(state, &Store::readPage);
 }
 BENCHMARK(ReadPage);
 
@@ -219,13 +225,7 @@ void ReadPageRaw(benchmark::State& state) {
 BENCHMARK(ReadPageRaw);
 
 void ReadPageRawDecoded(benchmark::State& state) {
-    Store store;
-    store.storePage();
-    for (auto _ : state) {
-        auto page = store.readPageRawDecoded();
-        if (page.size() != kPageSize) state.SkipWithError("the page did not read back whole");
-        benchmark::DoNotOptimize(page);
-    }
+    readWholePages(state, &Store::readPageRawDecoded);
 }
 BENCHMARK(ReadPageRawDecoded);
 

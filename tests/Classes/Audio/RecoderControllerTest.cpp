@@ -76,6 +76,14 @@ protected:
         AudioFixture::TearDown();
     }
     std::shared_ptr<NewsManager> news() { return newsManagerOf(*CoreDunMar::sharedCore()); }
+    // Records 1.5 s and stops: a recording kept with its row. Answers the file's contents once the row is in.
+    std::string keepARecording() {
+        recoder->startRecoderWithInfo();
+        advance(1.5);
+        recoder->stopRecoder();
+        EXPECT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5)) << "the row was not saved";
+        return contents(*screen->path);
+    }
     bool rowSaved() { return news()->isRecordAbstractSaved(screen->item, 1); }
     static std::string contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -161,11 +169,8 @@ TEST_F(RecoderControllerTest, TooShortARecordingLeavesNeitherRowNorFile) {
 
 TEST_F(RecoderControllerTest, EarlierRecordingStaysUntilANewOneIsKept) {
     // The earlier recording: 1.5 s, kept with its row.
-    recoder->startRecoderWithInfo();
-    advance(1.5);
-    recoder->stopRecoder();
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5));
-    const std::string earlier = contents(*screen->path);
+    const std::string earlier = keepARecording();
+    ASSERT_TRUE(rowSaved());
     ASSERT_FALSE(earlier.empty());
 
     // Stopped early, thrown away or cut by a new start before 1.0 s: the earlier file and row stay.
@@ -210,11 +215,8 @@ TEST_F(RecoderControllerTest, AnEncodingErrorAfterTheFirstSecondKeepsTheEarlierR
     EXPECT_EQ(screen->events.size(), 2u) << "no finish call, and the self-stop went with the reset";
 
     // A recording that is kept and complete.
-    recoder->startRecoderWithInfo();
-    advance(1.5);
-    recoder->stopRecoder();
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5));
-    const std::string earlier = contents(*screen->path);
+    const std::string earlier = keepARecording();
+    ASSERT_TRUE(rowSaved());
     ASSERT_FALSE(earlier.empty());
 
     // The next one is kept at 1.0 s, yet the earlier file and row stay until it is complete: a process that
