@@ -6,6 +6,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/NoDestructor.h"
+#include "Foundation/WorkInFlight.h"
 
 namespace dispatch::detail {
 
@@ -14,9 +15,17 @@ DelayedTaskThread& DelayedTaskThread::shared() {
     return *thread;
 }
 
-void DelayedTaskThread::schedule(double dueTime, std::function<void()> task) {
+DelayedTaskThread::DelayedTaskThread() {
+    ns::testing::addWorkInFlightReport([this](std::vector<std::string>& running) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [due, task] : tasks_) running.push_back(task.what);
+        if (running_) running.push_back("a dispatch-after hand-over");
+    });
+}
+
+void DelayedTaskThread::schedule(double dueTime, std::string what, std::function<void()> task) {
     std::lock_guard lock(mutex_);
-    tasks_.emplace(dueTime, std::move(task));
+    tasks_.emplace(dueTime, Task{std::move(what), std::move(task)});
     if (!started_) {
         started_ = true;
         std::thread([this] { work(); }).detach();
@@ -37,12 +46,14 @@ void DelayedTaskThread::work() {
             changed_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 1.0)));
             continue;
         }
-        auto task = std::move(tasks_.begin()->second);
+        auto task = std::move(tasks_.begin()->second.run);
         tasks_.erase(tasks_.begin());
+        ++running_;
         lock.unlock();
         task();
         task = nullptr;
         lock.lock();
+        --running_;
     }
 }
 

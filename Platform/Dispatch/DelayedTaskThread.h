@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "Foundation/NoDestructor.h"
 
@@ -15,17 +16,22 @@ class DelayedTaskThread {
 public:
     static DelayedTaskThread& shared();
     // Runs task on this thread once the clock reaches dueTime; equal times run in the order scheduled. Tasks
-    // should only hand work on (to a queue), never block.
-    void schedule(double dueTime, std::function<void()> task);
+    // should only hand work on (to a queue), never block. `what` names it in the work-in-flight report.
+    void schedule(double dueTime, std::string what, std::function<void()> task);
 
 private:
-    DelayedTaskThread() = default;
+    DelayedTaskThread();
     friend class ns::NoDestructor<DelayedTaskThread>;  // the one process-wide instance
     void work();
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::multimap<double, std::function<void()>> tasks_;
+    struct Task {
+        std::string what;
+        std::function<void()> run;
+    };
+    std::multimap<double, Task> tasks_;
+    std::size_t running_ = 0;
     bool started_ = false;
 };
 

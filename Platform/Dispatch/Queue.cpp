@@ -124,7 +124,7 @@ void Queue::async(Task task) {
             return;
         case Kind::Concurrent:
             detail::WorkerPool::shared().submit(
-                [self = shared_from_this(), task = std::move(task)] { self->runTask(task); });
+                where_, [self = shared_from_this(), task = std::move(task)] { self->runTask(task); });
             return;
         case Kind::Serial: {
             std::unique_lock lock(d_->mutex);
@@ -133,7 +133,7 @@ void Queue::async(Task task) {
             d_->owned = true;
             lock.unlock();
             // The drain job holds the queue, so a queue released with tasks pending still runs them.
-            detail::WorkerPool::shared().submit([self = shared_from_this()] { self->drain(); });
+            detail::WorkerPool::shared().submit(where_, [self = shared_from_this()] { self->drain(); });
             return;
         }
     }
@@ -162,7 +162,7 @@ void Queue::handOff(std::unique_lock<std::mutex>& lock) {
         ticket->turn.notify_one();
     } else {
         lock.unlock();
-        detail::WorkerPool::shared().submit([self = shared_from_this()] { self->drain(); });
+        detail::WorkerPool::shared().submit(where_, [self = shared_from_this()] { self->drain(); });
     }
 }
 
@@ -212,7 +212,8 @@ void Queue::after(double delay, Task task) {
     Task handOver = [self = shared_from_this(), task = std::move(task)] { self->async(task); };
     if (ns::currentClock().advancesOnItsOwn()) {
         // The real clock: a thread of its own hands the task over, whatever main is doing.
-        detail::DelayedTaskThread::shared().schedule(due, std::move(handOver));
+        detail::DelayedTaskThread::shared().schedule(due, "a dispatch-after onto queue \"" + label_ + "\"",
+                                                     std::move(handOver));
     } else {
         // A manual clock: the main run loop hands it over as the test advances time past it.
         ns::RunLoop::main().schedule(due, std::move(handOver), ns::RunLoop::CommonModes,

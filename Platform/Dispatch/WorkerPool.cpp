@@ -6,6 +6,7 @@
 #include "Dispatch/SpinWait.h"
 #include "Foundation/Error.h"
 #include "Foundation/NoDestructor.h"
+#include "Foundation/WorkInFlight.h"
 
 namespace dispatch::detail {
 
@@ -29,10 +30,19 @@ WorkerPool& WorkerPool::shared() {
     return *pool;
 }
 
-void WorkerPool::submit(std::function<void()> job) {
+WorkerPool::WorkerPool() {
+    ns::testing::addWorkInFlightReport([this](std::vector<std::string>& running) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [what, count] : inFlight_)
+            running.push_back(what + (count > 1 ? " (" + std::to_string(count) + " jobs)" : std::string()));
+    });
+}
+
+void WorkerPool::submit(std::string what, std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        ++inFlight_[what];
+        jobs_.push_back({std::move(what), std::move(job)});
         queued_.store(jobs_.size(), std::memory_order_release);
         // A spinning thread takes the job without being woken (it looks again under the lock before it
         // sleeps, so it cannot miss it).
@@ -64,13 +74,16 @@ void WorkerPool::work() {
     bool maySpin = true;
     for (;;) {
         if (!jobs_.empty()) {
-            auto job = std::move(jobs_.front());
+            Job job = std::move(jobs_.front());
             jobs_.pop_front();
             queued_.store(jobs_.size(), std::memory_order_relaxed);
             lock.unlock();
-            job();
-            job = nullptr;  // captures go outside the lock: their destructors may submit
+            job.run();
+            job.run = nullptr;  // captures go outside the lock: their destructors may submit
             lock.lock();
+            // Done only now, after the captures: what they submitted is in flight before this leaves it.
+            if (auto found = inFlight_.find(job.what); found != inFlight_.end() && --found->second == 0)
+                inFlight_.erase(found);
             maySpin = true;
             continue;
         }

@@ -15,6 +15,7 @@
 #include "Foundation/TextHelpers.h"
 #include "Foundation/URL.h"
 #include "Foundation/UniqueHandle.h"
+#include "Foundation/WorkInFlight.h"
 #include "Net/URLError.h"
 
 namespace net::detail {
@@ -216,6 +217,15 @@ struct NetworkThread::Private {
     bool stopping = false;
     std::uint64_t nextId = 1;
     std::atomic<std::size_t> active{0};
+    // The transfers started and not yet finished, by id: what the work-in-flight report names. A transfer
+    // leaves only after its delegate heard the end, so what the delegate hands on is in flight first.
+    std::map<std::uint64_t, std::string> unfinished;  // guarded by mutex
+
+    void ended(std::uint64_t id) {
+        std::lock_guard lock(mutex);
+        unfinished.erase(id);
+        --active;
+    }
 
     // Network thread only.
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
@@ -261,6 +271,10 @@ NetworkThread::NetworkThread() : d_(std::make_unique<Private>()) {
     std::call_once(curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     d_->multi.reset(curl_multi_init());
     d_->thread = std::thread([this] { d_->run(); });
+    ns::testing::addWorkInFlightReport([d = d_.get()](std::vector<std::string>& running) {
+        std::lock_guard lock(d->mutex);
+        for (const auto& [id, url] : d->unfinished) running.push_back("an HTTP transfer of " + url);
+    });
 }
 
 NetworkThread::~NetworkThread() {
@@ -278,6 +292,9 @@ std::shared_ptr<TransferHandle> NetworkThread::start(TransferRequest request,
     {
         std::lock_guard lock(d_->mutex);
         id = d_->nextId++;
+        // Named without its query, which may carry the request's key.
+        d_->unfinished.emplace(id, request.url.substr(0, request.url.find_first_of("?#")));
+        ++d_->active;
     }
     auto handle = std::shared_ptr<TransferHandle>(new TransferHandle(this, id));
     auto transfer = std::make_unique<Transfer>();
@@ -285,7 +302,6 @@ std::shared_ptr<TransferHandle> NetworkThread::start(TransferRequest request,
     transfer->request = std::move(request);
     transfer->delegate = std::move(delegate);
     transfer->handle = handle;
-    ++d_->active;
     // std::function needs a copyable callable: the transfer travels as a shared_ptr and is moved out once.
     auto box = std::make_shared<std::unique_ptr<Transfer>>(std::move(transfer));
     d_->post([this, box] { d_->begin(std::move(*box)); });
@@ -401,8 +417,9 @@ void NetworkThread::Private::begin(std::unique_ptr<Transfer> transfer) {
     if (const auto refusal = refusalOf(t)) {
         auto delegate = t.delegate;
         const std::string url = t.request.url;
-        --active;
+        const std::uint64_t id = t.id;
         delegate->transferFinished(urlError(*refusal, url));
+        ended(id);
         return;
     }
     makeEasyHandle(t);
@@ -434,8 +451,8 @@ void NetworkThread::Private::finish(std::uint64_t id, std::optional<ns::Error> e
         error = urlError(NSURLErrorCancelled, transfer->request.url);
     }
     transfer.reset();
-    --active;
     delegate->transferFinished(std::move(error));
+    ended(id);
 }
 
 void NetworkThread::Private::expireIdleTransfers() {

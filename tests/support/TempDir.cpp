@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "Foundation/Thread.h"
+#include "Foundation/WorkInFlight.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -13,6 +16,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    // Work still writing into the folder would make it again after it is gone.
+    if (ns::isMainThread()) ns::testing::settleWorkInFlight();
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }

@@ -1,26 +1,44 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "Foundation/Error.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/ResetHooks.h"
+#include "Foundation/WorkInFlight.h"
 #include "support/TestMain.h"
 
 namespace {
 
 // Every test starts on a fresh manual clock with an empty main run loop, so no test sees another's timers or
 // sleeps on real time, and with the program's hooks installed afresh. The test process's own main thread is
-// the run loop's main thread. After the test, every registered reset runs (installed hooks are cleared), so
-// what one test installs never reaches the next.
+// the run loop's main thread. A test ends only when the work it started on other threads has ended (queues
+// drained, transfers finished, decoding threads gone); then every registered reset runs (installed hooks are
+// cleared), so what one test installs or starts never reaches the next.
 class FreshProcessStatePerTest : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         scope_ = std::make_unique<ns::testing::ManualClockScope>();
         testing_support::setUpEachTest();
     }
-    void OnTestEnd(const testing::TestInfo&) override {
+    void OnTestEnd(const testing::TestInfo& test) override {
+        settleOrAbort(test, "ended");
         scope_.reset();
         ns::testing::runResetHooks();
+        // An object let go by a reset may leave a last task on its queue.
+        settleOrAbort(test, "was reset");
+    }
+
+    // Work that outlives its test would run on into the next one, against that test's hooks and files, and
+    // fail there once in a while: it fails here, every time, naming the test that left it.
+    static void settleOrAbort(const testing::TestInfo& test, const char* when) {
+        const auto left = ns::testing::settleWorkInFlight();
+        if (left.empty()) return;
+        std::string message = std::string("work still in flight after ") + test.test_suite_name() + "." +
+                              test.name() + " " + when + ":";
+        for (const auto& what : left) message += "\n  " + what;
+        ns::abortWithMessage(message);
     }
 
     std::unique_ptr<ns::testing::ManualClockScope> scope_;

@@ -63,12 +63,19 @@ protected:
 
 TEST_F(NewsBrowserControllerTest, LoadsTheItemsPageWithTheReaderHeaderUnderTheCover) {
     const std::string page = server->urlFor("pages/article/2.html");
+    // The page waits at a gate while the waiting state is looked at.
+    demo::ScriptedReply held;
+    held.holdUntil = "page";
+    held.pass = true;
+    server->pushReply("pages/article/2.html", held);
     auto browser = open(article(page));
+    ASSERT_TRUE(spinUntil([&] { return server->heldCount("page") == 1; }));
     // Waiting: the cover spins over a transparent page.
     EXPECT_TRUE(coverSpinning(*browser));
     EXPECT_EQ(browser->webView()->alpha(), 0);
     EXPECT_EQ(browser->webView()->scrollView()->contentInset(), (ui::EdgeInsets{64, 0, 57, 0}));
 
+    server->openGate("page");
     ASSERT_TRUE(waitForPage(*browser->webView()));
     EXPECT_TRUE(browser->coverView()->isHidden());
     EXPECT_NE(browser->webView()->pageText().find("老街的茶馆"), std::string::npos);
