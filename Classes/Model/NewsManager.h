@@ -308,6 +308,8 @@ public:
     bool saveRecordAbstractToDB(const AbstractPtr& item, int type);
     bool isRecordAbstractSavedFromDB(const AbstractPtr& item, int type);
     bool deleteRecordAbstractFromDB(const AbstractPtr& item, int type);
+    // The item's rows give way to a new one in one transaction: both happen or neither does.
+    bool replaceRecordAbstractToDB(const AbstractPtr& item, int type);
     void deleteRecordAbstractsWithTypeFromDB(int type);
     void deleteAllRecordAbstractsFromDB();
     // Types 0 and 1: the rows whose name holds the prefix; 2: every row; newest first. None when the
@@ -321,6 +323,9 @@ public:
     // and a known type).
     bool saveRecordAbstract(const AbstractPtr& item, int type);
     bool deleteRecordAbstract(const AbstractPtr& item, int type);
+    // One task on news_queue (waited for): replaceRecordAbstractToDB. YES when the new row is stored; NO (an
+    // item without a play URL, a type without prefix, a failed write) leaves the rows as they were.
+    bool replaceRecordAbstract(const AbstractPtr& item, int type);
     // Answer with GetRecordAbstractsData_Notification.
     void getRecordAbstractsWithType(int type);
     void getAllRecordAbstracts();
