@@ -76,9 +76,9 @@ bool namesAToken(std::string_view name) {
     return lower.find("token") != std::string::npos;
 }
 
-// What the log keeps of a URL: a query or fragment field whose name holds "token" (access_token,
-// accessToken, oauth_token ...) keeps its name and shows "***" for its value. Opened URLs carry the outside
-// services' logins, and the log lives as long as the process.
+// What the log keeps of a URL: a query or fragment field whose decoded name holds "token" (access_token,
+// accessToken, oauth_token ...) keeps its name as written and shows "***" for its value. Opened URLs carry
+// the outside services' logins, and the log lives as long as the process.
 std::string withTokensMasked(const std::string& url) {
     std::size_t at = url.find_first_of("?#");
     if (at == std::string::npos) return url;
