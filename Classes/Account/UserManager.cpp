@@ -3,9 +3,11 @@
 #include "Dispatch/Queue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/KeyedArchiver.h"
+#include "Foundation/Log.h"
 #include "Foundation/ProcessWide.h"
 #include "Foundation/Thread.h"
 #include "Model/CacheManager.h"
+#include "Widgets/TipHandler.h"
 
 std::shared_ptr<UserManager> UserManager::shareManager() {
     static ns::ProcessWide<std::shared_ptr<UserManager>> instance("UserManager::shareManager", [] {
@@ -35,9 +37,22 @@ void UserManager::saveUserData() {
     // Written on the cache I/O queue like every archive, so saves and the logout's removal keep their order;
     // the record is the user's own, so the file is readable by this user only.
     const std::string path = userArchivePath();
-    CacheManager::cacheIOQueue()->async([current, path] {
-        ns::writeToFile(ns::KeyedArchiver::archivedDataWithRootObject(ns::Value(current)), path, nullptr,
-                        kUserArchiveMode);
+    std::weak_ptr<UserManager> weak = weak_from_this();
+    CacheManager::cacheIOQueue()->async([weak, current, path] {
+        ns::Error error;
+        if (ns::writeToFile(ns::KeyedArchiver::archivedDataWithRootObject(ns::Value(current)), path, &error,
+                            kUserArchiveMode)) {
+            return;
+        }
+        // The earlier file stays: the next launch would find another user, or none. The user hears it now
+        // rather than finding himself logged out then.
+        ns::log("account record could not be written: " + error.localizedDescription());
+        dispatch::Queue::main()->async([weak, current] {
+            auto self = weak.lock();
+            // A record replaced or logged out since is no longer the one to keep.
+            if (self && self->user() == current)
+                TipHandler::showTipOnlyTextWithNsstring(std::string(kUserManagerSaveFailedText));
+        });
     });
 }
 

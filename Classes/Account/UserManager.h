@@ -55,6 +55,8 @@ inline constexpr const char* kRequestUserIdKey = "USER_ID";
 
 // Shown when a picked avatar could not be sent or the server did not take it.
 inline constexpr const char* kUserManagerAvatarUploadFailedText = "头像上传失败";
+// Shown when the account record could not be written (a full disk): the login would not outlast the process.
+inline constexpr const char* kUserManagerSaveFailedText = "帐号信息保存失败";
 
 class UserManager : public ui::ImageDownloaderDelegate, public std::enable_shared_from_this<UserManager> {
 public:
@@ -69,7 +71,8 @@ public:
     // (no file, or one that does not read back as a User). Nothing is written.
     void loadUserData();
     // Queues the archive of the current user (cache I/O queue: saves are written in call order; the caller
-    // does not wait), with mode 0600. With no current user nothing is written.
+    // does not wait), with mode 0600. With no current user nothing is written. A write that fails is logged
+    // and, while that record is still the current user, toasted on main (kUserManagerSaveFailedText).
     void saveUserData();
     // Queues the removal of utemp.plist behind every save queued before it, so a logout is never undone by a
     // save still waiting to be written. Errors are ignored.

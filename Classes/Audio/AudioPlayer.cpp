@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Audio/AudioButton.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/BindWeak.h"
 #include "Foundation/Thread.h"
 #include "Media/AudioSession.h"
@@ -57,8 +58,7 @@ void AudioPlayer::play() {
     NS_ASSERT_MAIN_THREAD();
     if (!player_) {
         if (!url_) {
-            // Nothing to play: reported as the end, so continuous play goes on.
-            playFinish();
+            reportUnplayable();
             return;
         }
         player_ = media::URLPlayer::initWithURL(*url_);
@@ -94,6 +94,7 @@ void AudioPlayer::tick() {
 
 void AudioPlayer::stop() {
     NS_ASSERT_MAIN_THREAD();
+    ++stops_;
     if (button_) button_->stop();
     if (timer_) {
         timer_->invalidate();
@@ -116,6 +117,21 @@ void AudioPlayer::start() {
 void AudioPlayer::playFinish() {
     stop();
     if (auto delegate = delegate_.lock()) delegate->didFinishPlayback();
+}
+
+// Nothing to play: reported as the end, so continuous play goes on; on a later pass, so a run of lines
+// without an address is passed over one pass each, not one stack frame each inside the call that started the
+// first. The button is reset at once; the end is dropped when the player was stopped or started a line
+// meanwhile, as that line's own end is what counts then.
+void AudioPlayer::reportUnplayable() {
+    stop();
+    const unsigned long stopped = stops_;
+    std::weak_ptr<AudioPlayer> weak = weak_from_this();
+    dispatch::Queue::main()->async([weak, stopped] {
+        auto self = weak.lock();
+        if (!self || self->stops_ != stopped || self->player_) return;
+        if (auto delegate = self->delegate_.lock()) delegate->didFinishPlayback();
+    });
 }
 
 void AudioPlayer::handleInterruptionChangeToState(long state) {

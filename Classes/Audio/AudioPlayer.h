@@ -34,7 +34,8 @@ public:
     std::weak_ptr<AudioPlayerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<AudioPlayerDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    // Play/pause toggle; after a stop the line starts again from its beginning.
+    // Play/pause toggle; after a stop the line starts again from its beginning. Without a URL the delegate
+    // hears didFinishPlayback on a later pass, unless the player is stopped before.
     void play();
     // Ends playback of the bound line and resets its button.
     void stop();
@@ -57,6 +58,7 @@ private:
     void subscribeToSession();
     void tick();
     void playFinish();
+    void reportUnplayable();
     long wholeRate() const;
 
     std::shared_ptr<AudioButton> button_;
@@ -68,4 +70,7 @@ private:
     ns::NotificationObservation interruptionObserver_;
     ns::NotificationObservation endObserver_;
     ns::NotificationObservation failObserver_;
+    // Counts the stops: an end posted for a line without an address belongs to the stop count it was posted
+    // at.
+    unsigned long stops_ = 0;
 };

@@ -415,8 +415,9 @@ void ClassicArticleController::didClickToFavorite() {
     if (manager->isFavoriteWithAbstract(item)) {
         if (manager->deleteFavoriteWithAbstract(item))
             TipHandler::showTipOnlyTextWithNsstring(std::string(kFavoriteRemovedText));
-    } else if (manager->setFavoriteWithAbstract(item)) {
-        TipHandler::showTipOnlyTextWithNsstring(std::string(kFavoriteAddedText));
+    } else {
+        TipHandler::showTipOnlyTextWithNsstring(
+            std::string(manager->setFavoriteWithAbstract(item) ? kFavoriteAddedText : kTipCollectFailed));
     }
 }
 

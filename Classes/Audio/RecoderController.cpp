@@ -184,8 +184,10 @@ void RecoderController::registerRecording(const std::shared_ptr<RecordAbstract>&
     auto core = CoreDunMar::sharedCore();
     auto news = core ? newsManagerOf(*core) : nullptr;
     if (!item || !news) return;
-    if (news->isRecordAbstractSaved(item, kRecordTypeMine)) news->deleteRecordAbstract(item, kRecordTypeMine);
-    news->saveRecordAbstract(item, kRecordTypeMine);
+    // One task, waited for: the file is in place already, so the earlier row stays until the new one is
+    // committed, and the new one is there when the recording is reported finished.
+    if (!news->replaceRecordAbstract(item, kRecordTypeMine))
+        ns::log("the recording's row could not be written: " + item->abstractId().value_or(""));
 }
 
 void RecoderController::stopRecoder() {

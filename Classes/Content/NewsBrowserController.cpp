@@ -204,7 +204,13 @@ void NewsBrowserController::addLike() {
         ns::log("article " + currentAbstract_->abstractId().value_or("") + " is liked already");
         return;
     }
-    if (auto manager = sharedNewsManager()) manager->setLikeWithAbstract(currentAbstract_);
+    // Shown as liked, and counted, only once stored: a like the store refused is told, and the button stays
+    // for another try.
+    auto manager = sharedNewsManager();
+    if (!manager || !manager->setLikeWithAbstract(currentAbstract_)) {
+        TipHandler::showTipOnlyTextWithNsstring(std::string(kTipLikeFailed));
+        return;
+    }
     likeBtn_->setSelected(true);
     // A count the server sent out of range stays where it is rather than wrapping round.
     const std::int32_t count = currentAbstract_->likeNum();
@@ -250,8 +256,10 @@ void NewsBrowserController::didClickToFavorite() {
             TipHandler::showTipOnlyTextWithNsstring(std::string(kNewsBrowserFavoriteRemovedText));
             if (isFromMyCollect_) closeButtonPressed();
         }
-    } else if (manager->setFavoriteWithAbstract(currentAbstract_)) {
-        TipHandler::showTipOnlyTextWithNsstring(std::string(kNewsBrowserFavoriteAddedText));
+    } else {
+        TipHandler::showTipOnlyTextWithNsstring(std::string(manager->setFavoriteWithAbstract(currentAbstract_)
+                                                                ? kNewsBrowserFavoriteAddedText
+                                                                : kTipCollectFailed));
     }
 }
 

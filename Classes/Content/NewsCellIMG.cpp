@@ -14,6 +14,7 @@
 #include "UIKit/Window.h"
 #include "Utility/UIColorHelper.h"
 #include "Utility/UIImageStretch.h"
+#include "Widgets/TipHandler.h"
 #include "Widgets/UIImageViewNewsSetting.h"
 
 namespace {
@@ -202,8 +203,14 @@ void NewsCellIMGContentView::addLike() {
         ns::log("已被喜欢过");
         return;
     }
-    if (auto manager = sharedNewsManager(); manager && contentData())
-        manager->setLikeWithAbstract(contentData());
+    // Shown as liked only once stored: a like the store refused is told, and the button stays for another
+    // try.
+    if (!contentData()) return;
+    auto manager = sharedNewsManager();
+    if (!manager || !manager->setLikeWithAbstract(contentData())) {
+        TipHandler::showTipOnlyTextWithNsstring(std::string(kTipLikeFailed));
+        return;
+    }
     showLiked(true);
     commitLikeAnimation();
 }

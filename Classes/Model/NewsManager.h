@@ -75,6 +75,10 @@ inline constexpr const char* kTipAlreadyDownloaded = "您已经下载过了";
 inline constexpr const char* kTipDownloadAdded = "添加下载成功";
 inline constexpr const char* kTipDownloadFinished = "下载完毕";
 inline constexpr const char* kTipAlreadyCollected = "您已经收藏过了";
+// A favourite or a like the store did not take (a full disk): the screens show it where they would have shown
+// the item kept; the dialogue favourite's comes through kNewsManagerTip_Notification like the others above.
+inline constexpr const char* kTipCollectFailed = "收藏失败";
+inline constexpr const char* kTipLikeFailed = "喜欢失败";
 
 class NewsManager : public ns::Object, public CoreDunMarHandler {
 public:
@@ -206,7 +210,8 @@ public:
     void checkLikedStateWithAbstractId(const Text& abstractId, NewsManagerLikedStateBlock completion);
     // One task on news_queue (waited for): when the item is not liked yet, inserts its row and sends the like
     // to the server; an item liked already is left as it is, so two quick taps store one row and send one
-    // like. YES when the item is liked afterwards (a failed insert still sends the like, and answers NO).
+    // like. YES when the item is liked afterwards (a failed insert is logged, still sends the like, and
+    // answers NO).
     bool setLikeWithAbstract(const AbstractPtr& item);
     bool isLikedWithAbstract(const AbstractPtr& item);
     bool deleteLikeWithAbstract(const AbstractPtr& item);
@@ -263,7 +268,7 @@ public:
     void receiveFavoriteFromDB(const ns::Value& ignored, const std::optional<ns::Dictionary>& futherInfo);
     bool isFavoriteWithAbstract(const AbstractPtr& item);
     // One task on news_queue (waited for): inserts the item unless it is kept already. YES when the item is
-    // kept afterwards.
+    // kept afterwards; NO is logged.
     bool setFavoriteWithAbstract(const AbstractPtr& item);
     bool deleteFavoriteWithAbstract(const AbstractPtr& item);
     // Answers with GetFavoriteData_Notification.
@@ -308,6 +313,8 @@ public:
     bool saveRecordAbstractToDB(const AbstractPtr& item, int type);
     bool isRecordAbstractSavedFromDB(const AbstractPtr& item, int type);
     bool deleteRecordAbstractFromDB(const AbstractPtr& item, int type);
+    // The item's rows give way to a new one in one transaction: both happen or neither does.
+    bool replaceRecordAbstractToDB(const AbstractPtr& item, int type);
     void deleteRecordAbstractsWithTypeFromDB(int type);
     void deleteAllRecordAbstractsFromDB();
     // Types 0 and 1: the rows whose name holds the prefix; 2: every row; newest first. None when the
@@ -321,6 +328,9 @@ public:
     // and a known type).
     bool saveRecordAbstract(const AbstractPtr& item, int type);
     bool deleteRecordAbstract(const AbstractPtr& item, int type);
+    // One task on news_queue (waited for): replaceRecordAbstractToDB. YES when the new row is stored; NO (an
+    // item without a play URL, a type without prefix, a failed write) leaves the rows as they were.
+    bool replaceRecordAbstract(const AbstractPtr& item, int type);
     // Answer with GetRecordAbstractsData_Notification.
     void getRecordAbstractsWithType(int type);
     void getAllRecordAbstracts();
@@ -374,7 +384,7 @@ public:
                                                             const ns::Array& values = {});
     bool isDialogueRecordAbstractExis(const AbstractPtr& item);
     // Stores the line as a dialogue favourite, or tips "您已经收藏过了" when it is one; one task on
-    // news_queue.
+    // news_queue. A line the store did not take is logged and tips "收藏失败".
     void saveDialogueToCollect(const AbstractPtr& item);
     // Posts kGetAbstractsList_Notification on main, shaped as getAllDialogueFromDownLoad's (it names no
     // channel, so the list screens pass it by).

@@ -8,6 +8,7 @@
 
 #include "Core/CoreDunMar.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Path.h"
 #include "Model/MusicDownloadTasks.h"
@@ -166,15 +167,19 @@ void NewsManager::saveDialogueToCollect(const AbstractPtr& item) {
         return;
     }
     // The look-up and the insert as one task, so a double tap keeps one row.
-    const bool kept = news_queue()->sync([this, &item, &name] {
+    enum class Outcome { Already, Stored, Failed };
+    const Outcome outcome = news_queue()->sync([this, &item, &name] {
         if (isDialogueRecordAbstractExis(item)) {
-            return true;
+            return Outcome::Already;
         }
-        NewsManagerTables::insertItem(kDialogueCollectTableName, item, name);
-        return false;
+        return NewsManagerTables::insertItem(kDialogueCollectTableName, item, name) ? Outcome::Stored
+                                                                                    : Outcome::Failed;
     });
-    if (kept) {
+    if (outcome == Outcome::Already) {
         postTip(kTipAlreadyCollected);
+    } else if (outcome == Outcome::Failed) {
+        ns::log("dialogue favourite " + item->abstractId().value_or("without id") + " not stored");
+        postTip(kTipCollectFailed);
     }
 }
 

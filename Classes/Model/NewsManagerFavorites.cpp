@@ -3,6 +3,7 @@
 // news_queue that looks first, so two quick taps keep one row.
 
 #include "Core/CoreDunMar.h"
+#include "Foundation/Log.h"
 #include "Model/NewsManager.h"
 #include "Model/NewsManagerTables.h"
 #include "Model/NotificationVocabulary.h"
@@ -87,8 +88,10 @@ bool NewsManager::setFavoriteWithAbstract(const AbstractPtr& item) {
     if (!item) {
         return false;
     }
-    return news_queue()->sync(
+    const bool kept = news_queue()->sync(
         [this, &item] { return isFavoriteWithAbstractFromDB(item) || setFavoriteWithAbstractToDB(item); });
+    if (!kept) ns::log("favourite " + item->abstractId().value_or("without id") + " not stored");
+    return kept;
 }
 
 bool NewsManager::deleteFavoriteWithAbstract(const AbstractPtr& item) {

@@ -51,6 +51,7 @@ bool NewsManager::setLikeWithAbstract(const AbstractPtr& item) {
             return true;
         }
         const bool stored = setLikeWithAbstractToDB(item);
+        if (!stored) ns::log("like of " + item->abstractId().value_or("an item without id") + " not stored");
         // The server counts the like whether or not the local row could be written.
         addLikeWithAbstractFromNet(item, 0);
         return stored;

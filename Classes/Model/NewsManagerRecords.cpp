@@ -1,6 +1,8 @@
 // The user's own recordings: the sound file the recorder writes (DQ_Record/<MD5 of the item's play URL>) and
 // its row in DQ_Record, named by the type's prefix ("my_" own, "net_" from the net) and the same MD5. The
-// recorder looks a row up, deletes it and saves a new one; news_queue keeps the three steps in that order.
+// recorder replaces a row in one task and one transaction: the new file is already in place by then, and a
+// row deleted and committed before its successor is written would leave it with no row if the process ended
+// in between.
 
 #include "Core/CoreDunMar.h"
 #include "Foundation/FileManager.h"
@@ -10,6 +12,7 @@
 #include "Model/NewsManagerTables.h"
 #include "Model/NotificationVocabulary.h"
 #include "Model/RecordAbstract.h"
+#include "Utility/DataBase/SqliteDatabaseOnThread.h"
 #include "Utility/NSStringExtension.h"
 
 using NewsManagerTables::bound;
@@ -83,6 +86,20 @@ bool NewsManager::deleteRecordAbstractFromDB(const AbstractPtr& item, int type) 
         {bound(item->abstractId()), *name});
 }
 
+bool NewsManager::replaceRecordAbstractToDB(const AbstractPtr& item, int type) {
+    const Text name = recordFileNameForAbstract(item, type);
+    auto db = NewsManagerTables::connection();
+    if (!name || !db) {
+        return false;
+    }
+    return db->inTransaction([&](SqliteConnection& connection) {
+        return connection.executeUpdate(
+                   std::string("delete from ") + kRecordTableName + " where articleId = ? and fileName = ?",
+                   {bound(item->abstractId()), *name}) &&
+               NewsManagerTables::insertItem(connection, kRecordTableName, item, name);
+    });
+}
+
 void NewsManager::deleteRecordAbstractsWithTypeFromDB(int type) {
     if (const Text prefix = fileNamePrefixForType(type)) {
         // instr, not like: "_" would be a wildcard there.
@@ -135,6 +152,10 @@ bool NewsManager::saveRecordAbstract(const AbstractPtr& item, int type) {
 
 bool NewsManager::deleteRecordAbstract(const AbstractPtr& item, int type) {
     return news_queue()->sync([this, &item, type] { return deleteRecordAbstractFromDB(item, type); });
+}
+
+bool NewsManager::replaceRecordAbstract(const AbstractPtr& item, int type) {
+    return news_queue()->sync([this, &item, type] { return replaceRecordAbstractToDB(item, type); });
 }
 
 void NewsManager::getRecordAbstractsWithType(int type) {

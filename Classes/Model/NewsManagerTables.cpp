@@ -31,24 +31,46 @@ bool update(const std::string& sql, const ns::Array& values) {
     return db && db->executeUpdate(sql, values);
 }
 
-bool insertItem(const std::string& table, const AbstractPtr& item,
-                const std::optional<std::string>& fileName) {
+namespace {
+
+struct Statement {
+    std::string sql;
+    ns::Array values;
+};
+
+// The insert of an item's row; none when the item does not archive: a row without its archive could never
+// be shown again.
+std::optional<Statement> insertStatement(const std::string& table, const AbstractPtr& item,
+                                         const std::optional<std::string>& fileName) {
     if (!item) {
-        return false;
+        return std::nullopt;
     }
-    // A row without its archive could never be shown again: nothing is stored then.
     const auto archive = CacheManager::saveObjectAsData(ns::Value(item));
     if (!archive) {
-        return false;
+        return std::nullopt;
     }
     const ns::Value archived(*archive);
     if (fileName) {
-        return update(
+        return Statement{
             "insert into " + table + " (articleId,AbstractPlist,ZTimeStamp,fileName) values(?,?,?,?)",
-            {bound(item->abstractId()), archived, ns::Date::now(), *fileName});
+            {bound(item->abstractId()), archived, ns::Date::now(), *fileName}};
     }
-    return update("insert into " + table + " (articleId,AbstractPlist,ZTimeStamp) values(?,?,?)",
-                  {bound(item->abstractId()), archived, ns::Date::now()});
+    return Statement{"insert into " + table + " (articleId,AbstractPlist,ZTimeStamp) values(?,?,?)",
+                     {bound(item->abstractId()), archived, ns::Date::now()}};
+}
+
+}  // namespace
+
+bool insertItem(const std::string& table, const AbstractPtr& item,
+                const std::optional<std::string>& fileName) {
+    const auto insert = insertStatement(table, item, fileName);
+    return insert && update(insert->sql, insert->values);
+}
+
+bool insertItem(SqliteConnection& connection, const std::string& table, const AbstractPtr& item,
+                const std::optional<std::string>& fileName) {
+    const auto insert = insertStatement(table, item, fileName);
+    return insert && connection.executeUpdate(insert->sql, insert->values);
 }
 
 namespace {

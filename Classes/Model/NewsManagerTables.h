@@ -15,6 +15,7 @@
 #include "Model/FavoriteAbstract.h"
 #include "Model/NotificationVocabulary.h"
 
+class SqliteConnection;
 class SqliteDatabaseOnThread;
 class SqliteResultSet;
 
@@ -30,6 +31,9 @@ bool update(const std::string& sql, const ns::Array& values = {});
 // Inserts (articleId, AbstractPlist, ZTimeStamp) and, when given, fileName into the table: the item's id
 // (NULL when it has none), its keyed archive and now. NO, and nothing stored, when the item does not archive.
 bool insertItem(const std::string& table, const AbstractPtr& item,
+                const std::optional<std::string>& fileName = std::nullopt);
+// The same insert on a connection already running on the database queue (inside a transaction).
+bool insertItem(SqliteConnection& connection, const std::string& table, const AbstractPtr& item,
                 const std::optional<std::string>& fileName = std::nullopt);
 
 // The rows of a query as (item, time) pairs: the item unarchived from AbstractPlist (none for NULL or an

@@ -49,7 +49,9 @@ bool WeiboManager::saveAccessToken(const std::optional<std::string>& token,
     userWeiboInformation_->setExpirationDateKey(expireData);
     userWeiboInformation_->setUserIDKey(userId);
     const bool saved = userWeiboInformation_->saveAuthorization();
-    ns::NotificationCenter::defaultCenter().post(WeiboManagerDidLoginNotification);
+    // A login the keychain refused is no login to announce: the caller drops it as failed, and a screen that
+    // heard of it would go on with an authorisation the next launch does not have.
+    if (saved) ns::NotificationCenter::defaultCenter().post(WeiboManagerDidLoginNotification);
     return saved;
 }
 

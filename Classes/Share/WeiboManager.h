@@ -64,9 +64,9 @@ public:
 
     // The record's validity check, with its side effects (an expired or incomplete record is logged out).
     bool isAuthValid();
-    // NO and nothing changed when any of the three is missing; else stores them (the profile texts stay),
-    // posts WeiboManagerDidLoginNotification and answers whether the keychain took the three (a profile text
-    // still missing, as at a first login, does not make it NO).
+    // NO and nothing changed when any of the three is missing; else stores them (the profile texts stay) and
+    // answers whether the keychain took the three (a profile text still missing, as at a first login, does
+    // not make it NO); only then it posts WeiboManagerDidLoginNotification.
     bool saveAccessToken(const std::optional<std::string>& token, const std::optional<std::string>& userId,
                          const std::optional<ns::Date>& expireData);
     // The record's logout; nothing is posted.

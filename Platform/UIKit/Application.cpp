@@ -45,15 +45,40 @@ std::string lowercaseScheme(const std::string& url) {
     return scheme;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A field name as the receiving side reads it: every well-formed %XX is its byte. Leniently, unlike
+// ns::percentDecode: a name that would not decode as a whole ("%74oken%FF") still shows what it names.
+std::string decodedFieldName(std::string_view name) {
+    std::string decoded;
+    decoded.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '%' && i + 2 < name.size() && hexDigit(name[i + 1]) >= 0 &&
+            hexDigit(name[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexDigit(name[i + 1]) * 16 + hexDigit(name[i + 2]));
+            i += 2;
+        } else {
+            decoded += name[i];
+        }
+    }
+    return decoded;
+}
+
+// Compared decoded: "access%5Ftoken" is the same field as "access_token" to whoever reads the URL.
 bool namesAToken(std::string_view name) {
-    std::string lower(name);
+    std::string lower = decodedFieldName(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower.find("token") != std::string::npos;
 }
 
-// What the log keeps of a URL: a query or fragment field whose name holds "token" (access_token,
-// accessToken, oauth_token ...) keeps its name and shows "***" for its value. Opened URLs carry the outside
-// services' logins, and the log lives as long as the process.
+// What the log keeps of a URL: a query or fragment field whose decoded name holds "token" (access_token,
+// accessToken, oauth_token ...) keeps its name as written and shows "***" for its value. Opened URLs carry
+// the outside services' logins, and the log lives as long as the process.
 std::string withTokensMasked(const std::string& url) {
     std::size_t at = url.find_first_of("?#");
     if (at == std::string::npos) return url;
@@ -76,13 +101,7 @@ std::optional<ns::Data> tokenFromHex(const std::string& hex) {
     if (hex.size() != 64) return std::nullopt;
     ns::Data token;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        auto digit = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        int high = digit(hex[i]), low = digit(hex[i + 1]);
+        int high = hexDigit(hex[i]), low = hexDigit(hex[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         token.push_back(static_cast<std::uint8_t>(high * 16 + low));
     }

@@ -143,8 +143,8 @@ public:
     std::shared_ptr<View> hitTestScreen(const Point& point) const;
 
     // --- URLs out: YES for http, https, mailto and tel; recorded ("openURL"), nothing launched. The log
-    // shows the value of a query or fragment field named like a token ("access_token", "accessToken") as
-    // "***", for the URLs in below as well.
+    // shows the value of a query or fragment field named like a token ("access_token", "accessToken", also
+    // percent-encoded) as "***", for the URLs in below as well.
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
     // --- URLs in: delivered to the delegate on a later pass; the answer is recorded ("handledURL").

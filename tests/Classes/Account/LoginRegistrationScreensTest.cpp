@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -473,6 +474,62 @@ TEST_F(LoginRegistrationTest, RegistrationWithAPickedAvatarStoresUploadsAndClose
     EXPECT_EQ(requestsTo("mavelotte/userpic.json"), 1u);
     ns::testing::advance(0.5);
     EXPECT_FALSE(stack->presentedViewController());
+}
+
+// A full disk: the new account cannot be written, so the next launch would start logged out. The failure is
+// logged and told after the registration's own toast, and nothing is left on disk that says otherwise.
+TEST_F(LoginRegistrationTest, ARegistrationWhoseAccountCannotBeWrittenIsToldAndLogged) {
+    struct Captured {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    auto captured = std::make_shared<Captured>();
+    ns::setLogCapture([captured](std::string_view text) {
+        std::lock_guard lock(captured->mutex);
+        captured->lines.emplace_back(text);
+    });
+    ns::ScopeGuard stopCapturing([] { ns::setLogCapture(nullptr); });
+
+    presentLogin();
+    auto form = std::make_shared<RegisterViewController>();
+    form->setTel(std::string("13800000002"));
+    loginStack->pushViewController(form, false);
+    ns::testing::runUntilIdle();
+    auto view = form->registerView();
+    view->emailTextfield()->setText("newuser");
+    view->passwordTextField()->setText("abc12345");
+    view->confirmPasswordTextField()->setText("abc12345");
+    // The reply is held until the one write that follows it is the account's.
+    demo::ScriptedReply held;
+    held.pass = true;
+    held.holdUntil = "register";
+    server->pushReply("mavelotte/addUser.json", held);
+    form->didClickToRegister(*view);
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("register") == 1; }));
+    ns::testing::failNextFileWrites(1);
+    server->openGate("register");
+    ASSERT_TRUE(waitFor(UserRegister_Notification));
+    CacheManager::cacheIOQueue()->sync([] {});
+    ns::testing::runUntilIdle();
+
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"注册成功", kUserManagerSaveFailedText}));
+    EXPECT_EQ(UserManager::shareManager()->uid(), "10002") << "logged in for this launch";
+    EXPECT_FALSE(ns::FileManager::defaultManager().fileExistsAtPath(UserManager::userArchivePath()));
+    {
+        std::lock_guard lock(captured->mutex);
+        EXPECT_EQ(std::count_if(captured->lines.begin(), captured->lines.end(),
+                                [](const std::string& line) {
+                                    return line.starts_with("account record could not be written");
+                                }),
+                  1);
+    }
+    // A save that works again is not told.
+    UserManager::shareManager()->saveUserData();
+    CacheManager::cacheIOQueue()->sync([] {});
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(toasts().size(), 2u);
+    EXPECT_TRUE(ns::FileManager::defaultManager().fileExistsAtPath(UserManager::userArchivePath()));
+    ns::testing::advance(3);  // the toasts run their course, the form's dismissal ends
 }
 
 TEST_F(LoginRegistrationTest, TheRegistrationFormRisesForTheKeyboardAndComesBack) {

@@ -24,6 +24,7 @@
 #include "UIKit/Recorder.h"
 #include "UIKit/Slider.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/FullDatabase.h"
 #include "support/ViewDumpFixture.h"
 
 namespace {
@@ -346,6 +347,20 @@ TEST_F(ClassicArticleControllerTest, TheBarsDownloadButtonKeepsTheCurrentEssaysA
     ui::testing::tap(bar()->downloadBtn());
     ASSERT_TRUE(spinUntil([&] { return downloaded(1); }));
     EXPECT_FALSE(downloaded(2));
+}
+
+TEST_F(ClassicArticleControllerTest, TheFavouriteTogglesAndOneTheStoreRefusesIsTold) {
+    auto reader = openLoaded(0);
+    reader->didClickToFavorite();
+    EXPECT_TRUE(news()->isFavoriteWithAbstract(essays[0]));
+    reader->didClickToFavorite();
+    EXPECT_FALSE(news()->isFavoriteWithAbstract(essays[0]));
+    // A full disk: the favourite is not kept, and the reader says so instead of "收藏成功".
+    ASSERT_TRUE(testing_support::failInsertsInto(kFavoritesTableName));
+    reader->didClickToFavorite();
+    EXPECT_FALSE(news()->isFavoriteWithAbstract(essays[0]));
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"收藏成功", "已取消收藏", "收藏失败"}));
+    advance(3);  // the toasts run their course
 }
 
 TEST_F(ClassicArticleControllerTest, SharesWithTheShortLinksOfTheAudioAndThePageAskedOnEveryShare) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -175,6 +176,51 @@ TEST_F(AudioPlayerTest, UnplayableLineEndsLikeTheEndOfTheLine) {
     ns::testing::spinUntil([] { return false; }, 0.2);
     advance(0.1);
     EXPECT_EQ(screen->finished, 1);
+    EXPECT_TRUE(player->isPlaying());
+}
+
+// The dialogue screen's continuous play binds the next line inside each end. Lines without an address end on
+// a later pass, never inside the call that started them: a run of them is passed over one pass per line, not
+// one nested call per line.
+TEST_F(AudioPlayerTest, ALineWithoutAnAddressEndsOnALaterPassOneLineAtATime) {
+    struct ContinuousScreen : AudioPlayerDelegate {
+        std::weak_ptr<AudioPlayer> player;
+        int linesLeft = 3;
+        int finished = 0;
+        int depth = 0;
+        int deepest = 0;
+        void didFinishPlayback() override {
+            ++finished;
+            deepest = std::max(deepest, ++depth);
+            if (auto next = player.lock(); next && linesLeft-- > 0) {
+                next->stop();
+                next->setUrl(std::nullopt);
+                next->play();
+            }
+            --depth;
+        }
+    };
+    auto continuous = std::make_shared<ContinuousScreen>();
+    continuous->player = player;
+    player->setDelegate(continuous);
+    button->imageStop();
+    button->setProgress(0.4f);
+    player->play();
+    EXPECT_EQ(continuous->finished, 0) << "not inside the call that started it";
+    EXPECT_EQ(button->imageName(), "dialogue_play") << "the button is ready at once";
+    EXPECT_EQ(button->progress(), 0.0f);
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(continuous->finished, 4);
+    EXPECT_EQ(continuous->deepest, 1);
+
+    // Stopped, or started on a line with an address, before that pass: the earlier end is not reported.
+    player->play();
+    player->stop();
+    player->play();
+    player->setUrl(ns::URL::fileURLWithPath(fixture("tone-3s.mp3")));
+    player->play();
+    ns::testing::runUntilIdle();
+    EXPECT_EQ(continuous->finished, 4);
     EXPECT_TRUE(player->isPlaying());
 }
 

@@ -19,6 +19,7 @@
 #include "Media/Recorder.h"
 #include "Model/NewsManager.h"
 #include "Model/RecordAbstract.h"
+#include "support/FullDatabase.h"
 
 namespace {
 
@@ -196,6 +197,25 @@ TEST_F(RecoderControllerTest, EarlierRecordingStaysUntilANewOneIsKept) {
         EXPECT_FALSE(RecoderController::isPendingRecordingName(name) || media::isRecordingTemporaryName(name))
             << name;
     }
+}
+
+// The file takes its place first, then the row: the earlier row gives way to the new one in one transaction,
+// so a row that cannot be written (a full disk) leaves the earlier one naming the file, never no row at all.
+TEST_F(RecoderControllerTest, AKeptRecordingIsRegisteredByItsStopAndAFailedRowLeavesTheEarlierOne) {
+    recoder->startRecoderWithInfo();
+    advance(1.5);
+    recoder->stopRecoder();
+    EXPECT_TRUE(rowSaved()) << "a first recording has its row when the stop returns";
+    const std::string earlier = contents(*screen->path);
+
+    ASSERT_TRUE(testing_support::failInsertsInto(kRecordTableName));
+    recoder->startRecoderWithInfo();
+    advance(2.5);
+    recoder->stopRecoder();
+    EXPECT_TRUE(recoder->lastRecordingKept());
+    EXPECT_NE(contents(*screen->path), earlier) << "the new recording is in place";
+    news()->news_queue()->sync([] {});
+    EXPECT_TRUE(rowSaved()) << "the earlier row still lists it";
 }
 
 TEST_F(RecoderControllerTest, AnEncodingErrorAfterTheFirstSecondKeepsTheEarlierRecordingAndItsRow) {

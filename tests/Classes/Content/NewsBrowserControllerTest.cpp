@@ -3,17 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <limits>
+#include <mutex>
+#include <string_view>
 
 #include "BrowserFixture.h"
 #include "Content/NewsBrowserController.h"
 #include "Content/NewsSimpleBrowserController.h"
 #include "Core/PlatformManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/ScopeGuard.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/ViewFinder.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/FullDatabase.h"
 #include "support/ViewDumpFixture.h"
 
 namespace {
@@ -319,6 +325,45 @@ TEST_F(NewsBrowserControllerTest, FavouriteTogglesAndClosesOnlyWhenOpenedFromThe
     advance(1);
     EXPECT_EQ(stack->currentViewController(), root);
     advance(3);
+}
+
+// On a full disk neither a like nor a favourite is shown as kept: each is logged and toasted, the like is not
+// counted and its button stays for another try.
+TEST_F(NewsBrowserControllerTest, ALikeAndAFavouriteTheStoreRefusesAreToldAndNotShownAsKept) {
+    struct Captured {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    auto captured = std::make_shared<Captured>();
+    ns::setLogCapture([captured](std::string_view text) {
+        std::lock_guard lock(captured->mutex);
+        captured->lines.emplace_back(text);
+    });
+    ns::ScopeGuard stopCapturing([] { ns::setLogCapture(nullptr); });
+    ASSERT_TRUE(testing_support::failInsertsInto(kLikesTableName));
+    ASSERT_TRUE(testing_support::failInsertsInto(kFavoritesTableName));
+    auto manager = newsManagerOf(*CoreDunMar::sharedCore());
+    auto item = article(server->urlFor("pages/article/1.html"), 7);
+    item->setAbstractId("30100");
+    auto browser = openLoaded(item);
+    showFooter(*browser);
+
+    ui::testing::tap(browser->likeButton());
+    EXPECT_FALSE(browser->likeButton()->isSelected());
+    EXPECT_EQ(browser->likeButton()->titleForState(ui::UIControlStateNormal), "7");
+    EXPECT_EQ(item->likeNum(), 7);
+    EXPECT_FALSE(ui::testing::findViewWithImage<ui::ImageView>(browser->view(), "article_addLike"));
+    browser->didClickToFavorite();
+    EXPECT_FALSE(manager->isFavoriteWithAbstract(item));
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"喜欢失败", "收藏失败"}));
+    {
+        std::lock_guard lock(captured->mutex);
+        for (const char* line : {"like of 30100 not stored", "favourite 30100 not stored"})
+            EXPECT_EQ(std::count(captured->lines.begin(), captured->lines.end(), line), 1) << line;
+    }
+    // The server hears of the like all the same; the test ends with that request.
+    EXPECT_TRUE(spinUntil([&] { return requestsFor("mavelotte/addLike.json") == 1; }));
+    advance(3);  // the toasts run their course
 }
 
 TEST_F(NewsBrowserControllerTest, TheSourceButtonOpensThePlainBrowserOnTheItemsLink) {

@@ -31,8 +31,11 @@
 #include "UIKit/ImageView.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/PanGestureRecognizer.h"
+#include "UIKit/Recorder.h"
+#include "UIKit/ViewFinder.h"
 #include "UIKit/ViewRenderer.h"
 #include "Utility/UIColorHelper.h"
+#include "support/FullDatabase.h"
 
 namespace {
 
@@ -301,6 +304,28 @@ TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
     advance(0.01);
     EXPECT_FALSE(card->likeBtn()->isSelected());
     ns::setLogCapture(nullptr);
+}
+
+// A like the store does not take (a full disk) is not shown as given: the card says so, pops nothing, and
+// the button stays for another try.
+TEST_F(RowCellTest, ALikeTheStoreRefusesIsToldAndLeavesTheButtonOff) {
+    ASSERT_TRUE(testing_support::failInsertsInto(kLikesTableName));
+    auto study = item<SubjectAbstract>("学习", std::string("内容"), std::string("1003"));
+    auto cell = drawn<NewsCellIMG>(study);
+    auto card = std::dynamic_pointer_cast<NewsCellIMGContentView>(cell->cellContentView());
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(spinUntil([&] { return !card->isChecking(); }));
+    const std::size_t before = server->requests().size();
+    ui::testing::tap(card->likeBtn());
+    EXPECT_FALSE(card->likeBtn()->isSelected());
+    EXPECT_EQ(card->likeBtn()->imageEdgeInsets().left, 15);
+    EXPECT_EQ(ui::testing::recordedSummaries("toast"), std::vector<std::string>{"喜欢失败"});
+    EXPECT_FALSE(ui::testing::findViewWithImage<ui::ImageView>(window, "article_addLike")) << "no pop";
+    EXPECT_FALSE(newsManagerOf(*CoreDunMar::sharedCore())->isLikedWithAbstract(study));
+    // The server hears of it all the same; the test ends with that request.
+    ASSERT_TRUE(spinUntil([&] { return server->requests().size() > before; }));
+    EXPECT_EQ(server->requests().back().path, "mavelotte/addLike.json");
+    advance(3);  // the toast runs its course
 }
 
 TEST_F(RowCellTest, StudyCardsCarryTheEarphoneBadgeAndDailyPicksDoNot) {

@@ -7,6 +7,7 @@
 #include "DataManagerFixture.h"
 #include "Model/MusicAbstract.h"
 #include "Utility/NSStringExtension.h"
+#include "support/FullDatabase.h"
 
 namespace {
 
@@ -391,6 +392,14 @@ TEST_F(NewsManagerDownloadsTest, DialogueFavouritesAreKeptOnce) {
     ASSERT_EQ(items->size(), 1u);
     EXPECT_EQ((*items)[0]->abstractId(), Text("402"));
     EXPECT_FALSE(list.userInfo.contains(futherKey_Channel));  // no list screen takes it for its own
+
+    // A line the store does not take (a full disk) is told as such.
+    ASSERT_TRUE(testing_support::failInsertsInto(kDialogueCollectTableName));
+    clearTips();
+    manager->saveDialogueToCollect(dialogueLine("403", "media/dialogue/line-7.mp3"));
+    settle();
+    EXPECT_EQ(tips(), std::vector<std::string>{kTipCollectFailed});
+    EXPECT_EQ(countRows(kDialogueCollectTableName), 1);
 }
 
 TEST_F(NewsManagerDownloadsTest, EarlierSongOperationsKeepFileAndRowTogether) {

@@ -4,6 +4,7 @@
 #include "DataManagerFixture.h"
 #include "Model/RecordAbstract.h"
 #include "Utility/NSStringExtension.h"
+#include "support/FullDatabase.h"
 
 namespace {
 
@@ -30,15 +31,12 @@ std::vector<std::string> rowIdsOf(const ns::Value& rows) {
 
 class NewsManagerRecordsTest : public DataManagerFixture {
 protected:
-    // The recorder's way of saving: an existing row goes, a new one comes.
+    // The recorder's way of saving: an existing row gives way to a new one, in one task.
     void record(const AbstractPtr& item) {
         ns::testing::advance(1);
-        if (manager->isRecordAbstractSaved(item, kRecordTypeMine)) {
-            manager->deleteRecordAbstract(item, kRecordTypeMine);
-        }
-        EXPECT_TRUE(manager->saveRecordAbstract(item, kRecordTypeMine));
-        settle();  // the insert is queued; its time is the moment it runs
+        EXPECT_TRUE(manager->replaceRecordAbstract(item, kRecordTypeMine));
     }
+
     Posted recordsOfType(int type) {
         const std::size_t before = postsNamed(GetRecordAbstractsData_Notification).size();
         type == kRecordTypeAll ? manager->getAllRecordAbstracts() : manager->getRecordAbstractsWithType(type);
@@ -70,6 +68,35 @@ TEST_F(NewsManagerRecordsTest, RecordingTwiceLeavesOneRowNamedByThePlayURL) {
     // An item without audio has no recording to register.
     EXPECT_FALSE(manager->saveRecordAbstract(std::make_shared<RecordAbstract>(), kRecordTypeMine));
     EXPECT_FALSE(manager->saveRecordAbstract(item, 7));
+}
+
+// The new recording's file is in place before its row is replaced: a delete committed on its own before the
+// insert would leave the file with no row if the insert failed or the process ended in between.
+TEST_F(NewsManagerRecordsTest, ReplacingARowIsOneTransactionThatKeepsTheOldRowWhenTheNewOneFails) {
+    const auto item = line("504", "http://127.0.0.1/media/dialogue/line-4.mp3");
+    const Text name = NewsManager::recordFileNameForAbstract(item, kRecordTypeMine);
+    ASSERT_TRUE(name);
+    auto rowsOfItem = [&] {
+        return countRows(kRecordTableName, "articleId = ? and fileName = ?", {"504", *name});
+    };
+    record(item);  // a first recording: nothing to replace
+    EXPECT_EQ(rowsOfItem(), 1) << "stored when the call returns";
+    record(item);
+    EXPECT_EQ(rowsOfItem(), 1);
+    const long firstTime = countRows(kRecordTableName, "ZTimeStamp = ?", {ns::Date::now()});
+    EXPECT_EQ(firstTime, 1) << "the row is the new one";
+
+    ASSERT_TRUE(testing_support::failInsertsInto(kRecordTableName));
+    ns::testing::advance(1);
+    EXPECT_FALSE(manager->replaceRecordAbstract(item, kRecordTypeMine));
+    settle();
+    EXPECT_EQ(rowsOfItem(), 1) << "the delete went back with the failed insert";
+    EXPECT_TRUE(manager->isRecordAbstractSaved(item, kRecordTypeMine));
+
+    // Nothing to name the row by: nothing is touched.
+    EXPECT_FALSE(manager->replaceRecordAbstract(std::make_shared<RecordAbstract>(), kRecordTypeMine));
+    EXPECT_FALSE(manager->replaceRecordAbstract(item, 7));
+    EXPECT_EQ(countRows(kRecordTableName), 1);
 }
 
 TEST_F(NewsManagerRecordsTest, ListsByTypeNewestFirst) {

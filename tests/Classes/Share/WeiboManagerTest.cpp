@@ -284,12 +284,13 @@ TEST_F(WeiboManagerTest, StoringAnAuthorisationNeedsAllThree) {
     EXPECT_FALSE(manager->saveAccessToken(kMicroblogToken, kMicroblogUid, std::nullopt));
     EXPECT_FALSE(manager->accessToken());
     EXPECT_TRUE(notifications.empty());
-    // A keychain that cannot be written keeps nothing for the next launch: answered NO.
+    // A keychain that cannot be written keeps nothing for the next launch: answered NO, and announced to
+    // nobody.
     ns::testing::failNextFileWrites(1);
     EXPECT_FALSE(manager->saveAccessToken(kMicroblogToken, kMicroblogUid,
                                           ns::Date::now().dateByAddingTimeInterval(60)));
     EXPECT_FALSE(WeiboManager::create()->accessToken());
-    notifications.clear();
+    EXPECT_TRUE(notifications.empty()) << "a refused login is not announced";
     // A first login has no profile yet: the authorisation is stored, announced, and answered YES.
     EXPECT_TRUE(manager->saveAccessToken(kMicroblogToken, kMicroblogUid,
                                          ns::Date::now().dateByAddingTimeInterval(60)));

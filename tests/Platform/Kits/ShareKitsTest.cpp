@@ -374,6 +374,11 @@ TEST_F(ShareKitsTest, TheLogOfOpenedURLsKeepsNoToken) {
         {"http://a.example/follow?uid=1&access_token=S1#oauth_token=S2&x=1",
          "http://a.example/follow?uid=1&access_token=***#oauth_token=***&x=1"},
         {"http://a.example/p?Token=S&tokens", "http://a.example/p?Token=***&tokens"},
+        // The name as the receiver decodes it; the logged name keeps its escapes.
+        {"http://a.example/p?uid=1&access%5Ftoken=S1#%61ccess%5ftoken=S2",
+         "http://a.example/p?uid=1&access%5Ftoken=***#%61ccess%5ftoken=***"},
+        {"http://a.example/p?%74%4F%6B%65%6E=S&%74oken%FF=S2&to%6=S3",
+         "http://a.example/p?%74%4F%6B%65%6E=***&%74oken%FF=***&to%6=S3"},
         {"http://a.example/token/path?q=token", "http://a.example/token/path?q=token"},
         {"mailto:?subject=a&body=b", "mailto:?subject=a&body=b"},
     };
