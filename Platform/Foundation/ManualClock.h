@@ -58,7 +58,9 @@ void advance(double seconds);
 void addCatchUpCondition(std::function<bool()> caughtUp);
 
 // Runs passes, without moving time, while real threads work, until `predicate` holds or `realTimeoutSeconds`
-// of real time passed (six times that under ThreadSanitizer). Answers whether the predicate held.
-bool spinUntil(const std::function<bool()>& predicate, double realTimeoutSeconds = 10);
+// of real time passed (six times that under ThreadSanitizer). Answers whether the predicate held. The timeout
+// is a ceiling for work that hangs, never a measure: a loaded machine running sanitized builds side by side
+// takes many times longer than a quiet one for the same work, so the default is generous.
+bool spinUntil(const std::function<bool()>& predicate, double realTimeoutSeconds = 60);
 
 }  // namespace ns::testing

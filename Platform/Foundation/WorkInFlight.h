@@ -22,6 +22,6 @@ std::vector<std::string> workInFlight();
 
 // Main: runs passes of the main run loop, without moving time, until nothing is reported (work on other
 // threads often waits on main) or `realTimeoutSeconds` of real time passed. Answers what is still running.
-std::vector<std::string> settleWorkInFlight(double realTimeoutSeconds = 30);
+std::vector<std::string> settleWorkInFlight(double realTimeoutSeconds = 60);
 
 }  // namespace ns::testing

@@ -59,7 +59,7 @@ protected:
         window->setRootViewController(nullptr);
         screen.reset();
         EXPECT_TRUE(
-            ns::testing::spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }, 5));
+            ns::testing::spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }));
         ns::Bundle::setSettingsOverride(std::nullopt);
         if (auto manager = newsManagerOf(*CoreDunMar::sharedCore())) manager->news_queue()->sync([] {});
         HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
@@ -118,7 +118,7 @@ protected:
         return screen;
     }
     void settle() {
-        ns::testing::spinUntil([&] { return !screen->coverView()->isAnimating(); }, 10);
+        ns::testing::spinUntil([&] { return !screen->coverView()->isAnimating(); });
         ns::testing::runUntilIdle();
     }
     std::shared_ptr<DialogueView> row(long index) { return screen->dialogueViewForRow(index); }
@@ -396,7 +396,7 @@ TEST_F(DialogueScreenTest, StudyLogGoesOnceWhateverComesFirst) {
         press(row(1)->recordButton());
         press(row(1)->recordButton());
         EXPECT_TRUE(screen->hasAddStudyRecord());
-        ASSERT_TRUE(ns::testing::spinUntil([&] { return studyLogs() > before; }, 10));
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return studyLogs() > before; }));
         ns::testing::spinUntil([] { return false; }, 0.3);
         EXPECT_EQ(studyLogs(), before + 1);
         const auto last = server->requests();
@@ -593,7 +593,7 @@ TEST_F(DialogueScreenTest, TheMoreMenuDownloadsTheSelectedLine) {
     EXPECT_FALSE(screen->popView()->isShown());
     const auto& line = screen->dataArray()[0];
     EXPECT_TRUE(
-        ns::testing::spinUntil([&] { return NewsManager::isRemoteRecordFileExist(line->playURL()); }, 10));
+        ns::testing::spinUntil([&] { return NewsManager::isRemoteRecordFileExist(line->playURL()); }));
     EXPECT_FALSE(NewsManager::isRemoteRecordFileExist(screen->dataArray()[1]->playURL()));
 }
 

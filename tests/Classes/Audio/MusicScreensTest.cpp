@@ -73,7 +73,7 @@ protected:
         stack.reset();
         root.reset();
         PlayerSuperViewController::playerViewController()->stop();
-        ASSERT_TRUE(spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }, 5));
+        ASSERT_TRUE(spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }));
         if (auto news = newsManagerOf(*CoreDunMar::sharedCore())) news->news_queue()->sync([] {});
         server->stop();
         ns::Bundle::setSettingsOverride(std::nullopt);

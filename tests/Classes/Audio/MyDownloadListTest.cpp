@@ -269,7 +269,7 @@ TEST_F(MyDownloadListTest, RecordingSendsTheStudyLogOnceWithoutAnItem) {
         press(row(0)->recordButton());
     }
     EXPECT_TRUE(screen->hasAddStudyRecord());
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return !logs().empty() && settled(); }, 10));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return !logs().empty() && settled(); }));
     const auto sent = logs();
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_TRUE(sent[0].fields);

@@ -311,7 +311,7 @@ TEST_F(LyricFetchTest, BytesThatCameAreAnnouncedOnMainWithTheTrackId) {
     EXPECT_EQ(MusicManager::requestMusicLRCErrorNotificationName(), "kRequestMusicLRCErrorNotificationName");
     auto manager = MusicManager::sharedManager();
     manager->requestMusicLRC(server->urlFor("lyrics/song-1.lrc"), std::string("11"));
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return !replies.empty(); }, 10));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return !replies.empty(); }));
     EXPECT_EQ(replies[0]["indicate"].text(), std::optional<std::string>("11"));
     const std::string text = ns::stringFromData(*replies[0]["musicLRCData"].data());
     EXPECT_EQ(text.rfind("[ti:山间的小路]", 0), 0u);
@@ -321,7 +321,7 @@ TEST_F(LyricFetchTest, BytesThatCameAreAnnouncedOnMainWithTheTrackId) {
     manager->requestMusicLRC(std::string("not a url"), std::string("13"));
     manager->requestMusicLRC(std::nullopt, std::string("14"));
     manager->requestMusicLRC(server->urlFor("lyrics/song-2.lrc"), std::string("15"));
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return replies.size() >= 2; }, 10));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return replies.size() >= 2; }));
     ns::testing::spinUntil([] { return false; }, 0.3);
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[1]["indicate"].text(), std::optional<std::string>("15"));

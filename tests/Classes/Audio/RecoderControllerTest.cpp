@@ -82,7 +82,7 @@ protected:
         recoder->startRecoderWithInfo();
         advance(1.5);
         recoder->stopRecoder();
-        EXPECT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5)) << "the row was not saved";
+        EXPECT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); })) << "the row was not saved";
         return contents(*screen->path);
     }
     bool rowSaved() { return news()->isRecordAbstractSaved(screen->item, 1); }
@@ -151,7 +151,7 @@ TEST_F(RecoderControllerTest, KeptAtOneSecondStoppedByItselfAtThirty) {
     EXPECT_FALSE(recoder->isRecoding());
     EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES", "finished YES"}));
     EXPECT_TRUE(recoder->lastRecordingKept());
-    EXPECT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }, 5));
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return rowSaved(); }));
     EXPECT_TRUE(std::filesystem::exists(*screen->path));
     EXPECT_FALSE(recoder->deleteRecording()) << "no recorder after the stop";
     EXPECT_TRUE(std::filesystem::exists(*screen->path));

@@ -373,6 +373,8 @@ TEST_F(ListScreenTest, RefreshClosesWithinThreeSecondsAndOfflineOnlyPrompts) {
     server->pushReply(kStudyPath, held);
     screen->refreshData();
     EXPECT_TRUE(screen->isLoading());
+    ASSERT_TRUE(spinUntil([&] { return server->heldCount("slow") == 1; }));
+    // A reply passed on after its gate is logged once it is answered: the log does not hold it yet.
     const std::size_t asked = server->requests().size();
     screen->refreshData();
     screen->triggerLoadMore();
@@ -383,7 +385,7 @@ TEST_F(ListScreenTest, RefreshClosesWithinThreeSecondsAndOfflineOnlyPrompts) {
     EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusNormal) << "the 3.0 s guard";
     EXPECT_FALSE(screen->isLoading());
     server->openGate("slow");
-    ASSERT_TRUE(waitForRequests(asked));
+    ASSERT_TRUE(waitForRequests(asked + 1));
     advance(3);
 
     net::testing::setReachabilityStatus(net::NotReachable);

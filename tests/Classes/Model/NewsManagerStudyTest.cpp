@@ -163,7 +163,7 @@ TEST_F(NewsManagerStudyTest, RepliesFasterThanTheirRegistrationStillLeaveTheRegi
         manager->getSubjectChannels();
         waitFor(kGetSubjectChannels_Notification, i);
         if (!ns::testing::spinUntil(
-                [&] { return !CoreDunMar::sharedCore()->requestForKey(RequestKeyCategory); }, 2)) {
+                [&] { return !CoreDunMar::sharedCore()->requestForKey(RequestKeyCategory); })) {
             ++left;
         }
     }

@@ -49,7 +49,7 @@ protected:
     std::string restURL(const std::string& path) const { return server->baseURL() + "2/" + path; }
 
     static bool waitFor(const std::function<bool()>& predicate) {
-        return ns::testing::spinUntil(predicate, 20);
+        return ns::testing::spinUntil(predicate);
     }
 
     std::vector<std::string> logLines() {

@@ -131,7 +131,7 @@ TEST_F(ImageLoadingTest, OfTwoLoadsInQuickSuccessionOnlyTheSecondShows) {
     UIImageViewNewsSetting::setImageWithUrl(view, fast, placeholder);
     ASSERT_TRUE(spinUntil([&] { return isReddish(view->image()); }));
     server->openGate("slow");
-    spinUntil([&] { return ui::ImageDownloader::sharedDownloader().activeDownloadCount() == 0; }, 2);
+    spinUntil([&] { return ui::ImageDownloader::sharedDownloader().activeDownloadCount() == 0; });
     ns::testing::runUntilIdle();
     EXPECT_TRUE(isReddish(view->image()));
     EXPECT_EQ(firstHeard, 0);

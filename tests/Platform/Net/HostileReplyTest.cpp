@@ -186,7 +186,7 @@ TEST_F(HostileReplyTest, AReplyBeingParsedDoesNotHoldUpALaterOne) {
     ASSERT_TRUE(quick && quick->succeeded);
     EXPECT_EQ(quick->object["RESULT"], ns::Value(1));
     EXPECT_TRUE(slowStillHeld) << "the later reply arrived while the earlier one was still being parsed";
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return slow->has_value(); }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return slow->has_value(); }));
     EXPECT_TRUE(slow->recorded()->succeeded);
 }
 

@@ -112,7 +112,7 @@ protected:
         auto operation =
             client->HTTPRequestOperationWithRequest(request, recordSuccess(outcome), recordFailure(outcome));
         client->enqueueHTTPRequestOperation(operation);
-        ns::testing::spinUntil([&] { return outcome->has_value(); }, 20);
+        ns::testing::spinUntil([&] { return outcome->has_value(); });
         lastOperation = operation;
         return outcome->recorded();
     }

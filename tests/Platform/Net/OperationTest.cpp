@@ -256,7 +256,7 @@ TEST_F(ServerTest, ResultBlocksRunOnTheChosenQueues) {
         nullptr);
     operation->setSuccessCallbackQueue(worker);
     client->enqueueHTTPRequestOperation(operation);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }));
     EXPECT_TRUE(ranOnWorker);
     EXPECT_FALSE(outcome->recorded()->onMain);
     // The plain operation hands over the bytes.
@@ -292,7 +292,7 @@ TEST_F(ServerTest, JSONIsParsedOnTheProcessingQueueAndDeliveredOnTheResultQueue)
     ASSERT_TRUE(recording);
     operation->setSuccessCallbackQueue(results);
     client->enqueueHTTPRequestOperation(operation);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }));
     ASSERT_TRUE(outcome->recorded()->succeeded);
     EXPECT_EQ(outcome->recorded()->object["RESULT"], ns::Value(0));
     EXPECT_TRUE(recording->parsedOnProcessingQueue);
@@ -307,14 +307,14 @@ TEST_F(ServerTest, CancelledOperationsRunNoBlockAndStopTheirTransfer) {
     auto operation = client->HTTPRequestOperationWithRequest(client->requestWithMethod("GET", "held"),
                                                              recordSuccess(outcome), recordFailure(outcome));
     client->enqueueHTTPRequestOperation(operation);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("gate") == 1; }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("gate") == 1; }));
     operation->cancel();
     operation->cancel();  // twice is as once
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return operation->isFinished(); }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return operation->isFinished(); }));
     // The queue lets go of a finished operation on its own thread, just after it finishes.
-    EXPECT_TRUE(ns::testing::spinUntil([&] { return client->operationQueue().operationCount() == 0u; }, 20));
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return client->operationQueue().operationCount() == 0u; }));
     server->openGate("gate");
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return operation.use_count() == 1; }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return operation.use_count() == 1; }));
     EXPECT_FALSE(outcome->has_value());
     EXPECT_TRUE(operation->isCancelled());
     EXPECT_EQ(operation->error()->code(), net::NSURLErrorCancelled);
@@ -334,7 +334,7 @@ TEST_F(ServerTest, CancelAfterTheReplyArrivedStillStopsTheResultBlock) {
         }
         operation->cancel();
         // Once nothing inside holds the operation, every result task it had has run or been skipped.
-        ASSERT_TRUE(ns::testing::spinUntil([&] { return operation.use_count() == 1; }, 20));
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return operation.use_count() == 1; }));
         EXPECT_FALSE(outcome->has_value()) << "round " << round;
     }
 }
@@ -351,7 +351,7 @@ TEST_F(ServerTest, CancelAllHTTPOperationsMatchesMethodAndPath) {
                                                                      nullptr, nullptr));
         client->enqueueHTTPRequestOperation(operations.back());
     }
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("gate") == 4; }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("gate") == 4; }));
     client->cancelAllHTTPOperationsWithMethod(std::string("GET"), std::string("a"));
     EXPECT_TRUE(operations[0]->isCancelled());
     EXPECT_FALSE(operations[1]->isCancelled());
@@ -408,7 +408,7 @@ TEST_F(ServerTest, AtMostFourRunAndWaitingOnesStartByPriority) {
     for (int i = 0; i < 4; ++i) {
         const std::size_t before = server->requestCount();
         server->openGate("block" + std::to_string(i));
-        ASSERT_TRUE(ns::testing::spinUntil([&] { return server->requestCount() == before + 1; }, 20));
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return server->requestCount() == before + 1; }));
         started.push_back(server->requests().back().path);
         // A started operation keeps its place whatever its priority becomes.
         operations[started.back()]->setQueuePriority(net::NSOperationQueuePriorityVeryLow);
@@ -420,7 +420,7 @@ TEST_F(ServerTest, AtMostFourRunAndWaitingOnesStartByPriority) {
          std::vector<std::pair<std::string, std::string>>{{"late", "normal2"}, {"veryhigh", "low"}}) {
         const std::size_t before = server->requestCount();
         server->openGate("follower-" + finishing);
-        ASSERT_TRUE(ns::testing::spinUntil([&] { return server->requestCount() == before + 1; }, 20));
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return server->requestCount() == before + 1; }));
         EXPECT_EQ(server->requests().back().path, next);
     }
     for (const Waiting& w : waiting) {
@@ -428,7 +428,7 @@ TEST_F(ServerTest, AtMostFourRunAndWaitingOnesStartByPriority) {
     }
     const auto all = server->requests();
     EXPECT_EQ(all.size(), 10u);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return client->operationQueue().operationCount() == 0; }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return client->operationQueue().operationCount() == 0; }));
     for (const auto& entry : all) {
         EXPECT_NE(entry.path, "dropped");
     }
@@ -458,7 +458,7 @@ TEST_F(ServerTest, ProgressIsReportedOnMain) {
         downloadExpected = expected;
     });
     client->enqueueHTTPRequestOperation(operation);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return outcome->has_value(); }));
     ns::testing::runUntilIdle();
     EXPECT_TRUE(allOnMain);
     EXPECT_EQ(uploaded, static_cast<long long>(request.HTTPBody().size()));

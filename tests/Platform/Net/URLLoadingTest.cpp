@@ -60,7 +60,7 @@ TEST_F(ServerTest, ConnectionReportsTheExchangeOnMainInOrder) {
     request.setHTTPBody(ns::dataFromString("a=1"));
     request.setTimeoutInterval(180);
     auto connection = net::URLConnection::connectionWithRequest(request, delegate);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return delegate->done(); }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return delegate->done(); }));
     // The status is the delegate's business: a 404 page finishes like any other.
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"response 404", "data", "cache", "finished"}));
     EXPECT_EQ(delegate->body, "<p>no such page</p>");
@@ -82,7 +82,7 @@ TEST_F(ServerTest, ConnectionFailsWithTheTransportError) {
     auto delegate = std::make_shared<RecordingDelegate>();
     auto connection =
         net::URLConnection::connectionWithRequest(net::URLRequest(server->urlFor("gone")), delegate);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return delegate->done(); }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return delegate->done(); }));
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"failed -1005"}));
 }
 
@@ -93,9 +93,9 @@ TEST_F(ServerTest, NothingFollowsACancelOrTheLastRelease) {
     delegate->cancelAt = "response";
     auto connection =
         net::URLConnection::connectionWithRequest(net::URLRequest(server->urlFor("a")), delegate);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return !delegate->events.empty(); }, 20));
-    ASSERT_TRUE(ns::testing::spinUntil(
-        [&] { return connection.use_count() == 1 && server->requestCount() == 1; }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return !delegate->events.empty(); }));
+    ASSERT_TRUE(
+        ns::testing::spinUntil([&] { return connection.use_count() == 1 && server->requestCount() == 1; }));
     ns::testing::runUntilIdle();
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"response 200"}));
 
@@ -105,11 +105,11 @@ TEST_F(ServerTest, NothingFollowsACancelOrTheLastRelease) {
     server->pushReply("b", held);
     auto second = std::make_shared<RecordingDelegate>();
     auto released = net::URLConnection::connectionWithRequest(net::URLRequest(server->urlFor("b")), second);
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("gate") == 1; }, 20));
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("gate") == 1; }));
     released.reset();
     server->openGate("gate");
     ASSERT_TRUE(ns::testing::spinUntil(
-        [&] { return net::detail::NetworkThread::shared().activeTransferCount() == 0; }, 20));
+        [&] { return net::detail::NetworkThread::shared().activeTransferCount() == 0; }));
     ns::testing::runUntilIdle();
     EXPECT_TRUE(second->events.empty());
 }
