@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "Foundation/Geometry.h"
+#include "Foundation/GeometryValues.h"
 
 namespace ui {
 
