@@ -6,6 +6,7 @@
 #include "Foundation/Thread.h"
 #include "UIKit/AnimationEngine.h"
 #include "UIKit/Application.h"
+#include "UIKit/GestureRecognizerAccess.h"
 #include "UIKit/Screen.h"
 #include "UIKit/ViewController.h"
 #include "UIKit/Window.h"
@@ -492,14 +493,14 @@ void View::addGestureRecognizer(const GestureRecognizerPtr& recognizer) {
         gestureRecognizers_.end())
         return;
     gestureRecognizers_.push_back(recognizer);
-    if (onGestureRecognizerAttached) onGestureRecognizerAttached(*recognizer, this);
+    GestureRecognizer::Access::attach(*recognizer, this);
 }
 
 void View::removeGestureRecognizer(const GestureRecognizerPtr& recognizer) {
     auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
     if (it == gestureRecognizers_.end()) return;
     gestureRecognizers_.erase(it);
-    if (onGestureRecognizerAttached) onGestureRecognizerAttached(*recognizer, nullptr);
+    GestureRecognizer::Access::attach(*recognizer, nullptr);
 }
 
 // --- Responder chain
