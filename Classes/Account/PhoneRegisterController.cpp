@@ -32,10 +32,6 @@ PhoneRegisterController::PhoneRegisterController() {
         [this](const ns::Notification& notification) { handleVerifyCodeNotification(notification); }));
 }
 
-PhoneRegisterController::~PhoneRegisterController() {
-    if (timer_ && timer_->isValid()) timer_->invalidate();
-}
-
 void PhoneRegisterController::viewDidLoad() {
     HXViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::whiteColor());
@@ -142,20 +138,21 @@ std::string PhoneRegisterController::generateVerifyCode() {
 
 void PhoneRegisterController::sendCode() {
     if (!isEmailInputTextValide()) return;
-    if (timer_ && timer_->isValid()) return;
+    if (timer_) return;
     sendSecond_ = kCountdownSeconds;
     // Any code of an earlier reply is useless from now until the new reply arrives.
     verifyCode_ = generateVerifyCode();
     UserManager::shareManager()->sendVerifyCode(verifyCode_, emailTextfield_->text());
     std::weak_ptr<PhoneRegisterController> weak =
         std::static_pointer_cast<PhoneRegisterController>(shared_from_this());
-    timer_ = ns::Timer::scheduledTimer(1.0, true, ns::bindWeak(weak, &PhoneRegisterController::waitingCode));
-    timer_->fire();
+    auto timer =
+        ns::Timer::scheduledTimer(1.0, true, ns::bindWeak(weak, &PhoneRegisterController::waitingCode));
+    timer_ = ns::ScheduledWork(timer);
+    timer->fire();
 }
 
 void PhoneRegisterController::sendCodeForce() {
-    if (timer_) timer_->invalidate();
-    timer_ = nullptr;
+    timer_.reset();
     sendCode();
 }
 
@@ -169,8 +166,7 @@ void PhoneRegisterController::waitingCode() {
 }
 
 void PhoneRegisterController::stopWaitingCode() {
-    if (timer_ && timer_->isValid()) timer_->invalidate();
-    timer_ = nullptr;
+    timer_.reset();
     sendCodeBtn_->setTitle(std::string("重新获取验证码"), ui::UIControlStateNormal);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ScheduledWork.h"
 #include "Foundation/Timer.h"
 #include "Shell/HXViewController.h"
 #include "UIKit/Button.h"
@@ -18,12 +19,11 @@
 class PhoneRegisterController : public HXViewController, public ui::TextFieldDelegate {
 public:
     PhoneRegisterController();
-    ~PhoneRegisterController() override;
     std::string className() const override { return "PhoneRegisterController"; }
 
     void viewDidLoad() override;
 
-    const std::shared_ptr<ns::Timer>& timer() const { return timer_; }
+    ns::Timer* timer() const { return timer_.timer(); }
     const std::optional<std::string>& verifyTel() const { return verifyTel_; }
 
     // Phone rules only (not empty, 11 characters once blanks are out); all five rules.
@@ -57,7 +57,7 @@ private:
     std::shared_ptr<ui::TextField> passwordTextField_;
     std::shared_ptr<ui::Button> sendCodeBtn_;
     long sendSecond_ = 0;
-    std::shared_ptr<ns::Timer> timer_;
+    ns::ScheduledWork timer_;
     std::optional<std::string> verifyCode_;
     std::optional<std::string> verifyTel_;
     // Ended when the object goes.

@@ -63,7 +63,8 @@ void AudioPlayer::play() {
         }
         player_ = media::URLPlayer::initWithURL(*url_);
         std::weak_ptr<AudioPlayer> weak = weak_from_this();
-        timer_ = ns::Timer::scheduledTimer(kProgressInterval, true, ns::bindWeak(weak, &AudioPlayer::tick));
+        timer_ = ns::ScheduledWork(
+            ns::Timer::scheduledTimer(kProgressInterval, true, ns::bindWeak(weak, &AudioPlayer::tick)));
         auto& center = ns::NotificationCenter::defaultCenter();
         // Narrowed to this player's item: another screen's line ending must not stop this one.
         const void* item = player_->currentItem().get();
@@ -96,10 +97,7 @@ void AudioPlayer::stop() {
     NS_ASSERT_MAIN_THREAD();
     ++stops_;
     if (button_) button_->stop();
-    if (timer_) {
-        timer_->invalidate();
-        timer_.reset();
-    }
+    timer_.reset();
     endObserver_.reset();
     failObserver_.reset();
     if (player_) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ScheduledWork.h"
 #include "Foundation/Timer.h"
 #include "Foundation/URL.h"
 #include "Media/URLPlayer.h"
@@ -46,7 +47,7 @@ public:
     bool isProcessing() const { return true; }
 
     const std::shared_ptr<media::URLPlayer>& player() const { return player_; }
-    const std::shared_ptr<ns::Timer>& timer() const { return timer_; }
+    ns::Timer* timer() const { return timer_.timer(); }
     bool pausedByInterruption() const { return pausedByInterruption_; }
 
     // 1 an interruption began, 0 it ended.
@@ -63,7 +64,7 @@ private:
 
     std::shared_ptr<AudioButton> button_;
     std::optional<ns::URL> url_;
-    std::shared_ptr<ns::Timer> timer_;
+    ns::ScheduledWork timer_;
     bool pausedByInterruption_ = false;
     std::weak_ptr<AudioPlayerDelegate> delegate_;
     std::shared_ptr<media::URLPlayer> player_;

@@ -71,8 +71,6 @@ PlayerViewController::PlayerViewController() {
 
 PlayerViewController::~PlayerViewController() {
     releaseStreamer();
-    invalidateTimer(timer_);
-    invalidateTimer(lrcTimer_);
 }
 
 const char* PlayerViewController::toastForMode(std::int32_t mode) {
@@ -107,12 +105,6 @@ std::string PlayerViewController::minuteTime(double seconds) {
 void PlayerViewController::setDisableDownLoadBtn(bool disable) {
     disableDownLoadBtn_ = disable;
     if (isViewLoaded() && downloadBtn_) downloadBtn_->setHidden(disable);
-}
-
-void PlayerViewController::invalidateTimer(std::shared_ptr<ns::Timer>& timer) {
-    if (!timer) return;
-    timer->invalidate();
-    timer.reset();
 }
 
 void PlayerViewController::addButtonAction(const ui::ButtonPtr& button, const char* selector,
@@ -197,16 +189,15 @@ void PlayerViewController::viewDidLoad() {
 void PlayerViewController::start() {
     enablePreviousAndNext();
     _resetStreamer();
-    invalidateTimer(timer_);
     std::weak_ptr<PlayerViewController> weak =
         std::static_pointer_cast<PlayerViewController>(shared_from_this());
-    timer_ = ns::Timer::scheduledTimer(kProgressInterval, true,
-                                       ns::bindWeak(weak, &PlayerViewController::updateProgress));
+    timer_ = ns::ScheduledWork(ns::Timer::scheduledTimer(
+        kProgressInterval, true, ns::bindWeak(weak, &PlayerViewController::updateProgress)));
 }
 
 void PlayerViewController::stop() {
-    invalidateTimer(timer_);
-    invalidateTimer(lrcTimer_);
+    timer_.reset();
+    lrcTimer_.reset();
     if (streamer_) streamer_->stop();
     releaseStreamer();
     if (downloadBtn_ && !disableDownLoadBtn_) downloadBtn_->setHidden(false);

@@ -14,6 +14,7 @@
 
 #include "Audio/LRCLyrics.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/ScheduledWork.h"
 #include "Foundation/Timer.h"
 #include "Media/StreamPlayer.h"
 #include "Model/AbstractScreens.h"
@@ -117,8 +118,8 @@ public:
     const LRCLyrics& lyrics() const { return lyrics_; }
     std::uint32_t curreLRCLineNumber() const { return curreLRCLineNumber_; }
     const std::shared_ptr<ui::TableView>& LRCTableView() const { return LRCTableView_; }
-    const std::shared_ptr<ns::Timer>& lrcTimer() const { return lrcTimer_; }
-    const std::shared_ptr<ns::Timer>& timer() const { return timer_; }
+    ns::Timer* lrcTimer() const { return lrcTimer_.timer(); }
+    ns::Timer* timer() const { return timer_.timer(); }
 
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
     ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -138,7 +139,6 @@ private:
     void updateBufferingRatio();
     void updateBufflerProgress(double ratio) { (void)ratio; }
     void setPlayImage();
-    void invalidateTimer(std::shared_ptr<ns::Timer>& timer);
     void addButtonAction(const ui::ButtonPtr& button, const char* selector,
                          void (PlayerViewController::*method)(ui::Control*));
 
@@ -150,8 +150,8 @@ private:
     ui::ButtonPtr playModeButton_;
     std::shared_ptr<ui::Slider> progressSlider_;
     std::uint32_t currentTrackIndex_ = 0;
-    std::shared_ptr<ns::Timer> timer_;
-    std::shared_ptr<ns::Timer> lrcTimer_;
+    ns::ScheduledWork timer_;
+    ns::ScheduledWork lrcTimer_;
     std::shared_ptr<ui::TableView> LRCTableView_;
     ui::ButtonPtr downloadBtn_;
     bool disableDownLoadBtn_ = false;

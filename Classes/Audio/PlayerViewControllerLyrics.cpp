@@ -60,11 +60,10 @@ void PlayerViewController::requestMusicLRCSucceed(const ns::Notification& notifi
 void PlayerViewController::updateLRC(std::string_view text) {
     lyrics_ = LRCLyrics::parse(text);
     showLRCTable();
-    invalidateTimer(lrcTimer_);
     std::weak_ptr<PlayerViewController> weak =
         std::static_pointer_cast<PlayerViewController>(shared_from_this());
-    lrcTimer_ =
-        ns::Timer::scheduledTimer(kFollowInterval, true, ns::bindWeak(weak, &PlayerViewController::showTime));
+    lrcTimer_ = ns::ScheduledWork(ns::Timer::scheduledTimer(
+        kFollowInterval, true, ns::bindWeak(weak, &PlayerViewController::showTime)));
 }
 
 void PlayerViewController::showLRCTable() {

@@ -3,6 +3,7 @@
 #include "Audio/AudioButton.h"
 #include "Foundation/Log.h"
 #include "Foundation/Thread.h"
+#include "Foundation/Timer.h"
 #include "Foundation/URL.h"
 
 namespace {
@@ -12,10 +13,6 @@ constexpr double kProgressInterval = 0.1;
 }  // namespace
 
 ProgressFilePlayer::ProgressFilePlayer(ButtonSource button) : button_(std::move(button)) {}
-
-ProgressFilePlayer::~ProgressFilePlayer() {
-    if (timer_) timer_->invalidate();
-}
 
 ProgressFilePlayer::Toggle ProgressFilePlayer::toggle(
     const std::string& path, const std::weak_ptr<media::FilePlayerDelegate>& delegate, ns::Error* error) {
@@ -34,7 +31,8 @@ ProgressFilePlayer::Toggle ProgressFilePlayer::toggle(
         player_->setDelegate(delegate);
         player_->setNumberOfLoops(0);
         // The timer goes with reset or with this object, before `this` does.
-        timer_ = ns::Timer::scheduledTimer(kProgressInterval, true, [this](ns::Timer&) { tick(); });
+        timer_ = ns::ScheduledWork(
+            ns::Timer::scheduledTimer(kProgressInterval, true, [this](ns::Timer&) { tick(); }));
     }
 
     Toggle answer = Toggle::Playing;
@@ -64,8 +62,5 @@ void ProgressFilePlayer::reset() {
         player_->stop();
         player_.reset();
     }
-    if (timer_) {
-        timer_->invalidate();
-        timer_.reset();
-    }
+    timer_.reset();
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Foundation/Error.h"
-#include "Foundation/Timer.h"
+#include "Foundation/ScheduledWork.h"
 #include "Media/FilePlayer.h"
 
 class AudioButton;
@@ -20,7 +20,6 @@ public:
     enum class Toggle { Playing, Paused, Unopened };
 
     explicit ProgressFilePlayer(ButtonSource button);
-    ~ProgressFilePlayer();
     ProgressFilePlayer(const ProgressFilePlayer&) = delete;
     ProgressFilePlayer& operator=(const ProgressFilePlayer&) = delete;
 
@@ -39,5 +38,6 @@ private:
 
     ButtonSource button_;
     std::shared_ptr<media::FilePlayer> player_;
-    std::shared_ptr<ns::Timer> timer_;
+    // Last, so it stops before what its ticks read goes.
+    ns::ScheduledWork timer_;
 };

@@ -12,6 +12,7 @@
 #include "Foundation/RunLoop.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/Thread.h"
+#include "Foundation/Timer.h"
 #include "Media/AudioSession.h"
 #include "Model/NewsManager.h"
 #include "Model/RecordAbstract.h"
@@ -148,8 +149,8 @@ void RecoderController::startRecoderWithInfo(const ns::Value& /*info*/) {
     audioRecorder_->setMeteringEnabled(true);
     audioRecorder_->record();
     std::weak_ptr<RecoderController> weak = weak_from_this();
-    timerForPitch_ =
-        ns::Timer::scheduledTimer(kLevelInterval, true, ns::bindWeak(weak, &RecoderController::levelTick));
+    timerForPitch_ = ns::ScheduledWork(
+        ns::Timer::scheduledTimer(kLevelInterval, true, ns::bindWeak(weak, &RecoderController::levelTick)));
     auto self = shared_from_this();
     ns::performAfter(self, "saveRecordAbstract", ns::Value(), kSaveAfter,
                      ns::bindWeak(weak, &RecoderController::saveRecordAbstract));
@@ -205,10 +206,7 @@ void RecoderController::resetRecorder() {
     // the next one.
     ns::cancelPreviousPerformRequests(static_cast<const void*>(this));
     pitch_ = 0;
-    if (timerForPitch_) {
-        timerForPitch_->invalidate();
-        timerForPitch_.reset();
-    }
+    timerForPitch_.reset();
     if (audioRecorder_) {
         // Detached first: a stop made here is no end the platform reports back. Stopping completes the
         // recording's file, unless encoding failed or it was thrown away.

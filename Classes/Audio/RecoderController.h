@@ -15,7 +15,7 @@
 
 #include "Audio/ProgressFilePlayer.h"
 #include "Foundation/Error.h"
-#include "Foundation/Timer.h"
+#include "Foundation/ScheduledWork.h"
 #include "Foundation/Value.h"
 #include "Media/FilePlayer.h"
 #include "Media/Recorder.h"
@@ -105,7 +105,7 @@ private:
     std::shared_ptr<media::Recorder> audioRecorder_;
     int recordEncoding_ = 1;
     float pitch_ = 0;
-    std::shared_ptr<ns::Timer> timerForPitch_;
+    ns::ScheduledWork timerForPitch_;
     bool isRecoding_ = false;
     float recodTime_ = 0;
     std::weak_ptr<RecoderDelegate> delegate_;

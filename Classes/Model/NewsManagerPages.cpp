@@ -76,6 +76,27 @@ bool insertRows(SqliteConnection& connection, const std::vector<PageRow>& rows, 
     return true;
 }
 
+// The items stored under the channel from `zorder` on, in one transaction; when `replacingChannel`, the
+// channel's stored rows go in the same transaction, so a reader never finds the channel half written and a
+// failed write keeps the old rows. Answers the items stored, none when the write failed.
+NewsManager::AbstractList storePageRows(const NewsManager::AbstractList& items, const ChannelPtr& channel,
+                                        int zorder, bool replacingChannel,
+                                        const std::shared_ptr<SqliteDatabaseOnThread>& toDB) {
+    NewsManager::AbstractList kept;
+    if (!channel || !toDB) {
+        return kept;
+    }
+    const std::string storeId = NewsManager::cIdForChannel(channel);
+    const std::vector<PageRow> rows = rowsOf(items, kept);
+    const bool stored = toDB->inTransaction([&](SqliteConnection& connection) {
+        if (replacingChannel && !connection.executeUpdate(kDeleteChannel, {storeId})) {
+            return false;
+        }
+        return insertRows(connection, rows, storeId, zorder);
+    });
+    return stored ? kept : NewsManager::AbstractList{};
+}
+
 }  // namespace
 
 void NewsManager::getAbstractsListWithChannel(const ChannelPtr& channel,
@@ -239,36 +260,14 @@ NewsManager::AbstractList NewsManager::setAbstractsToDB(const AbstractList& item
 NewsManager::AbstractList NewsManager::setAbstracts(const AbstractList& items, const ChannelPtr& channel,
                                                     int withPage, int /*withPageSize*/,
                                                     const std::shared_ptr<SqliteDatabaseOnThread>& toDB) {
-    AbstractList kept;
-    if (!channel || !toDB) {
-        return kept;
-    }
-    const std::string storeId = cIdForChannel(channel);
-    const std::vector<PageRow> rows = rowsOf(items, kept);
-    // Page 1 replaces every stored page of the channel: the old rows go only together with the new ones
-    // coming in, so a reader never finds the channel half written and a failed write keeps the old pages.
-    const bool stored = toDB->inTransaction([&](SqliteConnection& connection) {
-        if (withPage == 1 && !connection.executeUpdate(kDeleteChannel, {storeId})) {
-            return false;
-        }
-        return insertRows(connection, rows, storeId, withPage);
-    });
-    return stored ? kept : AbstractList{};
+    // Page 1 replaces every stored page of the channel.
+    return storePageRows(items, channel, withPage, withPage == 1, toDB);
 }
 
 NewsManager::AbstractList NewsManager::insertAbstracts(const AbstractList& items, const ChannelPtr& channel,
                                                        int withStartAscZorder,
                                                        const std::shared_ptr<SqliteDatabaseOnThread>& toDB) {
-    AbstractList kept;
-    if (!channel || !toDB) {
-        return kept;
-    }
-    const std::string storeId = cIdForChannel(channel);
-    const std::vector<PageRow> rows = rowsOf(items, kept);
-    const bool stored = toDB->inTransaction([&](SqliteConnection& connection) {
-        return insertRows(connection, rows, storeId, withStartAscZorder);
-    });
-    return stored ? kept : AbstractList{};
+    return storePageRows(items, channel, withStartAscZorder, false, toDB);
 }
 
 bool NewsManager::insertAbstract(const AbstractPtr& item, const std::string& withCID, int withZorder,

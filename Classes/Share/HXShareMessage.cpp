@@ -8,6 +8,7 @@
 #include "Foundation/URL.h"
 #include "Render/GraphicsContext.h"
 #include "Render/Image.h"
+#include "Widgets/RemoteImageCache.h"
 
 namespace {
 
@@ -76,16 +77,10 @@ ui::ImagePtr HXShareMessage::imageFittingPNGBytes(const ui::ImagePtr& image, std
     }
 }
 
-ns::Hook<ui::ImagePtr(const std::string& key)>& HXShareMessage::cachedImageLookup() {
-    static ns::Hook<ui::ImagePtr(const std::string& key)> hook("HXShareMessage::cachedImageLookup");
-    return hook;
-}
-
 ui::ImagePtr HXShareMessage::cachedImage() const {
     if (!imageUrl_) return nullptr;
     auto url = ns::URL::URLWithString(*imageUrl_);
-    const auto& lookup = cachedImageLookup();
-    return url && lookup.installed() ? lookup(url->absoluteString()) : nullptr;
+    return url ? RemoteImageCache::getImageForKey(url->absoluteString()) : nullptr;
 }
 
 ui::ImagePtr HXShareMessage::imageIcon() const {

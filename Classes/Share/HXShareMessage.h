@@ -4,12 +4,10 @@
 // and read by the screens and the share services.
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "Foundation/Hook.h"
 #include "Foundation/Object.h"
 #include "Foundation/Value.h"
 #include "Render/Color.h"
@@ -81,10 +79,6 @@ public:
     // multiplies both sides by the square root of limit / PNG size, rounded down. An image that fits comes
     // back as it is; none when it cannot be made to fit (1×1 reached, the rounds used up, or no PNG form).
     static ui::ImagePtr imageFittingPNGBytes(const ui::ImagePtr& image, std::size_t limit);
-
-    // The shared image cache belongs to the image-loading widgets; the share library's registration installs
-    // the lookup (key = the image URL's absolute text). Until then nothing counts as cached.
-    static ns::Hook<ui::ImagePtr(const std::string& key)>& cachedImageLookup();
 
     void encodeWithCoder(ns::KeyedArchiver& coder) const override;
     bool initWithCoder(const ns::KeyedUnarchiver& coder) override;

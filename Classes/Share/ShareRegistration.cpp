@@ -6,7 +6,6 @@
 #include "Share/HXShareServiceUserInfo.h"
 #include "Share/UIViewControllerShareHelper.h"
 #include "UIKit/ViewController.h"
-#include "Widgets/RemoteImageCache.h"
 
 void registerShare() {
     static std::once_flag classes;
@@ -20,7 +19,4 @@ void registerShare() {
     ui::ViewController::defaultAutorotation().install([](const ui::ViewController& controller) {
         return UIViewControllerShareHelper::shouldAutorotate(controller);
     });
-    // A shared item's thumbnail is its own picture when the image cache holds it.
-    HXShareMessage::cachedImageLookup().install(
-        [](const std::string& key) { return RemoteImageCache::getImageForKey(key); });
 }

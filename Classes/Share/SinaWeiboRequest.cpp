@@ -7,6 +7,7 @@
 #include "Foundation/BindWeak.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
+#include "Foundation/Timer.h"
 #include "Net/URLError.h"
 #include "Share/HXShareSettings.h"
 #include "Share/WeiboError.h"
@@ -88,7 +89,6 @@ SinaWeiboRequest::SinaWeiboRequest(std::string url, std::string httpMethod, bool
 
 SinaWeiboRequest::~SinaWeiboRequest() {
     if (connection_) connection_->cancel();
-    if (timeout_) timeout_->invalidate();
 }
 
 std::string SinaWeiboRequest::serializeURL(const std::string& url, const SinaWeiboParams& params,
@@ -201,10 +201,7 @@ void SinaWeiboRequest::disconnect() {
 }
 
 void SinaWeiboRequest::stopConnection() {
-    if (timeout_) {
-        timeout_->invalidate();
-        timeout_.reset();
-    }
+    timeout_.reset();
     if (connection_) {
         connection_->cancel();
         connection_.reset();
@@ -214,10 +211,15 @@ void SinaWeiboRequest::stopConnection() {
 void SinaWeiboRequest::armTimeout() {
     lastActivity_ = ns::Date::now().timeIntervalSince1970();
     if (timeout_) return;
-    timeout_ = ns::Timer::timer(kTimeoutInterval, false,
-                                ns::bindWeak(weak_from_this(), &SinaWeiboRequest::timeoutFired));
+    waitForTimeout(kTimeoutInterval);
+}
+
+void SinaWeiboRequest::waitForTimeout(double seconds) {
+    auto timer =
+        ns::Timer::timer(seconds, false, ns::bindWeak(weak_from_this(), &SinaWeiboRequest::timeoutFired));
     // A time-out must come also while the user drags a list.
-    timeout_->addToRunLoop(ns::NSRunLoopCommonModes);
+    timer->addToRunLoop(ns::NSRunLoopCommonModes);
+    timeout_ = ns::ScheduledWork(std::move(timer));
 }
 
 void SinaWeiboRequest::timeoutFired() {
@@ -226,10 +228,7 @@ void SinaWeiboRequest::timeoutFired() {
     const double idle = ns::Date::now().timeIntervalSince1970() - lastActivity_;
     if (idle < kTimeoutInterval) {
         // Something arrived meanwhile: wait out the rest from the last arrival.
-        const double rest = kTimeoutInterval - idle;
-        timeout_ =
-            ns::Timer::timer(rest, false, ns::bindWeak(weak_from_this(), &SinaWeiboRequest::timeoutFired));
-        timeout_->addToRunLoop(ns::NSRunLoopCommonModes);
+        waitForTimeout(kTimeoutInterval - idle);
         return;
     }
     failAndFinish(net::urlError(net::NSURLErrorTimedOut, url_));

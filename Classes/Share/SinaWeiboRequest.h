@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Foundation/Error.h"
-#include "Foundation/Timer.h"
+#include "Foundation/ScheduledWork.h"
 #include "Foundation/Value.h"
 #include "Net/URLConnection.h"
 #include "Render/Image.h"
@@ -132,6 +132,7 @@ public:
 
 private:
     void armTimeout();
+    void waitForTimeout(double seconds);
     void timeoutFired();
     void stopConnection();
     void failAndFinish(const ns::Error& error);
@@ -146,6 +147,6 @@ private:
     std::weak_ptr<SinaWeiboRequestDelegate> delegate_;
     bool isPhpPostMethod_ = false;
     bool pendingRefusal_ = false;
-    std::shared_ptr<ns::Timer> timeout_;
+    ns::ScheduledWork timeout_;
     double lastActivity_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/Geometry.h"
+#include "Foundation/GeometryValues.h"
 #include "Foundation/Value.h"
 #include "Render/Font.h"
 

@@ -32,9 +32,7 @@ HXImageScrollView::HXImageScrollView() {
     addSubview(tempImageView_);
 }
 
-HXImageScrollView::~HXImageScrollView() {
-    invalidateScrollTimer();
-}
+HXImageScrollView::~HXImageScrollView() = default;
 
 std::shared_ptr<HXImageScrollView> HXImageScrollView::create(const ui::Rect& frame, long navigationHeight) {
     auto carousel = std::make_shared<HXImageScrollView>();
@@ -148,7 +146,7 @@ void HXImageScrollView::setAbstracts(const std::vector<AbstractPtr>& abstracts) 
     pageControl_->setCurrentPage(0);
     setPageControlFrame(count);
 
-    invalidateScrollTimer();
+    scrollTimer_.reset();
     autoScrollInterval_.reset();
     if (count >= 2) startScrollTimer(kAutoScrollInterval);
 }
@@ -203,7 +201,7 @@ void HXImageScrollView::scrollViewDidEndDecelerating(ui::ScrollView& /*scrollVie
     const long count = itemCount();
     if (!imageContentView_ || count < 2) return;
     showItemOnPage(static_cast<long>(std::floor(imageContentView_->contentOffset().x / pageWidth())));
-    invalidateScrollTimer();
+    scrollTimer_.reset();
     startScrollTimer(kAutoScrollIntervalAfterSwipe);
 }
 
@@ -220,23 +218,18 @@ void HXImageScrollView::startScrollTimer(double interval) {
     autoScrollInterval_ = interval;
     if (!window()) return;  // it starts when the carousel comes on screen
     std::weak_ptr<HXImageScrollView> weak = self();
-    scrollTimer_ =
-        ns::Timer::scheduledTimer(interval, true, ns::bindWeak(weak, &HXImageScrollView::autoScroll));
-}
-
-void HXImageScrollView::invalidateScrollTimer() {
-    if (scrollTimer_) scrollTimer_->invalidate();
-    scrollTimer_ = nullptr;
+    scrollTimer_ = ns::ScheduledWork(
+        ns::Timer::scheduledTimer(interval, true, ns::bindWeak(weak, &HXImageScrollView::autoScroll)));
 }
 
 void HXImageScrollView::stopScrollTimer() {
-    invalidateScrollTimer();
+    scrollTimer_.reset();
     autoScrollInterval_.reset();
 }
 
 void HXImageScrollView::didMoveToWindow() {
     if (!window()) {
-        invalidateScrollTimer();
+        scrollTimer_.reset();
         return;
     }
     if (!scrollTimer_ && autoScrollInterval_ && itemCount() >= 2) startScrollTimer(*autoScrollInterval_);

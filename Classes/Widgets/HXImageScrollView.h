@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "Foundation/ScheduledWork.h"
 #include "Foundation/Timer.h"
 #include "Model/HXImageScrollViewDelegate.h"
 #include "UIKit/ImageDotPageControl.h"
@@ -53,9 +54,8 @@ public:
     // The item shown, from 0.
     long currentIndex() const { return currentIndex_; }
     long navigationHeight() const { return navigationHeight_; }
-    // The running auto-advance timer, if any. Setting it neither stops nor starts a timer.
-    const std::shared_ptr<ns::Timer>& scrollTimer() const { return scrollTimer_; }
-    void setScrollTimer(std::shared_ptr<ns::Timer> timer) { scrollTimer_ = std::move(timer); }
+    // The running auto-advance timer, if any; it stops when the carousel goes.
+    ns::Timer* scrollTimer() const { return scrollTimer_.timer(); }
     // Stops the automatic paging until the items are set again.
     void stopScrollTimer();
 
@@ -98,7 +98,6 @@ private:
     // Shows the item of the page, moving first from a copy's page to its item's.
     void showItemOnPage(long page);
     void startScrollTimer(double interval);
-    void invalidateScrollTimer();
 
     std::vector<std::shared_ptr<HXActivityImageView>> viewPool_;
     std::shared_ptr<HXGestureScrollView> imageContentView_;
@@ -110,7 +109,7 @@ private:
     std::vector<AbstractPtr> abstracts_;
     long currentIndex_ = 0;
     std::weak_ptr<HXImageScrollViewDelegate> delegate_;
-    std::shared_ptr<ns::Timer> scrollTimer_;
+    ns::ScheduledWork scrollTimer_;
     // The paging interval to carry on with when the carousel comes back into a window; none when stopped.
     std::optional<double> autoScrollInterval_;
 };

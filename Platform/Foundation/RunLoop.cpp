@@ -227,21 +227,14 @@ void RunLoop::sleepUntilNextEvent(std::optional<double> limit) {
 }
 
 void RunLoop::run() {
-    NS_ASSERT_MAIN_THREAD();
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopRequested_) {
-                stopRequested_ = false;
-                return;
-            }
-        }
-        runPass();
-        sleepUntilNextEvent(std::nullopt);
-    }
+    runUntil(std::nullopt);
 }
 
 void RunLoop::runUntilDate(const Date& limit) {
+    runUntil(limit.timeIntervalSince1970());
+}
+
+void RunLoop::runUntil(std::optional<double> limit) {
     NS_ASSERT_MAIN_THREAD();
     for (;;) {
         {
@@ -252,8 +245,8 @@ void RunLoop::runUntilDate(const Date& limit) {
             }
         }
         runPass();
-        if (currentClock().now() >= limit.timeIntervalSince1970()) return;
-        sleepUntilNextEvent(limit.timeIntervalSince1970());
+        if (limit && currentClock().now() >= *limit) return;
+        sleepUntilNextEvent(limit);
     }
 }
 

@@ -123,6 +123,8 @@ private:
     ItemId insert(double dueTime, Item item);
     unsigned currentModeMask() const { return trackingDepth_ > 0 ? TrackingMode : DefaultMode; }
     bool takeDueItem(double now, ItemId limit, Item& out);
+    // Passes until stop(), or until the clock reaches `limit` when there is one.
+    void runUntil(std::optional<double> limit);
     void cancelWhere(const std::function<bool(const Item&)>& matches);
     void sleepUntilNextEvent(std::optional<double> limit);
 

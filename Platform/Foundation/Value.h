@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Foundation/Date.h"
-#include "Foundation/Geometry.h"
+#include "Foundation/GeometryValues.h"
 #include "Foundation/Object.h"
 
 namespace ns {

@@ -143,19 +143,7 @@ Size SizeApplyAffineTransform(const Size& s, const AffineTransform& t) {
 
 Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t) {
     if (RectIsNull(rect)) return rect;
-    Rect r = RectStandardize(rect);
-    Point corners[4] = {PointApplyAffineTransform({r.minX(), r.minY()}, t),
-                        PointApplyAffineTransform({r.maxX(), r.minY()}, t),
-                        PointApplyAffineTransform({r.minX(), r.maxY()}, t),
-                        PointApplyAffineTransform({r.maxX(), r.maxY()}, t)};
-    double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return boundingBoxOfMappedCorners(rect, [&](const Point& p) { return PointApplyAffineTransform(p, t); });
 }
 
 }  // namespace ui

@@ -1,9 +1,10 @@
 #pragma once
 // The phone's geometry functions over the foundation's plain values, in points with y growing downwards.
 
+#include <algorithm>
 #include <limits>
 
-#include "Foundation/Geometry.h"
+#include "Foundation/GeometryValues.h"
 
 namespace ui {
 
@@ -92,5 +93,22 @@ bool AffineTransformIsIdentity(const AffineTransform& t);
 Point PointApplyAffineTransform(const Point& p, const AffineTransform& t);
 Size SizeApplyAffineTransform(const Size& s, const AffineTransform& t);
 Rect RectApplyAffineTransform(const Rect& r, const AffineTransform& t);  // the bounding box of the corners
+
+// The bounding box of a rectangle's four corners, each mapped by `map`: a transform, or a conversion into
+// another view's or layer's space, which may turn the rectangle.
+template <class Map>
+Rect boundingBoxOfMappedCorners(const Rect& rect, Map map) {
+    const Rect r = RectStandardize(rect);
+    const Point corners[4] = {map(Point{r.minX(), r.minY()}), map(Point{r.maxX(), r.minY()}),
+                              map(Point{r.minX(), r.maxY()}), map(Point{r.maxX(), r.maxY()})};
+    double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Point& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
 
 }  // namespace ui

@@ -111,9 +111,7 @@ std::optional<ns::Data> tokenFromHex(const std::string& hex) {
 }  // namespace
 
 Application::Application() = default;
-Application::~Application() {
-    cancelBackgroundExpiry();
-}
+Application::~Application() = default;
 
 std::shared_ptr<Application> Application::shared() {
     auto& slot = detail::applicationSlot();
@@ -214,7 +212,7 @@ BackgroundTaskIdentifier Application::beginBackgroundTask(std::function<void()> 
 
 void Application::endBackgroundTask(BackgroundTaskIdentifier identifier) {
     backgroundTasks_.erase(identifier);
-    if (backgroundTasks_.empty()) cancelBackgroundExpiry();
+    if (backgroundTasks_.empty()) expiryItem_.reset();
 }
 
 double Application::backgroundTimeRemaining() const {
@@ -230,23 +228,18 @@ void Application::scheduleBackgroundExpiry() {
     }
     if (expiryItem_ || backgroundTasks_.empty()) return;
     std::weak_ptr<Application> weak = shared();
-    expiryItem_ = ns::RunLoop::main().schedule(
+    expiryItem_ = ns::ScheduledWork(ns::RunLoop::main().schedule(
         *backgroundDeadline_,
         [weak] {
             auto self = weak.lock();
             if (!self) return;
-            self->expiryItem_ = 0;
+            self->expiryItem_.reset();
             // Each handler is expected to end its task; the handlers are taken first so ending one is safe.
             auto tasks = self->backgroundTasks_;
             for (auto& [identifier, handler] : tasks)
                 if (handler && self->backgroundTasks_.count(identifier)) handler();
         },
-        ns::RunLoop::CommonModes, "a background task expiration handler");
-}
-
-void Application::cancelBackgroundExpiry() {
-    if (expiryItem_) ns::RunLoop::main().cancel(expiryItem_);
-    expiryItem_ = 0;
+        ns::RunLoop::CommonModes, "a background task expiration handler"));
 }
 
 // --- Badge and notifications
@@ -371,7 +364,7 @@ void Application::enterForeground() {
     NS_ASSERT_MAIN_THREAD();
     if (state_ != UIApplicationStateBackground) return;
     auto self = shared();
-    cancelBackgroundExpiry();
+    expiryItem_.reset();
     backgroundDeadline_.reset();
     if (delegate_) delegate_->applicationWillEnterForeground(*this);
     post(UIApplicationWillEnterForegroundNotification, self);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Foundation/Error.h"
+#include "Foundation/ScheduledWork.h"
 #include "Foundation/Value.h"
 #include "Render/Geometry.h"
 #include "UIKit/LocalNotification.h"
@@ -218,7 +219,6 @@ private:
     void removeVisibleWindow(const Window* window);
     void setKeyWindow(const WindowPtr& window);
     void scheduleBackgroundExpiry();
-    void cancelBackgroundExpiry();
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = UIApplicationStateInactive;
@@ -229,7 +229,7 @@ private:
     BackgroundTaskIdentifier nextTaskId_ = 1;
     std::map<BackgroundTaskIdentifier, std::function<void()>> backgroundTasks_;
     std::optional<double> backgroundDeadline_;
-    std::uint64_t expiryItem_ = 0;
+    ns::ScheduledWork expiryItem_;
 
     long badgeNumber_ = 0;
     unsigned long remoteTypes_ = 0;

@@ -26,20 +26,9 @@ bool isRunning(GestureRecognizerState state) {
     return state == UIGestureRecognizerStateBegan || state == UIGestureRecognizerStateChanged;
 }
 
-void installAttachHook() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    View::onGestureRecognizerAttached = [](GestureRecognizer& recognizer, View* view) {
-        GestureRecognizer::Access::attach(recognizer, view);
-    };
-}
-
 }  // namespace
 
-GestureRecognizer::GestureRecognizer() {
-    installAttachHook();
-}
+GestureRecognizer::GestureRecognizer() = default;
 
 GestureRecognizer::GestureRecognizer(std::weak_ptr<const void> target, std::string selector, Action action)
     : GestureRecognizer() {

@@ -68,19 +68,14 @@ void Keyboard::forgetStaleState() {
     window_.reset();
     keys_.reset();
     accessory_.reset();
-    pendingItem_ = 0;
+    pendingItem_.reset();
 }
 
 void Keyboard::reset() {
-    cancelPending();
+    pendingItem_.reset();
     if (window_) window_->setHidden(true);
     application_.reset();
     forgetStaleState();
-}
-
-void Keyboard::cancelPending() {
-    if (pendingItem_) ns::RunLoop::main().cancel(pendingItem_);
-    pendingItem_ = 0;
 }
 
 void Keyboard::post(const char* name, const Rect& begin, const Rect& end) {
@@ -131,19 +126,19 @@ void Keyboard::inputDidBecomeFirstResponder(const std::shared_ptr<Responder>& in
     std::shared_ptr<View> accessory = keyInput ? keyInput->inputAccessoryView() : nullptr;
     Rect end = shownFrame(accessory ? accessory->frame().size.height : 0);
     Rect begin = visible_ ? frame_ : hiddenFrame(end.size.height);
-    cancelPending();
+    pendingItem_.reset();
     visible_ = true;
     input_ = input;
     frame_ = end;
     showWindow(accessory);
     post(UIKeyboardWillShowNotification, begin, end);
-    pendingItem_ = ns::RunLoop::main().schedule(
+    pendingItem_ = ns::ScheduledWork(ns::RunLoop::main().schedule(
         ns::currentClock().now() + kAnimationDuration,
         [this, begin, end] {
-            pendingItem_ = 0;
+            pendingItem_.reset();
             post(UIKeyboardDidShowNotification, begin, end);
         },
-        ns::RunLoop::CommonModes, "keyboard did show");
+        ns::RunLoop::CommonModes, "keyboard did show"));
 }
 
 void Keyboard::inputDidResignFirstResponder(const Responder& input) {
@@ -153,18 +148,18 @@ void Keyboard::inputDidResignFirstResponder(const Responder& input) {
     if (handingOver_ || !visible_ || input_.lock().get() != &input) return;
     Rect begin = frame_;
     Rect end = hiddenFrame(frame_.size.height);
-    cancelPending();
+    pendingItem_.reset();
     visible_ = false;
     input_.reset();
     hideWindow();
     post(UIKeyboardWillHideNotification, begin, end);
-    pendingItem_ = ns::RunLoop::main().schedule(
+    pendingItem_ = ns::ScheduledWork(ns::RunLoop::main().schedule(
         ns::currentClock().now() + kAnimationDuration,
         [this, begin, end] {
-            pendingItem_ = 0;
+            pendingItem_.reset();
             post(UIKeyboardDidHideNotification, begin, end);
         },
-        ns::RunLoop::CommonModes, "keyboard did hide");
+        ns::RunLoop::CommonModes, "keyboard did hide"));
 }
 
 }  // namespace ui

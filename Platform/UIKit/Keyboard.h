@@ -4,9 +4,9 @@
 // view) in a window of its own just above the app's windows, bottom-aligned: 216 points plus the accessory.
 // Main thread.
 
-#include <cstdint>
 #include <memory>
 
+#include "Foundation/ScheduledWork.h"
 #include "Render/Geometry.h"
 
 namespace ui {
@@ -65,7 +65,6 @@ private:
     void post(const char* name, const Rect& begin, const Rect& end);
     void showWindow(const std::shared_ptr<View>& accessory);
     void hideWindow();
-    void cancelPending();
     void forgetStaleState();
 
     bool visible_ = false;
@@ -75,7 +74,7 @@ private:
     std::shared_ptr<Window> window_;
     std::shared_ptr<View> keys_;
     std::shared_ptr<View> accessory_;
-    std::uint64_t pendingItem_ = 0;
+    ns::ScheduledWork pendingItem_;
     std::weak_ptr<const void> application_;
 };
 

@@ -306,31 +306,12 @@ Point Layer::convertPointFromLayer(const Point& point, const Layer* layer) const
     return layer->convertPointToLayer(point, this);
 }
 
-namespace {
-Rect boundingBox(const std::array<Point, 4>& corners) {
-    double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-template <class Convert>
-Rect convertRect(const Rect& rect, Convert convert) {
-    Rect r = RectStandardize(rect);
-    return boundingBox({convert(Point{r.minX(), r.minY()}), convert(Point{r.maxX(), r.minY()}),
-                        convert(Point{r.minX(), r.maxY()}), convert(Point{r.maxX(), r.maxY()})});
-}
-}  // namespace
-
 Rect Layer::convertRectToLayer(const Rect& rect, const Layer* layer) const {
-    return convertRect(rect, [&](Point p) { return convertPointToLayer(p, layer); });
+    return boundingBoxOfMappedCorners(rect, [&](Point p) { return convertPointToLayer(p, layer); });
 }
 
 Rect Layer::convertRectFromLayer(const Rect& rect, const Layer* layer) const {
-    return convertRect(rect, [&](Point p) { return convertPointFromLayer(p, layer); });
+    return boundingBoxOfMappedCorners(rect, [&](Point p) { return convertPointFromLayer(p, layer); });
 }
 
 bool Layer::containsPoint(const Point& point) const {

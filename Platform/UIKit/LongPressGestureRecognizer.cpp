@@ -8,39 +8,29 @@
 
 namespace ui {
 
-LongPressGestureRecognizer::~LongPressGestureRecognizer() {
-    cancelTimer();
-}
-
-void LongPressGestureRecognizer::cancelTimer() {
-    if (timerItem_) ns::RunLoop::main().cancel(timerItem_);
-    timerItem_ = 0;
-}
-
 void LongPressGestureRecognizer::touchesBegan(const TouchSet& /*touches*/, Event* /*event*/) {
     if (state() != UIGestureRecognizerStatePossible) return;
     std::size_t down = activeTouches().size();
     if (down > touchesRequired_) {
-        cancelTimer();
+        timerItem_.reset();
         setState(UIGestureRecognizerStateFailed);
         return;
     }
     if (down < touchesRequired_) return;
     // The press counts from the moment all the fingers it needs are down. The wait runs in every mode: a
     // press is a touch, not a timer the app scheduled.
-    cancelTimer();
     std::weak_ptr<GestureRecognizer> weak = std::static_pointer_cast<GestureRecognizer>(shared_from_this());
-    timerItem_ = ns::RunLoop::main().schedule(
+    timerItem_ = ns::ScheduledWork(ns::RunLoop::main().schedule(
         ns::currentClock().now() + minimumPressDuration_,
         [weak] {
             auto self = std::static_pointer_cast<LongPressGestureRecognizer>(weak.lock());
             if (!self) return;
-            self->timerItem_ = 0;
+            self->timerItem_.reset();
             if (self->state() == UIGestureRecognizerStatePossible &&
                 self->activeTouches().size() == self->touchesRequired_)
                 self->setState(UIGestureRecognizerStateBegan);
         },
-        ns::RunLoop::CommonModes, "long press");
+        ns::RunLoop::CommonModes, "long press"));
 }
 
 void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, Event* /*event*/) {
@@ -48,7 +38,7 @@ void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, Event* /*
         for (const auto& touch : touches) {
             Point start = touch->startLocationInWindow(), now = touch->locationInWindow();
             if (std::hypot(now.x - start.x, now.y - start.y) > allowableMovement_) {
-                cancelTimer();
+                timerItem_.reset();
                 setState(UIGestureRecognizerStateFailed);
                 return;
             }
@@ -59,7 +49,7 @@ void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, Event* /*
 }
 
 void LongPressGestureRecognizer::touchesEnded(const TouchSet& /*touches*/, Event* /*event*/) {
-    cancelTimer();
+    timerItem_.reset();
     if (state() == UIGestureRecognizerStatePossible)
         setState(UIGestureRecognizerStateFailed);
     else
@@ -67,7 +57,7 @@ void LongPressGestureRecognizer::touchesEnded(const TouchSet& /*touches*/, Event
 }
 
 void LongPressGestureRecognizer::reset() {
-    cancelTimer();
+    timerItem_.reset();
 }
 
 }  // namespace ui

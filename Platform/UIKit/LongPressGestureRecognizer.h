@@ -3,8 +3,7 @@
 // `minimumPressDuration` seconds of clock time; then it begins, reports changes on moves and ends on lift. It
 // fails when a finger moves too far or lifts before it began.
 
-#include <cstdint>
-
+#include "Foundation/ScheduledWork.h"
 #include "UIKit/GestureRecognizer.h"
 
 namespace ui {
@@ -12,7 +11,6 @@ namespace ui {
 class LongPressGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    ~LongPressGestureRecognizer() override;
     std::string className() const override { return "UILongPressGestureRecognizer"; }
     bool isContinuous() const override { return true; }
 
@@ -29,12 +27,10 @@ public:
     void reset() override;
 
 private:
-    void cancelTimer();
-
     double minimumPressDuration_ = 0.5;
     unsigned long touchesRequired_ = 1;
     double allowableMovement_ = 10;
-    std::uint64_t timerItem_ = 0;
+    ns::ScheduledWork timerItem_;
 };
 
 }  // namespace ui

@@ -18,7 +18,14 @@ std::vector<std::weak_ptr<NavigationBar>>& liveBars() {
     return bars;
 }
 
-void itemChanged(NavigationItem& item) {
+struct AppearanceSlot {
+    NavigationBar::Appearance appearance;
+    std::weak_ptr<const void> application;
+};
+
+}  // namespace
+
+void detail::navigationItemChanged(const NavigationItem& item) {
     auto& bars = liveBars();
     bars.erase(std::remove_if(bars.begin(), bars.end(), [](const auto& weak) { return weak.expired(); }),
                bars.end());
@@ -27,13 +34,6 @@ void itemChanged(NavigationItem& item) {
         if (bar && bar->topItem().get() == &item) bar->setNeedsLayout();
     }
 }
-
-struct AppearanceSlot {
-    NavigationBar::Appearance appearance;
-    std::weak_ptr<const void> application;
-};
-
-}  // namespace
 
 NavigationBar::Appearance& NavigationBar::appearance() {
     static AppearanceSlot slot;
@@ -44,18 +44,14 @@ NavigationBar::Appearance& NavigationBar::appearance() {
 
 NavigationBar::NavigationBar() : NavigationBar(Rect()) {}
 
-NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
-    setOpaque(false);
+NavigationBar::NavigationBar(const Rect& frame) : BarView(frame, true, appearance()) {
     const Appearance& proxy = appearance();
     backgroundImages_ = proxy.backgroundImages;
     if (proxy.shadowImage) {
         shadowImage_ = *proxy.shadowImage;
         shadowImageSet_ = true;
     }
-    if (proxy.tintColor) View::setTintColor(proxy.tintColor);
-    barTintColor_ = proxy.barTintColor;
     titleTextAttributes_ = proxy.titleTextAttributes;
-    if (!NavigationItem::onChange) NavigationItem::onChange = itemChanged;
 }
 
 void NavigationBar::watchItems() {
@@ -101,24 +97,9 @@ NavigationItemPtr NavigationBar::popNavigationItemAnimated(bool /*animated*/) {
 // --- Look
 
 void NavigationBar::setBarStyle(long style) {
-    barStyle_ = style;
-    setNeedsDisplay();
+    BarView::setBarStyle(style);
+    // The title's colour follows the style, and the title is set when the bar lays out.
     setNeedsLayout();
-}
-
-void NavigationBar::setTranslucent(bool translucent) {
-    translucent_ = translucent;
-    setNeedsDisplay();
-}
-
-void NavigationBar::setTintColor(std::optional<Color> color) {
-    View::setTintColor(std::move(color));
-    setNeedsDisplay();
-}
-
-void NavigationBar::setBarTintColor(std::optional<Color> color) {
-    barTintColor_ = std::move(color);
-    setNeedsDisplay();
 }
 
 void NavigationBar::setBackgroundImage(ImagePtr image, long barMetrics) {
@@ -201,7 +182,7 @@ void NavigationBar::placeItems() {
             titleLabel_->setText(top->title());
             TitleTextAttributes attributes = titleTextAttributes_.value_or(TitleTextAttributes{});
             titleLabel_->setFont(attributes.font ? attributes.font : Font::boldSystemFontOfSize(17));
-            bool dark = barStyle_ != UIBarStyleDefault;
+            bool dark = barStyle() != UIBarStyleDefault;
             titleLabel_->setTextColor(attributes.textColor
                                           ? *attributes.textColor
                                           : (dark ? Color::whiteColor() : Color::blackColor()));
@@ -255,11 +236,7 @@ void NavigationBar::drawRect(const Rect& /*rect*/) {
     if (ImagePtr image = backgroundImageForBarMetrics(UIBarMetricsDefault)) {
         image->drawInRect(b);
     } else {
-        Color fill = barTintColor_ ? *barTintColor_
-                                   : (barStyle_ == UIBarStyleDefault ? Color(0.97, 0.97, 0.97, 1)
-                                                                     : Color(0.1, 0.1, 0.1, 1));
-        if (translucent_) fill = fill.colorWithAlphaComponent(fill.alpha() * 0.9);
-        context->setFillColor(fill);
+        context->setFillColor(plainFill());
         context->fillRect(b);
     }
     // The hairline under the bar, unless a shadow image replaces it (an empty one hides it).

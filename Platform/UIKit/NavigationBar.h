@@ -14,6 +14,7 @@
 #include "Render/Font.h"
 #include "Render/Image.h"
 #include "UIKit/BarButtonItem.h"
+#include "UIKit/BarView.h"
 #include "UIKit/Label.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/View.h"
@@ -43,24 +44,20 @@ struct TitleTextAttributes {
     Size shadowOffset;
 };
 
-class NavigationBar : public View {
+class NavigationBar : public BarView {
 public:
     static constexpr double kContentHeight = 44;
     static constexpr double kItemMargin = 5;
 
     // What bars made from now on start with, unless set on them (the appearance proxy).
-    struct Appearance {
+    struct Appearance : TintAppearance {
         std::map<long, ImagePtr> backgroundImages;  // by bar metrics
         std::optional<ImagePtr> shadowImage;
-        std::optional<Color> tintColor;
-        std::optional<Color> barTintColor;
         std::optional<TitleTextAttributes> titleTextAttributes;
         void setBackgroundImage(ImagePtr image, long metrics) {
             backgroundImages[metrics] = std::move(image);
         }
         void setShadowImage(ImagePtr image) { shadowImage = std::move(image); }
-        void setTintColor(std::optional<Color> color) { tintColor = std::move(color); }
-        void setBarTintColor(std::optional<Color> color) { barTintColor = std::move(color); }
         void setTitleTextAttributes(TitleTextAttributes attributes) {
             titleTextAttributes = std::move(attributes);
         }
@@ -84,14 +81,8 @@ public:
     std::shared_ptr<NavigationBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<NavigationBarDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    // --- Look
-    long barStyle() const { return barStyle_; }
-    void setBarStyle(long style);
-    bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool translucent);
-    void setTintColor(std::optional<Color> color) override;
-    std::optional<Color> barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<Color> color);
+    // --- Look (style, translucency and tints: BarView)
+    void setBarStyle(long style) override;
     void setBackgroundImage(ImagePtr image, long barMetrics);
     ImagePtr backgroundImageForBarMetrics(long barMetrics) const;
     // An image without pixels hides the hairline under the bar.
@@ -115,9 +106,6 @@ private:
 
     std::vector<NavigationItemPtr> items_;
     std::weak_ptr<NavigationBarDelegate> delegate_;
-    long barStyle_ = UIBarStyleDefault;
-    bool translucent_ = true;
-    std::optional<Color> barTintColor_;
     std::map<long, ImagePtr> backgroundImages_;
     ImagePtr shadowImage_;
     bool shadowImageSet_ = false;
@@ -126,5 +114,10 @@ private:
     std::shared_ptr<Button> backButton_;
     std::vector<ViewPtr> placed_;  // the item views this bar put in, to take out again
 };
+
+namespace detail {
+// An item's title, title view, bar button items or back button changed: the bars showing it lay out again.
+void navigationItemChanged(const NavigationItem& item);
+}  // namespace detail
 
 }  // namespace ui

@@ -1,6 +1,12 @@
 #include "UIKit/NavigationItem.h"
 
+#include "UIKit/NavigationBar.h"
+
 namespace ui {
+
+void NavigationItem::changed() {
+    detail::navigationItemChanged(*this);
+}
 
 void NavigationItem::setLeftBarButtonItem(BarButtonItemPtr item, bool /*animated*/) {
     leftItem_ = std::move(item);

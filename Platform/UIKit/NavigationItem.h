@@ -2,7 +2,6 @@
 // What a screen shows in a navigation bar: its title, a title view and the bar button items. Plain data here;
 // the navigation bar reads it when it lays out.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,9 +18,6 @@ public:
     NavigationItem() = default;
     explicit NavigationItem(std::string title) : title_(std::move(title)) {}
     std::string className() const override { return "UINavigationItem"; }
-
-    // A navigation bar registers this to hear that an item changed, so a bar showing it lays out again.
-    static inline std::function<void(NavigationItem&)> onChange;
 
     const std::string& title() const { return title_; }
     virtual void setTitle(std::string title) {
@@ -45,9 +41,8 @@ public:
     virtual void setHidesBackButton(bool hides, bool animated = false);
 
 protected:
-    void changed() {
-        if (onChange) onChange(*this);
-    }
+    // A bar showing the item lays out again.
+    void changed();
 
 private:
     std::string title_;

@@ -100,7 +100,6 @@ std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) {
 }
 
 ScrollView::~ScrollView() {
-    cancelFrame();
     leaveTracking();
 }
 
@@ -516,7 +515,7 @@ void ScrollView::step() {
 void ScrollView::finishDeceleration(bool notify) {
     motionX_ = AxisMotion{};
     motionY_ = AxisMotion{};
-    cancelFrame();
+    frameItem_.reset();
     if (!decelerating_) return;
     decelerating_ = false;
     leaveTracking();
@@ -528,7 +527,7 @@ void ScrollView::finishDeceleration(bool notify) {
 void ScrollView::stopAnimatedScroll() {
     if (!animatedScroll_) return;
     animatedScroll_.reset();
-    cancelFrame();
+    frameItem_.reset();
 }
 
 void ScrollView::stopMotion() {
@@ -537,24 +536,18 @@ void ScrollView::stopMotion() {
 }
 
 void ScrollView::scheduleFrame() {
-    if (frameItem_ != 0) return;
+    if (frameItem_) return;
     std::weak_ptr<ScrollView> weak = sharedAs<ScrollView>();
     // Every mode: a deceleration runs in tracking mode, an animated scroll in the default one.
-    frameItem_ = ns::RunLoop::main().schedule(
+    frameItem_ = ns::ScheduledWork(ns::RunLoop::main().schedule(
         lastFrameTime_ + kFrameInterval,
         [weak] {
             if (auto self = weak.lock()) {
-                self->frameItem_ = 0;
+                self->frameItem_.reset();
                 self->step();
             }
         },
-        ns::RunLoop::CommonModes, "scroll view frame");
-}
-
-void ScrollView::cancelFrame() {
-    if (frameItem_ == 0) return;
-    ns::RunLoop::main().cancel(frameItem_);
-    frameItem_ = 0;
+        ns::RunLoop::CommonModes, "scroll view frame"));
 }
 
 // --- Scroll to top

@@ -5,11 +5,11 @@
 // observers before the setter returns, whoever made it (the app, a drag, a bounce, an animated scroll, a
 // clamp). Main thread.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Foundation/ScheduledWork.h"
 #include "UIKit/View.h"
 
 namespace ui {
@@ -180,7 +180,6 @@ private:
     void handlePan(PanGestureRecognizer& pan);
     void startMotion(const Point& liftVelocity);
     void scheduleFrame();
-    void cancelFrame();
     void step();
     bool stepAxis(AxisMotion& motion, double& offset, double minimum, double maximum, double now, double dt);
     void finishDeceleration(bool notify);
@@ -216,7 +215,7 @@ private:
     Point dragStartOffset_;
     AxisMotion motionX_, motionY_;
     std::optional<AnimatedScroll> animatedScroll_;
-    std::uint64_t frameItem_ = 0;
+    ns::ScheduledWork frameItem_;
     double lastFrameTime_ = 0;
     std::shared_ptr<PanGestureRecognizer> pan_;
     bool panAttached_ = false;

@@ -25,15 +25,6 @@ constexpr Direction kDirections[] = {
 };
 }  // namespace
 
-SwipeGestureRecognizer::~SwipeGestureRecognizer() {
-    cancelTimer();
-}
-
-void SwipeGestureRecognizer::cancelTimer() {
-    if (timerItem_) ns::RunLoop::main().cancel(timerItem_);
-    timerItem_ = 0;
-}
-
 Point SwipeGestureRecognizer::centroid() const {
     auto touches = activeTouches();
     if (touches.empty()) touches = this->touches();
@@ -57,12 +48,12 @@ void SwipeGestureRecognizer::touchesBegan(const TouchSet& touches, Event* /*even
     startTime_ = (*touches.begin())->timestamp();
     // A finger held still fails it when the time is up, so the views get their touches.
     std::weak_ptr<GestureRecognizer> weak = std::static_pointer_cast<GestureRecognizer>(shared_from_this());
-    timerItem_ = ns::RunLoop::main().schedule(startTime_ + kMaximumDuration, [weak] {
+    timerItem_ = ns::ScheduledWork(ns::RunLoop::main().schedule(startTime_ + kMaximumDuration, [weak] {
         auto self = std::static_pointer_cast<SwipeGestureRecognizer>(weak.lock());
         if (!self) return;
-        self->timerItem_ = 0;
+        self->timerItem_.reset();
         self->setState(UIGestureRecognizerStateFailed);
-    });
+    }));
 }
 
 void SwipeGestureRecognizer::touchesMoved(const TouchSet& touches, Event* /*event*/) {
@@ -82,7 +73,7 @@ void SwipeGestureRecognizer::touchesMoved(const TouchSet& touches, Event* /*even
         if (along > 0 && across <= along) {
             headingRight = true;
             if (along >= kMinimumDistance) {
-                cancelTimer();
+                timerItem_.reset();
                 setState(UIGestureRecognizerStateRecognized);
                 return;
             }
@@ -97,7 +88,7 @@ void SwipeGestureRecognizer::touchesEnded(const TouchSet& touches, Event* event)
 }
 
 void SwipeGestureRecognizer::reset() {
-    cancelTimer();
+    timerItem_.reset();
     started_ = false;
 }
 

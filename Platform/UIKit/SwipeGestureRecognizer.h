@@ -2,8 +2,7 @@
 // A swipe: the required fingers travel 50 points in one of the allowed directions, within 45 degrees of it,
 // in no more than 0.5 s from touch down. Recognised once, as soon as the distance is reached.
 
-#include <cstdint>
-
+#include "Foundation/ScheduledWork.h"
 #include "UIKit/GestureRecognizer.h"
 
 namespace ui {
@@ -18,7 +17,6 @@ enum SwipeGestureRecognizerDirection : unsigned long {
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    ~SwipeGestureRecognizer() override;
     std::string className() const override { return "UISwipeGestureRecognizer"; }
 
     // A mask of directions; the default is right.
@@ -34,14 +32,13 @@ public:
 
 private:
     Point centroid() const;
-    void cancelTimer();
 
     unsigned long direction_ = UISwipeGestureRecognizerDirectionRight;
     unsigned long touchesRequired_ = 1;
     bool started_ = false;
     Point start_;
     double startTime_ = 0;
-    std::uint64_t timerItem_ = 0;
+    ns::ScheduledWork timerItem_;
 };
 
 }  // namespace ui

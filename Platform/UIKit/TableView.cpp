@@ -82,9 +82,7 @@ TableView::TableView(const Rect& frame, long style)
                            : Color::whiteColor());
 }
 
-TableView::~TableView() {
-    cancelHighlightTimer();
-}
+TableView::~TableView() = default;
 
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
     tableDelegate_ = delegate;
@@ -237,7 +235,7 @@ bool TableView::isValid(const IndexPath& indexPath) const {
 void TableView::reloadData() {
     NS_ASSERT_MAIN_THREAD();
     auto self = sharedAs<TableView>();
-    cancelHighlightTimer();
+    highlightItem_.reset();
     touchedRow_.reset();
     hideDeleteConfirmation(false);
     dropPreparedCell();
@@ -667,12 +665,6 @@ void TableView::scrollToNearestSelectedRowAtScrollPosition(long scrollPosition, 
 
 // --- Touches
 
-void TableView::cancelHighlightTimer() {
-    if (highlightItem_ == 0) return;
-    ns::RunLoop::main().cancel(highlightItem_);
-    highlightItem_ = 0;
-}
-
 void TableView::rowTouchBegan(const Point& pointInTable) {
     NS_ASSERT_MAIN_THREAD();
     if (deleteConfirmationRow_) {
@@ -687,24 +679,24 @@ void TableView::rowTouchBegan(const Point& pointInTable) {
     touchedRow_ = row;
     touchHighlighted_ = false;
     std::weak_ptr<TableView> weak = sharedAs<TableView>();
-    highlightItem_ = ns::RunLoop::main().schedule(
+    highlightItem_ = ns::ScheduledWork(ns::RunLoop::main().schedule(
         ns::currentClock().now() + kHighlightDelay,
         [weak] {
             auto self = weak.lock();
             if (!self) return;
-            self->highlightItem_ = 0;
+            self->highlightItem_.reset();
             if (!self->touchedRow_) return;
             if (auto cell = self->cellForRowAtIndexPath(*self->touchedRow_)) {
                 self->touchHighlighted_ = true;
                 cell->setHighlighted(true, false);
             }
         },
-        ns::RunLoop::CommonModes, "table row highlight");
+        ns::RunLoop::CommonModes, "table row highlight"));
 }
 
 void TableView::rowTouchEnded(const Point& pointInTable) {
     NS_ASSERT_MAIN_THREAD();
-    cancelHighlightTimer();
+    highlightItem_.reset();
     if (!touchedRow_) return;
     IndexPath row = *touchedRow_;
     touchedRow_.reset();
@@ -725,7 +717,7 @@ void TableView::rowTouchEnded(const Point& pointInTable) {
 }
 
 void TableView::rowTouchCancelled() {
-    cancelHighlightTimer();
+    highlightItem_.reset();
     if (touchedRow_ && touchHighlighted_)
         if (auto cell = cellForRowAtIndexPath(*touchedRow_)) cell->setHighlighted(false, false);
     touchedRow_.reset();

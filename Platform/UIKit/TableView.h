@@ -6,7 +6,6 @@
 // otherwise idle: asks its cell, lays it out and draws it once off screen, so the frame that scrolls the row
 // in only places it. Main thread.
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/ScheduledWork.h"
 #include "Render/Color.h"
 #include "UIKit/IndexPath.h"
 #include "UIKit/ScrollView.h"
@@ -299,7 +299,6 @@ private:
     void dropSectionViews();
     void applyUpdate(const PendingUpdate& update);
 
-    void cancelHighlightTimer();
     void selectRowFromTouch(const IndexPath& indexPath);
     void setSelectedRow(const std::optional<IndexPath>& indexPath, bool animated);
     Point offsetShowingRow(const Rect& rowRect, long scrollPosition) const;
@@ -340,7 +339,7 @@ private:
     std::optional<IndexPath> selectedRow_;
     std::optional<IndexPath> touchedRow_;
     bool touchHighlighted_ = false;
-    std::uint64_t highlightItem_ = 0;
+    ns::ScheduledWork highlightItem_;
     std::optional<IndexPath> deleteConfirmationRow_;
 };
 

@@ -13,13 +13,8 @@ constexpr double kSlop = 10;
 constexpr double kNextTapInterval = 0.35;
 }  // namespace
 
-TapGestureRecognizer::~TapGestureRecognizer() {
-    cancelWait();
-}
-
 void TapGestureRecognizer::cancelWait() {
-    if (waitItem_) ns::RunLoop::main().cancel(waitItem_);
-    waitItem_ = 0;
+    waitItem_.reset();
     waitingForNextTap_ = false;
 }
 
@@ -56,13 +51,13 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, Event* event) {
     // Between taps: the next one must come soon.
     waitingForNextTap_ = true;
     std::weak_ptr<GestureRecognizer> weak = std::static_pointer_cast<GestureRecognizer>(shared_from_this());
-    waitItem_ = ns::RunLoop::main().schedule(ns::currentClock().now() + kNextTapInterval, [weak] {
-        auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
-        if (!self) return;
-        self->waitItem_ = 0;
-        self->waitingForNextTap_ = false;
-        self->setState(UIGestureRecognizerStateFailed);
-    });
+    waitItem_ =
+        ns::ScheduledWork(ns::RunLoop::main().schedule(ns::currentClock().now() + kNextTapInterval, [weak] {
+            auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
+            if (!self) return;
+            self->cancelWait();
+            self->setState(UIGestureRecognizerStateFailed);
+        }));
 }
 
 void TapGestureRecognizer::reset() {

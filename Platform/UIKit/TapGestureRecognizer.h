@@ -2,8 +2,7 @@
 // A tap: the required number of touches come down and lift without moving more than 10 points, the required
 // number of times (each next tap within 0.35 s of the last lift). Recognised on the last lift.
 
-#include <cstdint>
-
+#include "Foundation/ScheduledWork.h"
 #include "UIKit/GestureRecognizer.h"
 
 namespace ui {
@@ -11,7 +10,6 @@ namespace ui {
 class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    ~TapGestureRecognizer() override;
     std::string className() const override { return "UITapGestureRecognizer"; }
 
     unsigned long numberOfTapsRequired() const { return tapsRequired_; }
@@ -33,7 +31,7 @@ private:
     unsigned long tapsDone_ = 0;
     std::size_t touchesThisTap_ = 0;  // the most fingers down at once during the current tap
     bool waitingForNextTap_ = false;
-    std::uint64_t waitItem_ = 0;
+    ns::ScheduledWork waitItem_;
 };
 
 }  // namespace ui

@@ -28,13 +28,10 @@ Toolbar::Appearance& Toolbar::appearance() {
 
 Toolbar::Toolbar() : Toolbar(Rect()) {}
 
-Toolbar::Toolbar(const Rect& frame) : View(frame) {
-    setOpaque(false);
+Toolbar::Toolbar(const Rect& frame) : BarView(frame, false, appearance()) {
     const Appearance& proxy = appearance();
     backgroundImages_ = proxy.backgroundImages;
     shadowImages_ = proxy.shadowImages;
-    if (proxy.tintColor) View::setTintColor(proxy.tintColor);
-    barTintColor_ = proxy.barTintColor;
 }
 
 void Toolbar::setItems(std::vector<BarButtonItemPtr> items, bool /*animated*/) {
@@ -43,26 +40,6 @@ void Toolbar::setItems(std::vector<BarButtonItemPtr> items, bool /*animated*/) {
     auto self = sharedAs<View>();
     for (const auto& item : items_) item->addHost(self);
     setNeedsLayout();
-}
-
-void Toolbar::setBarStyle(long style) {
-    barStyle_ = style;
-    setNeedsDisplay();
-}
-
-void Toolbar::setTranslucent(bool translucent) {
-    translucent_ = translucent;
-    setNeedsDisplay();
-}
-
-void Toolbar::setTintColor(std::optional<Color> color) {
-    View::setTintColor(std::move(color));
-    setNeedsDisplay();
-}
-
-void Toolbar::setBarTintColor(std::optional<Color> color) {
-    barTintColor_ = std::move(color);
-    setNeedsDisplay();
 }
 
 void Toolbar::setBackgroundImage(ImagePtr image, long position, long metrics) {
@@ -160,11 +137,7 @@ void Toolbar::drawRect(const Rect& rect) {
     if (ImagePtr image = backgroundImageForToolbarPosition(UIToolbarPositionBottom, UIBarMetricsDefault)) {
         image->drawInRect(b);
     } else {
-        Color fill = barTintColor_ ? *barTintColor_
-                                   : (barStyle_ == UIBarStyleDefault ? Color(0.97, 0.97, 0.97, 1)
-                                                                     : Color(0.1, 0.1, 0.1, 1));
-        if (translucent_) fill = fill.colorWithAlphaComponent(fill.alpha() * 0.9);
-        context->setFillColor(fill);
+        context->setFillColor(plainFill());
         context->fillRect(b);
     }
     // The hairline along the top, unless a shadow image replaces it (an empty one hides it).

@@ -22,11 +22,6 @@ constexpr double kMultiTapDistance = 20;
 // A touch that moved further than this is no tap (the platform's slop).
 constexpr double kTapSlop = 10;
 
-std::function<void()>& statusBarTapHandler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
 double distance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -37,16 +32,9 @@ void sendTouchEvent(const std::vector<FingerInput>& fingers, double timestamp) {
     detail::TouchDispatcher::shared().dispatch(fingers, timestamp);
 }
 
-void setStatusBarTapHandler(std::function<void()> handler) {
-    statusBarTapHandler() = std::move(handler);
-}
-
 void handleStatusBarTap() {
     NS_ASSERT_MAIN_THREAD();
-    if (auto handler = statusBarTapHandler())
-        handler();
-    else
-        ScrollView::scrollToTopForStatusBarTap();
+    ScrollView::scrollToTopForStatusBarTap();
 }
 
 namespace detail {

@@ -6,7 +6,6 @@
 // screen while it has one. Main thread; the testing hooks post every touch through RunLoop::postInputEvent so
 // it runs at the start of a pass.
 
-#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -31,9 +30,8 @@ struct FingerInput {
 // Delivers one touch event now: every finger change in it carries the same time stamp.
 void sendTouchEvent(const std::vector<FingerInput>& fingers, double timestamp);
 
-// What a tap on the status bar does: by default the scroll-to-top of the one scroll view that takes it
-// (ScrollView::scrollToTopForStatusBarTap); a handler set here replaces that.
-void setStatusBarTapHandler(std::function<void()> handler);
+// What a tap on the status bar does: the scroll-to-top of the one scroll view that takes it
+// (ScrollView::scrollToTopForStatusBarTap).
 void handleStatusBarTap();
 
 namespace detail {

@@ -6,6 +6,7 @@
 #include "Foundation/Thread.h"
 #include "UIKit/AnimationEngine.h"
 #include "UIKit/Application.h"
+#include "UIKit/GestureRecognizerAccess.h"
 #include "UIKit/Screen.h"
 #include "UIKit/ViewController.h"
 #include "UIKit/Window.h"
@@ -452,36 +453,15 @@ Point View::convertPointFromView(const Point& point, const View* view) const {
     return view->convertPointToView(point, this);
 }
 
-namespace {
-
-// The bounding box of a rectangle's four corners, each converted: a transform between the two views may turn
-// it.
-template <class Convert>
-Rect boundingBoxOfConvertedCorners(const Rect& rect, Convert convert) {
-    Rect r = RectStandardize(rect);
-    Point corners[4] = {convert(Point{r.minX(), r.minY()}), convert(Point{r.maxX(), r.minY()}),
-                        convert(Point{r.minX(), r.maxY()}), convert(Point{r.maxX(), r.maxY()})};
-    double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Point& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
-}  // namespace
-
 Rect View::convertRectToView(const Rect& rect, const View* view) const {
     if (view == this) return rect;
-    return boundingBoxOfConvertedCorners(rect, [&](Point p) { return convertPointToView(p, view); });
+    return boundingBoxOfMappedCorners(rect, [&](Point p) { return convertPointToView(p, view); });
 }
 
 Rect View::convertRectFromView(const Rect& rect, const View* view) const {
     if (view == this) return rect;
     if (!view)
-        return boundingBoxOfConvertedCorners(rect, [&](Point p) { return convertPointFromView(p, nullptr); });
+        return boundingBoxOfMappedCorners(rect, [&](Point p) { return convertPointFromView(p, nullptr); });
     return view->convertRectToView(rect, this);
 }
 
@@ -513,14 +493,14 @@ void View::addGestureRecognizer(const GestureRecognizerPtr& recognizer) {
         gestureRecognizers_.end())
         return;
     gestureRecognizers_.push_back(recognizer);
-    if (onGestureRecognizerAttached) onGestureRecognizerAttached(*recognizer, this);
+    GestureRecognizer::Access::attach(*recognizer, this);
 }
 
 void View::removeGestureRecognizer(const GestureRecognizerPtr& recognizer) {
     auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
     if (it == gestureRecognizers_.end()) return;
     gestureRecognizers_.erase(it);
-    if (onGestureRecognizerAttached) onGestureRecognizerAttached(*recognizer, nullptr);
+    GestureRecognizer::Access::attach(*recognizer, nullptr);
 }
 
 // --- Responder chain

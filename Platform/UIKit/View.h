@@ -230,13 +230,12 @@ public:
     // Whether hit testing may enter this view at all.
     bool acceptsHits() const;
 
-    // --- Gesture recognisers, kept in the order added. The recogniser class registers these two callbacks so
-    // it hears which view it was added to (nullptr when removed).
+    // --- Gesture recognisers, kept in the order added. Each hears which view it was added to (none when
+    // removed).
     void addGestureRecognizer(const GestureRecognizerPtr& recognizer);
     void removeGestureRecognizer(const GestureRecognizerPtr& recognizer);
     const std::vector<GestureRecognizerPtr>& gestureRecognizers() const { return gestureRecognizers_; }
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) { return true; }
-    static inline std::function<void(GestureRecognizer&, View*)> onGestureRecognizerAttached;
 
     // --- Responder chain: the controller whose root view this is, else the superview.
     ResponderPtr nextResponder() const override;

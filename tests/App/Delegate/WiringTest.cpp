@@ -16,7 +16,6 @@
 #include "Model/CacheManager.h"
 #include "Model/HXImageScrollViewDelegate.h"
 #include "Model/NotificationVocabulary.h"
-#include "Share/HXShareMessage.h"
 #include "Shell/HXMainView.h"
 #include "Shell/ShellWidgets.h"
 #include "UIKit/Recorder.h"
@@ -49,7 +48,6 @@ TEST(AppWiring, TheLaunchInstallsEveryMakerAndHookTheLowerLibrariesDeclare) {
     check(ShellWidgets::activityIndicatorCoverViewMaker());
     check(ShellWidgets::dataErrorTip());
     check(AccountIdentity::uidProvider());
-    check(HXShareMessage::cachedImageLookup());
     check(ui::ViewController::defaultAutorotation());
     check(AbstractScreens::pushRoute());
     check(CacheManager::imageMemoryCacheClearer());

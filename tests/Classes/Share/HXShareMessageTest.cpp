@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "CachedPictures.h"
 #include "Foundation/KeyedArchiver.h"
 #include "Foundation/KeyedUnarchiver.h"
 #include "Render/Color.h"
@@ -74,26 +75,21 @@ TEST_F(HXShareMessageTest, ImageIconUsesTheCachedPictureWithinTheThumbnailLimit)
     auto small = ui::Image::solidColorImage(ui::Color::blueColor(), ui::Size(100, 80));
     auto large = noisyImage(300, 200);
     ASSERT_GT(large->PNGRepresentation()->size(), HXShareMessage::kThumbnailByteLimit);
-    std::vector<std::string> asked;
-    HXShareMessage::cachedImageLookup().replace([&](const std::string& key) -> ui::ImagePtr {
-        asked.push_back(key);
-        if (key == "http://img.example/small.png") return small;
-        if (key == "http://img.example/large.jpg") return large;
-        return nullptr;
-    });
+    CachedPictures cache;
+    cache.put("http://img.example/small.png", small);
+    cache.put("http://img.example/large.jpg", large);
 
     auto message = HXShareMessage::message();
     auto fallback = message->imageIcon();
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->size(), ui::Size(4, 4)) << "no image URL: the bundle icon";
-    EXPECT_TRUE(asked.empty());
 
     message->setImageUrl("http://img.example/missing.png");
     EXPECT_EQ(message->imageIcon()->size(), ui::Size(4, 4)) << "nothing cached: the bundle icon";
 
     message->setImageUrl("HTTP://IMG.EXAMPLE/small.png");
-    EXPECT_EQ(message->imageIcon(), small) << "a picture within the limit is used as it is";
-    EXPECT_EQ(asked.back(), "http://img.example/small.png") << "the key is the URL's absolute text";
+    EXPECT_EQ(message->imageIcon(), small)
+        << "a picture within the limit is used as it is, found under the URL's absolute text";
 
     message->setImageUrl("http://img.example/large.jpg");
     auto icon = message->imageIcon();
@@ -115,13 +111,12 @@ TEST_F(HXShareMessageTest, APictureThatCannotFitFallsBackToTheShareIcon) {
     ASSERT_TRUE(fits) << "a reachable limit is reached within the rounds";
     EXPECT_LE(fits->PNGRepresentation()->size(), 4000u);
 
-    HXShareMessage::cachedImageLookup().replace([&](const std::string& key) -> ui::ImagePtr {
-        if (key == "http://img.example/broken.png") return ui::Image::imageWithData(ns::Data{'n', 'o', 't'});
-        return large;
-    });
+    CachedPictures cache;
+    cache.putFile("http://img.example/broken.png", ns::Data{'n', 'o', 't'});
     auto message = HXShareMessage::message();
     message->setImageUrl("http://img.example/broken.png");
-    EXPECT_EQ(message->imageIcon()->size(), ui::Size(4, 4)) << "a picture that is not one: the bundle icon";
+    EXPECT_EQ(message->imageIcon()->size(), ui::Size(4, 4))
+        << "a cached file that is no picture: the bundle icon";
 }
 
 TEST_F(HXShareMessageTest, ArchiveKeepsTheEightArchivedFields) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CachedPictures.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Kits/KitsTesting.h"
@@ -147,9 +148,8 @@ TEST_F(ShareServicesTest, SinaWeiboKitMessagesTakeTheTitlePassageOrContent) {
 
 TEST_F(ShareServicesTest, SinaWeiboKitMessagesCarryThePictureOrAWebPage) {
     auto picture = ui::Image::solidColorImage(ui::Color::blueColor(), ui::Size(60, 40));
-    HXShareMessage::cachedImageLookup().replace([&](const std::string& key) -> ui::ImagePtr {
-        return key == "http://img.example/cover.png" ? picture : nullptr;
-    });
+    CachedPictures cache;
+    cache.put("http://img.example/cover.png", picture);
     const std::string link = "http://127.0.0.1:8765/pages/music/1.html";
     auto service = HXWBShareService::service();
 
