@@ -16,7 +16,6 @@
 #include "Foundation/Sandbox.h"
 #include "Foundation/UserDefaults.h"
 #include "Media/MediaTesting.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Widgets/FXTipView.h"
 #include "support/TempDir.h"
@@ -80,7 +79,6 @@ protected:
         return texts;
     }
 
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir home;
     media::testing::MediaSettings settings;
     ui::WindowPtr window;

@@ -14,7 +14,6 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/NavigationItem.h"
-#include "UIKit/UIKitTesting.h"
 #include "Utility/UIColorHelper.h"
 #include "support/TempDir.h"
 
@@ -43,7 +42,6 @@ public:
 
 class BarButtons : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir bundle;
     std::string previousBundle = ns::Bundle::main().bundlePath();
 

@@ -39,7 +39,6 @@ public:
 };
 
 TEST(BaseScreen, BarClassAndHeightFollowTheSystemVersionNumerically) {
-    ui::testing::UIKitTestScope uikit;
     struct Case {
         const char* version;
         const char* barClass;
@@ -61,7 +60,6 @@ TEST(BaseScreen, BarClassAndHeightFollowTheSystemVersionNumerically) {
 }
 
 TEST(BaseScreen, RootViewIsAReportingViewWithTheMaskOverEverything) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     auto root = std::dynamic_pointer_cast<HXView>(screen->view());
     ASSERT_TRUE(root);
@@ -78,7 +76,6 @@ TEST(BaseScreen, RootViewIsAReportingViewWithTheMaskOverEverything) {
 }
 
 TEST(BaseScreen, BarsAndMaskStayOnTopOfWhatSubclassesAdd) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<ContentScreen>();
     screen->setHasToolbar(true);
     auto root = screen->view();
@@ -98,7 +95,6 @@ TEST(BaseScreen, BarsAndMaskStayOnTopOfWhatSubclassesAdd) {
 }
 
 TEST(BaseScreen, ASuppressedAdditionIsNotReported) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     auto root = std::dynamic_pointer_cast<HXView>(screen->view());
     auto below = ui::View::create();
@@ -111,7 +107,6 @@ TEST(BaseScreen, ASuppressedAdditionIsNotReported) {
 }
 
 TEST(BaseScreen, TheNavigationItemIsPushedOntoTheOwnBarOnce) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     auto item = screen->navigationItem();
     EXPECT_TRUE(screen->navigationBar()) << "the first read makes the bar";
@@ -124,7 +119,6 @@ TEST(BaseScreen, TheNavigationItemIsPushedOntoTheOwnBarOnce) {
 }
 
 TEST(BaseScreen, AnUnloadedViewComesBackWithANewBarCarryingTheItem) {
-    ui::testing::UIKitTestScope uikit;
     PhoneScope phone("5.1");
     auto screen = std::make_shared<HXViewController>();
     auto item = screen->navigationItem();
@@ -145,7 +139,6 @@ TEST(BaseScreen, AnUnloadedViewComesBackWithANewBarCarryingTheItem) {
 }
 
 TEST(BaseScreen, AScreenWithoutABarHasNone) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     screen->setHasNavigationBar(false);
     screen->navigationItem();
@@ -156,7 +149,6 @@ TEST(BaseScreen, AScreenWithoutABarHasNone) {
 }
 
 TEST(BaseScreen, MemoryWarningsAskToReleaseOnlyOffScreenViews) {
-    ui::testing::UIKitTestScope uikit;
     auto offScreen = std::make_shared<ContentScreen>();
     offScreen->view();
     auto onScreen = std::make_shared<ContentScreen>();
@@ -201,7 +193,6 @@ TEST(BaseScreen, TabItemIsMadeOnFirstRead) {
 }
 
 TEST(BaseScreen, ToolbarItemsGoToTheOwnToolbarOnlyWithOne) {
-    ui::testing::UIKitTestScope uikit;
     auto items = std::vector<ui::BarButtonItemPtr>{
         std::make_shared<ui::BarButtonItem>(ui::UIBarButtonSystemItemFlexibleSpace)};
     auto without = std::make_shared<HXViewController>();
@@ -223,7 +214,6 @@ ui::ViewPtr tagged(long tag, double width, double height) {
 }
 
 TEST(NavigationBars, TaggedViewsArePlacedByTag) {
-    ui::testing::UIKitTestScope uikit;
     auto bar = std::make_shared<HXNavigationBar>(ui::Rect{0, 0, 320, 64});
     auto item = std::make_shared<ui::NavigationItem>();
     auto left = tagged(kHXNavigationLeftItemTag, 44, 44);
@@ -241,7 +231,6 @@ TEST(NavigationBars, TaggedViewsArePlacedByTag) {
 }
 
 TEST(NavigationBars, BeforeSevenTheBarIs44HighAndItemsSitAtItsTop) {
-    ui::testing::UIKitTestScope uikit;
     PhoneScope phone("6.1");
     auto bar = std::make_shared<HXOldNavigationBar>(ui::Rect{0, 0, 320, 44});
     auto item = std::make_shared<ui::NavigationItem>();
@@ -253,7 +242,6 @@ TEST(NavigationBars, BeforeSevenTheBarIs44HighAndItemsSitAtItsTop) {
 }
 
 TEST(NavigationBars, WithoutTaggedViewsTheyLayOutAsThePlatformBar) {
-    ui::testing::UIKitTestScope uikit;
     auto ours = std::make_shared<HXNavigationBar>(ui::Rect{0, 0, 320, 64});
     auto plain = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, 320, 64});
     for (const auto& bar : {std::static_pointer_cast<ui::NavigationBar>(ours), plain}) {
@@ -269,7 +257,6 @@ TEST(NavigationBars, WithoutTaggedViewsTheyLayOutAsThePlatformBar) {
 }
 
 TEST(NavigationBars, TheNewerBarsStylesAreBackgroundImages) {
-    ui::testing::UIKitTestScope uikit;
     auto bar = std::make_shared<HXNavigationBar>(ui::Rect{0, 0, 320, 64});
     EXPECT_EQ(bar->shadowImage()->size(), (ui::Size{0, 0})) << "no hairline under the bar";
     auto colourOf = [&] {
@@ -287,7 +274,6 @@ TEST(NavigationBars, TheNewerBarsStylesAreBackgroundImages) {
 }
 
 TEST(NavigationBars, TheOlderBarPaintsTheStyleItsTagNames) {
-    ui::testing::UIKitTestScope uikit;
     PhoneScope phone("6.1");
     auto bar = std::make_shared<HXOldNavigationBar>(ui::Rect{0, 0, 320, 44});
     auto paint = [&] { return ui::snapshotView(*bar, 1).pixelAt(160, 22); };
@@ -304,7 +290,6 @@ TEST(NavigationBars, TheOlderBarPaintsTheStyleItsTagNames) {
 }
 
 TEST(NavigationBars, TheScreensBarGetsTheDefaultBlackStyle) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     screen->view();
     auto image = screen->navigationBar()->backgroundImageForBarMetrics(ui::UIBarMetricsDefault);
@@ -313,7 +298,6 @@ TEST(NavigationBars, TheScreensBarGetsTheDefaultBlackStyle) {
 }
 
 TEST(NavigationBars, CustomShadowLine) {
-    ui::testing::UIKitTestScope uikit;
     auto line = ui::Image::solidColorImage(ui::Color(1, 0, 0, 1), ui::Size{3, 1}, 1.0);
     auto newer = std::make_shared<HXNavigationBar>(ui::Rect{0, 0, 320, 64});
     newer->setCustomShadowImage(line);

@@ -8,7 +8,6 @@
 #include "Shell/HXTabBarItem.h"
 #include "ShellTestSupport.h"
 #include "UIKit/InteractionTesting.h"
-#include "UIKit/UIKitTesting.h"
 #include "Utility/UIColorHelper.h"
 
 namespace {
@@ -44,7 +43,6 @@ public:
 
 class TabBar : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     std::shared_ptr<HXTabBar> bar = std::make_shared<HXTabBar>(ui::Rect{0, 519, 320, 49});
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 
@@ -141,7 +139,6 @@ TEST_F(TabBar, WithoutADelegateTheTouchedItemIsStillShownSelected) {
 }
 
 TEST(TabBarLook, BackgroundPlainOrBlurredByDevice) {
-    ui::testing::UIKitTestScope uikit;
     const ui::Color tint = UIColorHelper::colorWithHex(0xF9F8F9);
     struct Case {
         const char* version;
@@ -168,7 +165,6 @@ TEST(TabBarLook, BackgroundPlainOrBlurredByDevice) {
 }
 
 TEST(TabBarItem, SelectionSwapsPicturesAndTitleColour) {
-    ui::testing::UIKitTestScope uikit;
     auto item = std::make_shared<HXTabBarItem>();
     auto normal = picture(30), selected = picture(31), highlighted = picture(32);
     item->setImage(normal);
@@ -194,7 +190,6 @@ TEST(TabBarItem, SelectionSwapsPicturesAndTitleColour) {
 }
 
 TEST(TabBarItem, TitlePlace) {
-    ui::testing::UIKitTestScope uikit;
     auto item = std::make_shared<HXTabBarItem>(ui::Rect{0, 0, 107, 49});
     const ui::Rect content{3, 2, 100, 45};
     item->setTitle(std::string("我"));

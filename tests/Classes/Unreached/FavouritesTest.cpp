@@ -50,7 +50,6 @@ double titleHeight(const std::string& text) {
 
 class FavouriteRow : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     void TearDown() override { FavoriteNewsCell::setContentViewOffset(0); }
 };
 
