@@ -38,26 +38,32 @@ public:
     std::vector<bool> cleanups;
 };
 
-TEST(BaseScreen, BarClassAndHeightFollowTheSystemVersionNumerically) {
-    struct Case {
-        const char* version;
-        const char* barClass;
-        double height;
-    };
-    const Case cases[] = {
-        {"6.1.3", "HXOldNavigationBar", 44}, {"7.0", "HXNavigationBar", 64}, {"10.0", "HXNavigationBar", 64}};
-    for (const Case& c : cases) {
-        PhoneScope phone(c.version);
-        auto screen = std::make_shared<HXViewController>();
-        EXPECT_EQ(screen->navigationBarHeight(), c.height) << c.version;
-        screen->view();
-        ASSERT_TRUE(screen->navigationBar()) << c.version;
-        EXPECT_EQ(screen->navigationBar()->className(), c.barClass);
-        EXPECT_EQ(screen->navigationBar()->frame(), (ui::Rect{0, 0, 320, c.height}));
-        EXPECT_EQ(screen->navigationBar()->autoresizingMask(), unsigned(ui::UIViewAutoresizingFlexibleWidth));
-        EXPECT_EQ(screen->navigationBar()->superview(), screen->view());
-    }
+// One phone per test: the app keeps the system version from its first question.
+struct BarCase {
+    const char* version;
+    const char* barClass;
+    double height;
+};
+
+class BaseScreenBar : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(BaseScreenBar, BarClassAndHeightFollowTheSystemVersionNumerically) {
+    const BarCase& c = GetParam();
+    PhoneScope phone(c.version);
+    auto screen = std::make_shared<HXViewController>();
+    EXPECT_EQ(screen->navigationBarHeight(), c.height) << c.version;
+    screen->view();
+    ASSERT_TRUE(screen->navigationBar()) << c.version;
+    EXPECT_EQ(screen->navigationBar()->className(), c.barClass);
+    EXPECT_EQ(screen->navigationBar()->frame(), (ui::Rect{0, 0, 320, c.height}));
+    EXPECT_EQ(screen->navigationBar()->autoresizingMask(), unsigned(ui::UIViewAutoresizingFlexibleWidth));
+    EXPECT_EQ(screen->navigationBar()->superview(), screen->view());
 }
+
+INSTANTIATE_TEST_SUITE_P(Systems, BaseScreenBar,
+                         ::testing::Values(BarCase{"6.1.3", "HXOldNavigationBar", 44},
+                                           BarCase{"7.0", "HXNavigationBar", 64},
+                                           BarCase{"10.0", "HXNavigationBar", 64}));
 
 TEST(BaseScreen, RootViewIsAReportingViewWithTheMaskOverEverything) {
     auto screen = std::make_shared<HXViewController>();

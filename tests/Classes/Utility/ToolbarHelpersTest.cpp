@@ -33,7 +33,6 @@ protected:
         });
     }
     void TearDown() override {
-        UIToolbarBackground::testing::setAppearanceSupport(std::nullopt);
         ui::render::setResourcePath("");
         ns::Bundle::setSettingsOverride(std::nullopt);
     }
