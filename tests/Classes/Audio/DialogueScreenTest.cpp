@@ -173,7 +173,7 @@ TEST_F(DialogueScreenTest, ListsItsOwnItemsLinesWithTheFirstSelected) {
     EXPECT_TRUE(row(0)->selected());
     EXPECT_FALSE(row(1)->selected());
     EXPECT_EQ(row(1)->audioButton()->tag(), 1);
-    EXPECT_EQ(row(1)->recordAudioButton()->tag(), 1001);
+    EXPECT_EQ(row(1)->recordAudioButton()->tag(), 1 + DialogueViewController::kOwnRecordingTagOffset);
     EXPECT_TRUE(row(0)->recordAudioButton()->isHidden()) << "no own recording yet";
 
     ASSERT_TRUE(screen->footerView());
