@@ -16,6 +16,8 @@
 #include "Foundation/Sandbox.h"
 #include "Foundation/UserDefaults.h"
 #include "Media/MediaTesting.h"
+#include "UIKit/Button.h"
+#include "UIKit/ViewFinder.h"
 #include "UIKit/Window.h"
 #include "Widgets/FXTipView.h"
 #include "support/TempDir.h"
@@ -69,6 +71,15 @@ protected:
             ns::testing::spinUntil([] { return false; }, 0.002);
             ns::testing::advance(std::min(0.05, seconds - passed));
         }
+    }
+
+    // The "连播" switch of a dialogue screen on the window, as a user finds it: the button that shows the
+    // switch's play or pause picture.
+    std::shared_ptr<ui::Button> continueSwitch() const {
+        return ui::testing::findView<ui::Button>(window, [](const ui::Button& button) {
+            const auto image = ui::testing::shownImage(button);
+            return image == "dialogue_continue_play" || image == "dialogue_continue_pause";
+        });
     }
 
     std::vector<std::string> toasts() const {
