@@ -377,7 +377,7 @@ TEST_F(DialogueScreenTest, RecordingIsKeptAfterOneSecondAndPlaysBackOnTheAvatar)
     EXPECT_TRUE(news->isRecordAbstractSaved(line, 1));
     EXPECT_EQ(row(0)->recordButton()->imageName(), "dialogue_record");
     advance(3);
-    EXPECT_FALSE(row(0)->recordButton()->doneText());
+    EXPECT_FALSE(ui::testing::shownText(*row(0)->recordButton()));
     EXPECT_TRUE(NewsManager::isRecordFileExist(line->playURL()));
 
     // The own recording plays on the button over the avatar; a second press pauses it.
@@ -392,7 +392,7 @@ TEST_F(DialogueScreenTest, RecordingIsKeptAfterOneSecondAndPlaysBackOnTheAvatar)
     // Playing the line pauses nothing more; a recording that ran 4 s shows "完成".
     press(row(0)->recordButton());
     advance(4.1);
-    EXPECT_EQ(row(0)->recordButton()->doneText(), std::optional<std::string>("完成"));
+    EXPECT_EQ(ui::testing::shownText(*row(0)->recordButton()), std::optional<std::string>("完成"));
     // Selecting another line ends the recording.
     tapRow(1);
     EXPECT_FALSE(recoder->isRecoding());
