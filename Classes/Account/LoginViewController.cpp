@@ -45,6 +45,8 @@ std::optional<std::pair<std::string, std::string>> outsideAccount(int type) {
 // The outside account's kind in an external-account login, as the server names it.
 constexpr const char* kWeiboAccountKind = "3";
 constexpr const char* kQQAccountKind = "2";
+// What a login notice that names no service reads as.
+constexpr int kNoServiceType = 0;
 
 }  // namespace
 
@@ -131,7 +133,7 @@ void LoginViewController::loginWithType(long type) {
 
 void LoginViewController::serviceDidLogin(const ns::Notification& notification) {
     const int type = HXShareServiceHandler::serviceTypeForNotification(notification);
-    if (type == 0 || type != selectedType_) return;
+    if (type == kNoServiceType || type != selectedType_) return;
     const auto account = outsideAccount(type);
     if (!account) return;
     UserManager::shareManager()->loginWithUserId(

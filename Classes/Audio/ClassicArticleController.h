@@ -118,7 +118,6 @@ public:
 
     // --- Parts, made when the view loads (the overlay's on first use).
     const std::shared_ptr<NewsWebPageLoader>& pageLoader() const { return pageLoader_; }
-    const HXBrowserPopViewPtr& popView() const { return popView_; }
     const std::shared_ptr<NewsShareFlow>& shareFlow() const { return shareFlow_; }
     const ui::ViewPtr& recordView() const { return recordView_; }
     const ui::ButtonPtr& recordBtn() const { return recordBtn_; }

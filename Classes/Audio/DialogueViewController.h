@@ -71,17 +71,12 @@ public:
     long selectedIndex() const { return selectedIndex_; }
     bool showRightBarItem() const { return showRightBarItem_; }
     void setShowRightBarItem(bool show) { showRightBarItem_ = show; }
-    bool isAudioFromNet() const { return isAudioFromNet_; }
     void setIsAudioFromNet(bool fromNet) { isAudioFromNet_ = fromNet; }
-    bool hasAddStudyRecord() const { return hasAddStudyRecord_; }
 
     const std::shared_ptr<HXTableView>& contentTableView() const { return contentTableView_; }
     const std::shared_ptr<HXActivityIndicatorCoverView>& coverView() const { return coverView_; }
-    const std::shared_ptr<HXBrowserPopView>& popView() const { return popView_; }
     const ui::ViewPtr& footerView() const { return footerView_; }
-    const std::shared_ptr<ui::Button>& continuePlayBtn() const { return continuePlayBtn_; }
     const std::shared_ptr<AudioPlayer>& audioPlayer() const { return audioPlayer_; }
-    const std::shared_ptr<NewsShareFlow>& shareFlow() const { return shareFlow_; }
     // The line view of a row whose cell is on screen.
     std::shared_ptr<DialogueView> dialogueViewForRow(long row) const;
 

@@ -12,8 +12,6 @@ public:
     explicit RecordButton(const ui::Rect& frame = {});
     std::string className() const override { return "RecordButton"; }
 
-    const std::optional<std::string>& doneText() const { return doneText_; }
-    void setDoneText(std::optional<std::string> text) { doneText_ = std::move(text); }
     void showDoneText();
     void hideDoneText();
     // Cancels the delayed requests still pending on the button (a scheduled badge above all), then back to

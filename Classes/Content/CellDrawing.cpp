@@ -3,6 +3,7 @@
 #include <cmath>
 #include <list>
 
+#include "Foundation/ProcessWide.h"
 #include "Render/GraphicsContext.h"
 #include "UIKit/Screen.h"
 
@@ -25,8 +26,9 @@ public:
     };
 
     static ScaledPictures& shared() {
-        static ScaledPictures pictures;
-        return pictures;
+        static ns::ProcessWide<ScaledPictures> pictures("ScaledPictures::shared",
+                                                        [] { return ScaledPictures(); });
+        return pictures.get();
     }
 
     static bool shares(const Way& way) {

@@ -82,7 +82,6 @@ public:
     const std::shared_ptr<ui::WebView>& webView() const;
     std::shared_ptr<HXActivityIndicatorCoverView> coverView() const;
     const std::shared_ptr<NewsWebPageLoader>& pageLoader() const { return pageLoader_; }
-    const HXBrowserPopViewPtr& popView() const { return popView_; }
     const std::shared_ptr<NewsShareFlow>& shareFlow() const { return shareFlow_; }
     const ui::ButtonPtr& likeButton() const { return likeBtn_; }
     bool isChecking() const { return isChecking_; }

@@ -5,6 +5,7 @@
 
 #include "Foundation/BindWeak.h"
 #include "Foundation/DateFormatter.h"
+#include "Foundation/ProcessWide.h"
 #include "Foundation/TextHelpers.h"
 #include "Model/DataSourceCells.h"
 #include "Model/VideoAbstract.h"
@@ -16,8 +17,12 @@
 
 namespace {
 
-// Read and written on the main thread only.
-double gContentViewOffset = 0;
+// The offset the rows' content views are drawn at, one for the class. Read and written on the main thread
+// only.
+double& contentViewOffsetSlot() {
+    static ns::ProcessWide<double> offset("FavoriteNewsCell contentViewOffset", [] { return 0.0; });
+    return offset.slot();
+}
 
 constexpr double kTitleX = 20;
 constexpr double kTitleY = 15;
@@ -89,11 +94,11 @@ std::shared_ptr<FavoriteCellDisplayInfo> FavoriteNewsCell::cellDisplayInfo(
 }
 
 void FavoriteNewsCell::setContentViewOffset(double offset) {
-    gContentViewOffset = offset;
+    contentViewOffsetSlot() = offset;
 }
 
 double FavoriteNewsCell::contentViewOffset() {
-    return gContentViewOffset;
+    return contentViewOffsetSlot();
 }
 
 void FavoriteNewsCell::registerCellClass() {

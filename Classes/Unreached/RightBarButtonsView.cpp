@@ -1,29 +1,35 @@
 #include "RightBarButtonsView.h"
 
 #include "Foundation/BindWeak.h"
+#include "Foundation/ProcessWide.h"
 #include "Render/Image.h"
 #include "Widgets/HXAlphaButton.h"
 
 namespace {
 
-long gButtonCount = 0;
+// The count of buttons made, one for the class. Main thread.
+long& madeButtons() {
+    static ns::ProcessWide<long> count("RightBarButtonsView buttonCount", [] { return 0L; });
+    return count.slot();
+}
 
 }  // namespace
 
 RightBarButtonsView::RightBarButtonsView() {
-    gButtonCount = 0;
+    madeButtons() = 0;
 }
 
 long RightBarButtonsView::buttonCount() {
-    return gButtonCount;
+    return madeButtons();
 }
 
 ui::Rect RightBarButtonsView::buttonFrame() {
-    return {gButtonCount == 0 ? 0.0 : kStep * static_cast<double>(gButtonCount), 0, kSide, kSide};
+    const long count = madeButtons();
+    return {count == 0 ? 0.0 : kStep * static_cast<double>(count), 0, kSide, kSide};
 }
 
 void RightBarButtonsView::setSelfFrame() {
-    const double count = static_cast<double>(gButtonCount);
+    const double count = static_cast<double>(madeButtons());
     // 276 + 44 = 320: the right edge stays at the bar's.
     setFrame({276 - kStep * count, 0, kStep * count + kSide, kSide});
 }
@@ -35,7 +41,7 @@ std::shared_ptr<HXAlphaButton> RightBarButtonsView::buttonWithTarget(std::weak_p
     button->setFrame(frame);
     button->addTarget(std::move(target), selector, std::move(action), ui::UIControlEventTouchUpInside);
     setSelfFrame();
-    ++gButtonCount;
+    ++madeButtons();
     return button;
 }
 

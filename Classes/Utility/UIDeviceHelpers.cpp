@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "Foundation/ProcessWide.h"
 #include "Foundation/Value.h"
 #include "Net/Reachability.h"
 #include "UIKit/Application.h"
@@ -16,10 +17,17 @@ namespace UIDeviceHelpers {
 
 namespace {
 
-// Kept for the process from the first question (main thread only, so plain statics do).
-std::optional<int> keptMajorVersion;
-std::optional<std::string> keptModelString;
-std::optional<int> keptModel;
+// Kept for the process from the first question; main thread only.
+struct KeptFacts {
+    std::optional<int> majorVersion;
+    std::optional<std::string> modelString;
+    std::optional<int> model;
+};
+
+KeptFacts& kept() {
+    static ns::ProcessWide<KeptFacts> facts("UIDeviceHelpers kept facts", [] { return KeptFacts(); });
+    return facts.get();
+}
 
 // The status bar's landscape orientations: left 4, right 3.
 constexpr long kOrientationLandscapeRight = 3;
@@ -149,8 +157,9 @@ int majorVersionOfSystemVersion(std::string_view systemVersion) {
 }
 
 int hx_majorVersion(const ui::Device& device) {
-    if (!keptMajorVersion) keptMajorVersion = majorVersionOfSystemVersion(device.systemVersion());
-    return *keptMajorVersion;
+    auto& major = kept().majorVersion;
+    if (!major) major = majorVersionOfSystemVersion(device.systemVersion());
+    return *major;
 }
 
 bool hx_isIOS5OrEarlier(const ui::Device& device) {
@@ -168,11 +177,12 @@ bool hx_shouldEnableTabBarBlurEffect(const ui::Device& device) {
 }
 
 std::string hx_deviceModelString(const ui::Device& device) {
-    if (!keptModelString) {
+    auto& modelString = kept().modelString;
+    if (!modelString) {
         std::string machine = device.machine();
-        keptModelString = machine.empty() ? "Unknown" : std::move(machine);
+        modelString = machine.empty() ? "Unknown" : std::move(machine);
     }
-    return *keptModelString;
+    return *modelString;
 }
 
 int deviceModelOfModelString(const std::string& modelString) {
@@ -181,16 +191,9 @@ int deviceModelOfModelString(const std::string& modelString) {
 }
 
 int hx_deviceModel(const ui::Device& device) {
-    if (!keptModel) keptModel = deviceModelOfModelString(hx_deviceModelString(device));
-    return *keptModel;
+    auto& model = kept().model;
+    if (!model) model = deviceModelOfModelString(hx_deviceModelString(device));
+    return *model;
 }
-
-namespace testing {
-void forgetKeptFacts() {
-    keptMajorVersion.reset();
-    keptModelString.reset();
-    keptModel.reset();
-}
-}  // namespace testing
 
 }  // namespace UIDeviceHelpers

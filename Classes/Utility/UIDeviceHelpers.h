@@ -49,9 +49,4 @@ int hx_deviceModel(const ui::Device& device);
 int majorVersionOfSystemVersion(std::string_view systemVersion);
 int deviceModelOfModelString(const std::string& modelString);
 
-namespace testing {
-// Forgets the kept version, model text and model code, as a new process would.
-void forgetKeptFacts();
-}  // namespace testing
-
 }  // namespace UIDeviceHelpers

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Foundation/ProcessWide.h"
 #include "UIKit/Device.h"
 #include "Utility/UIImageStretch.h"
 
@@ -13,10 +14,15 @@ constexpr const char* kDefaultImage = "toolbar_bg.png";
 constexpr const char* kGrayImage = "toolbar_gray_bg.png";
 constexpr const char* kBlackTranslucentImage = "tuku_bottomBar_bg.png";
 
-std::optional<bool> appearanceSupportOverride;  // main thread only
+// A test's answer in place of the toolbar class's; main thread only.
+std::optional<bool>& appearanceSupportOverride() {
+    static ns::ProcessWide<std::optional<bool>> supported("UIToolbarBackground appearanceSupportOverride",
+                                                          [] { return std::optional<bool>(); });
+    return supported.slot();
+}
 
 bool hasAppearanceSupport() {
-    return appearanceSupportOverride.value_or(ui::Toolbar::conformsToAppearanceProtocol());
+    return appearanceSupportOverride().value_or(ui::Toolbar::conformsToAppearanceProtocol());
 }
 
 ui::ImagePtr stretched(const char* name) {
@@ -95,7 +101,7 @@ void drawRect(ui::Toolbar& toolbar, const ui::Rect& /*rect*/) {
 
 namespace testing {
 void setAppearanceSupport(std::optional<bool> supported) {
-    appearanceSupportOverride = supported;
+    appearanceSupportOverride() = supported;
 }
 }  // namespace testing
 

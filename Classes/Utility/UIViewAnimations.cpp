@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "Foundation/ProcessWide.h"
 #include "Utility/CAKeyframeAnimationHXViewAnimation.h"
 
 namespace {
@@ -14,7 +15,11 @@ constexpr const char* kCompletionKey = "AnimationCompletionBlock";
 constexpr const char* kMoveSerialKey = "HXViewAnimationMove";
 constexpr unsigned kKeyframeCount = 60;
 
-long lastMoveSerial = 0;  // main thread only
+// The serial of the last move started; main thread only.
+long& lastMoveSerial() {
+    static ns::ProcessWide<long> serial("UIViewAnimations lastMoveSerial", [] { return 0L; });
+    return serial.slot();
+}
 
 // The moves' delegate: layers hold their animations' delegates weakly, so the view's layer keeps this one.
 class ViewAnimationCompletion : public ns::Object, public ui::AnimationDelegate {
@@ -47,7 +52,7 @@ void move(const ui::ViewPtr& view, const ui::Point& point, float duration,
           std::optional<std::function<void(bool)>> completion) {
     if (!view) return;
     auto delegate = completionFor(view);
-    const long serial = ++lastMoveSerial;
+    const long serial = ++lastMoveSerial();
     if (completion) {
         delegate->block = std::move(*completion);
         delegate->blockMove = serial;

@@ -38,6 +38,7 @@ namespace testing {
 namespace {
 struct Resets {
     std::mutex lock;
+    std::vector<std::pair<std::string, std::function<void()>>> first;
     std::vector<std::pair<std::string, std::function<void()>>> entries;
 };
 Resets& resets() {
@@ -52,13 +53,20 @@ void addResetHook(std::string name, std::function<void()> reset) {
     r.entries.emplace_back(std::move(name), std::move(reset));
 }
 
+void addResetHookRunningFirst(std::string name, std::function<void()> reset) {
+    auto& r = resets();
+    std::lock_guard guard(r.lock);
+    r.first.emplace_back(std::move(name), std::move(reset));
+}
+
 void runResetHooks() {
     std::vector<std::function<void()>> toRun;
     {
         auto& r = resets();
         std::lock_guard guard(r.lock);
-        for (auto entry = r.entries.rbegin(); entry != r.entries.rend(); ++entry)
-            toRun.push_back(entry->second);
+        for (const auto* group : {&r.first, &r.entries})
+            for (auto entry = group->rbegin(); entry != group->rend(); ++entry)
+                toRun.push_back(entry->second);
     }
     for (const auto& reset : toRun) reset();
 }

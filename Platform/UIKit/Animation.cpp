@@ -11,6 +11,10 @@
 
 namespace ui {
 
+namespace detail {
+void uikitStateInUse();
+}  // namespace detail
+
 // --- Timing
 
 MediaTimingFunction MediaTimingFunction::functionWithName(const std::string& name) {
@@ -158,6 +162,7 @@ constexpr double timeEpsilon = 1e-6;
 
 AnimationEngine& AnimationEngine::shared() {
     static AnimationEngine engine;
+    detail::uikitStateInUse();
     return engine;
 }
 

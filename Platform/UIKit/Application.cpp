@@ -23,10 +23,14 @@ namespace ui {
 
 namespace detail {
 void sendMemoryWarningToControllers();
+void uikitStateInUse();
 
 std::shared_ptr<Application>& applicationSlot() {
     static ns::ProcessWide<std::shared_ptr<Application>> application(
-        "ui::Application::sharedApplication", [] { return std::shared_ptr<Application>(); });
+        "ui::Application::sharedApplication", [] {
+            uikitStateInUse();
+            return std::shared_ptr<Application>();
+        });
     return application.slot();
 }
 }  // namespace detail

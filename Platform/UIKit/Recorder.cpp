@@ -4,9 +4,14 @@
 
 namespace ui {
 
+namespace detail {
+void uikitStateInUse();
+}  // namespace detail
+
 namespace {
 std::vector<RecordedEffect>& log() {
     static std::vector<RecordedEffect> effects;
+    detail::uikitStateInUse();
     return effects;
 }
 }  // namespace

@@ -4,9 +4,14 @@
 
 namespace ui {
 
+namespace detail {
+void uikitStateInUse();
+}  // namespace detail
+
 namespace {
 std::weak_ptr<Responder>& firstResponderSlot() {
     static std::weak_ptr<Responder> slot;
+    detail::uikitStateInUse();
     return slot;
 }
 }  // namespace

@@ -1,11 +1,13 @@
 #include "UIKit/UIKitTesting.h"
 
+#include <mutex>
+
+#include "Foundation/ResetHooks.h"
 #include "Foundation/RunLoop.h"
 #include "Render/RenderSettings.h"
 #include "UIKit/AnimationEngine.h"
 #include "UIKit/Application.h"
 #include "UIKit/Recorder.h"
-#include "UIKit/Screen.h"
 #include "UIKit/Window.h"
 
 namespace ui {
@@ -18,6 +20,18 @@ void layoutVisibleWindows() {
     auto application = applicationSlot();
     if (!application) return;
     for (const auto& window : application->windows()) window->layoutIfNeeded();
+}
+
+// Called by the first use of each part of UIKit's state that lasts from one run-loop pass to the next (the
+// application, the animation engine, the first responder, the recorded effects).
+void uikitStateInUse() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        testing::installRunLoopHooks();
+        // Ahead of the process-wide objects: the screens in the windows it lets go of still reach the
+        // managers they lean on as they go, which a test may have made after the first window.
+        ns::testing::addResetHookRunningFirst("ui::testing::resetUIKit", testing::resetUIKit);
+    });
 }
 }  // namespace detail
 
@@ -42,7 +56,8 @@ void resetUIKit() {
     clearRecorded();
     View::setAnimationsEnabled(true);
     installRunLoopHooks();
-    render::setScreenScale(Screen::mainScreen().scale());
+    // A launch set the scale from the screen it had; the next test's screen may differ.
+    render::setScreenScale(0);
 }
 
 void enterBackground() {

@@ -9,20 +9,15 @@
 namespace ui::testing {
 
 // Installs UIKit's animation step, animations-active, layout and display hooks on the main run loop. The
-// application does this when it launches.
+// application does this when it launches, and so does the first use of anything that needs them (the
+// application, the animation engine), so tests never install them themselves.
 void installRunLoopHooks();
 
-// Drops the application, every window, running animation, the first responder and the recorded effects, then
-// installs the hooks again. Put one at the start of every UIKit test (UIKitTestScope does both ends).
+// Drops the application, every window, running animation, the first responder and the recorded effects, lets
+// image contexts follow the settings' screen scale again, then installs the hooks again. The first use of any
+// of these adds it to the test support's resets, ahead of the process-wide objects, so it runs after every
+// test; a test calls it itself only to start over within the test.
 void resetUIKit();
-
-class UIKitTestScope {
-public:
-    UIKitTestScope() { resetUIKit(); }
-    ~UIKitTestScope() { resetUIKit(); }
-    UIKitTestScope(const UIKitTestScope&) = delete;
-    UIKitTestScope& operator=(const UIKitTestScope&) = delete;
-};
 
 // The host's transitions, on the shared application.
 void enterBackground();

@@ -20,7 +20,6 @@
 #include "Shell/ShellWidgets.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Toolbar.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewController.h"
 #include "UIKit/Window.h"
 #include "support/TempDir.h"
@@ -75,7 +74,6 @@ TEST(AppWiring, TheMakersMakeTheAppsOwnClasses) {
 
 // What the delegate wires when it is made, before any launch: the data manager's messages shown as toasts.
 TEST(AppWiring, TheDelegateShowsTheDataManagersToasts) {
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir home;
     ns::setHomeDirectory(home.path());
     ns::Bundle::setMainBundlePath(DQ_BUNDLE_DIR);

@@ -7,7 +7,6 @@
 #include "Foundation/ManualClock.h"
 #include "UIKit/Label.h"
 #include "UIKit/NavigationItem.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
 #include "UIKit/Window.h"
 #include "support/ViewDumpFixture.h"
@@ -22,7 +21,6 @@ std::string labelText(const ui::ViewPtr& view) {
 }
 
 TEST(UserCenterScreen, ShowsItsTitleAndTheSixMenuRows) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXRightUserCenterViewController>();
     auto window = ui::Window::create({0, 0, 320, 568});
     window->setRootViewController(screen);

@@ -8,7 +8,6 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Sandbox.h"
 #include "UIKit/ImageCache.h"
-#include "UIKit/UIKitTesting.h"
 #include "support/TempDir.h"
 #include "tools/demo-server/DemoServer.h"
 
@@ -49,7 +48,6 @@ protected:
         server->stop();
     }
 
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir home;
     std::unique_ptr<demo::DemoServer> server;
     std::shared_ptr<UserManager> manager = std::make_shared<UserManager>();

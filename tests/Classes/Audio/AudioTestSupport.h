@@ -16,7 +16,8 @@
 #include "Foundation/Sandbox.h"
 #include "Foundation/UserDefaults.h"
 #include "Media/MediaTesting.h"
-#include "UIKit/UIKitTesting.h"
+#include "UIKit/Button.h"
+#include "UIKit/ViewFinder.h"
 #include "UIKit/Window.h"
 #include "Widgets/FXTipView.h"
 #include "support/TempDir.h"
@@ -72,6 +73,15 @@ protected:
         }
     }
 
+    // The "连播" switch of a dialogue screen on the window, as a user finds it: the button that shows the
+    // switch's play or pause picture.
+    std::shared_ptr<ui::Button> continueSwitch() const {
+        return ui::testing::findView<ui::Button>(window, [](const ui::Button& button) {
+            const auto image = ui::testing::shownImage(button);
+            return image == "dialogue_continue_play" || image == "dialogue_continue_pause";
+        });
+    }
+
     std::vector<std::string> toasts() const {
         std::vector<std::string> texts;
         for (const auto& subview : window->subviews())
@@ -80,7 +90,6 @@ protected:
         return texts;
     }
 
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir home;
     media::testing::MediaSettings settings;
     ui::WindowPtr window;

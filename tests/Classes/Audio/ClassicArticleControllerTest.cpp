@@ -23,6 +23,7 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/Slider.h"
+#include "UIKit/ViewFinder.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "support/FullDatabase.h"
 #include "support/ViewDumpFixture.h"
@@ -367,11 +368,13 @@ TEST_F(ClassicArticleControllerTest, SharesWithTheShortLinksOfTheAudioAndThePage
     HXShareEngine::defaultEngine().registerApplicationWithServicesType({2});
     auto reader = openLoaded(0);
     reader->rightBtnPress();
-    EXPECT_TRUE(reader->popView()->isShown());
-    EXPECT_EQ(reader->popView()->panel()->frame().size.height, 56);
-    ASSERT_TRUE(reader->popView()->panel()->viewWithTag(HXBrowserPopView::kShareTag));
-    reader->popView()->menuBtnClick(*reader->popView()->panel()->viewWithTag(HXBrowserPopView::kShareTag));
-    EXPECT_FALSE(reader->popView()->isShown());
+    const auto menu = ui::testing::findView<HXBrowserPopView>(reader->view());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isShown());
+    EXPECT_EQ(menu->panel()->frame().size.height, 56);
+    ASSERT_TRUE(menu->panel()->viewWithTag(HXBrowserPopView::kShareTag));
+    menu->menuBtnClick(*menu->panel()->viewWithTag(HXBrowserPopView::kShareTag));
+    EXPECT_FALSE(menu->isShown());
     EXPECT_FALSE(reader->isPanValid());
     ASSERT_TRUE(spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }));
     runUntilIdle();

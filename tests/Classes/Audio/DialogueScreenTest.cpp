@@ -21,10 +21,11 @@
 #include "Foundation/NotificationCenter.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
+#include "Net/URLConnection.h"
 #include "Share/HXEmailSharing.h"
-#include "Share/HXShareBoardView.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationItem.h"
+#include "UIKit/ViewFinder.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "support/ViewDumpFixture.h"
 #include "tools/demo-server/DemoServer.h"
@@ -149,6 +150,24 @@ protected:
     static void press(const std::shared_ptr<ui::Control>& control) {
         control->sendActionsForControlEvents(ui::UIControlEventTouchUpInside);
     }
+    // A tap on the visible view that shows the text, as a user taps it.
+    static void tapText(const std::string& text) {
+        const auto match = ui::testing::findVisibleView(text);
+        ASSERT_TRUE(match) << text;
+        ui::testing::tap(match->screenPoint);
+    }
+    std::shared_ptr<HXBrowserPopView> moreMenu() const {
+        return ui::testing::findView<HXBrowserPopView>(screen->view());
+    }
+    // Every short link asked for has its answer handled.
+    static bool shortLinksAnswered() { return WeiboShortLink::testing::pendingRequests() == 0; }
+    // The short link the demo server gives a long address (the same address always gets the same one), asked
+    // for as the app asks.
+    static std::optional<std::string> serversShortLink(const std::string& longUrl) {
+        const auto result = net::URLConnection::sendSynchronousRequest(
+            net::URLRequest(WeiboShortLink::requestAddress(longUrl)));
+        return WeiboShortLink::shortLinkFromReply(std::string(result.data.begin(), result.data.end()));
+    }
 
     std::unique_ptr<demo::DemoServer> server;
     std::shared_ptr<SubjectAbstract> subject;
@@ -173,13 +192,13 @@ TEST_F(DialogueScreenTest, ListsItsOwnItemsLinesWithTheFirstSelected) {
     EXPECT_TRUE(row(0)->selected());
     EXPECT_FALSE(row(1)->selected());
     EXPECT_EQ(row(1)->audioButton()->tag(), 1);
-    EXPECT_EQ(row(1)->recordAudioButton()->tag(), 1001);
+    EXPECT_EQ(row(1)->recordAudioButton()->tag(), 1 + DialogueViewController::kOwnRecordingTagOffset);
     EXPECT_TRUE(row(0)->recordAudioButton()->isHidden()) << "no own recording yet";
 
     ASSERT_TRUE(screen->footerView());
     EXPECT_EQ(screen->footerView()->frame(), (ui::Rect{0, 568 - 49, 320, 49}));
-    EXPECT_EQ(screen->continuePlayBtn()->frame(), (ui::Rect{15, 12, 25, 25}));
-    EXPECT_FALSE(screen->continuePlayBtn()->isSelected());
+    EXPECT_EQ(continueSwitch()->frame(), (ui::Rect{15, 12, 25, 25}));
+    EXPECT_FALSE(continueSwitch()->isSelected());
     EXPECT_TRUE(testing_support::matchesDumpFixture(testing_support::stableDump(*window), "dialogue"));
 
     // An answer for another item, even one of equal contents, changes nothing.
@@ -322,15 +341,14 @@ TEST_F(DialogueScreenTest, DownloadedLinesPlayFromTheirFilesWithoutAStudyLog) {
     EXPECT_FALSE(local->isPlaying()) << "paused";
     ns::testing::spinUntil([] { return false; }, 0.3);
     EXPECT_EQ(studyLogs(), 0u);
-    EXPECT_FALSE(screen->hasAddStudyRecord());
 
     // The file deleted behind the app's back, the second never downloaded: continuous play passes over
     // both and switches itself off.
     local->stopPlayer();
     NewsManager::deleteRemoteRecordFile(line->playURL());
-    press(screen->continuePlayBtn());
+    press(continueSwitch());
     // One pass per line that cannot play.
-    EXPECT_TRUE(ns::testing::spinUntil([&] { return !screen->continuePlayBtn()->isSelected(); }));
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return !continueSwitch()->isSelected(); }));
     EXPECT_EQ(screen->selectedIndex(), 1);
     EXPECT_TRUE(screen->contentTableView()->isUserInteractionEnabled());
     EXPECT_FALSE(local->isPlaying());
@@ -359,7 +377,7 @@ TEST_F(DialogueScreenTest, RecordingIsKeptAfterOneSecondAndPlaysBackOnTheAvatar)
     EXPECT_TRUE(news->isRecordAbstractSaved(line, 1));
     EXPECT_EQ(row(0)->recordButton()->imageName(), "dialogue_record");
     advance(3);
-    EXPECT_FALSE(row(0)->recordButton()->doneText());
+    EXPECT_FALSE(ui::testing::shownText(*row(0)->recordButton()));
     EXPECT_TRUE(NewsManager::isRecordFileExist(line->playURL()));
 
     // The own recording plays on the button over the avatar; a second press pauses it.
@@ -374,7 +392,7 @@ TEST_F(DialogueScreenTest, RecordingIsKeptAfterOneSecondAndPlaysBackOnTheAvatar)
     // Playing the line pauses nothing more; a recording that ran 4 s shows "完成".
     press(row(0)->recordButton());
     advance(4.1);
-    EXPECT_EQ(row(0)->recordButton()->doneText(), std::optional<std::string>("完成"));
+    EXPECT_EQ(ui::testing::shownText(*row(0)->recordButton()), std::optional<std::string>("完成"));
     // Selecting another line ends the recording.
     tapRow(1);
     EXPECT_FALSE(recoder->isRecoding());
@@ -395,7 +413,6 @@ TEST_F(DialogueScreenTest, StudyLogGoesOnceWhateverComesFirst) {
         tapRow(1);
         press(row(1)->recordButton());
         press(row(1)->recordButton());
-        EXPECT_TRUE(screen->hasAddStudyRecord());
         ASSERT_TRUE(ns::testing::spinUntil([&] { return studyLogs() > before; }));
         ns::testing::spinUntil([] { return false; }, 0.3);
         EXPECT_EQ(studyLogs(), before + 1);
@@ -419,8 +436,8 @@ TEST_F(DialogueScreenTest, ContinuousPlayLocksTheTableAndMovesOnAtEachEnd) {
     serveLines(lines);
     open();
     const auto& table = screen->contentTableView();
-    press(screen->continuePlayBtn());
-    EXPECT_TRUE(screen->continuePlayBtn()->isSelected());
+    press(continueSwitch());
+    EXPECT_TRUE(continueSwitch()->isSelected());
     EXPECT_FALSE(table->isUserInteractionEnabled());
     EXPECT_EQ(screen->selectedIndex(), 0);
     ASSERT_TRUE(screen->audioPlayer() && screen->audioPlayer()->isPlaying());
@@ -432,16 +449,16 @@ TEST_F(DialogueScreenTest, ContinuousPlayLocksTheTableAndMovesOnAtEachEnd) {
     ASSERT_TRUE(playUntil([&] { return screen->selectedIndex() == 3; }, 10));
     EXPECT_TRUE(screen->audioPlayer()->isPlaying());
     EXPECT_EQ(screen->audioPlayer()->button(), row(3)->audioButton());
-    ASSERT_TRUE(playUntil([&] { return !screen->continuePlayBtn()->isSelected(); }, 10));
+    ASSERT_TRUE(playUntil([&] { return !continueSwitch()->isSelected(); }, 10));
     EXPECT_TRUE(table->isUserInteractionEnabled()) << "the switch turned itself off after the last line";
     EXPECT_EQ(screen->selectedIndex(), 3);
 
     // From the last row, the switch starts again at the top.
-    press(screen->continuePlayBtn());
+    press(continueSwitch());
     EXPECT_EQ(screen->selectedIndex(), 0);
     EXPECT_EQ(table->contentOffset().y, 0);
     EXPECT_TRUE(screen->audioPlayer()->isPlaying());
-    press(screen->continuePlayBtn());
+    press(continueSwitch());
     EXPECT_FALSE(screen->audioPlayer()->player()) << "switched off: the line stops";
     EXPECT_TRUE(table->isUserInteractionEnabled());
 }
@@ -449,9 +466,9 @@ TEST_F(DialogueScreenTest, ContinuousPlayLocksTheTableAndMovesOnAtEachEnd) {
 TEST_F(DialogueScreenTest, OneLineContinuousPlayPlaysItOnceAndSwitchesOff) {
     serveLines(toneLines(1));
     open();
-    press(screen->continuePlayBtn());
+    press(continueSwitch());
     ASSERT_TRUE(screen->audioPlayer() && screen->audioPlayer()->isPlaying());
-    ASSERT_TRUE(playUntil([&] { return !screen->continuePlayBtn()->isSelected(); }, 10));
+    ASSERT_TRUE(playUntil([&] { return !continueSwitch()->isSelected(); }, 10));
     EXPECT_FALSE(screen->audioPlayer()->player());
     EXPECT_TRUE(screen->contentTableView()->isUserInteractionEnabled());
 }
@@ -491,8 +508,8 @@ TEST_F(DialogueScreenTest, OddLinesLeaveTheScreenUsable) {
     // What the file holds is found out on the player's thread.
     EXPECT_TRUE(ns::testing::spinUntil([] { return !RecoderController::defaultRecoder()->isPlaying(); }));
     EXPECT_EQ(row(3)->recordAudioButton()->imageName(), "dialogue_play");
-    press(screen->continuePlayBtn());
-    ASSERT_TRUE(playUntil([&] { return !screen->continuePlayBtn()->isSelected(); }, 15));
+    press(continueSwitch());
+    ASSERT_TRUE(playUntil([&] { return !continueSwitch()->isSelected(); }, 15));
 }
 
 TEST_F(DialogueScreenTest, ShareMessageAndMailCarryTheSelectedLine) {
@@ -501,9 +518,9 @@ TEST_F(DialogueScreenTest, ShareMessageAndMailCarryTheSelectedLine) {
                 {"2", std::string("http://audio/line-2.mp3"), "Loyi", "", "lo"}});
     open();
     screen->didClickToShare();
-    ASSERT_TRUE(ns::testing::spinUntil([&] { return screen->shareFlow()->weiboShortLink().has_value(); }));
-    const auto link = screen->shareFlow()->weiboShortLink();
-    screen->shareFlow()->shareBoardView()->cancelAction();
+    ASSERT_TRUE(ns::testing::spinUntil(shortLinksAnswered));
+    const auto link = serversShortLink("http://audio/line-1.mp3");
+    ASSERT_TRUE(link);
     struct Case {
         int type;
         std::string title;
@@ -554,43 +571,35 @@ TEST_F(DialogueScreenTest, ALateShortLinkOfAnEarlierLineNeverGoesWithTheSelected
     open();
     screen->didClickToShare();
     ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("first") == 1; }));
-    screen->shareFlow()->shareBoardView()->cancelAction();
     tapRow(1);
     screen->didClickToShare();
     ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("second") == 1; }));
 
+    // The first line's answer is handled while the second's is still held.
     server->openGate("first");
-    ASSERT_TRUE(ns::testing::spinUntil([&] {
-        return screen->shareFlow()->weiboShortLinkLongUrl() ==
-               std::optional<std::string>("http://audio/line-1.mp3");
-    }));
-    const auto firstLink = screen->shareFlow()->weiboShortLink();
-    ASSERT_TRUE(firstLink);
+    ASSERT_TRUE(ns::testing::spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 1; }));
     auto message = screen->configShareMessage(std::nullopt, 1);
     EXPECT_EQ(message->title(), std::optional<std::string>("Loyi"));
     EXPECT_FALSE(message->linkUrl()) << "the first line's link is not the second line's";
 
     server->openGate("second");
-    ASSERT_TRUE(ns::testing::spinUntil([&] {
-        return screen->shareFlow()->weiboShortLinkLongUrl() ==
-               std::optional<std::string>("http://audio/line-2.mp3");
-    }));
+    ASSERT_TRUE(ns::testing::spinUntil(shortLinksAnswered));
     message = screen->configShareMessage(std::nullopt, 1);
     ASSERT_TRUE(message->linkUrl());
-    EXPECT_EQ(message->linkUrl(), screen->shareFlow()->weiboShortLink());
-    EXPECT_NE(message->linkUrl(), firstLink);
+    EXPECT_EQ(message->linkUrl(), serversShortLink("http://audio/line-2.mp3"));
+    EXPECT_NE(message->linkUrl(), serversShortLink("http://audio/line-1.mp3"));
 }
 
 TEST_F(DialogueScreenTest, TheMoreMenuDownloadsTheSelectedLine) {
     open();
     EXPECT_TRUE(screen->navigationItem()->rightBarButtonItem());
-    EXPECT_FALSE(screen->popView()->isShown());
+    ASSERT_TRUE(moreMenu());
+    EXPECT_FALSE(moreMenu()->isShown());
+    EXPECT_FALSE(ui::testing::findVisibleView(kHXBrowserPopDownloadTitle));
     screen->rightBtnPress();
-    EXPECT_TRUE(screen->popView()->isShown());
-    auto download = std::make_shared<ui::View>();
-    download->setTag(HXBrowserPopView::kDownloadTag);
-    screen->popView()->menuBtnClick(*download);
-    EXPECT_FALSE(screen->popView()->isShown());
+    EXPECT_TRUE(moreMenu()->isShown());
+    tapText(kHXBrowserPopDownloadTitle);
+    EXPECT_FALSE(moreMenu()->isShown());
     const auto& line = screen->dataArray()[0];
     EXPECT_TRUE(
         ns::testing::spinUntil([&] { return NewsManager::isRemoteRecordFileExist(line->playURL()); }));

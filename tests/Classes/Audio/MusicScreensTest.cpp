@@ -27,6 +27,7 @@
 #include "UIKit/Event.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/Responder.h"
+#include "UIKit/UIKitTesting.h"
 #include "support/ViewDumpFixture.h"
 #include "tools/demo-server/DemoServer.h"
 

@@ -116,7 +116,6 @@ TEST_F(MyDownloadListTest, NoDownloadsOrAnUnreadableStoreShowOnlyTheEmptyCover) 
         EXPECT_FALSE(screen->coverView()->retryButton()->isUserInteractionEnabled()) << "no retry";
         EXPECT_FALSE(screen->footerView());
         EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem()) << "no share or download here";
-        EXPECT_FALSE(screen->isAudioFromNet());
         EXPECT_TRUE(toasts().empty()) << "a local store problem is no network or server failure";
         window->setRootViewController(nullptr);
         screen.reset();
@@ -205,9 +204,9 @@ TEST_F(MyDownloadListTest, ContinuousPlayRunsThroughTheFilesAndBadFilesDoNotStop
     open();
     ASSERT_EQ(screen->dataArray().size(), 4u);
 
-    press(screen->continuePlayBtn());
-    EXPECT_TRUE(screen->continuePlayBtn()->isSelected());
-    ASSERT_TRUE(playUntil([&] { return !screen->continuePlayBtn()->isSelected(); }, 15));
+    press(continueSwitch());
+    EXPECT_TRUE(continueSwitch()->isSelected());
+    ASSERT_TRUE(playUntil([&] { return !continueSwitch()->isSelected(); }, 15));
     EXPECT_EQ(screen->selectedIndex(), 3) << "every line had its turn, to the end of the list";
     EXPECT_TRUE(screen->contentTableView()->isUserInteractionEnabled());
 
@@ -233,12 +232,12 @@ TEST_F(MyDownloadListTest, ContinuousPlayAfterTheSelectedLastRowWentPlaysTheFirs
     ASSERT_EQ(screen->dataArray().size(), 2u);
     EXPECT_FALSE(anyRowSelected());
 
-    press(screen->continuePlayBtn());
+    press(continueSwitch());
     ASSERT_TRUE(local->isPlaying());
     EXPECT_EQ(local->audioPlayer()->url().path(),
               *NewsManager::remoteRecordPathForKey(screen->dataArray()[0]->playURL()));
     EXPECT_FALSE(anyRowSelected());
-    ASSERT_TRUE(playUntil([&] { return !screen->continuePlayBtn()->isSelected(); }, 5));
+    ASSERT_TRUE(playUntil([&] { return !continueSwitch()->isSelected(); }, 5));
     EXPECT_EQ(screen->selectedIndex(), 2) << "no row was selected on the way";
     EXPECT_FALSE(anyRowSelected());
     EXPECT_FALSE(local->isPlaying());
@@ -255,20 +254,28 @@ TEST_F(MyDownloadListTest, RecordingSendsTheStudyLogOnceWithoutAnItem) {
             if (request.path == "mavelotte/addDialogueLog.json") sent.push_back(request);
         return sent;
     };
-    auto settled = [&] {
-        return !CoreDunMar::sharedCore()->requestForKey(news()->requestKeyForStudyRecord(nullptr));
+    // A log sent is registered on main as it goes and stays in flight until its answer, which waits for the
+    // test.
+    demo::ScriptedReply held;
+    held.holdUntil = "log";
+    held.pass = true;
+    server->pushReply("mavelotte/addDialogueLog.json", held);
+    auto inFlight = [&] {
+        return CoreDunMar::sharedCore()->requestForKey(news()->requestKeyForStudyRecord(nullptr)) != nullptr;
     };
+    auto settled = [&] { return !inFlight(); };
     download("61", fixture("tone-1s.wav"));
     open();
     press(row(0)->audioButton());
     ASSERT_TRUE(local->isPlaying());
-    EXPECT_FALSE(screen->hasAddStudyRecord()) << "a file played sends nothing";
+    EXPECT_FALSE(inFlight()) << "a file played sends nothing";
 
     for (int i = 0; i < 2; ++i) {
         press(row(0)->recordButton());
         press(row(0)->recordButton());
     }
-    EXPECT_TRUE(screen->hasAddStudyRecord());
+    EXPECT_TRUE(inFlight()) << "the recording sent it";
+    server->openGate("log");
     ASSERT_TRUE(ns::testing::spinUntil([&] { return !logs().empty() && settled(); }));
     const auto sent = logs();
     ASSERT_EQ(sent.size(), 1u);

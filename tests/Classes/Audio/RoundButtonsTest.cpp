@@ -11,6 +11,7 @@
 #include "Audio/RecordButton.h"
 #include "AudioTestSupport.h"
 #include "Render/Bitmap.h"
+#include "UIKit/ViewFinder.h"
 #include "UIKit/ViewRenderer.h"
 
 namespace {
@@ -114,29 +115,22 @@ TEST_F(RoundButtonsTest, RecordButtonBadgeComesLateUnlessStopComesFirst) {
     auto button = std::make_shared<RecordButton>(ui::Rect{0, 0, 60, 60});
     button->setImageName("dialogue_pause");
     button->showDoneTextAfterDelay(4.0);
+    // The badge is what the button shows, as a user reads it (a walk's check, a screen test).
     advance(3.9);
-    EXPECT_FALSE(button->doneText());
+    EXPECT_FALSE(ui::testing::shownText(*button));
     advance(0.2);
-    ASSERT_TRUE(button->doneText());
-    EXPECT_EQ(*button->doneText(), "完成");
+    EXPECT_EQ(ui::testing::shownText(*button), "完成");
     const ui::RGBA middle = ui::snapshotView(*button, 1).pixelAt(30, 24);
     EXPECT_EQ(middle, (ui::RGBA{254, 228, 1, 255})) << "the yellow box, above the text";
-    // The badge is what the button shows, as a user reads it (a walk's check, a screen test).
-    ui::ViewDumpAttributes shown;
-    button->dumpAttributes(shown);
-    EXPECT_EQ(shown.text, "完成");
     button->hideDoneText();
-    EXPECT_FALSE(button->doneText());
-    ui::ViewDumpAttributes plain;
-    button->dumpAttributes(plain);
-    EXPECT_FALSE(plain.text);
+    EXPECT_FALSE(ui::testing::shownText(*button));
 
     button->setProgress(0.6f);
     button->showDoneTextAfterDelay(4.0);
     advance(2);
     button->stop();
     advance(5);
-    EXPECT_FALSE(button->doneText()) << "the scheduled badge was cancelled";
+    EXPECT_FALSE(ui::testing::shownText(*button)) << "the scheduled badge was cancelled";
     EXPECT_EQ(button->imageName(), "dialogue_record");
     EXPECT_EQ(button->progress(), 0.0f);
 }

@@ -8,7 +8,6 @@
 
 #include "Foundation/ManualClock.h"
 #include "Shell/HXSlideNavigationController.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "support/DemoContentServer.h"
 
@@ -48,7 +47,6 @@ protected:
         }
     }
 
-    ui::testing::UIKitTestScope uikit;
     ui::WindowPtr window;
     std::shared_ptr<HXSlideNavigationController> stack;
 };

@@ -7,7 +7,6 @@
 #include "Foundation/ManualClock.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Label.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 
 namespace {
@@ -57,7 +56,6 @@ protected:
         return menu;
     }
 
-    ui::testing::UIKitTestScope uikit;
     ui::WindowPtr window;
 };
 

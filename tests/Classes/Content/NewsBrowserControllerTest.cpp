@@ -280,7 +280,7 @@ TEST_F(NewsBrowserControllerTest, AStoredLikeShowsAndTapsBeforeTheLookUpAreIgnor
 
 TEST_F(NewsBrowserControllerTest, TheMoreButtonOpensAndClosesTheShareAndFavouriteMenu) {
     auto browser = openLoaded(article(server->urlFor("pages/article/1.html")));
-    const auto& menu = browser->popView();
+    const auto menu = ui::testing::findView<HXBrowserPopView>(browser->view());
     ASSERT_TRUE(menu);
     EXPECT_FALSE(menu->isShown());
     EXPECT_EQ(menu->frame(), (ui::Rect{0, 64, 320, 568 - 64}));
@@ -300,14 +300,14 @@ TEST_F(NewsBrowserControllerTest, FavouriteTogglesAndClosesOnlyWhenOpenedFromThe
     auto manager = newsManagerOf(*CoreDunMar::sharedCore());
     auto browser = openLoaded(item);
     auto favouriteRow = [&] {
-        for (const auto& row : browser->popView()->panel()->subviews())
+        for (const auto& row : ui::testing::findView<HXBrowserPopView>(browser->view())->panel()->subviews())
             if (row->tag() == HXBrowserPopView::kFavoriteTag) return row;
         return ui::ViewPtr();
     };
 
     browser->rightBtnPress();
     ui::testing::tap(favouriteRow());
-    EXPECT_FALSE(browser->popView()->isShown());
+    EXPECT_FALSE(ui::testing::findView<HXBrowserPopView>(browser->view())->isShown());
     EXPECT_TRUE(manager->isFavoriteWithAbstract(item));
     browser->didClickToFavorite();
     EXPECT_FALSE(manager->isFavoriteWithAbstract(item));

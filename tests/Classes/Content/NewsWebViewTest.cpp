@@ -6,7 +6,6 @@
 #include "Foundation/NotificationCenter.h"
 #include "UIKit/MenuController.h"
 #include "UIKit/Pasteboard.h"
-#include "UIKit/UIKitTesting.h"
 
 namespace {
 
@@ -26,10 +25,7 @@ std::vector<std::string> menuTitles() {
     return titles;
 }
 
-class NewsWebViewTest : public ::testing::Test {
-protected:
-    ui::testing::UIKitTestScope uikit;
-};
+class NewsWebViewTest : public ::testing::Test {};
 
 TEST_F(NewsWebViewTest, ChosenItemsRunTheOwnersOperationWithTheCopiedSelection) {
     auto webView = std::make_shared<NewsWebView>(ui::Rect{0, 0, 320, 480});

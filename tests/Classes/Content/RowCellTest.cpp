@@ -395,7 +395,6 @@ TEST(CellFontTest, KeepsOneFontPerNameAndWholeSize) {
 }
 
 TEST(CellDrawingTest, KeptDrawingsFollowEveryChangeOfWhatTheyShow) {
-    ui::testing::UIKitTestScope uikit;
     // The row's label beside a plain one set up alike: each change shows in both the same.
     auto kept = std::make_shared<CellLabel>(ui::Rect{0, 0, 200, 44});
     auto plain = std::make_shared<ui::Label>(ui::Rect{0, 0, 200, 44});
@@ -450,7 +449,6 @@ TEST(CellDrawingTest, KeptDrawingsFollowEveryChangeOfWhatTheyShow) {
 }
 
 TEST(CellDrawingTest, SmallPictureViewsShareOneDrawingOfTheSamePicture) {
-    ui::testing::UIKitTestScope uikit;
     // A cover shrunk into small views of several rows: drawn once, laid down by each, as a plain view draws
     // it.
     auto cover = ui::Image::solidColorImage(ui::Color(0.2, 0.6, 0.3, 1), {320, 200}, 2);
@@ -489,7 +487,6 @@ TEST(CellDrawingTest, SmallPictureViewsShareOneDrawingOfTheSamePicture) {
 }
 
 TEST(CellPartViews, ArePlainViewsOfTheirFrame) {
-    ui::testing::UIKitTestScope uikit;
     NewsCellTopView top({0, 0, 320, 20});
     NewsCellBottonView bottom({0, 60, 320, 20});
     EXPECT_EQ(top.frame(), (ui::Rect{0, 0, 320, 20}));

@@ -19,7 +19,6 @@
 #include "Model/Track.h"
 #include "Model/UIViewControllerNews.h"
 #include "Model/VideoAbstract.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/View.h"
 #include "UIKit/ViewController.h"
 
@@ -151,7 +150,6 @@ protected:
         return std::dynamic_pointer_cast<T>(pushed.back());
     }
 
-    ui::testing::UIKitTestScope uikit;
     std::shared_ptr<ui::ViewController> sender = std::make_shared<ui::ViewController>();
     std::vector<ui::ViewControllerPtr> pushed;
 };

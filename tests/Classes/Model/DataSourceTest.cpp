@@ -25,7 +25,6 @@
 #include "Model/SubjectAbstract.h"
 #include "Model/Track.h"
 #include "UIKit/TableView.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/View.h"
 #include "UIKit/ViewController.h"
 
@@ -154,7 +153,6 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return completions >= count; }));
     }
 
-    ui::testing::UIKitTestScope uikit;
     std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
     std::shared_ptr<ui::TableView> table = ui::TableView::create({0, 0, 320, 568});
 };

@@ -16,6 +16,7 @@
 #include "ShareFixture.h"
 #include "UIKit/Application.h"
 #include "UIKit/Recorder.h"
+#include "UIKit/UIKitTesting.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "Foundation/Sandbox.h"
 #include "Foundation/Value.h"
 #include "Kits/KitsTesting.h"
-#include "UIKit/UIKitTesting.h"
 #include "support/TempDir.h"
 
 inline ns::Dictionary shareServicesSettings(bool wechatInstalled = true, bool wechatApi = true,
@@ -50,7 +49,6 @@ protected:
     }
 
 private:
-    ui::testing::UIKitTestScope uikit_;
     testing_support::TempDir home_;
     std::string previousHome_;
 };

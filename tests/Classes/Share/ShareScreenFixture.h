@@ -14,6 +14,7 @@
 #include "ShareFixture.h"
 #include "UIKit/Application.h"
 #include "UIKit/Label.h"
+#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewController.h"
 #include "UIKit/Window.h"
 

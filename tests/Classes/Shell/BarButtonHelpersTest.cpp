@@ -14,7 +14,6 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/NavigationItem.h"
-#include "UIKit/UIKitTesting.h"
 #include "Utility/UIColorHelper.h"
 #include "support/TempDir.h"
 
@@ -43,7 +42,6 @@ public:
 
 class BarButtons : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir bundle;
     std::string previousBundle = ns::Bundle::main().bundlePath();
 
@@ -60,49 +58,57 @@ protected:
     }
 };
 
-TEST_F(BarButtons, ImageItemsAreAtLeast44WideAndAsHighAsTheBar) {
-    struct Case {
-        const char* version;
-        const char* image;
-        double width;
-        double height;
-    };
-    const Case cases[] = {
-        {"7.0", "hx_test_narrow", 44, 64},  {"7.0", "hx_test_wide", 60, 64},
-        {"7.0", "hx_test_missing", 44, 64}, {"6.1", "hx_test_wide", 60, 44},
-        {"10.0", "hx_test_narrow", 44, 64},
-    };
-    for (const Case& c : cases) {
-        PhoneScope phone(c.version);
-        SCOPED_TRACE(std::string(c.version) + " " + c.image);
-        auto left = Helpers::leftBarButtonItemWithImageName(c.image, {});
-        auto right = Helpers::rightBarButtonItemWithImageName(c.image, {});
-        EXPECT_EQ(left->customView()->frame(), (ui::Rect{0, 0, c.width, c.height}));
-        EXPECT_EQ(left->customView()->tag(), kHXNavigationLeftItemTag);
-        EXPECT_EQ(right->customView()->tag(), kHXNavigationRightItemTag);
-        auto button = Helpers::customButton(*left);
+// One phone per test: the app keeps the system version from its first question.
+struct ImageItemCase {
+    const char* version;
+    const char* image;
+    double width;
+    double height;
+};
+
+class ImageBarButtons : public BarButtons, public ::testing::WithParamInterface<ImageItemCase> {};
+
+TEST_P(ImageBarButtons, ImageItemsAreAtLeast44WideAndAsHighAsTheBar) {
+    const ImageItemCase& c = GetParam();
+    PhoneScope phone(c.version);
+    SCOPED_TRACE(std::string(c.version) + " " + c.image);
+    auto left = Helpers::leftBarButtonItemWithImageName(c.image, {});
+    auto right = Helpers::rightBarButtonItemWithImageName(c.image, {});
+    EXPECT_EQ(left->customView()->frame(), (ui::Rect{0, 0, c.width, c.height}));
+    EXPECT_EQ(left->customView()->tag(), kHXNavigationLeftItemTag);
+    EXPECT_EQ(right->customView()->tag(), kHXNavigationRightItemTag);
+    auto button = Helpers::customButton(*left);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->frame(), left->customView()->bounds());
+    EXPECT_EQ(button->imageForState(ui::UIControlStateNormal) != nullptr,
+              std::string(c.image) != "hx_test_missing");
+    EXPECT_EQ(Helpers::customButton(*right), nullptr) << "the right image item's button has no tag";
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, ImageBarButtons,
+                         ::testing::Values(ImageItemCase{"7.0", "hx_test_narrow", 44, 64},
+                                           ImageItemCase{"7.0", "hx_test_wide", 60, 64},
+                                           ImageItemCase{"7.0", "hx_test_missing", 44, 64},
+                                           ImageItemCase{"6.1", "hx_test_wide", 60, 44},
+                                           ImageItemCase{"10.0", "hx_test_narrow", 44, 64}));
+
+class TitleBarButtons : public BarButtons, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TitleBarButtons, TitleItemsAre54By44OnEverySystem) {
+    const char* version = GetParam();
+    PhoneScope phone(version);
+    for (const auto& item : {Helpers::rightBarButtonItemWithTitle("发送", {}),
+                             Helpers::leftBarButtonItemWithTitle("取消", {})}) {
+        EXPECT_EQ(item->customView()->frame(), (ui::Rect{0, 0, 54, 44})) << version;
+        auto button = Helpers::customButton(*item);
         ASSERT_TRUE(button);
-        EXPECT_EQ(button->frame(), left->customView()->bounds());
-        EXPECT_EQ(button->imageForState(ui::UIControlStateNormal) != nullptr,
-                  std::string(c.image) != "hx_test_missing");
-        EXPECT_EQ(Helpers::customButton(*right), nullptr) << "the right image item's button has no tag";
+        EXPECT_EQ(button->titleColorForState(ui::UIControlStateNormal),
+                  UIColorHelper::colorWithHex(0xF84C4B));
+        EXPECT_EQ(button->titleLabel()->font()->pointSize(), 16);
     }
 }
 
-TEST_F(BarButtons, TitleItemsAre54By44OnEverySystem) {
-    for (const char* version : {"6.1", "7.0"}) {
-        PhoneScope phone(version);
-        for (const auto& item : {Helpers::rightBarButtonItemWithTitle("发送", {}),
-                                 Helpers::leftBarButtonItemWithTitle("取消", {})}) {
-            EXPECT_EQ(item->customView()->frame(), (ui::Rect{0, 0, 54, 44})) << version;
-            auto button = Helpers::customButton(*item);
-            ASSERT_TRUE(button);
-            EXPECT_EQ(button->titleColorForState(ui::UIControlStateNormal),
-                      UIColorHelper::colorWithHex(0xF84C4B));
-            EXPECT_EQ(button->titleLabel()->font()->pointSize(), 16);
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Systems, TitleBarButtons, ::testing::Values("6.1", "7.0"));
 
 TEST_F(BarButtons, ButtonItemsAreTheButtonItself) {
     struct Case {

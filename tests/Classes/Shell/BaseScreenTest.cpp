@@ -38,30 +38,34 @@ public:
     std::vector<bool> cleanups;
 };
 
-TEST(BaseScreen, BarClassAndHeightFollowTheSystemVersionNumerically) {
-    ui::testing::UIKitTestScope uikit;
-    struct Case {
-        const char* version;
-        const char* barClass;
-        double height;
-    };
-    const Case cases[] = {
-        {"6.1.3", "HXOldNavigationBar", 44}, {"7.0", "HXNavigationBar", 64}, {"10.0", "HXNavigationBar", 64}};
-    for (const Case& c : cases) {
-        PhoneScope phone(c.version);
-        auto screen = std::make_shared<HXViewController>();
-        EXPECT_EQ(screen->navigationBarHeight(), c.height) << c.version;
-        screen->view();
-        ASSERT_TRUE(screen->navigationBar()) << c.version;
-        EXPECT_EQ(screen->navigationBar()->className(), c.barClass);
-        EXPECT_EQ(screen->navigationBar()->frame(), (ui::Rect{0, 0, 320, c.height}));
-        EXPECT_EQ(screen->navigationBar()->autoresizingMask(), unsigned(ui::UIViewAutoresizingFlexibleWidth));
-        EXPECT_EQ(screen->navigationBar()->superview(), screen->view());
-    }
+// One phone per test: the app keeps the system version from its first question.
+struct BarCase {
+    const char* version;
+    const char* barClass;
+    double height;
+};
+
+class BaseScreenBar : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(BaseScreenBar, BarClassAndHeightFollowTheSystemVersionNumerically) {
+    const BarCase& c = GetParam();
+    PhoneScope phone(c.version);
+    auto screen = std::make_shared<HXViewController>();
+    EXPECT_EQ(screen->navigationBarHeight(), c.height) << c.version;
+    screen->view();
+    ASSERT_TRUE(screen->navigationBar()) << c.version;
+    EXPECT_EQ(screen->navigationBar()->className(), c.barClass);
+    EXPECT_EQ(screen->navigationBar()->frame(), (ui::Rect{0, 0, 320, c.height}));
+    EXPECT_EQ(screen->navigationBar()->autoresizingMask(), unsigned(ui::UIViewAutoresizingFlexibleWidth));
+    EXPECT_EQ(screen->navigationBar()->superview(), screen->view());
 }
 
+INSTANTIATE_TEST_SUITE_P(Systems, BaseScreenBar,
+                         ::testing::Values(BarCase{"6.1.3", "HXOldNavigationBar", 44},
+                                           BarCase{"7.0", "HXNavigationBar", 64},
+                                           BarCase{"10.0", "HXNavigationBar", 64}));
+
 TEST(BaseScreen, RootViewIsAReportingViewWithTheMaskOverEverything) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     auto root = std::dynamic_pointer_cast<HXView>(screen->view());
     ASSERT_TRUE(root);
@@ -78,7 +82,6 @@ TEST(BaseScreen, RootViewIsAReportingViewWithTheMaskOverEverything) {
 }
 
 TEST(BaseScreen, BarsAndMaskStayOnTopOfWhatSubclassesAdd) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<ContentScreen>();
     screen->setHasToolbar(true);
     auto root = screen->view();
@@ -98,7 +101,6 @@ TEST(BaseScreen, BarsAndMaskStayOnTopOfWhatSubclassesAdd) {
 }
 
 TEST(BaseScreen, ASuppressedAdditionIsNotReported) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     auto root = std::dynamic_pointer_cast<HXView>(screen->view());
     auto below = ui::View::create();
@@ -111,7 +113,6 @@ TEST(BaseScreen, ASuppressedAdditionIsNotReported) {
 }
 
 TEST(BaseScreen, TheNavigationItemIsPushedOntoTheOwnBarOnce) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     auto item = screen->navigationItem();
     EXPECT_TRUE(screen->navigationBar()) << "the first read makes the bar";
@@ -124,7 +125,6 @@ TEST(BaseScreen, TheNavigationItemIsPushedOntoTheOwnBarOnce) {
 }
 
 TEST(BaseScreen, AnUnloadedViewComesBackWithANewBarCarryingTheItem) {
-    ui::testing::UIKitTestScope uikit;
     PhoneScope phone("5.1");
     auto screen = std::make_shared<HXViewController>();
     auto item = screen->navigationItem();
@@ -145,7 +145,6 @@ TEST(BaseScreen, AnUnloadedViewComesBackWithANewBarCarryingTheItem) {
 }
 
 TEST(BaseScreen, AScreenWithoutABarHasNone) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     screen->setHasNavigationBar(false);
     screen->navigationItem();
@@ -156,7 +155,6 @@ TEST(BaseScreen, AScreenWithoutABarHasNone) {
 }
 
 TEST(BaseScreen, MemoryWarningsAskToReleaseOnlyOffScreenViews) {
-    ui::testing::UIKitTestScope uikit;
     auto offScreen = std::make_shared<ContentScreen>();
     offScreen->view();
     auto onScreen = std::make_shared<ContentScreen>();
@@ -201,7 +199,6 @@ TEST(BaseScreen, TabItemIsMadeOnFirstRead) {
 }
 
 TEST(BaseScreen, ToolbarItemsGoToTheOwnToolbarOnlyWithOne) {
-    ui::testing::UIKitTestScope uikit;
     auto items = std::vector<ui::BarButtonItemPtr>{
         std::make_shared<ui::BarButtonItem>(ui::UIBarButtonSystemItemFlexibleSpace)};
     auto without = std::make_shared<HXViewController>();
@@ -223,7 +220,6 @@ ui::ViewPtr tagged(long tag, double width, double height) {
 }
 
 TEST(NavigationBars, TaggedViewsArePlacedByTag) {
-    ui::testing::UIKitTestScope uikit;
     auto bar = std::make_shared<HXNavigationBar>(ui::Rect{0, 0, 320, 64});
     auto item = std::make_shared<ui::NavigationItem>();
     auto left = tagged(kHXNavigationLeftItemTag, 44, 44);
@@ -241,7 +237,6 @@ TEST(NavigationBars, TaggedViewsArePlacedByTag) {
 }
 
 TEST(NavigationBars, BeforeSevenTheBarIs44HighAndItemsSitAtItsTop) {
-    ui::testing::UIKitTestScope uikit;
     PhoneScope phone("6.1");
     auto bar = std::make_shared<HXOldNavigationBar>(ui::Rect{0, 0, 320, 44});
     auto item = std::make_shared<ui::NavigationItem>();
@@ -253,7 +248,6 @@ TEST(NavigationBars, BeforeSevenTheBarIs44HighAndItemsSitAtItsTop) {
 }
 
 TEST(NavigationBars, WithoutTaggedViewsTheyLayOutAsThePlatformBar) {
-    ui::testing::UIKitTestScope uikit;
     auto ours = std::make_shared<HXNavigationBar>(ui::Rect{0, 0, 320, 64});
     auto plain = std::make_shared<ui::NavigationBar>(ui::Rect{0, 0, 320, 64});
     for (const auto& bar : {std::static_pointer_cast<ui::NavigationBar>(ours), plain}) {
@@ -269,7 +263,6 @@ TEST(NavigationBars, WithoutTaggedViewsTheyLayOutAsThePlatformBar) {
 }
 
 TEST(NavigationBars, TheNewerBarsStylesAreBackgroundImages) {
-    ui::testing::UIKitTestScope uikit;
     auto bar = std::make_shared<HXNavigationBar>(ui::Rect{0, 0, 320, 64});
     EXPECT_EQ(bar->shadowImage()->size(), (ui::Size{0, 0})) << "no hairline under the bar";
     auto colourOf = [&] {
@@ -287,7 +280,6 @@ TEST(NavigationBars, TheNewerBarsStylesAreBackgroundImages) {
 }
 
 TEST(NavigationBars, TheOlderBarPaintsTheStyleItsTagNames) {
-    ui::testing::UIKitTestScope uikit;
     PhoneScope phone("6.1");
     auto bar = std::make_shared<HXOldNavigationBar>(ui::Rect{0, 0, 320, 44});
     auto paint = [&] { return ui::snapshotView(*bar, 1).pixelAt(160, 22); };
@@ -304,7 +296,6 @@ TEST(NavigationBars, TheOlderBarPaintsTheStyleItsTagNames) {
 }
 
 TEST(NavigationBars, TheScreensBarGetsTheDefaultBlackStyle) {
-    ui::testing::UIKitTestScope uikit;
     auto screen = std::make_shared<HXViewController>();
     screen->view();
     auto image = screen->navigationBar()->backgroundImageForBarMetrics(ui::UIBarMetricsDefault);
@@ -313,7 +304,6 @@ TEST(NavigationBars, TheScreensBarGetsTheDefaultBlackStyle) {
 }
 
 TEST(NavigationBars, CustomShadowLine) {
-    ui::testing::UIKitTestScope uikit;
     auto line = ui::Image::solidColorImage(ui::Color(1, 0, 0, 1), ui::Size{3, 1}, 1.0);
     auto newer = std::make_shared<HXNavigationBar>(ui::Rect{0, 0, 320, 64});
     newer->setCustomShadowImage(line);

@@ -65,7 +65,6 @@ protected:
         return ui::testing::findView<ui::ScrollView>(view);
     }
 
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir bundle;
     int completions = 0;
 };

@@ -11,7 +11,6 @@
 #include "UIKit/Application.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationBar.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
 #include "Utility/UIColorHelper.h"
 #include "support/ViewDumpFixture.h"
@@ -24,7 +23,6 @@ using ns::testing::runUntilIdle;
 
 class MainView : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     Log log;
     std::vector<std::shared_ptr<LoggedScreen>> tabs{makeScreen("recommand", &log), makeScreen("dunmar", &log),
                                                     makeScreen("me", &log)};

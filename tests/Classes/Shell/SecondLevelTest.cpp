@@ -17,7 +17,6 @@
 #include "UIKit/NavigationBar.h"
 #include "UIKit/NavigationItem.h"
 #include "UIKit/TableViewCell.h"
-#include "UIKit/UIKitTesting.h"
 
 // Stand-ins for the loading cover and the toasts, which live in the widget library above the shell. They are
 // swapped in for the makers the widget library installs in the app.
@@ -89,7 +88,6 @@ ns::Dictionary reply(const char* status, const char* result, ns::Array rows) {
 
 class SecondLevel : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     Log log;
     std::shared_ptr<LoggedScreen> root = makeScreen("root", &log);
     StackInWindow shown{root, &log};
@@ -171,7 +169,6 @@ TEST_F(SecondLevel, TheBackArrowPops) {
 }
 
 TEST(SecondLevelLayout, OnAShortScreenTheTableTakesWhatTheBarLeaves) {
-    ui::testing::UIKitTestScope uikit;
     ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{
         {"platform",
          ns::Dictionary{{"screen", ns::Dictionary{{"width", 320}, {"height", 480}, {"scale", 2}}}}}}));

@@ -14,7 +14,6 @@
 #include "UIKit/Screen.h"
 #include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
-#include "Utility/UIDeviceHelpers.h"
 
 namespace shell_testing {
 
@@ -84,19 +83,16 @@ struct StackInWindow {
     }
 };
 
-// The phone the test runs on, as the settings describe it, with nothing kept from an earlier test; undone at
-// the end of the scope.
+// The phone the test runs on, as the settings describe it; undone at the end of the scope. What the app keeps
+// of the phone for the process (its major version, its model) it keeps from the first question, so a test
+// describes one phone, before anything asks.
 class PhoneScope {
 public:
     explicit PhoneScope(const std::string& systemVersion, const std::string& machine = "iPhone6,1") {
-        UIDeviceHelpers::testing::forgetKeptFacts();
         ns::Bundle::setSettingsOverride(ns::Value(ns::Dictionary{
             {"platform", ns::Dictionary{{"systemVersion", systemVersion}, {"machine", machine}}}}));
     }
-    ~PhoneScope() {
-        ns::Bundle::setSettingsOverride(std::nullopt);
-        UIDeviceHelpers::testing::forgetKeptFacts();
-    }
+    ~PhoneScope() { ns::Bundle::setSettingsOverride(std::nullopt); }
     PhoneScope(const PhoneScope&) = delete;
     PhoneScope& operator=(const PhoneScope&) = delete;
 };

@@ -10,7 +10,6 @@
 #include "Shell/UIViewControllerPushPop.h"
 #include "ShellTestSupport.h"
 #include "UIKit/Animation.h"
-#include "UIKit/UIKitTesting.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ using ns::testing::runUntilIdle;
 
 class SlideNavigation : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     Log log;
     std::shared_ptr<LoggedScreen> root = makeScreen("root", &log);
     StackInWindow shown{root, &log};

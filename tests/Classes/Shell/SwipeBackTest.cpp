@@ -10,7 +10,6 @@
 #include "ShellTestSupport.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Slider.h"
-#include "UIKit/UIKitTesting.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ constexpr double kFlickTime = 1.0 / 1024;
 
 class SwipeBack : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     Log log;
     std::shared_ptr<LoggedScreen> root = makeScreen("root", &log);
     StackInWindow shown{root, &log};

@@ -8,7 +8,6 @@
 #include "Shell/HXTabBarItem.h"
 #include "ShellTestSupport.h"
 #include "UIKit/InteractionTesting.h"
-#include "UIKit/UIKitTesting.h"
 #include "Utility/UIColorHelper.h"
 
 namespace {
@@ -44,7 +43,6 @@ public:
 
 class TabBar : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     std::shared_ptr<HXTabBar> bar = std::make_shared<HXTabBar>(ui::Rect{0, 519, 320, 49});
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 
@@ -140,35 +138,39 @@ TEST_F(TabBar, WithoutADelegateTheTouchedItemIsStillShownSelected) {
     EXPECT_FALSE(items[1]->isSelected());
 }
 
-TEST(TabBarLook, BackgroundPlainOrBlurredByDevice) {
-    ui::testing::UIKitTestScope uikit;
+// One phone per test: the app keeps the system version and the model from its first question.
+struct LookCase {
+    const char* version;
+    const char* machine;
+    bool blurred;
+};
+
+class TabBarLook : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(TabBarLook, BackgroundPlainOrBlurredByDevice) {
+    const LookCase& c = GetParam();
     const ui::Color tint = UIColorHelper::colorWithHex(0xF9F8F9);
-    struct Case {
-        const char* version;
-        const char* machine;
-        bool blurred;
-    };
-    const Case cases[] = {
-        {"6.1", "iPhone5,2", false}, {"7.0", "iPhone3,1", false}, {"7.0", "iPhone6,1", true}};
-    for (const Case& c : cases) {
-        PhoneScope phone(c.version, c.machine);
-        auto bar = std::make_shared<HXTabBar>(ui::Rect{0, 519, 320, 49});
-        ASSERT_EQ(bar->subviews().size(), c.blurred ? 2u : 1u) << c.version << " " << c.machine;
-        if (c.blurred) {
-            EXPECT_FALSE(bar->backgroundColor());
-            EXPECT_EQ(bar->subviews()[0]->frame(), bar->bounds());
-            EXPECT_EQ(bar->subviews()[0]->backgroundColor(), tint);
-        } else {
-            EXPECT_EQ(bar->backgroundColor(), tint);
-        }
-        auto line = bar->subviews().back();
-        EXPECT_EQ(line->frame(), (ui::Rect{0, 0, 320, 0.5}));
-        EXPECT_EQ(line->backgroundColor(), UIColorHelper::colorWithHex(0xB2B2B2));
+    PhoneScope phone(c.version, c.machine);
+    auto bar = std::make_shared<HXTabBar>(ui::Rect{0, 519, 320, 49});
+    ASSERT_EQ(bar->subviews().size(), c.blurred ? 2u : 1u) << c.version << " " << c.machine;
+    if (c.blurred) {
+        EXPECT_FALSE(bar->backgroundColor());
+        EXPECT_EQ(bar->subviews()[0]->frame(), bar->bounds());
+        EXPECT_EQ(bar->subviews()[0]->backgroundColor(), tint);
+    } else {
+        EXPECT_EQ(bar->backgroundColor(), tint);
     }
+    auto line = bar->subviews().back();
+    EXPECT_EQ(line->frame(), (ui::Rect{0, 0, 320, 0.5}));
+    EXPECT_EQ(line->backgroundColor(), UIColorHelper::colorWithHex(0xB2B2B2));
 }
 
+INSTANTIATE_TEST_SUITE_P(Devices, TabBarLook,
+                         ::testing::Values(LookCase{"6.1", "iPhone5,2", false},
+                                           LookCase{"7.0", "iPhone3,1", false},
+                                           LookCase{"7.0", "iPhone6,1", true}));
+
 TEST(TabBarItem, SelectionSwapsPicturesAndTitleColour) {
-    ui::testing::UIKitTestScope uikit;
     auto item = std::make_shared<HXTabBarItem>();
     auto normal = picture(30), selected = picture(31), highlighted = picture(32);
     item->setImage(normal);
@@ -194,7 +196,6 @@ TEST(TabBarItem, SelectionSwapsPicturesAndTitleColour) {
 }
 
 TEST(TabBarItem, TitlePlace) {
-    ui::testing::UIKitTestScope uikit;
     auto item = std::make_shared<HXTabBarItem>(ui::Rect{0, 0, 107, 49});
     const ui::Rect content{3, 2, 100, 45};
     item->setTitle(std::string("我"));

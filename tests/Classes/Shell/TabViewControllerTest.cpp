@@ -11,7 +11,6 @@
 #include "Shell/UIViewControllerViewControllerContainerment.h"
 #include "ShellTestSupport.h"
 #include "UIKit/InteractionTesting.h"
-#include "UIKit/UIKitTesting.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ public:
 
 class TabContainer : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     Log log;
     std::shared_ptr<TabScreen> a = std::make_shared<TabScreen>("a", &log);
     std::shared_ptr<TabScreen> b = std::make_shared<TabScreen>("b", &log);

@@ -18,7 +18,6 @@ using unreached_testing::Sandboxed;
 
 class CoachMarks : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     Sandboxed sandbox;
     HostWindow host;
 

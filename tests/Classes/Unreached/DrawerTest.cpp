@@ -10,7 +10,6 @@
 #include "UIKit/Application.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Screen.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Unreached/HXSlideController.h"
 #include "support/ViewDumpFixture.h"
@@ -58,7 +57,6 @@ private:
 
 class Drawer : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     Log log;
     std::shared_ptr<LoggedScreen> top = std::make_shared<LoggedScreen>("top", &log);
     std::shared_ptr<LoggedScreen> left = std::make_shared<LoggedScreen>("left", &log);
@@ -129,7 +127,6 @@ TEST_F(Drawer, AListOnTopSlidesRightToTheChannelsAndLeftToTheUser) {
 }
 
 TEST(DrawerStatus, IsReadFromTheFrameAgainstZeroAndTheBounds) {
-    ui::testing::UIKitTestScope uikit;
     auto receiver = std::make_shared<ui::ViewController>();
     auto screen = std::make_shared<ui::ViewController>();
     struct Case {

@@ -48,11 +48,7 @@ double titleHeight(const std::string& text) {
     return std::ceil(ui::sizeWithFont(text, ui::Font::systemFontOfSize(17), ui::Size{280, 100000}).height);
 }
 
-class FavouriteRow : public ::testing::Test {
-protected:
-    ui::testing::UIKitTestScope uikit;
-    void TearDown() override { FavoriteNewsCell::setContentViewOffset(0); }
-};
+class FavouriteRow : public ::testing::Test {};
 
 TEST_F(FavouriteRow, HeightsComeFromTheTitlesFirstTwentySixUnits) {
     struct Case {
@@ -142,7 +138,6 @@ protected:
 
     void TearDown() override {
         screen = nullptr;
-        FavoriteNewsCell::setContentViewOffset(0);
         ContentFixture::TearDown();
     }
     void keep(const std::string& id, const std::string& title) {

@@ -4,14 +4,12 @@
 
 #include "Foundation/ManualClock.h"
 #include "Render/Image.h"
-#include "UIKit/UIKitTesting.h"
 #include "Unreached/RightBarButtonsView.h"
 #include "Widgets/HXAlphaButton.h"
 
 namespace {
 
 TEST(RightBarButtons, AddedButtonsLineUpFlushWithTheBarsRightEdge) {
-    ui::testing::UIKitTestScope uikit;
     auto group = std::make_shared<RightBarButtonsView>();
     struct Step {
         void (RightBarButtonsView::*add)(std::weak_ptr<const void>, const std::string&,
@@ -43,7 +41,6 @@ TEST(RightBarButtons, AddedButtonsLineUpFlushWithTheBarsRightEdge) {
 }
 
 TEST(RightBarButtons, ThePopShowsTheNewPictureOnlyOnceBackToSize) {
-    ui::testing::UIKitTestScope uikit;
     auto group = std::make_shared<RightBarButtonsView>();
     group->addLikeButtonWithTarget({}, "like", nullptr);
     group->setLikeButtonLikeImage();

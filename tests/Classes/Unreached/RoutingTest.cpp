@@ -12,7 +12,6 @@
 #include "UIKit/Application.h"
 #include "UIKit/NavigationController.h"
 #include "UIKit/Screen.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Unreached/UINavigationControllerCustomPop.h"
 #include "Unreached/UIViewControllerPresentDismiss.h"
@@ -25,7 +24,6 @@ using namespace UIViewControllerPresentDismiss;
 
 class Routing : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     ui::WindowPtr main = ui::Window::create(ui::Screen::mainScreen().bounds());
     std::shared_ptr<HXViewController> root = std::make_shared<HXViewController>();
 

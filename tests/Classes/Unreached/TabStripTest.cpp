@@ -35,7 +35,6 @@ double tabWidth(const std::string& title) {
 
 class TabStrip : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
     HostWindow host;
     std::shared_ptr<Owner> owner = std::make_shared<Owner>();
     std::shared_ptr<HXSlideTab> strip;

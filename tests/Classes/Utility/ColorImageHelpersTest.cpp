@@ -7,7 +7,6 @@
 #include "Render/GraphicsContext.h"
 #include "Render/RenderSettings.h"
 #include "Utility/UIColorHelper.h"
-#include "Utility/UIDeviceHelpers.h"
 #include "Utility/UIImageColor.h"
 #include "Utility/UIImageCompatible.h"
 #include "Utility/UIImageHilight.h"
@@ -168,10 +167,7 @@ TEST(UIImageHilight, FillsTheShapeUpright) {
 // A bundle folder of pictures told apart by their widths, on a screen the test chooses.
 class CompatibleImages : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ui::render::setResourcePath(dir.path());
-        UIDeviceHelpers::testing::forgetKeptFacts();
-    }
+    void SetUp() override { ui::render::setResourcePath(dir.path()); }
     void TearDown() override {
         ui::render::setResourcePath("");
         ns::Bundle::setSettingsOverride(std::nullopt);

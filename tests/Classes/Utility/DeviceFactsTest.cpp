@@ -11,14 +11,13 @@ namespace {
 
 using namespace UIDeviceHelpers;
 
-// Each test describes its phone through the settings and starts as a fresh process would, with nothing kept.
+// Each test describes its phone through the settings and starts as a fresh process would, with nothing kept:
+// the test support's resets forget what the one before kept.
 class DeviceFacts : public ::testing::Test {
 protected:
-    void SetUp() override { UIDeviceHelpers::testing::forgetKeptFacts(); }
     void TearDown() override {
         ns::Bundle::setSettingsOverride(std::nullopt);
         net::testing::clearReachabilityStatus();
-        UIDeviceHelpers::testing::forgetKeptFacts();
     }
     static void usePhone(const std::string& systemVersion, const std::string& machine, double height = 568,
                          double scale = 2) {
@@ -97,33 +96,36 @@ TEST(DeviceModel, MarketingNames) {
     EXPECT_EQ(getReturnPlat("iphone6,1"), "iphone6,1");
 }
 
-TEST_F(DeviceFacts, VersionTestsAndBlurFollowTheInjectedPhone) {
-    struct Case {
-        const char* version;
-        const char* machine;
-        bool iOS5OrEarlier, iOS6OrEarlier, iOS7OrLater, blur;
-    };
-    const Case cases[] = {
-        {"6.1", "iPhone5,2", false, true, false, false},
-        {"6.1", "iPhone3,1", false, true, false, false},
-        {"7.0", "iPhone5,2", false, false, true, true},
-        // The "iPhone3,x" generation never gets the blur, whatever the system.
-        {"7.0", "iPhone3,1", false, false, true, false},
-        {"7.0.4", "iPhone3,3", false, false, true, false},
-        {"5.1.1", "iPod4,1", true, true, false, false},
-        {"10.0", "x86_64", false, false, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.version) + " " + c.machine);
-        UIDeviceHelpers::testing::forgetKeptFacts();
-        usePhone(c.version, c.machine);
-        EXPECT_EQ(hx_isIOS5OrEarlier(device()), c.iOS5OrEarlier);
-        EXPECT_EQ(hx_isIOS6OrEarlier(device()), c.iOS6OrEarlier);
-        EXPECT_EQ(hx_isIOS7OrLater(device()), c.iOS7OrLater);
-        EXPECT_EQ(hx_shouldEnableTabBarBlurEffect(device()), c.blur);
-        EXPECT_EQ(hx_deviceModelString(device()), c.machine);
-    }
+// One phone per test: what the process kept from the phone before would answer otherwise.
+struct PhoneCase {
+    const char* version;
+    const char* machine;
+    bool iOS5OrEarlier, iOS6OrEarlier, iOS7OrLater, blur;
+};
+
+class DeviceFactsOfAPhone : public DeviceFacts, public ::testing::WithParamInterface<PhoneCase> {};
+
+TEST_P(DeviceFactsOfAPhone, VersionTestsAndBlurFollowTheInjectedPhone) {
+    const PhoneCase& c = GetParam();
+    SCOPED_TRACE(std::string(c.version) + " " + c.machine);
+    usePhone(c.version, c.machine);
+    EXPECT_EQ(hx_isIOS5OrEarlier(device()), c.iOS5OrEarlier);
+    EXPECT_EQ(hx_isIOS6OrEarlier(device()), c.iOS6OrEarlier);
+    EXPECT_EQ(hx_isIOS7OrLater(device()), c.iOS7OrLater);
+    EXPECT_EQ(hx_shouldEnableTabBarBlurEffect(device()), c.blur);
+    EXPECT_EQ(hx_deviceModelString(device()), c.machine);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, DeviceFactsOfAPhone,
+    ::testing::Values(PhoneCase{"6.1", "iPhone5,2", false, true, false, false},
+                      PhoneCase{"6.1", "iPhone3,1", false, true, false, false},
+                      PhoneCase{"7.0", "iPhone5,2", false, false, true, true},
+                      // The "iPhone3,x" generation never gets the blur, whatever the system.
+                      PhoneCase{"7.0", "iPhone3,1", false, false, true, false},
+                      PhoneCase{"7.0.4", "iPhone3,3", false, false, true, false},
+                      PhoneCase{"5.1.1", "iPod4,1", true, true, false, false},
+                      PhoneCase{"10.0", "x86_64", false, false, true, true}));
 
 TEST_F(DeviceFacts, VersionAndModelAreKeptFromTheFirstQuestion) {
     usePhone("6.1", "iPhone3,1");
@@ -138,11 +140,6 @@ TEST_F(DeviceFacts, VersionAndModelAreKeptFromTheFirstQuestion) {
     EXPECT_FALSE(hx_shouldEnableTabBarBlurEffect(device()));
     // The plain model text is asked afresh each time.
     EXPECT_EQ(getStandardPlat(), "iPhone 5S");
-
-    UIDeviceHelpers::testing::forgetKeptFacts();
-    EXPECT_EQ(hx_majorVersion(device()), 7);
-    EXPECT_EQ(hx_deviceModel(device()), 2005);
-    EXPECT_TRUE(hx_shouldEnableTabBarBlurEffect(device()));
 }
 
 TEST_F(DeviceFacts, ScreenTests) {

@@ -7,7 +7,6 @@
 #include "Foundation/Bundle.h"
 #include "Render/GraphicsContext.h"
 #include "Render/RenderSettings.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewRenderer.h"
 #include "Utility/UIToolbarBackground.h"
 #include "Utility/UIToolbarHelper.h"
@@ -34,7 +33,6 @@ protected:
         });
     }
     void TearDown() override {
-        UIToolbarBackground::testing::setAppearanceSupport(std::nullopt);
         ui::render::setResourcePath("");
         ns::Bundle::setSettingsOverride(std::nullopt);
     }
@@ -65,7 +63,6 @@ protected:
         return {pixels.pixelAt(10, 20), pixels.pixelAt(50, 20)};
     }
 
-    ui::testing::UIKitTestScope scope;
     testing_support::TempDir dir;
 };
 
@@ -145,7 +142,6 @@ TEST_F(ToolbarBackgrounds, WithAppearanceTheStylesSetImages) {
 }
 
 TEST(UIToolbarHelper, ReplacesOnlyAnItemShownByOneNotShown) {
-    ui::testing::UIKitTestScope scope;
     auto item = [](const char* title) {
         return std::make_shared<ui::BarButtonItem>(title, ui::UIBarButtonItemStylePlain);
     };

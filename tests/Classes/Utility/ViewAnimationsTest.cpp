@@ -5,7 +5,6 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/ManualClock.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Utility/CAKeyframeAnimationHXViewAnimation.h"
 #include "Utility/HXExponentialEaseOut.h"
@@ -84,7 +83,6 @@ protected:
             [this, name](bool finished) { calls.push_back(std::string(name) + (finished ? " YES" : " NO")); };
     }
 
-    ui::testing::UIKitTestScope scope;
     std::shared_ptr<ui::Window> window = ui::Window::create(ui::Rect(0, 0, 320, 568));
     ui::ViewPtr view = ui::View::create(ui::Rect(0, 0, 100, 100));
     std::vector<std::string> calls;

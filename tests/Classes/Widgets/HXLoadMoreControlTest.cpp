@@ -12,7 +12,6 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/TableView.h"
 #include "UIKit/TableViewCell.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Widgets/HXLoadMoreControl.h"
 
@@ -76,7 +75,6 @@ protected:
     double restingEnd() const { return table->maximumContentOffset().y; }
 
     widgets_testing::BundleScope bundle;
-    ui::testing::UIKitTestScope uikit;
     ui::WindowPtr window;
     std::shared_ptr<ui::TableView> table;
     HXLoadMoreControlPtr control;

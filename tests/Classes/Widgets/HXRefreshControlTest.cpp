@@ -16,7 +16,6 @@
 #include "Foundation/ManualClock.h"
 #include "UIKit/Animation.h"
 #include "UIKit/ScrollView.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewRenderer.h"
 #include "UIKit/Window.h"
 #include "Widgets/HXActivityIndicatorView.h"
@@ -79,7 +78,6 @@ protected:
     double topInset() const { return scrollView->contentInset().top; }
 
     widgets_testing::BundleScope bundle;
-    ui::testing::UIKitTestScope uikit;
     ui::WindowPtr window;
     ui::ScrollViewPtr scrollView;
     int actions = 0;

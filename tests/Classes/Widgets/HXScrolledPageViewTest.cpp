@@ -9,7 +9,6 @@
 
 #include "Foundation/ManualClock.h"
 #include "UIKit/Slider.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewController.h"
 #include "UIKit/Window.h"
 #include "Widgets/HXScrolledPageView.h"
@@ -62,7 +61,6 @@ protected:
         return slots.at(static_cast<std::size_t>(index)) != nullptr;
     }
 
-    ui::testing::UIKitTestScope uikit;
     ui::WindowPtr window;
     std::shared_ptr<HXScrolledPageView> container;
     std::shared_ptr<PageChanges> changes;

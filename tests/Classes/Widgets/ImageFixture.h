@@ -20,7 +20,6 @@
 #include "Render/Image.h"
 #include "UIKit/ImageCache.h"
 #include "UIKit/ImageDownloader.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Widgets/RemoteImageLoader.h"
 #include "support/TempDir.h"
@@ -97,7 +96,6 @@ protected:
         return cache.imageFromMemoryCacheForKey(url) || cache.diskImageExistsWithKey(url);
     }
 
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir home;
     std::unique_ptr<demo::DemoServer> server;
     std::shared_ptr<CoreDunMar> core;

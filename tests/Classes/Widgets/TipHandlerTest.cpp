@@ -12,6 +12,7 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Layer.h"
 #include "UIKit/Recorder.h"
+#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewRenderer.h"
 #include "Widgets/TipHandler.h"
 #include "WidgetsTestSupport.h"

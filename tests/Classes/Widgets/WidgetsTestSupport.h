@@ -8,7 +8,6 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "Widgets/FXTipView.h"
 
@@ -23,7 +22,6 @@ protected:
     }
     void TearDown() override { ns::Bundle::setSettingsOverride(std::nullopt); }
 
-    ui::testing::UIKitTestScope uikit;
     ui::WindowPtr window;
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "Foundation/Hook.h"
 #include "Foundation/NoDestructor.h"
@@ -105,6 +107,23 @@ TEST(Lifetime, AProcessWideObjectIsMadeOnceAndAgainAfterTheTestsReset) {
 
     ns::testing::runResetHooks();
     EXPECT_EQ(shared.get()->value, 3);
+}
+
+// A reset added to run first (what lets go of the windows and their screens) goes before every other, however
+// late it was added, so what it releases still finds the shared objects made after it; within each group the
+// last added goes first.
+TEST(ResetHooks, ThoseAddedToRunFirstGoBeforeTheRest) {
+    static ns::NoDestructor<std::vector<std::string>> order;
+    static std::once_flag added;
+    std::call_once(added, [] {
+        ns::testing::addResetHook("older", [] { order->push_back("older"); });
+        ns::testing::addResetHookRunningFirst("screens", [] { order->push_back("screens"); });
+        ns::testing::addResetHook("newer", [] { order->push_back("newer"); });
+        ns::testing::addResetHookRunningFirst("animations", [] { order->push_back("animations"); });
+    });
+    order->clear();
+    ns::testing::runResetHooks();
+    EXPECT_EQ(*order, (std::vector<std::string>{"animations", "screens", "newer", "older"}));
 }
 
 }  // namespace

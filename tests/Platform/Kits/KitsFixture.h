@@ -10,7 +10,6 @@
 #include "Foundation/Sandbox.h"
 #include "Foundation/Value.h"
 #include "Kits/KitsTesting.h"
-#include "UIKit/UIKitTesting.h"
 #include "support/TempDir.h"
 
 namespace kits::testing {
@@ -59,7 +58,6 @@ protected:
     const std::string& home() const { return home_.path(); }
 
 private:
-    ui::testing::UIKitTestScope uikit_;
     testing_support::TempDir home_;
     std::string previousHome_;
 };

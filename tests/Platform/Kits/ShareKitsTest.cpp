@@ -13,6 +13,7 @@
 #include "KitsFixture.h"
 #include "UIKit/Application.h"
 #include "UIKit/Recorder.h"
+#include "UIKit/UIKitTesting.h"
 
 namespace kits::testing {
 namespace {

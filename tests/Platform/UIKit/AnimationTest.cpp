@@ -31,7 +31,6 @@ protected:
     double shownAlpha() const { return view->layer()->presentationProperties(now()).opacity; }
     Point shownCenter() const { return view->layer()->presentationProperties(now()).position; }
 
-    testing::UIKitTestScope scope;
     std::shared_ptr<Window> window = Window::create(Rect(0, 0, 320, 568));
     ViewPtr view = View::create(Rect(0, 0, 100, 100));
 };

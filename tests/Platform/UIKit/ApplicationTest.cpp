@@ -110,7 +110,6 @@ protected:
         return taken;
     }
 
-    testing::UIKitTestScope scope;
     Log log;
 };
 

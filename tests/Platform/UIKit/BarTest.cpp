@@ -10,7 +10,6 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/NavigationBar.h"
 #include "UIKit/Toolbar.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
 #include "UIKit/ViewRenderer.h"
 #include "UIKit/Window.h"
@@ -24,7 +23,6 @@ protected:
         window = Window::create(Rect(0, 0, 320, 568));
         window->makeKeyAndVisible();
     }
-    testing::UIKitTestScope scope;
     WindowPtr window;
 };
 

@@ -10,17 +10,13 @@
 #include "UIKit/ImageView.h"
 #include "UIKit/Label.h"
 #include "UIKit/MarkupLabel.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
 #include "UIKit/ViewRenderer.h"
 
 namespace ui {
 namespace {
 
-class ButtonLabelTest : public ::testing::Test {
-protected:
-    testing::UIKitTestScope scope;
-};
+class ButtonLabelTest : public ::testing::Test {};
 
 ImagePtr picture(double width, double height, const std::string& name = "pic") {
     auto solid = Image::solidColorImage(Color::redColor(), Size{width, height}, 2);

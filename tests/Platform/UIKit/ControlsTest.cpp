@@ -13,7 +13,6 @@
 #include "UIKit/ScrollView.h"
 #include "UIKit/Slider.h"
 #include "UIKit/Switch.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewDump.h"
 #include "UIKit/ViewRenderer.h"
 #include "UIKit/Window.h"
@@ -33,7 +32,6 @@ protected:
             std::weak_ptr<const void>(), "changed", [this](Control&, Event*) { ++changes; },
             UIControlEventValueChanged);
     }
-    testing::UIKitTestScope scope;
     WindowPtr window;
     int changes = 0;
 };

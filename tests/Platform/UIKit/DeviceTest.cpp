@@ -6,7 +6,6 @@
 #include "Foundation/Sandbox.h"
 #include "Foundation/TextHelpers.h"
 #include "UIKit/Device.h"
-#include "UIKit/UIKitTesting.h"
 #include "support/TempDir.h"
 
 namespace ui {
@@ -24,7 +23,6 @@ protected:
             ns::Value(ns::Dictionary{{"platform", ns::Value(std::move(values))}}));
     }
 
-    testing::UIKitTestScope scope;
     std::string previousHome = ns::homeDirectory();
     testing_support::TempDir home;
 };

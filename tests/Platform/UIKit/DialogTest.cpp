@@ -15,7 +15,6 @@
 #include "UIKit/MenuController.h"
 #include "UIKit/Pasteboard.h"
 #include "UIKit/Recorder.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewController.h"
 #include "UIKit/Window.h"
 
@@ -30,7 +29,6 @@ protected:
         window = Window::create(Rect(0, 0, 320, 568));
         window->makeKeyAndVisible();
     }
-    testing::UIKitTestScope scope;
     WindowPtr window;
     Log log;
 };

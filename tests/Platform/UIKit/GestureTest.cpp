@@ -13,7 +13,6 @@
 #include "UIKit/SwipeGestureRecognizer.h"
 #include "UIKit/TapGestureRecognizer.h"
 #include "UIKit/Touch.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 
 namespace ui {
@@ -97,7 +96,6 @@ protected:
         outer->addSubview(inner);
     }
 
-    testing::UIKitTestScope scope;
     Log log;
     WindowPtr window;
     std::shared_ptr<LogView> outer, inner;

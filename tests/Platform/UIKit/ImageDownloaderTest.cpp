@@ -76,7 +76,6 @@ protected:
         ASSERT_TRUE(server->start());
     }
 
-    testing::UIKitTestScope scope;
     testing_support::TempDir folder;
     std::unique_ptr<demo::DemoServer> server;
     std::unique_ptr<ImageCache> cache;

@@ -11,7 +11,6 @@
 #include "Foundation/Sandbox.h"
 #include "UIKit/Application.h"
 #include "UIKit/ProcessHost.h"
-#include "UIKit/UIKitTesting.h"
 #include "support/HostSandbox.h"
 
 namespace {
@@ -148,7 +147,6 @@ protected:
         return ui::runHost(options, 1, argv, hosted);
     }
 
-    ui::testing::UIKitTestScope uikit;
     testing_support::HostSandbox sandbox;
     const testing_support::TempDir& files = sandbox.files;
     ui::HostOptions options;

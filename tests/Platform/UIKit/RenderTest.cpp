@@ -6,7 +6,6 @@
 #include "Foundation/ManualClock.h"
 #include "Render/GraphicsContext.h"
 #include "UIKit/Application.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/View.h"
 #include "UIKit/ViewDump.h"
 #include "UIKit/ViewRenderer.h"
@@ -15,10 +14,7 @@
 namespace ui {
 namespace {
 
-class RenderTest : public ::testing::Test {
-protected:
-    testing::UIKitTestScope scope;
-};
+class RenderTest : public ::testing::Test {};
 
 const RGBA red{255, 0, 0, 255};
 const RGBA green{0, 255, 0, 255};

@@ -80,7 +80,6 @@ protected:
         scrollView->dragEnded(liftVelocity);
     }
 
-    testing::UIKitTestScope scope;
     std::shared_ptr<ScrollView> scrollView;
     std::shared_ptr<RecordingDelegate> delegate;
     std::vector<OffsetReport> reports;

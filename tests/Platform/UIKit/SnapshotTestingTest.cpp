@@ -3,7 +3,6 @@
 #include "Foundation/FileManager.h"
 #include "Render/Color.h"
 #include "UIKit/SnapshotTesting.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/ViewRenderer.h"
 #include "UIKit/Window.h"
 #include "support/TempDir.h"
@@ -20,7 +19,6 @@ Bitmap smallWindowPixels(Color colour) {
 }
 
 TEST(SnapshotTesting, MatchesItsReferenceAndWritesTheActualPicturesOnlyOnAMismatch) {
-    ui::testing::UIKitTestScope scope;
     testing_support::TempDir dir;
     std::string reference = dir.file("window.png");
     ASSERT_TRUE(smallWindowPixels(Color::blueColor()).writePNG(reference));
@@ -37,7 +35,6 @@ TEST(SnapshotTesting, MatchesItsReferenceAndWritesTheActualPicturesOnlyOnAMismat
 }
 
 TEST(SnapshotTesting, AMissingReferenceIsAMismatchWithThePicturesWritten) {
-    ui::testing::UIKitTestScope scope;
     testing_support::TempDir dir;
     auto result =
         ui::testing::compareWithReference(smallWindowPixels(Color::blueColor()), dir.file("new.png"));

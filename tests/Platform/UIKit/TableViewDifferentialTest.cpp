@@ -13,7 +13,6 @@
 #include "Foundation/ManualClock.h"
 #include "UIKit/Label.h"
 #include "UIKit/TableView.h"
-#include "UIKit/UIKitTesting.h"
 
 namespace ui {
 namespace {
@@ -39,7 +38,6 @@ public:
 };
 
 TEST(TableViewDifferential, RowUpdatesAgreeWithAVectorModel) {
-    testing::UIKitTestScope scope;
     auto table = TableView::create(Rect(0, 0, 320, 300));
     auto source = std::make_shared<VectorSource>();
     table->setDataSource(source);

@@ -12,7 +12,6 @@
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/TableView.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 
 namespace ui {
@@ -149,7 +148,6 @@ protected:
 
     Log since(std::size_t mark) const { return Log(log.begin() + static_cast<long>(mark), log.end()); }
 
-    testing::UIKitTestScope scope;
     Log log;
     std::shared_ptr<TableView> table;
     std::shared_ptr<EditableSource> source;

@@ -77,7 +77,6 @@ protected:
         for (auto token : tokens) ns::NotificationCenter::defaultCenter().removeObserver(token);
     }
 
-    testing::UIKitTestScope scope;
     Log log;
     ns::Dictionary lastInfo;
     std::vector<ns::NotificationCenter::ObserverToken> tokens;

@@ -95,7 +95,6 @@ protected:
         return taken;
     }
 
-    testing::UIKitTestScope scope;
     Log log;
     std::shared_ptr<Window> window = Window::create(Rect(0, 0, 320, 568));
 };

@@ -19,8 +19,6 @@ const Rect kScreen{0, 0, 320, 568};
 
 class ViewFinderTest : public ::testing::Test {
 protected:
-    ui::testing::UIKitTestScope uikit;
-
     ui::WindowPtr window(Rect frame = kScreen, double level = ui::UIWindowLevelNormal) {
         auto w = ui::Window::create(frame);
         w->setWindowLevel(level);

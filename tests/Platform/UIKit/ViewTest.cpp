@@ -6,17 +6,13 @@
 
 #include "Foundation/ManualClock.h"
 #include "UIKit/Application.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/View.h"
 #include "UIKit/Window.h"
 
 namespace ui {
 namespace {
 
-class ViewTest : public ::testing::Test {
-protected:
-    testing::UIKitTestScope scope;
-};
+class ViewTest : public ::testing::Test {};
 
 // Writes every hook it hears into a shared log.
 class HookView : public View {

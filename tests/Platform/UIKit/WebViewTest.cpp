@@ -7,7 +7,6 @@
 
 #include "Foundation/ManualClock.h"
 #include "Net/URLError.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/WebView.h"
 #include "tools/demo-server/DemoServer.h"
 
@@ -70,7 +69,6 @@ protected:
         return spinUntil([&] { return !log.empty() && log.back().rfind(call, 0) == 0; });
     }
 
-    testing::UIKitTestScope scope;
     std::unique_ptr<demo::DemoServer> server;
     Log log;
     std::shared_ptr<WebView> webView;

@@ -15,7 +15,6 @@
 #include "UIKit/Label.h"
 #include "UIKit/PanGestureRecognizer.h"
 #include "UIKit/Recorder.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "support/TempDir.h"
 #include "tools/walk/IndexPage.h"
@@ -59,7 +58,6 @@ protected:
         });
     }
 
-    ui::testing::UIKitTestScope uikit;
     testing_support::TempDir out;
     walk::ScriptRunner walk{out.path()};
     ui::WindowPtr window;

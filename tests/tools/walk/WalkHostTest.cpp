@@ -9,7 +9,6 @@
 #include "Foundation/Sandbox.h"
 #include "UIKit/Button.h"
 #include "UIKit/Label.h"
-#include "UIKit/UIKitTesting.h"
 #include "UIKit/Window.h"
 #include "support/HostSandbox.h"
 #include "tools/walk/WalkHost.h"
@@ -112,7 +111,6 @@ protected:
     }
     std::string index() { return ns::stringWithContentsOfFile(files.file("out/index.html")).value_or(""); }
 
-    ui::testing::UIKitTestScope uikit;
     testing_support::HostSandbox sandbox;
     const testing_support::TempDir& files = sandbox.files;
     walk::ParsedWalkOptions options;
