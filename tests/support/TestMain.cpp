@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,5 +70,19 @@ int main(int argc, char** argv) {
     ns::testing::ManualClockScope processClock;
     if (deathTestChild) testing_support::setUpEachTest();
     testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessStatePerTest);
-    return RUN_ALL_TESTS();
+    // Every temporary folder of the run lies in one of the program's own, which goes when the run ends: a death
+    // test's child, which re-runs the program and inherits the setting, ends by aborting, before any fixture
+    // of its own removes what it made.
+    std::string runFolder;
+    if (!deathTestChild) {
+        runFolder = (std::filesystem::temp_directory_path() / "dq-test-run-XXXXXX").string();
+        if (!mkdtemp(runFolder.data())) ns::abortWithMessage("cannot make the run's temporary folder");
+        setenv("TMPDIR", runFolder.c_str(), 1);
+    }
+    const int result = RUN_ALL_TESTS();
+    if (!runFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(runFolder, ec);
+    }
+    return result;
 }
