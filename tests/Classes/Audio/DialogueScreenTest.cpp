@@ -19,6 +19,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/WorkInFlight.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Share/HXEmailSharing.h"
@@ -320,7 +321,8 @@ TEST_F(DialogueScreenTest, DownloadedLinesPlayFromTheirFilesWithoutAStudyLog) {
     EXPECT_GT(row(0)->audioButton()->progress(), 0.0f);
     press(row(0)->audioButton());
     EXPECT_FALSE(local->isPlaying()) << "paused";
-    ns::testing::spinUntil([] { return false; }, 0.3);
+    // Whatever the presses started has ended, so a log they sent would be in.
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     EXPECT_EQ(studyLogs(), 0u);
     EXPECT_FALSE(screen->hasAddStudyRecord());
 
@@ -397,7 +399,8 @@ TEST_F(DialogueScreenTest, StudyLogGoesOnceWhateverComesFirst) {
         press(row(1)->recordButton());
         EXPECT_TRUE(screen->hasAddStudyRecord());
         ASSERT_TRUE(ns::testing::spinUntil([&] { return studyLogs() > before; }, 10));
-        ns::testing::spinUntil([] { return false; }, 0.3);
+        // Whatever the presses started has ended, so a second log would be in by now.
+        ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
         EXPECT_EQ(studyLogs(), before + 1);
         const auto last = server->requests();
         for (auto it = last.rbegin(); it != last.rend(); ++it) {
