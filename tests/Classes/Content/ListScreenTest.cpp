@@ -312,6 +312,9 @@ TEST_F(ListScreenTest, RowsOfAChannelLeftBehindNeverShowUnderTheNextOne) {
         screen->didSelectCategoryChannel(picked);
         gate.open();
         expectOnlyTheRetry(screen);
+        // The page left behind may still be on its way; its failure, landing on the next screen of the same
+        // channel, would be that screen's.
+        settle();
         stack->view()->removeFromSuperview();
         stack = nullptr;
     }
