@@ -19,7 +19,6 @@ public:
         // The state is shared with the waiting task, which may still be leaving it when the gate goes.
         queue->async([state = state_] {
             std::unique_lock lock(state->mutex);
-            state->held = true;
             state->opened.wait_for(lock, std::chrono::seconds(20), [&] { return state->open; });
         });
     }
@@ -27,11 +26,6 @@ public:
     QueueGate(const QueueGate&) = delete;
     QueueGate& operator=(const QueueGate&) = delete;
 
-    // The queue has reached the gate: everything queued before it has run, nothing queued after it has.
-    bool isHeld() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->held && !state_->open;
-    }
     void open() {
         {
             std::lock_guard lock(state_->mutex);
@@ -44,7 +38,6 @@ private:
     struct State {
         std::mutex mutex;
         std::condition_variable opened;
-        bool held = false;
         bool open = false;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
