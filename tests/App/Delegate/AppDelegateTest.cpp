@@ -28,6 +28,7 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/UserDefaults.h"
+#include "Foundation/WorkInFlight.h"
 #include "Kits/KitsTesting.h"
 #include "Model/CacheManager.h"
 #include "Model/NewsManager.h"
@@ -126,6 +127,9 @@ protected:
         }
         CacheManager::cacheIOQueue()->sync([] {});
         HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();
+        // What the process started (pictures, uploads, work on queues) ends with it, rather than landing in
+        // the next one's core and database.
+        EXPECT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
         delegate = nullptr;
         ui::testing::resetUIKit();
     }

@@ -11,6 +11,7 @@
 
 #include "AccountFixture.h"
 #include "Core/HXNetworkImageCache.h"
+#include "Foundation/WorkInFlight.h"
 #include "Model/NotificationVocabulary.h"
 #include "Render/Image.h"
 
@@ -304,7 +305,8 @@ TEST_F(AccountRequestsTest, AnOlderLoginEndingLateLeavesTheNewerOneRegistered) {
     EXPECT_EQ(core->requestForKey(RequestKeyUserLogin), nullptr);
     EXPECT_FALSE(newer->operation()) << "the newer login was cancelled";
     server->openGate("second");
-    ns::testing::runUntilIdle();
+    // The released answer, had its transfer still been running, would have been announced by now.
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     EXPECT_EQ(countOf(UserLogin_Notification), 1u) << "a cancelled login announces nothing";
 }
 

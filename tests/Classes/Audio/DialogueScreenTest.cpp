@@ -19,6 +19,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/WorkInFlight.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Net/URLConnection.h"
@@ -339,7 +340,8 @@ TEST_F(DialogueScreenTest, DownloadedLinesPlayFromTheirFilesWithoutAStudyLog) {
     EXPECT_GT(row(0)->audioButton()->progress(), 0.0f);
     press(row(0)->audioButton());
     EXPECT_FALSE(local->isPlaying()) << "paused";
-    ns::testing::spinUntil([] { return false; }, 0.3);
+    // Whatever the presses started has ended, so a log they sent would be in.
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     EXPECT_EQ(studyLogs(), 0u);
 
     // The file deleted behind the app's back, the second never downloaded: continuous play passes over
@@ -414,7 +416,8 @@ TEST_F(DialogueScreenTest, StudyLogGoesOnceWhateverComesFirst) {
         press(row(1)->recordButton());
         press(row(1)->recordButton());
         ASSERT_TRUE(ns::testing::spinUntil([&] { return studyLogs() > before; }));
-        ns::testing::spinUntil([] { return false; }, 0.3);
+        // Whatever the presses started has ended, so a second log would be in by now.
+        ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
         EXPECT_EQ(studyLogs(), before + 1);
         const auto last = server->requests();
         for (auto it = last.rbegin(); it != last.rend(); ++it) {

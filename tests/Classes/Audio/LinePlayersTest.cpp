@@ -172,9 +172,9 @@ TEST_F(AudioPlayerTest, UnplayableLineEndsLikeTheEndOfTheLine) {
     player->setUrl(ns::URL::fileURLWithPath(fixture("tone-3s.mp3")));
     player->play();
     other->play();
-    advance(1);
-    ns::testing::spinUntil([] { return false; }, 0.2);
-    advance(0.1);
+    // The other line's failure has been announced and handled: it let its player go.
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return !other->player(); }));
+    advance(1.1);
     EXPECT_EQ(screen->finished, 1);
     EXPECT_TRUE(player->isPlaying());
 }

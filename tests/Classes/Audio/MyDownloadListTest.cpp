@@ -16,6 +16,7 @@
 #include "Audio/MyDownloadController.h"
 #include "AudioTestSupport.h"
 #include "Core/HXNewsNetworkClientWithBaseURL.h"
+#include "Foundation/WorkInFlight.h"
 #include "Model/NewsManager.h"
 #include "Model/RecordAbstract.h"
 #include "UIKit/NavigationItem.h"
@@ -277,6 +278,8 @@ TEST_F(MyDownloadListTest, RecordingSendsTheStudyLogOnceWithoutAnItem) {
     EXPECT_TRUE(inFlight()) << "the recording sent it";
     server->openGate("log");
     ASSERT_TRUE(ns::testing::spinUntil([&] { return !logs().empty() && settled(); }));
+    // Whatever the presses started has ended, so a second log would be in by now.
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     const auto sent = logs();
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_TRUE(sent[0].fields);

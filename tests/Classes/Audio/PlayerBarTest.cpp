@@ -13,6 +13,7 @@
 #include "AudioTestSupport.h"
 #include "Foundation/Random.h"
 #include "Foundation/Thread.h"
+#include "Foundation/WorkInFlight.h"
 #include "Model/Track.h"
 #include "UIKit/TableViewCell.h"
 #include "tools/demo-server/DemoServer.h"
@@ -322,7 +323,8 @@ TEST_F(LyricFetchTest, BytesThatCameAreAnnouncedOnMainWithTheTrackId) {
     manager->requestMusicLRC(std::nullopt, std::string("14"));
     manager->requestMusicLRC(server->urlFor("lyrics/song-2.lrc"), std::string("15"));
     ASSERT_TRUE(ns::testing::spinUntil([&] { return replies.size() >= 2; }));
-    ns::testing::spinUntil([] { return false; }, 0.3);
+    // Every fetch has ended and what it announced has been delivered, however the threads were scheduled.
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[1]["indicate"].text(), std::optional<std::string>("15"));
 }

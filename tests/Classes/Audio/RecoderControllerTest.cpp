@@ -14,6 +14,7 @@
 #include "Audio/AudioButton.h"
 #include "Audio/RecoderController.h"
 #include "AudioTestSupport.h"
+#include "Foundation/WorkInFlight.h"
 #include "Media/AudioSession.h"
 #include "Media/MediaTesting.h"
 #include "Media/Recorder.h"
@@ -286,7 +287,9 @@ TEST_F(RecoderControllerTest, ThePlatformEndingARecordingResetsTheRecorderQuietl
         EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES"}));
         EXPECT_EQ(recoder->lastRecordingKept(), c.kept);
         EXPECT_EQ(std::filesystem::exists(*screen->path), c.kept);
-        EXPECT_EQ(ns::testing::spinUntil([&] { return rowSaved(); }, c.kept ? 5 : 0.2), c.kept);
+        // The save, when there is one, has run on its queue: a short recording's row would be in by now.
+        ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
+        EXPECT_EQ(rowSaved(), c.kept);
         advance(30);
         EXPECT_EQ(screen->events.size(), 1u) << "the save and self-stop went with the reset";
     }

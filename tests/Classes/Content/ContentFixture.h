@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Foundation/ManualClock.h"
+#include "Foundation/WorkInFlight.h"
 #include "Shell/HXSlideNavigationController.h"
 #include "UIKit/Window.h"
 #include "support/DemoContentServer.h"
@@ -35,17 +38,10 @@ protected:
         ns::testing::runUntilIdle();
     }
 
-    // Lets the loads the screen started (pages, pictures) land: the server has seen no new request for a
-    // while and the main queue is idle. What a dump shows afterwards is the same on every run.
-    void settle() {
-        for (std::size_t seen = server->requests().size();;) {
-            ns::testing::spinUntil([] { return false; }, 0.3);
-            ns::testing::runUntilIdle();
-            const std::size_t now = server->requests().size();
-            if (now == seen) break;
-            seen = now;
-        }
-    }
+    // Lets the loads the screen started (pages, pictures) land: every transfer and queue task has ended and
+    // what they handed to main has run, however slow the threads were. What a dump shows afterwards is the
+    // same on every run. Not while the test holds a reply: that transfer never ends.
+    void settle() { ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{}); }
 
     ui::WindowPtr window;
     std::shared_ptr<HXSlideNavigationController> stack;

@@ -7,9 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "Content/DunmarSimpleViewController.h"
 #include "Content/DunmarViewController.h"
@@ -45,6 +42,7 @@
 #include "Widgets/HXImageScrollView.h"
 #include "Widgets/HXLoadMoreControl.h"
 #include "Widgets/HXRefreshControl.h"
+#include "support/QueueGate.h"
 #include "support/ViewDumpFixture.h"
 
 namespace {
@@ -112,12 +110,22 @@ protected:
                    screen->contentTableView()->numberOfRowsInSection(0) >= atLeast;
         });
     }
-    // The request log holds the request and the result notification has been handled.
+    // The request log holds the request and everything it started has ended: its reply handled on the
+    // news queue, the result notification on main, the rows laid out.
     bool waitForRequests(std::size_t count) {
         const bool seen = spinUntil([&] { return server->requests().size() >= count; });
-        if (auto manager = newsManagerOf(*CoreDunMar::sharedCore())) manager->news_queue()->sync([] {});
-        spinUntil([] { return false; }, 0.2);
-        return seen;
+        return ns::testing::settleWorkInFlight().empty() && seen;
+    }
+    // Counted by path: the rows' pictures are asked for alongside, as far as their loads have got.
+    std::size_t requestsFor(const std::string& path) const {
+        const auto requests = server->requests();
+        return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
+    }
+    demo::LoggedRequest lastRequestFor(const std::string& path) const {
+        demo::LoggedRequest last;
+        for (const auto& request : server->requests())
+            if (request.path == path) last = request;
+        return last;
     }
     void tapRow(const std::shared_ptr<NewsBaseViewController>& screen, long row) {
         auto cell = screen->contentTableView()->cellForRowAtIndexPath({0, row});
@@ -269,34 +277,7 @@ TEST_F(ListScreenTest, ResultsOfAnotherChannelChangeNothing) {
     }
 }
 
-// Holds a serial queue until opened, so that work queued behind it runs after what the test does meanwhile.
-// The state is shared with the waiting task, which may still be leaving it when the gate goes.
-class QueueGate {
-public:
-    explicit QueueGate(const std::shared_ptr<dispatch::Queue>& queue) {
-        queue->async([state = state_] {
-            std::unique_lock lock(state->mutex);
-            // Bounded, so a fault shows as a failed test rather than a hung one.
-            state->opened.wait_for(lock, std::chrono::seconds(20), [&] { return state->open; });
-        });
-    }
-    ~QueueGate() { open(); }
-    void open() {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->open = true;
-        }
-        state_->opened.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
+using testing_support::QueueGate;
 
 // A category picked while the recommendation's rows are still on their way (read from the store, or being
 // laid out): the rows of the channel left behind never show under the new one, also when its first page
@@ -331,6 +312,9 @@ TEST_F(ListScreenTest, RowsOfAChannelLeftBehindNeverShowUnderTheNextOne) {
         screen->didSelectCategoryChannel(picked);
         gate.open();
         expectOnlyTheRetry(screen);
+        // The page left behind may still be on its way; its failure, landing on the next screen of the same
+        // channel, would be that screen's.
+        settle();
         stack->view()->removeFromSuperview();
         stack = nullptr;
     }
@@ -371,11 +355,10 @@ TEST_F(ListScreenTest, RefreshClosesWithinThreeSecondsAndOfflineOnlyPrompts) {
     held.holdUntil = "slow";
     held.pass = true;
     server->pushReply(kStudyPath, held);
+    // The held request is logged once its gate opens.
+    const std::size_t asked = requestsFor(kStudyPath);
     screen->refreshData();
     EXPECT_TRUE(screen->isLoading());
-    ASSERT_TRUE(spinUntil([&] { return server->heldCount("slow") == 1; }));
-    // A reply passed on after its gate is logged once it is answered: the log does not hold it yet.
-    const std::size_t asked = server->requests().size();
     screen->refreshData();
     screen->triggerLoadMore();
     advance(2.9);
@@ -385,11 +368,13 @@ TEST_F(ListScreenTest, RefreshClosesWithinThreeSecondsAndOfflineOnlyPrompts) {
     EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusNormal) << "the 3.0 s guard";
     EXPECT_FALSE(screen->isLoading());
     server->openGate("slow");
-    ASSERT_TRUE(waitForRequests(asked + 1));
+    ASSERT_TRUE(spinUntil([&] { return requestsFor(kStudyPath) == asked + 1; }));
+    settle();
+    EXPECT_EQ(requestsFor(kStudyPath), asked + 1);
     advance(3);
 
     net::testing::setReachabilityStatus(net::NotReachable);
-    const std::size_t before = server->requests().size();
+    const std::size_t before = requestsFor(kStudyPath);
     screen->refreshData();
     EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusRefreshing);
     advance(0.05);
@@ -397,8 +382,8 @@ TEST_F(ListScreenTest, RefreshClosesWithinThreeSecondsAndOfflineOnlyPrompts) {
     advance(0.05);
     EXPECT_EQ(screen->refreshControl()->status(), HXRefreshControlStatusNormal);
     EXPECT_EQ(toasts(), std::vector<std::string>{kNetworkText});
-    spinUntil([] { return false; }, 0.2);
-    EXPECT_EQ(server->requests().size(), before) << "no request without network";
+    settle();
+    EXPECT_EQ(requestsFor(kStudyPath), before) << "no request without network";
 }
 
 TEST_F(ListScreenTest, LoadMoreAsksByCursorAndTheEndOfTheListRemovesTheFooter) {
@@ -414,7 +399,9 @@ TEST_F(ListScreenTest, LoadMoreAsksByCursorAndTheEndOfTheListRemovesTheFooter) {
     EXPECT_EQ(screen->loadMoreControl()->status(), HXLoadMoreControlStatusLoading);
     ASSERT_TRUE(spinUntil([&] { return table.numberOfRowsInSection(0) > firstPage; }));
     EXPECT_EQ(screen->currentPage(), 2);
-    EXPECT_EQ((*server->requests().back().fields)["CURSOR"].text(), lastId);
+    const auto asked = lastRequestFor(kStudyPath);
+    ASSERT_TRUE(asked.fields);
+    EXPECT_EQ((*asked.fields)["CURSOR"].text(), lastId);
     EXPECT_EQ(screen->loadMoreControl()->status(), HXLoadMoreControlStatusNormal);
 
     // A later page that fails keeps the footer and says so; one without items ends the list.
@@ -498,8 +485,16 @@ TEST_F(ListScreenTest, FailedFirstPageOffersARetryOnTheCover) {
     server = std::make_unique<demo::DemoServer>(options);
     ASSERT_TRUE(server->start());
     HXNewsNetworkClientWithBaseURL::sharedClient()->resetBaseURL(server->baseURL());
+    // The retried page waits at a gate while the spinner is looked at.
+    demo::ScriptedReply held;
+    held.holdUntil = "page";
+    held.pass = true;
+    server->pushReply(kStudyPath, held);
     ui::testing::tap(cover->retryButton());
+    ASSERT_TRUE(spinUntil([&] { return server->heldCount("page") == 1; }));
     EXPECT_TRUE(cover->isAnimating());
+    EXPECT_TRUE(cover->retryButton()->isHidden());
+    server->openGate("page");
     ASSERT_TRUE(waitForRows(screen));
     EXPECT_TRUE(cover->isHidden());
 }
@@ -667,11 +662,11 @@ TEST_F(ListScreenTest, StudyTabReportsItsTimeAndItsTabRefreshes) {
     EXPECT_EQ(events(), std::vector<std::string>{"event 2"});
     EXPECT_EQ(screen->contentTableView()->tableHeaderView()->frame().size.height, 15);
     advance(3);
-    const std::size_t before = server->requests().size();
+    const std::size_t before = requestsFor(kStudyPath);
     HXTabViewController tabs;
     screen->tabViewControllerSingleTap(tabs);
-    ASSERT_TRUE(waitForRequests(before + 1));
-    EXPECT_EQ(server->requests().back().path, kStudyPath);
+    EXPECT_TRUE(spinUntil([&] { return requestsFor(kStudyPath) == before + 1; }));
+    settle();
 
     screen->showRecommandCategory();
     advance(0.5);
@@ -793,7 +788,9 @@ TEST_F(ListScreenTest, AMemoryWarningOffScreenLetsTheListGoAndTheNextLoadShowsTh
     EXPECT_EQ(source->tableView(), screen->contentTableView());
     EXPECT_EQ(screen->refreshControl()->superview(), screen->contentTableView());
     ASSERT_TRUE(waitForRows(screen));
-    ASSERT_TRUE(spinUntil([&] { return !screen->coverView()->isAnimating(); }));
+    // The stored page may show before the server's page is in: loading ends with the latter.
+    settle();
+    EXPECT_FALSE(screen->coverView()->isAnimating());
     EXPECT_FALSE(screen->isLoading());
 
     // The offset observation is back: a player scrolled out of sight goes.

@@ -20,6 +20,7 @@
 #include "UIKit/ViewFinder.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
 #include "support/FullDatabase.h"
+#include "support/QueueGate.h"
 #include "support/ViewDumpFixture.h"
 
 namespace {
@@ -260,8 +261,7 @@ TEST_F(NewsBrowserControllerTest, AStoredLikeShowsAndTapsBeforeTheLookUpAreIgnor
     runUntilIdle();
 
     // The data manager's queue is held, so the look-up cannot answer yet.
-    std::promise<void> release;
-    manager->news_queue()->async([gate = release.get_future().share()] { gate.wait(); });
+    testing_support::QueueGate gate(manager->news_queue());
     auto fresh = article(server->urlFor("pages/article/1.html"), 5);
     fresh->setAbstractId("40001");
     browser = open(fresh);
@@ -272,7 +272,7 @@ TEST_F(NewsBrowserControllerTest, AStoredLikeShowsAndTapsBeforeTheLookUpAreIgnor
     ui::testing::tap(browser->likeButton());
     EXPECT_FALSE(browser->likeButton()->isSelected());
     EXPECT_EQ(browser->likeButton()->titleForState(ui::UIControlStateNormal), "5");
-    release.set_value();
+    gate.open();
     ASSERT_TRUE(spinUntil([&] { return !browser->isChecking(); }));
     ui::testing::tap(browser->likeButton());
     EXPECT_EQ(browser->likeButton()->titleForState(ui::UIControlStateNormal), "6");

@@ -256,7 +256,9 @@ TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
     auto card = std::dynamic_pointer_cast<NewsCellIMGContentView>(cell->cellContentView());
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->isChecking());
-    ui::testing::tap(card->likeBtn());
+    // The lookup answers through the main queue; the button's action, sent without a turn of the main loop
+    // (a tap's touches turn it), comes while the answer cannot have landed.
+    card->likeBtn()->sendActionsForControlEvents(ui::UIControlEventTouchUpInside);
     EXPECT_FALSE(card->likeBtn()->isSelected()) << "a tap while the lookup runs does nothing";
     ASSERT_TRUE(spinUntil([&] { return !card->isChecking(); }));
     EXPECT_FALSE(card->likeBtn()->isSelected());
@@ -290,7 +292,7 @@ TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
     const std::size_t likes = server->requests().size();
     ui::testing::tap(card->likeBtn());
     EXPECT_EQ(std::count(console.begin(), console.end(), "已被喜欢过"), 1) << "a second tap only says so";
-    spinUntil([] { return false; }, 0.2);
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     EXPECT_EQ(server->requests().size(), likes);
 
     // Drawn again, the lookup shows the stored like; a stale answer for another item leaves it off.

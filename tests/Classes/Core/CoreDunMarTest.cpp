@@ -14,6 +14,7 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/Thread.h"
+#include "Foundation/WorkInFlight.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -265,13 +266,9 @@ protected:
     bool waitHeld(std::size_t count) {
         return spinUntil([&] { return server->heldCount("gate") == count; });
     }
-    // Runs main until a request sent now has finished: whatever came before it is through the same queues.
-    void settle() {
-        auto last = send("mavelotte/article_list.json", "settle");
-        ASSERT_TRUE(spinUntil([&] { return *last.results == 1; }));
-        ns::testing::runUntilIdle();
-        core->requestCount();
-    }
+    // Runs main until everything started so far has ended: every transfer (a later request may well overtake
+    // an earlier one), the registry's queue and the result blocks.
+    void settle() { ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{}); }
 
     testing_support::TempDir home;
     std::shared_ptr<CoreDunMar> core;

@@ -19,6 +19,7 @@
 #include "Foundation/Sandbox.h"
 #include "Foundation/Thread.h"
 #include "Foundation/UserDefaults.h"
+#include "Foundation/WorkInFlight.h"
 #include "Model/AccountIdentity.h"
 #include "Model/CacheManager.h"
 #include "Model/MusicDownloadTasks.h"
@@ -93,11 +94,9 @@ protected:
         auto all = waitFor(name, count);
         return all.size() >= count ? all[count - 1] : Posted{};
     }
-    // Lets the news queue finish what was queued and the main loop deliver what it posted.
-    void settle() {
-        manager->news_queue()->sync([] {});
-        ns::testing::runUntilIdle();
-    }
+    // Lets everything started so far end (the news queue's work, the transfers, the downloads on global
+    // queues) and the main loop deliver what it posted: a post or request that was going to come is in.
+    void settle() { ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{}); }
 
     std::vector<demo::LoggedRequest> requestsTo(const std::string& path) const {
         std::vector<demo::LoggedRequest> found;

@@ -162,9 +162,12 @@ TEST_F(NewsManagerStudyTest, RepliesFasterThanTheirRegistrationStillLeaveTheRegi
     for (std::size_t i = 1; i <= 100; ++i) {
         manager->getSubjectChannels();
         waitFor(kGetSubjectChannels_Notification, i);
+        // Bounded by the default wait, not a short one: a slow round on a busy machine is no fault, a handle
+        // left behind stays for good.
         if (!ns::testing::spinUntil(
                 [&] { return !CoreDunMar::sharedCore()->requestForKey(RequestKeyCategory); })) {
             ++left;
+            break;
         }
     }
     EXPECT_EQ(left, 0);

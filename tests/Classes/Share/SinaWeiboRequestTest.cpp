@@ -4,6 +4,7 @@
 
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/ManualClock.h"
+#include "Foundation/WorkInFlight.h"
 #include "MicroblogFixture.h"
 #include "Net/URLError.h"
 #include "Render/Color.h"
@@ -381,7 +382,8 @@ TEST_F(SinaWeiboConnectionTest, ASilentServerTimesOutAfter180SecondsOnTheRunLoop
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"error -1001", "finish"}));
     EXPECT_EQ(delegate->error.domain(), ns::NSURLErrorDomain);
     server->openGate("never");
-    ns::testing::spinUntil([] { return false; }, 0.2);
+    // The late answer, had its transfer still been running, would have been delivered by now.
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     EXPECT_EQ(delegate->calls.size(), 2u);
 }
 
@@ -394,7 +396,7 @@ TEST_F(SinaWeiboConnectionTest, ADisconnectedRequestReportsNothing) {
     ASSERT_TRUE(waitFor([&] { return server->heldCount("gate") == 1; }));
     request->disconnect();
     server->openGate("gate");
-    ns::testing::spinUntil([] { return false; }, 0.3);
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     ns::testing::advance(200);
     EXPECT_TRUE(delegate->calls.empty());
 }

@@ -4,6 +4,7 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
+#include "Foundation/WorkInFlight.h"
 #include "MicroblogFixture.h"
 #include "Render/Color.h"
 #include "Share/HXLoginWeibo.h"
@@ -60,10 +61,9 @@ protected:
     bool waitForCalls(std::size_t count) {
         return waitFor([&] { return log.calls.size() >= count; });
     }
-    void settle() {
-        ns::testing::spinUntil([] { return false; }, 0.2);
-        ns::testing::runUntilIdle();
-    }
+    // Every request the calls started has ended and what it handed to main has run, so an outcome that was
+    // going to come is in.
+    void settle() { ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{}); }
     static ui::ImagePtr picture() { return ui::Image::solidColorImage(ui::Color(0, 0.5, 1), ns::Size{4, 3}); }
 
     CallLog log;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/FileManager.h"
+#include "Foundation/WorkInFlight.h"
 #include "ImageFixture.h"
 #include "Model/CacheManager.h"
 #include "UIKit/Animation.h"
@@ -131,8 +132,8 @@ TEST_F(ImageLoadingTest, OfTwoLoadsInQuickSuccessionOnlyTheSecondShows) {
     UIImageViewNewsSetting::setImageWithUrl(view, fast, placeholder);
     ASSERT_TRUE(spinUntil([&] { return isReddish(view->image()); }));
     server->openGate("slow");
-    spinUntil([&] { return ui::ImageDownloader::sharedDownloader().activeDownloadCount() == 0; });
-    ns::testing::runUntilIdle();
+    // The slow transfer has ended, however far it got, and whatever it handed to main has run.
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     EXPECT_TRUE(isReddish(view->image()));
     EXPECT_EQ(firstHeard, 0);
 }
