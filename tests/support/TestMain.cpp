@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
     ns::testing::ManualClockScope processClock;
     if (deathTestChild) testing_support::setUpEachTest();
     testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessStatePerTest);
-    // Every temporary folder of the run lies in one of the program's own, which goes when the run ends: a death
-    // test's child, which re-runs the program and inherits the setting, ends by aborting, before any fixture
-    // of its own removes what it made.
+    // Every temporary folder of the run lies in one of the program's own, which goes when the run ends: a
+    // death test's child, which re-runs the program and inherits the setting, ends by aborting, before any
+    // fixture of its own removes what it made.
     std::string runFolder;
     if (!deathTestChild) {
         runFolder = (std::filesystem::temp_directory_path() / "dq-test-run-XXXXXX").string();

@@ -60,8 +60,7 @@ protected:
     void TearDown() override {
         window->setRootViewController(nullptr);
         screen.reset();
-        EXPECT_TRUE(
-            ns::testing::spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }));
+        EXPECT_TRUE(ns::testing::spinUntil([] { return WeiboShortLink::testing::pendingRequests() == 0; }));
         ns::Bundle::setSettingsOverride(std::nullopt);
         if (auto manager = newsManagerOf(*CoreDunMar::sharedCore())) manager->news_queue()->sync([] {});
         HXNewsNetworkClientWithBaseURL::sharedClient()->cancelAllRequests();

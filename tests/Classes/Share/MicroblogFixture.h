@@ -48,9 +48,7 @@ protected:
 
     std::string restURL(const std::string& path) const { return server->baseURL() + "2/" + path; }
 
-    static bool waitFor(const std::function<bool()>& predicate) {
-        return ns::testing::spinUntil(predicate);
-    }
+    static bool waitFor(const std::function<bool()>& predicate) { return ns::testing::spinUntil(predicate); }
 
     std::vector<std::string> logLines() {
         std::lock_guard lock(linesMutex);
