@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Foundation/Error.h"
 #include "Foundation/URL.h"
@@ -76,6 +77,10 @@ public:
 
 private:
     void makeEngine();
+    // The engine's reports.
+    void durationKnown(double seconds);
+    void playedToTheEnd();
+    void failed(const std::string& why, bool opening);
 
     ns::URL url_;
     double duration_ = 0;

@@ -26,6 +26,7 @@ StreamPlayer::StreamPlayer(Token, std::shared_ptr<AudioFile> audioFile) : audioF
 }
 
 StreamPlayer::~StreamPlayer() {
+    NS_ASSERT_MAIN_THREAD();
     release();
 }
 
@@ -157,6 +158,7 @@ void StreamPlayer::stop() {
     setStatus(StreamPlayerStatusIdle);
 }
 
+// Waits for nothing: the fetch and the decoding are told to end and do so on their own threads.
 void StreamPlayer::release() {
     if (engine_) {
         engine_->shutdown();

@@ -1,8 +1,10 @@
 #include <unistd.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "Crypto/Digest.h"
 #include "Foundation/NotificationCenter.h"
 #include "Media/AudioDecoder.h"
 #include "Media/FilePlayer.h"
@@ -28,6 +30,13 @@ struct Heard : media::FilePlayerDelegate {
     }
     ns::Error lastError;
     void audioPlayerEndInterruption(media::FilePlayer&) override { events.push_back("end interruption"); }
+};
+
+// A local file played as a stream.
+struct LocalTrack : media::AudioFile {
+    explicit LocalTrack(ns::URL address) : url(std::move(address)) {}
+    ns::URL audioFileURL() const override { return url; }
+    ns::URL url;
 };
 
 class FilePlayerTest : public mediatest::MediaTest {};
@@ -148,12 +157,7 @@ TEST_F(FilePlayerTest, AWavClaimingMoreThanItHoldsFinishes) {
     ns::testing::advance(1.0);
     EXPECT_EQ(heard->events, (std::vector<std::string>{"finished YES"}));
 
-    struct File : media::AudioFile {
-        explicit File(ns::URL address) : url(std::move(address)) {}
-        ns::URL audioFileURL() const override { return url; }
-        ns::URL url;
-    };
-    auto stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<File>(url));
+    auto stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<LocalTrack>(url));
     stream->play();
     EXPECT_TRUE(playUntil([&] { return stream->status() == media::StreamPlayerStatusFinished; }, 3));
     EXPECT_EQ(stream->status(), media::StreamPlayerStatusFinished);
@@ -204,6 +208,80 @@ TEST_F(FilePlayerTest, DataCutShortReportsADecodeErrorOnce) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+// A player let go while its work is held in the middle of a read on a slow disk goes at once: main is not
+// held, and the work stops at its next read instead of reading on for nobody, then ends on its own.
+TEST_F(FilePlayerTest, LettingGoMidReadNeverHoldsMain) {
+    const ns::URL url = ns::URL::fileURLWithPath(fixture("tone-10s.mp3"));
+    using LetGo = std::function<void()>;
+    struct Case {
+        const char* name;
+        // Starts a player whose next read the gate holds; answers how to let the player go.
+        std::function<LetGo(mediatest::ReadGate& gate)> start;
+    };
+    const std::vector<Case> cases = {
+        {"a file player opening",
+         [&](mediatest::ReadGate& gate) {
+             gate.close();
+             auto player = media::FilePlayer::initWithContentsOfURL(url);
+             return LetGo([player]() mutable { player.reset(); });
+         }},
+        {"a file player seeking",
+         [&](mediatest::ReadGate& gate) {
+             auto player = media::FilePlayer::initWithContentsOfURL(url);
+             player->play();
+             ns::testing::advance(0.1);
+             // Opened, and two seconds decoded ahead: the read the gate holds is the seek's.
+             EXPECT_TRUE(ns::testing::spinUntil(media::detail::PlaybackEngine::localDecodingCaughtUp));
+             gate.close();
+             player->setCurrentTime(8);  // far past what was read ahead
+             return LetGo([player]() mutable { player.reset(); });
+         }},
+        {"a streamed file loading",
+         [&](mediatest::ReadGate& gate) {
+             gate.close(1);
+             auto stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<LocalTrack>(url));
+             stream->play();
+             return LetGo([stream]() mutable {
+                 stream->stop();
+                 stream.reset();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<mediatest::ReadGate>();
+        readFilesThrough(gate);
+        LetGo letGo = c.start(*gate);
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return gate->readerWaiting(); }));
+        letGo();
+        gate->mainWentOn();
+        EXPECT_TRUE(decodingEnded());
+        EXPECT_FALSE(gate->mainWasHeld());
+        EXPECT_EQ(gate->passesAfterMainWentOn(), 1) << "reads after the player was let go";
+    }
+}
+
+// A streamed file plays as soon as its first part is read, as a streamed address does, while the rest is
+// still to come.
+TEST_F(FilePlayerTest, AStreamedFilePlaysFromItsFirstPart) {
+    auto gate = std::make_shared<mediatest::ReadGate>(60);
+    readFilesThrough(gate);
+    gate->close(1);
+    const std::string path = fixture("tone-10s.mp3");
+    auto stream = media::StreamPlayer::streamerWithAudioFile(
+        std::make_shared<LocalTrack>(ns::URL::fileURLWithPath(path)));
+    stream->play();
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return stream->status() == media::StreamPlayerStatusPlaying; }));
+    EXPECT_TRUE(gate->readerWaiting());
+    EXPECT_LT(stream->bufferingRatio(), 1.0);
+    gate->mainWentOn();
+    EXPECT_TRUE(playUntil([&] { return stream->bufferingRatio() == 1.0; }, 5));
+    EXPECT_EQ(stream->sha256(), crypto::hexString(crypto::sha256(mediatest::readFile(path))));
+    stream->stop();
+    stream.reset();
+    EXPECT_TRUE(decodingEnded());
+}
+
 // The three sinks take the same playback: the clock moves the position, the end comes once.
 class SinkTest : public mediatest::MediaTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -235,7 +313,7 @@ TEST_P(SinkTest, PlaysAFileToItsEnd) {
         EXPECT_NEAR(decoder->duration(), 1.0, 0.01);
     }
     player.reset();
-    EXPECT_EQ(media::testing::liveDecodingThreads(), 0);
+    EXPECT_TRUE(decodingEnded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinks, SinkTest, ::testing::Values("null", "file", "alsa"));
