@@ -27,7 +27,8 @@ InstalledHook& installedHook() {
 }  // namespace
 
 void setFileReadHook(FileReadHook hook) {
-    std::shared_ptr<const FileReadHook> made = hook ? std::make_shared<const FileReadHook>(std::move(hook)) : nullptr;
+    std::shared_ptr<const FileReadHook> made =
+        hook ? std::make_shared<const FileReadHook>(std::move(hook)) : nullptr;
     std::lock_guard lock(installedHook().mutex);
     installedHook().hook = std::move(made);
 }

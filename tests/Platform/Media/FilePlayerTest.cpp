@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "Media/AudioDecoder.h"
 #include "Media/FilePlayer.h"
 #include "Media/PlaybackEngine.h"
+#include "Media/Recorder.h"
 #include "Media/StreamPlayer.h"
+#include "Media/URLPlayer.h"
 #include "MediaTestSupport.h"
 
 namespace {
@@ -319,3 +322,39 @@ TEST_P(SinkTest, PlaysAFileToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Sinks, SinkTest, ::testing::Values("null", "file", "alsa"));
 
 }  // namespace
+
+#ifdef DQ_DEBUG_CHECKS
+// A player's last owner on another thread (a block on a queue that kept it) would end its run-loop items and
+// its engine from there: it aborts, naming the destructor, whichever player it is.
+TEST(MediaPlayerDeathTest, PlayersAreLetGoOnMainOnly) {
+    const ns::URL tone = ns::URL::fileURLWithPath(fixture("tone-1s.mp3"));
+    struct Case {
+        const char* destructor;
+        std::function<std::shared_ptr<void>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"~FilePlayer",
+         [&] { return std::shared_ptr<void>(media::FilePlayer::initWithContentsOfURL(tone)); }},
+        {"~StreamPlayer",
+         [&] {
+             return std::shared_ptr<void>(
+                 media::StreamPlayer::streamerWithAudioFile(std::make_shared<LocalTrack>(tone)));
+         }},
+        {"~URLPlayer", [&] { return std::shared_ptr<void>(media::URLPlayer::initWithURL(tone)); }},
+        {"~Recorder",
+         [&] {
+             return std::shared_ptr<void>(media::Recorder::initWithURL(
+                 ns::URL::fileURLWithPath(::testing::TempDir() + "voice"), ns::Dictionary{}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destructor);
+        EXPECT_DEATH(
+            {
+                std::shared_ptr<void> player = c.make();
+                std::thread([player = std::move(player)]() mutable { player.reset(); }).join();
+            },
+            std::string(c.destructor) + " must be called on the main thread");
+    }
+}
+#endif
