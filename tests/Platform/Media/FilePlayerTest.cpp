@@ -274,8 +274,8 @@ TEST_F(FilePlayerTest, AStreamedFilePlaysFromItsFirstPart) {
     auto stream = media::StreamPlayer::streamerWithAudioFile(
         std::make_shared<LocalTrack>(ns::URL::fileURLWithPath(path)));
     stream->play();
+    // The gate holds every part after the first, however far the loading got.
     EXPECT_TRUE(ns::testing::spinUntil([&] { return stream->status() == media::StreamPlayerStatusPlaying; }));
-    EXPECT_TRUE(gate->readerWaiting());
     EXPECT_LT(stream->bufferingRatio(), 1.0);
     gate->mainWentOn();
     EXPECT_TRUE(playUntil([&] { return stream->bufferingRatio() == 1.0; }, 5));

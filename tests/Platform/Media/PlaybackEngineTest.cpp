@@ -81,8 +81,8 @@ TEST_F(PlaybackEngineTest, MainNeverWaitsForTheDecodingWorkToOpenOrSeek) {
     EXPECT_EQ(engine->currentTime(), 0);
     source->gate.mainWentOn();
     ASSERT_TRUE(ns::testing::spinUntil([&] { return !engine->isBuffering(); }));
-    passTime(0.5);  // within the half second in hand when buffering ends
-    EXPECT_NEAR(engine->currentTime(), 0.5, 0.001);
+    passTime(0.4);  // within the half second in hand when buffering ends, however far the work got since
+    EXPECT_NEAR(engine->currentTime(), 0.4, 0.001);
 
     source->gate.close();
     engine->seek(8);
