@@ -34,9 +34,9 @@ public:
         std::function<void(const std::string& why, bool opening)> failed;
     };
 
-    // `local`: the sound is all there (a file), so only the decoding work lies between main and it (see
-    // localDecodingCaughtUp). `unblock` ends whatever the opener or the decoder waits on or reads from (a
-    // fetch, a slow file), so work nobody wants any more ends at its next read.
+    // `local`: the sound is all there (a file, streamed or not), so only the decoding work lies between main
+    // and it (see localDecodingCaughtUp). `unblock` ends whatever the opener or the decoder waits on or reads
+    // from (a fetch, a slow file), so work nobody wants any more ends at its next read.
     static std::shared_ptr<PlaybackEngine> make(Opener opener, std::string itemName, bool local,
                                                 std::function<void()> unblock = {});
     ~PlaybackEngine();
