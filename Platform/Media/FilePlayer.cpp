@@ -17,7 +17,7 @@ namespace media {
 namespace {
 
 // Whether `path` names a regular file we may read. Its metadata only: reading the file (a tag of megabytes
-// in front of the sound, a slow disk) is the decoding thread's work.
+// in front of the sound, a slow disk) is the decoding work's.
 bool isReadableFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {

@@ -1,7 +1,8 @@
 #pragma once
-// The local-file player: plays one sound file from the start, stopped at 0 when made. The file is opened on
-// the player's decoding thread as soon as it is made, so neither a large tag nor a slow disk holds main; its
-// duration is known a few passes later. Main thread; the delegate hears on main.
+// The local-file player: plays one sound file from the start, stopped at 0 when made. The file is opened by
+// the player's decoding work, off main, as soon as it is made, so neither a large tag nor a slow disk holds
+// main; its duration is known a few passes later. Letting it go never waits for that work either. Main
+// thread; the delegate hears on main.
 
 #include <memory>
 #include <optional>

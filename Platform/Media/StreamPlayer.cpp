@@ -163,7 +163,7 @@ void StreamPlayer::stop() {
     setStatus(StreamPlayerStatusIdle);
 }
 
-// Waits for nothing: the fetch and the decoding are told to end and do so on their own threads.
+// Waits for nothing: the fetch and the decoding are told to end and do so on their own.
 void StreamPlayer::release() {
     if (engine_) {
         engine_->shutdown();

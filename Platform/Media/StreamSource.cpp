@@ -48,7 +48,7 @@ std::shared_ptr<StreamSource> StreamSource::make(std::string url, std::function<
     return std::shared_ptr<StreamSource>(new StreamSource(std::move(url), std::move(onProgress)));
 }
 
-// Made on main, where the settings are read; the fetch starts on the decoding thread.
+// Made on main, where the settings are read; the fetch starts on the decoding queue.
 StreamSource::StreamSource(std::string url, std::function<void()> onProgress)
     : url_(std::move(url)),
       onProgress_(std::move(onProgress)),
