@@ -315,7 +315,6 @@ void PlaybackEngine::play() {
     if (!sink_) {
         sink_ = makeOutputSink(itemName_);
     }
-    startWork();
     lastTick_ = now();
     carry_ = 0;
     bool opened = false;
@@ -324,6 +323,8 @@ void PlaybackEngine::play() {
         opened = decoding_->opened;
         decoding_->wakePending = true;
     }
+    // Only now: a sound not opened when play came buffers, however soon the work opens it.
+    startWork();
     if (!opened) {
         buffering_ = true;
         if (reports.bufferingChanged) {

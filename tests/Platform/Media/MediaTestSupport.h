@@ -125,16 +125,19 @@ protected:
     // Applies changed settings.
     void applySettings() { media::testing::setMediaSettings(&settings); }
 
-    // Moves the manual clock in small steps, letting real threads (decoding, fetching) keep up, until the
-    // predicate holds or `clockSeconds` passed.
+    // Moves the manual clock in small steps until the predicate holds or `clockSeconds` passed. Before each
+    // step the work on other threads (decoding, fetching, loading) has done what it can, as a device's keeps
+    // up with its clock: what the test sees never depends on how far that work got in some real time.
     static bool playUntil(const std::function<bool()>& predicate, double clockSeconds) {
         for (double passed = 0; passed < clockSeconds; passed += 0.05) {
-            if (ns::testing::spinUntil(predicate, 0.02)) {
+            ns::testing::spinUntil([&] { return predicate() || ns::testing::workInFlight().empty(); });
+            if (predicate()) {
                 return true;
             }
             ns::testing::advance(0.05);
         }
-        return ns::testing::spinUntil(predicate, 1);
+        ns::testing::spinUntil([&] { return predicate() || ns::testing::workInFlight().empty(); });
+        return predicate();
     }
 
     testing_support::TempDir home;
