@@ -1,5 +1,3 @@
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
