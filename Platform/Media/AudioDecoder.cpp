@@ -12,6 +12,8 @@ extern "C" {
 #include <string_view>
 
 #include "Foundation/UniqueHandle.h"
+#include "Media/FileSource.h"
+#include "Media/LibraryHandles.h"
 
 namespace media::detail {
 
@@ -64,22 +66,10 @@ void quietLibraryLog() {
 
 namespace {
 
-// FFmpeg's own release functions take the address of the pointer, to clear it; the owners below hold the
-// pointer alone.
+// The input context and its custom reader are the decoder's alone; the handles it shares with the encoder are
+// in LibraryHandles.h.
 void closeInput(AVFormatContext* format) {
     avformat_close_input(&format);
-}
-void freeCodec(AVCodecContext* codec) {
-    avcodec_free_context(&codec);
-}
-void freeResampler(SwrContext* resampler) {
-    swr_free(&resampler);
-}
-void freePacket(AVPacket* packet) {
-    av_packet_free(&packet);
-}
-void freeFrame(AVFrame* frame) {
-    av_frame_free(&frame);
 }
 // A custom input's context owns its read buffer, which the library may have replaced by a larger one.
 void freeIO(AVIOContext* io) {
@@ -104,10 +94,10 @@ struct AudioDecoder::Private {
     std::shared_ptr<ByteSource> source;
     ns::UniqueHandle<AVIOContext, freeIO> io;
     ns::UniqueHandle<AVFormatContext, closeInput> format;
-    ns::UniqueHandle<AVCodecContext, freeCodec> codec;
-    ns::UniqueHandle<SwrContext, freeResampler> resampler;
-    ns::UniqueHandle<AVPacket, freePacket> packet;
-    ns::UniqueHandle<AVFrame, freeFrame> frame;
+    CodecContextHandle codec;
+    ResamplerHandle resampler;
+    PacketHandle packet;
+    FrameHandle frame;
     // What the resampler was set up to take: frames that differ (a stereo recording joined to a mono one, a
     // rate that changes mid-stream) need it set up afresh, or it reads their planes with the wrong shape.
     ns::UniqueHandle<AVChannelLayout, freeLayout> inLayout;
@@ -126,16 +116,13 @@ AudioDecoder::AudioDecoder() : d_(std::make_unique<Private>()) {
 AudioDecoder::~AudioDecoder() = default;
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& path, std::string* error) {
-    std::unique_ptr<AudioDecoder> decoder(new AudioDecoder);
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", kFormats, 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    // Freed by the call itself when it fails.
-    AVFormatContext* format = avformat_alloc_context();
-    const int status = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
-    decoder->d_->format.reset(format);
-    av_dict_free(&options);
-    return finishOpening(std::move(decoder), status, error);
+    // Read through a source of our own rather than the library's file protocol, so a local file is read as
+    // every other input is: one way in, the same checks on every read.
+    auto source = std::make_shared<FileSource>(path);
+    if (!source->open(error)) {
+        return nullptr;
+    }
+    return open(std::move(source), error);
 }
 
 std::unique_ptr<AudioDecoder> AudioDecoder::finishOpening(std::unique_ptr<AudioDecoder> decoder, int status,

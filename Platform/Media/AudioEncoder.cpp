@@ -7,11 +7,15 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include "Foundation/UniqueHandle.h"
 #include "Media/AudioDecoder.h"
+#include "Media/LibraryHandles.h"
 
 namespace media::detail {
 
@@ -65,20 +69,17 @@ bool choose(const EncoderSettings& settings, Choice& choice) {
     }
 }
 
-// FFmpeg's release functions take the address of the pointer, to clear it; the owners below hold the pointer
-// alone.
-void freeEncoderCodec(AVCodecContext* codec) {
-    avcodec_free_context(&codec);
+// Whether what was written to `path` (a file, or with O_DIRECTORY a folder's entries) reached the disk.
+bool flushToDisk(const std::string& path, int flags = 0) {
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) {
+        return false;
+    }
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
 }
-void freeEncoderResampler(SwrContext* resampler) {
-    swr_free(&resampler);
-}
-void freeEncoderFrame(AVFrame* frame) {
-    av_frame_free(&frame);
-}
-void freeEncoderPacket(AVPacket* packet) {
-    av_packet_free(&packet);
-}
+
 // An output context owns the file it writes to once opened.
 void freeOutput(AVFormatContext* format) {
     if (format->pb) {
@@ -92,12 +93,12 @@ void freeOutput(AVFormatContext* format) {
 struct AudioEncoder::Private {
     std::string temporaryPath;
     ns::UniqueHandle<AVFormatContext, freeOutput> format;
-    ns::UniqueHandle<AVCodecContext, freeEncoderCodec> codec;
+    CodecContextHandle codec;
     AVStream* stream = nullptr;  // owned by `format`
-    ns::UniqueHandle<SwrContext, freeEncoderResampler> resampler;
+    ResamplerHandle resampler;
     ns::UniqueHandle<AVAudioFifo, av_audio_fifo_free> fifo;
-    ns::UniqueHandle<AVFrame, freeEncoderFrame> frame;
-    ns::UniqueHandle<AVPacket, freeEncoderPacket> packet;
+    FrameHandle frame;
+    PacketHandle packet;
     std::int64_t pts = 0;
     bool headerWritten = false;
     bool closed = false;
@@ -266,8 +267,11 @@ bool AudioEncoder::finish(const std::string& path) {
         return false;
     }
     bool ok = encode(true) && av_write_trailer(d.format.get()) >= 0;
-    avio_closep(&d.format->pb);
+    ok = avio_closep(&d.format->pb) >= 0 && ok;
     d.closed = true;
+    // On the disk before it takes its name, as every file the app writes: a crash just after the rename
+    // leaves the whole recording or none, never a named file with nothing in it.
+    ok = ok && flushToDisk(d.temporaryPath);
     std::error_code error;
     if (ok) {
         std::filesystem::rename(d.temporaryPath, path, error);
@@ -276,6 +280,8 @@ bool AudioEncoder::finish(const std::string& path) {
         std::filesystem::remove(d.temporaryPath, error);
         return false;
     }
+    // Best effort: makes the rename itself durable.
+    flushToDisk(std::filesystem::path(path).parent_path().string(), O_DIRECTORY);
     return true;
 }
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "Foundation/BindWeak.h"
 #include "Foundation/Thread.h"
 #include "Media/AudioDecoder.h"
+#include "Media/FileSource.h"
 #include "Media/PlaybackEngine.h"
 
 namespace media {
@@ -15,7 +17,7 @@ namespace media {
 namespace {
 
 // Whether `path` names a regular file we may read. Its metadata only: reading the file (a tag of megabytes
-// in front of the sound, a slow disk) is the decoding thread's work.
+// in front of the sound, a slow disk) is the decoding work's.
 bool isReadableFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -49,6 +51,7 @@ std::shared_ptr<FilePlayer> FilePlayer::initWithContentsOfURL(const ns::URL& url
 FilePlayer::FilePlayer(Token, ns::URL url) : url_(std::move(url)) {}
 
 FilePlayer::~FilePlayer() {
+    NS_ASSERT_MAIN_THREAD();
     if (engine_) {
         engine_->shutdown();
     }
@@ -56,45 +59,51 @@ FilePlayer::~FilePlayer() {
 
 void FilePlayer::makeEngine() {
     const std::string path = url_.path();
+    // Read through a source the engine can cancel: a player let go in the middle of a slow read stops
+    // reading at the next one.
+    auto source = std::make_shared<detail::FileSource>(path);
     engine_ = detail::PlaybackEngine::make(
-        [path](std::string* error) { return detail::AudioDecoder::open(path, error); }, path, true);
+        [source](std::string* error) -> std::unique_ptr<detail::AudioDecoder> {
+            if (!source->open(error)) {
+                return nullptr;
+            }
+            return detail::AudioDecoder::open(source, error);
+        },
+        path, true, [source] { source->cancel(); });
     engine_->setVolume(volume_);
     std::weak_ptr<FilePlayer> weak = weak_from_this();
-    engine_->reports.durationKnown = [this](double seconds) {
-        if (duration_ <= 0) {
-            duration_ = seconds;
-        }
-    };
-    engine_->reports.ended = [weak] {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        self->pausedAt_ = 0;
-        if (auto delegate = self->delegate_.lock()) {
-            delegate->audioPlayerDidFinishPlaying(*self, true);
-        }
-    };
-    engine_->reports.failed = [weak](const std::string& why, bool opening) {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        self->pausedAt_ = 0;
-        if (auto delegate = self->delegate_.lock()) {
-            delegate->audioPlayerDecodeErrorDidOccur(
-                *self,
-                opening ? ns::Error::withDescription(
-                              NSOSStatusErrorDomain, kAudioFileUnsupportedDataFormatError,
-                              "The file " + self->url_.path() + " cannot be played: " + why)
-                        : ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileInvalidDataError, why));
-        }
-    };
+    engine_->reports.durationKnown = ns::bindWeak(weak, &FilePlayer::durationKnown);
+    engine_->reports.ended = ns::bindWeak(weak, &FilePlayer::playedToTheEnd);
+    engine_->reports.failed = ns::bindWeak(weak, &FilePlayer::failed);
     if (pausedAt_ > 0) {
         engine_->seek(pausedAt_);
     }
     // Opening and the first sound, off main, from now on.
     engine_->prepare();
+}
+
+void FilePlayer::durationKnown(double seconds) {
+    if (duration_ <= 0) {
+        duration_ = seconds;
+    }
+}
+
+void FilePlayer::playedToTheEnd() {
+    pausedAt_ = 0;
+    if (auto delegate = delegate_.lock()) {
+        delegate->audioPlayerDidFinishPlaying(*this, true);
+    }
+}
+
+void FilePlayer::failed(const std::string& why, bool opening) {
+    pausedAt_ = 0;
+    if (auto delegate = delegate_.lock()) {
+        delegate->audioPlayerDecodeErrorDidOccur(
+            *this,
+            opening ? ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileUnsupportedDataFormatError,
+                                                 "The file " + url_.path() + " cannot be played: " + why)
+                    : ns::Error::withDescription(NSOSStatusErrorDomain, kAudioFileInvalidDataError, why));
+    }
 }
 
 bool FilePlayer::prepareToPlay() {

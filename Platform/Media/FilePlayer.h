@@ -1,10 +1,12 @@
 #pragma once
-// The local-file player: plays one sound file from the start, stopped at 0 when made. The file is opened on
-// the player's decoding thread as soon as it is made, so neither a large tag nor a slow disk holds main; its
-// duration is known a few passes later. Main thread; the delegate hears on main.
+// The local-file player: plays one sound file from the start, stopped at 0 when made. The file is opened by
+// the player's decoding work, off main, as soon as it is made, so neither a large tag nor a slow disk holds
+// main; its duration is known a few passes later. Letting it go never waits for that work either. Main
+// thread; the delegate hears on main.
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Foundation/Error.h"
 #include "Foundation/URL.h"
@@ -76,6 +78,10 @@ public:
 
 private:
     void makeEngine();
+    // The engine's reports.
+    void durationKnown(double seconds);
+    void playedToTheEnd();
+    void failed(const std::string& why, bool opening);
 
     ns::URL url_;
     double duration_ = 0;

@@ -1,6 +1,10 @@
 #include "Media/MediaTesting.h"
 
+#include <mutex>
+
+#include "Foundation/ManualClock.h"
 #include "Media/AudioSession.h"
+#include "Media/FileSource.h"
 #include "Media/NowPlayingInfoCenter.h"
 #include "Media/PlaybackEngine.h"
 #include "Media/Recorder.h"
@@ -15,15 +19,23 @@ void failNextRecordingEncodes(int count) {
     detail::failNextRecordingEncodes(count);
 }
 
+void setFileReadHook(std::function<void(const std::string& path, std::size_t length)> hook) {
+    detail::setFileReadHook(std::move(hook));
+}
+
 int liveDecodingThreads() {
-    return detail::PlaybackEngine::liveThreads();
+    return detail::PlaybackEngine::liveDecodingWork();
 }
 
 void resetMedia() {
+    static std::once_flag once;
+    std::call_once(once,
+                   [] { ns::testing::addCatchUpCondition(&detail::PlaybackEngine::localDecodingCaughtUp); });
     resetAudioSession();
     NowPlayingInfoCenter::defaultCenter().resetForTesting();
     detail::setMediaSettingsOverride(nullptr);
     detail::failNextRecordingEncodes(0);
+    detail::setFileReadHook(nullptr);
 }
 
 }  // namespace media::testing

@@ -1,6 +1,10 @@
 #pragma once
 // Test hooks of the media platform beyond the session's (AudioSession.h): what plays where and what the
-// recorder hears, the decoding threads alive, and a reset between tests. Main thread.
+// recorder hears, how local files read, the decoding work alive, and a reset between tests. Main thread.
+
+#include <cstddef>
+#include <functional>
+#include <string>
 
 #include "Media/MediaSettings.h"
 
@@ -13,9 +17,15 @@ using LevelStep = detail::LevelStep;
 void setMediaSettings(const MediaSettings* settings);
 // The recorders' next `count` encodes fail, as a full disk makes them fail; 0 ends it.
 void failNextRecordingEncodes(int count);
-// Players' decoding threads alive now.
+// Every read of a local sound file by the players (the file player's reads, a streamed file's loading) runs
+// `hook` first, on the reading thread, with the file's path and the bytes asked for: a test holds reads
+// there, a benchmark slows them as a slow disk would. None: reads go straight on.
+void setFileReadHook(std::function<void(const std::string& path, std::size_t length)> hook);
+// Players' decoding work queued or running now, that of players let go included.
 int liveDecodingThreads();
-// The session, the now-playing information and the settings back to how a fresh process has them.
+// The session, the now-playing information, the settings and the file reads back to how a fresh process has
+// them. The first call also has the manual clock let local decoding catch up before it moves time, as a
+// device's decoding keeps up with its clock.
 void resetMedia();
 
 }  // namespace media::testing

@@ -1,12 +1,13 @@
 #include "Media/PlaybackEngine.h"
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Clock.h"
-#include "Foundation/ManualClock.h"
 #include "Foundation/NoDestructor.h"
 #include "Foundation/Thread.h"
 
@@ -19,156 +20,188 @@ constexpr std::size_t kChunkFrames = 4096;
 constexpr std::size_t kResumeFrames = kSampleRate / 2;  // buffering ends with half a second in hand
 constexpr double kTickSeconds = 0.05;
 
-std::atomic<int> threadCount{0};
+std::atomic<int> liveWork{0};
 
-// The local engines with a decoding thread, for tests that let their work catch up before moving time.
-struct LocalEngines {
+// The local engines' decoding, for localDecodingCaughtUp.
+struct LocalDecodings {
     std::mutex mutex;
-    std::vector<const PlaybackEngine*> engines;
+    std::vector<const PlaybackEngine::Decoding*> decodings;
 };
 
-LocalEngines& localEngines() {
-    static ns::NoDestructor<LocalEngines> engines;
-    return *engines;
+LocalDecodings& localDecodings() {
+    static ns::NoDestructor<LocalDecodings> decodings;
+    return *decodings;
 }
 
 double now() {
     return ns::currentClock().now();
 }
 
+std::string queueLabel(const std::string& itemName) {
+    const std::size_t slash = itemName.find_last_of('/');
+    return "media.decoding " + (slash == std::string::npos ? itemName : itemName.substr(slash + 1));
+}
+
 }  // namespace
 
-std::shared_ptr<PlaybackEngine> PlaybackEngine::make(Opener opener, std::string itemName, bool local,
-                                                     std::function<void()> unblock) {
-    return std::shared_ptr<PlaybackEngine>(
-        new PlaybackEngine(std::move(opener), std::move(itemName), local, std::move(unblock)));
-}
-
-PlaybackEngine::PlaybackEngine(Opener opener, std::string itemName, bool local, std::function<void()> unblock)
-    : opener_(std::move(opener)),
-      itemName_(std::move(itemName)),
-      local_(local),
-      unblock_(std::move(unblock)) {}
-
-PlaybackEngine::~PlaybackEngine() {
-    shutdown();
-}
-
-int PlaybackEngine::liveThreads() {
-    return threadCount.load();
-}
-
-bool PlaybackEngine::localDecodingCaughtUp() {
-    std::lock_guard lock(localEngines().mutex);
-    return std::all_of(localEngines().engines.begin(), localEngines().engines.end(),
-                       [](const PlaybackEngine* engine) { return engine->caughtUp(); });
-}
-
-// The decoding thread would wait now: nothing asked of it is left undone.
-bool PlaybackEngine::caughtUp() const {
-    std::lock_guard lock(mutex_);
-    return stop_ || openFailure_ ||
-           (opened_ && !seekTarget_ &&
-            (decodedAll_ || (ring_.size() - ringOffset_) / kChannels >= kCapacityFrames));
-}
-
-void PlaybackEngine::prepare() {
-    NS_ASSERT_MAIN_THREAD();
-    if (!done_) {
-        startThread();
-    }
-}
-
-void PlaybackEngine::startThread() {
-    if (started_) {
-        return;
-    }
-    started_ = true;
-    if (local_ && !ns::currentClock().advancesOnItsOwn()) {
-        static std::once_flag once;
-        std::call_once(once,
-                       [] { ns::testing::addCatchUpCondition(&PlaybackEngine::localDecodingCaughtUp); });
-        std::lock_guard lock(localEngines().mutex);
-        localEngines().engines.push_back(this);
-    }
-    ++threadCount;
-    // The thread works on `this`: the engine's destructor stops it and joins it (shutdown) before any member
-    // goes, so the pointer never outlives the engine.
-    thread_ = std::thread([this] {
-        decodeLoop();
-        --threadCount;
-    });
-}
-
-void PlaybackEngine::decodeLoop() {
-    std::string error;
-    std::unique_ptr<AudioDecoder> decoder = opener_(&error);
-    {
-        std::lock_guard lock(mutex_);
-        if (!decoder) {
-            openFailure_ = error.empty() ? "the audio cannot be opened" : error;
-        } else {
-            opened_ = true;
-            openedDuration_ = decoder->duration();
+// Shared by the engine on main and the tasks on its queue; the tasks own it too, so work still under way
+// when the engine goes (a slow read) finishes against state that is still there.
+struct PlaybackEngine::Decoding {
+    Decoding(Opener open, std::function<void()> unblocking, bool isLocal, const std::string& itemName)
+        : opener(std::move(open)),
+          unblock(std::move(unblocking)),
+          local(isLocal),
+          queue(dispatch::Queue::serial(queueLabel(itemName))) {
+        if (local) {
+            std::lock_guard lock(localDecodings().mutex);
+            localDecodings().decodings.push_back(this);
         }
     }
-    wakeMain();
-    if (!decoder) {
-        return;
+    ~Decoding() {
+        if (local) {
+            std::lock_guard lock(localDecodings().mutex);
+            std::erase(localDecodings().decodings, this);
+        }
     }
+
+    // Under `mutex`: whether the caller is to post the task, none being queued or running.
+    bool claimTask() {
+        if (posted) {
+            return false;
+        }
+        posted = true;
+        ++liveWork;
+        return true;
+    }
+    static void post(const std::shared_ptr<Decoding>& self) {
+        self->queue->async([self] { self->run(); });
+    }
+    // Under `mutex`: the task ends.
+    void endTask() {
+        posted = false;
+        --liveWork;
+    }
+    std::size_t availableFrames() const { return (ring.size() - ringOffset) / kChannels; }
+    // Under `mutex`: what main asked for is done, so no task is needed until main asks again.
+    bool caughtUp() const { return stop || !posted; }
+
+    void wakeMain() { dispatch::Queue::main()->async(ns::bindWeak(engine, &PlaybackEngine::poll)); }
+    void open();
+    void run();
+
+    const Opener opener;
+    const std::function<void()> unblock;
+    const bool local;
+    const std::shared_ptr<dispatch::Queue> queue;
+    std::weak_ptr<PlaybackEngine> engine;  // set before the first task
+
+    // The decoding queue's.
+    bool openTried = false;
+    std::unique_ptr<AudioDecoder> decoder;
     std::vector<std::int16_t> chunk;
-    std::unique_lock lock(mutex_);
-    // Room for the most the buffer holds before it is compacted (what is still to play, and as much again
-    // played), taken once: growing it step by step would map and unmap its memory while main plays from it.
-    ring_.reserve(2 * (kCapacityFrames + kChunkFrames) * kChannels);
-    while (true) {
-        changed_.wait(lock, [&] {
-            return stop_ || seekTarget_ ||
-                   (!decodedAll_ && (ring_.size() - ringOffset_) / kChannels < kCapacityFrames);
-        });
-        if (stop_) {
+
+    mutable std::mutex mutex;
+    std::vector<std::int16_t> ring;  // decoded, not yet played; bounded by kCapacityFrames
+    std::size_t ringOffset = 0;      // in samples
+    bool opened = false;
+    std::optional<std::string> openFailure;
+    double openedDuration = 0;
+    bool decodedAll = false;
+    std::optional<std::string> decodeFailure;
+    std::optional<double> seekTarget;
+    std::uint64_t seekGeneration = 0;
+    std::int64_t framesDecoded = 0;  // since the last seek, for a duration the container did not give
+    bool stop = false;
+    bool wakePending = false;
+    bool posted = false;  // a task is queued or running
+};
+
+void PlaybackEngine::Decoding::open() {
+    openTried = true;
+    {
+        std::lock_guard lock(mutex);
+        if (stop) {
             return;
         }
-        if (seekTarget_) {
-            const double target = *seekTarget_;
-            const std::uint64_t generation = seekGeneration_;
+        // Room for the most the buffer holds before it is compacted (what is still to play, and as much
+        // again played), taken once: growing it step by step would map and unmap its memory while main plays
+        // from it.
+        ring.reserve(2 * (kCapacityFrames + kChunkFrames) * kChannels);
+    }
+    std::string error;
+    std::unique_ptr<AudioDecoder> made = opener(&error);
+    {
+        std::lock_guard lock(mutex);
+        if (!made) {
+            openFailure = error.empty() ? "the audio cannot be opened" : error;
+        } else {
+            opened = true;
+            openedDuration = made->duration();
+        }
+    }
+    decoder = std::move(made);
+    wakeMain();
+}
+
+// One task: does what main asked (open, seek, fill the buffer) and ends, or stops as soon as it is told to,
+// between reads. Main posts the next one when it asks for more.
+void PlaybackEngine::Decoding::run() {
+    if (!openTried) {
+        open();
+    }
+    std::unique_lock lock(mutex);
+    while (true) {
+        if (stop || !decoder) {
+            if (decoder) {
+                lock.unlock();
+                decoder.reset();  // here, not on main: closing may still touch the disk
+                lock.lock();
+            }
+            endTask();
+            return;
+        }
+        if (seekTarget) {
+            const double target = *seekTarget;
+            const std::uint64_t generation = seekGeneration;
             lock.unlock();
             const bool moved = decoder->seek(target);
             lock.lock();
-            if (generation != seekGeneration_) {
+            if (generation != seekGeneration) {
                 continue;  // main asked for another position meanwhile
             }
-            seekTarget_.reset();
-            decodedAll_ = false;
-            decodeFailure_.reset();
-            framesDecoded_ = moved ? static_cast<std::int64_t>(target * kSampleRate) : framesDecoded_;
-            changed_.notify_all();
+            seekTarget.reset();
+            decodedAll = false;
+            decodeFailure.reset();
+            framesDecoded = moved ? static_cast<std::int64_t>(target * kSampleRate) : framesDecoded;
             continue;
         }
-        const std::uint64_t generation = seekGeneration_;
+        if (decodedAll || availableFrames() >= kCapacityFrames) {
+            endTask();
+            return;
+        }
+        const std::uint64_t generation = seekGeneration;
         lock.unlock();
         chunk.clear();
         const AudioDecoder::Status status = decoder->read(chunk, kChunkFrames);
         lock.lock();
-        if (generation != seekGeneration_) {
+        if (generation != seekGeneration) {
             continue;  // decoded before a seek: no longer wanted
         }
-        if (ringOffset_ > 0 && ringOffset_ >= ring_.size() / 2) {
-            ring_.erase(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(ringOffset_));
-            ringOffset_ = 0;
+        if (ringOffset > 0 && ringOffset >= ring.size() / 2) {
+            ring.erase(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ringOffset));
+            ringOffset = 0;
         }
-        ring_.insert(ring_.end(), chunk.begin(), chunk.end());
-        framesDecoded_ += static_cast<std::int64_t>(chunk.size() / kChannels);
+        ring.insert(ring.end(), chunk.begin(), chunk.end());
+        framesDecoded += static_cast<std::int64_t>(chunk.size() / kChannels);
         if (status == AudioDecoder::Status::End) {
-            decodedAll_ = true;
+            decodedAll = true;
         } else if (status == AudioDecoder::Status::Failed) {
-            decodedAll_ = true;
-            decodeFailure_ = decoder->failure().empty() ? "the audio cannot be decoded" : decoder->failure();
+            decodedAll = true;
+            decodeFailure = decoder->failure().empty() ? "the audio cannot be decoded" : decoder->failure();
         }
-        changed_.notify_all();
         // Main hears once there is enough to play again (or nothing more will come), not at every chunk.
-        if (decodedAll_ || (wakePending_ && (ring_.size() - ringOffset_) / kChannels >= kResumeFrames)) {
-            wakePending_ = false;
+        if (decodedAll || (wakePending && availableFrames() >= kResumeFrames)) {
+            wakePending = false;
             lock.unlock();
             wakeMain();
             lock.lock();
@@ -176,16 +209,59 @@ void PlaybackEngine::decodeLoop() {
     }
 }
 
-void PlaybackEngine::wakeMain() {
-    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
-    dispatch::Queue::main()->async([weak] {
-        if (auto engine = weak.lock()) {
-            engine->poll();
-        }
-    });
+std::shared_ptr<PlaybackEngine> PlaybackEngine::make(Opener opener, std::string itemName, bool local,
+                                                     std::function<void()> unblock) {
+    std::shared_ptr<PlaybackEngine> engine(
+        new PlaybackEngine(std::move(opener), std::move(itemName), local, std::move(unblock)));
+    engine->decoding_->engine = engine;
+    return engine;
 }
 
-// Main: takes in what the decoding thread reported.
+PlaybackEngine::PlaybackEngine(Opener opener, std::string itemName, bool local, std::function<void()> unblock)
+    : itemName_(std::move(itemName)),
+      decoding_(std::make_shared<Decoding>(std::move(opener), std::move(unblock), local, itemName_)) {}
+
+PlaybackEngine::~PlaybackEngine() {
+    NS_ASSERT_MAIN_THREAD();
+    shutdown();
+}
+
+int PlaybackEngine::liveDecodingWork() {
+    return liveWork.load();
+}
+
+bool PlaybackEngine::localDecodingCaughtUp() {
+    std::lock_guard lock(localDecodings().mutex);
+    return std::all_of(localDecodings().decodings.begin(), localDecodings().decodings.end(),
+                       [](const Decoding* decoding) {
+                           std::lock_guard decodingLock(decoding->mutex);
+                           return decoding->caughtUp();
+                       });
+}
+
+void PlaybackEngine::prepare() {
+    NS_ASSERT_MAIN_THREAD();
+    if (!done_) {
+        startWork();
+    }
+}
+
+void PlaybackEngine::startWork() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    bool post = false;
+    {
+        std::lock_guard lock(decoding_->mutex);
+        post = decoding_->claimTask();
+    }
+    if (post) {
+        Decoding::post(decoding_);
+    }
+}
+
+// Main: takes in what the decoding work reported.
 void PlaybackEngine::poll() {
     NS_ASSERT_MAIN_THREAD();
     if (done_) {
@@ -196,13 +272,13 @@ void PlaybackEngine::poll() {
     double openedDuration = 0;
     bool ready = false;
     {
-        std::lock_guard lock(mutex_);
-        failure = openFailure_;
-        opened = opened_;
-        openedDuration = openedDuration_;
-        ready = decodedAll_ || (ring_.size() - ringOffset_) / kChannels >= kResumeFrames;
+        std::lock_guard lock(decoding_->mutex);
+        failure = decoding_->openFailure;
+        opened = decoding_->opened;
+        openedDuration = decoding_->openedDuration;
+        ready = decoding_->decodedAll || decoding_->availableFrames() >= kResumeFrames;
         if (buffering_ && !ready) {
-            wakePending_ = true;
+            decoding_->wakePending = true;
         }
     }
     if (failure) {
@@ -239,15 +315,16 @@ void PlaybackEngine::play() {
     if (!sink_) {
         sink_ = makeOutputSink(itemName_);
     }
-    startThread();
     lastTick_ = now();
     carry_ = 0;
     bool opened = false;
     {
-        std::lock_guard lock(mutex_);
-        opened = opened_;
-        wakePending_ = true;
+        std::lock_guard lock(decoding_->mutex);
+        opened = decoding_->opened;
+        decoding_->wakePending = true;
     }
+    // Only now: a sound not opened when play came buffers, however soon the work opens it.
+    startWork();
     if (!opened) {
         buffering_ = true;
         if (reports.bufferingChanged) {
@@ -288,33 +365,47 @@ void PlaybackEngine::seek(double seconds) {
         return;
     }
     seconds = std::max(0.0, duration_ > 0 ? std::min(seconds, duration_) : seconds);
+    bool post = false;
     {
-        std::lock_guard lock(mutex_);
-        seekTarget_ = seconds;
-        ++seekGeneration_;
-        ring_.clear();
-        ringOffset_ = 0;
-        decodedAll_ = false;
-        decodeFailure_.reset();
-        wakePending_ = true;
+        std::lock_guard lock(decoding_->mutex);
+        decoding_->seekTarget = seconds;
+        ++decoding_->seekGeneration;
+        decoding_->ring.clear();
+        decoding_->ringOffset = 0;
+        decoding_->decodedAll = false;
+        decoding_->decodeFailure.reset();
+        decoding_->wakePending = true;
+        // Before the work started, its first task finds the position waiting.
+        post = started_ && decoding_->claimTask();
     }
-    changed_.notify_all();
+    if (post) {
+        Decoding::post(decoding_);
+    }
     positionFrames_ = static_cast<std::int64_t>(seconds * kSampleRate);
     lastTick_ = now();
     carry_ = 0;
-    // The sound after the new position comes from the thread; the next tick plays it, or buffers until the
-    // thread reports it ready.
+    // The sound after the new position comes from the work; the next tick plays it, or buffers until the
+    // work reports it ready.
 }
 
-// Only what is decoded already: main never waits for the thread.
+// Only what is decoded already: main never waits for the work.
 std::size_t PlaybackEngine::take(std::vector<std::int16_t>& out, std::size_t frames) {
-    std::lock_guard lock(mutex_);
-    const std::size_t available = (ring_.size() - ringOffset_) / kChannels;
-    const std::size_t count = std::min(available, frames);
-    out.assign(ring_.begin() + static_cast<std::ptrdiff_t>(ringOffset_),
-               ring_.begin() + static_cast<std::ptrdiff_t>(ringOffset_ + count * kChannels));
-    ringOffset_ += count * kChannels;
-    changed_.notify_all();
+    bool post = false;
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(decoding_->mutex);
+        Decoding& d = *decoding_;
+        count = std::min(d.availableFrames(), frames);
+        out.assign(d.ring.begin() + static_cast<std::ptrdiff_t>(d.ringOffset),
+                   d.ring.begin() + static_cast<std::ptrdiff_t>(d.ringOffset + count * kChannels));
+        d.ringOffset += count * kChannels;
+        // More is asked for once a chunk fits, not at every tick.
+        post = !d.decodedAll && !d.stop && d.availableFrames() + kChunkFrames <= kCapacityFrames &&
+               d.claimTask();
+    }
+    if (post) {
+        Decoding::post(decoding_);
+    }
     return count;
 }
 
@@ -346,11 +437,11 @@ void PlaybackEngine::tick() {
         bool all = false;
         std::int64_t decoded = 0;
         {
-            std::lock_guard lock(mutex_);
-            all = decodedAll_ && ring_.size() == ringOffset_;
-            failure = decodeFailure_;
-            decoded = framesDecoded_;
-            wakePending_ = true;
+            std::lock_guard lock(decoding_->mutex);
+            all = decoding_->decodedAll && decoding_->ring.size() == decoding_->ringOffset;
+            failure = decoding_->decodeFailure;
+            decoded = decoding_->framesDecoded;
+            decoding_->wakePending = true;
         }
         if (all) {
             if (!failure && duration_ <= 0 && decoded > 0 && !durationReported_) {
@@ -378,15 +469,9 @@ void PlaybackEngine::scheduleTick() {
     if (tickItem_ || done_) {
         return;
     }
-    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
-    tickItem_ = ns::RunLoop::main().schedule(
-        now() + kTickSeconds,
-        [weak] {
-            if (auto engine = weak.lock()) {
-                engine->tick();
-            }
-        },
-        ns::RunLoop::CommonModes, "audio playback");
+    tickItem_ = ns::RunLoop::main().schedule(now() + kTickSeconds,
+                                             ns::bindWeak(weak_from_this(), &PlaybackEngine::tick),
+                                             ns::RunLoop::CommonModes, "audio playback");
 }
 
 void PlaybackEngine::stopWork() {
@@ -397,18 +482,25 @@ void PlaybackEngine::stopWork() {
         ns::RunLoop::main().cancel(tickItem_);
         tickItem_ = 0;
     }
+    bool first = false;
+    bool post = false;
     {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+        std::lock_guard lock(decoding_->mutex);
+        first = !decoding_->stop;
+        decoding_->stop = true;
+        // A task lets the decoder go on the queue; one running now does so at its next look at the flag.
+        post = first && started_ && decoding_->claimTask();
     }
-    changed_.notify_all();
-    if (unblock_) {
-        unblock_();
+    if (post) {
+        Decoding::post(decoding_);
+    }
+    if (first && decoding_->unblock) {
+        decoding_->unblock();
     }
 }
 
 void PlaybackEngine::finishWith(const std::optional<std::string>& failure, bool opening) {
-    // The thread has nothing more to do: it ends now, and is joined when the engine goes.
+    // The work has nothing more to do: it ends on its own.
     stopWork();
     if (sink_) {
         sink_->finish();
@@ -424,13 +516,6 @@ void PlaybackEngine::finishWith(const std::optional<std::string>& failure, bool 
 
 void PlaybackEngine::shutdown() {
     stopWork();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-    {
-        std::lock_guard lock(localEngines().mutex);
-        std::erase(localEngines().engines, this);
-    }
     if (sink_) {
         sink_->finish();
         sink_.reset();

@@ -1,20 +1,18 @@
 #pragma once
-// What every player shares: a decoding thread that opens the sound, seeks in it and fills a bounded buffer
-// of it, and a main-thread side that takes from that buffer as the run loop's clock moves, hands it to the
-// output sink and keeps the position. Main tells the thread to start, seek, decode more or stop and never
-// waits for it: what is not decoded yet is not played, and the engine buffers until it is. Players turn its
-// reports into their own states and notices. Main thread, apart from the decoding thread inside. Internal to
-// Media.
+// What every player shares: decoding work that opens the sound, seeks in it and fills a bounded buffer of
+// it, and a main-thread side that takes from that buffer as the run loop's clock moves, hands it to the
+// output sink and keeps the position. Main sends the work its messages (start, seek, decode more, stop) as
+// tasks on a serial queue of the engine's own and never waits for it: what is not decoded yet is not played,
+// and the engine buffers until it is. Letting the engine go waits for nothing either: the work looks at the
+// stop flag between reads, and a read already under way finishes on its own, the work owning what it uses.
+// Players turn the engine's reports into their own states and notices. Main thread, apart from the decoding
+// work inside. Internal to Media.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Foundation/RunLoop.h"
@@ -25,7 +23,7 @@ namespace media::detail {
 
 class PlaybackEngine : public std::enable_shared_from_this<PlaybackEngine> {
 public:
-    // Runs on the decoding thread; may block while a stream's first bytes arrive.
+    // Runs on the decoding queue; may block while a stream's first bytes arrive.
     using Opener = std::function<std::unique_ptr<AudioDecoder>(std::string* error)>;
 
     struct Reports {  // each on main
@@ -36,18 +34,16 @@ public:
         std::function<void(const std::string& why, bool opening)> failed;
     };
 
-    // `local`: the sound is all there (a file), so only the decoding thread's own work lies between main and
-    // it: tests on the manual clock let that work catch up before they move time (see addCatchUpCondition),
-    // as it does on a device. `unblock` ends whatever the opener or the decoder waits on (a fetch), so the
-    // thread can be joined.
+    // `local`: the sound is all there (a file, streamed or not), so only the decoding work lies between main
+    // and it (see localDecodingCaughtUp). `unblock` ends whatever the opener or the decoder waits on or reads
+    // from (a fetch, a slow file), so work nobody wants any more ends at its next read.
     static std::shared_ptr<PlaybackEngine> make(Opener opener, std::string itemName, bool local,
                                                 std::function<void()> unblock = {});
     ~PlaybackEngine();
 
     Reports reports;
 
-    // Starts the decoding thread, which opens the sound and decodes ahead, without playing. play() does it
-    // too.
+    // Starts the decoding work, which opens the sound and decodes ahead, without playing. play() does it too.
     void prepare();
     void play();
     void pause();
@@ -60,50 +56,32 @@ public:
     void seek(double seconds);
     double duration() const { return duration_; }
     void setVolume(float volume) { volume_ = volume; }
-    // Stops the thread and completes the output. Idempotent; the engine reports nothing afterwards.
+    // Tells the decoding work to stop and completes the output, without waiting for the work. Idempotent;
+    // the engine reports nothing afterwards.
     void shutdown();
 
-    // Decoding threads alive in the process (tests check that every player frees its own).
-    static int liveThreads();
-    // Local engines whose threads have done what main asked of them (opened, sought, the buffer full or the
-    // sound decoded to its end). Any thread.
+    // Engines' decoding work queued or running in the process, that of engines let go included. Any thread.
+    static int liveDecodingWork();
+    // Whether every local engine's decoding work has done what main asked of it (opened, sought, the buffer
+    // full or the sound decoded to its end): a device's clock, which waits for nobody, finds it so when the
+    // work keeps up. Any thread.
     static bool localDecodingCaughtUp();
+
+    struct Decoding;  // what main and the decoding work share
 
 private:
     PlaybackEngine(Opener opener, std::string itemName, bool local, std::function<void()> unblock);
-    void startThread();
-    void decodeLoop();
-    void wakeMain();
+    void startWork();
     void poll();
     void tick();
     void scheduleTick();
     std::size_t take(std::vector<std::int16_t>& out, std::size_t frames);
-    bool caughtUp() const;
-    // Ends playing and tells the thread to end, without waiting for it.
+    // Ends playing and tells the work to end, without waiting for it.
     void stopWork();
     void finishWith(const std::optional<std::string>& failure, bool opening = false);
 
-    Opener opener_;
-    std::string itemName_;
-    const bool local_;
-    std::function<void()> unblock_;
-    std::thread thread_;
-
-    // Shared with the decoding thread.
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::int16_t> ring_;  // decoded, not yet played; bounded by kCapacityFrames
-    std::size_t ringOffset_ = 0;      // in samples
-    bool opened_ = false;
-    std::optional<std::string> openFailure_;
-    double openedDuration_ = 0;
-    bool decodedAll_ = false;
-    std::optional<std::string> decodeFailure_;
-    std::optional<double> seekTarget_;
-    std::uint64_t seekGeneration_ = 0;
-    std::int64_t framesDecoded_ = 0;  // since the last seek, for a duration the container did not give
-    bool stop_ = false;
-    bool wakePending_ = false;
+    const std::string itemName_;
+    const std::shared_ptr<Decoding> decoding_;
 
     // Main thread.
     bool started_ = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Clock.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
@@ -79,6 +80,7 @@ Recorder::Recorder(Token, ns::URL url, ns::Dictionary settings)
     : url_(std::move(url)), settings_(std::move(settings)) {}
 
 Recorder::~Recorder() {
+    NS_ASSERT_MAIN_THREAD();
     if (tickItem_) {
         ns::RunLoop::main().cancel(tickItem_);
     }
@@ -141,19 +143,17 @@ void Recorder::scheduleTick() {
     if (tickItem_) {
         return;
     }
-    std::weak_ptr<Recorder> weak = weak_from_this();
-    tickItem_ = ns::RunLoop::main().schedule(
-        now() + kTickSeconds,
-        [weak] {
-            if (auto recorder = weak.lock()) {
-                recorder->tickItem_ = 0;
-                recorder->capture();
-                if (recorder->state_ == State::Recording) {
-                    recorder->scheduleTick();
-                }
-            }
-        },
-        ns::RunLoop::CommonModes, "audio recording");
+    tickItem_ =
+        ns::RunLoop::main().schedule(now() + kTickSeconds, ns::bindWeak(weak_from_this(), &Recorder::tick),
+                                     ns::RunLoop::CommonModes, "audio recording");
+}
+
+void Recorder::tick() {
+    tickItem_ = 0;
+    capture();
+    if (state_ == State::Recording) {
+        scheduleTick();
+    }
 }
 
 // Takes in the input heard since the last capture: metered, then encoded.
@@ -193,13 +193,19 @@ void Recorder::encodeFailed(const std::string& why) {
         tickItem_ = 0;
     }
     encoder_->abandon();
+    tellDelegateLater([error = ns::Error::withDescription(NSOSStatusErrorDomain, kEncodeFailure, why)](
+                          RecorderDelegate& delegate, Recorder& self) {
+        delegate.audioRecorderEncodeErrorDidOccur(self, error);
+    });
+}
+
+void Recorder::tellDelegateLater(std::function<void(RecorderDelegate&, Recorder&)> call) {
     std::weak_ptr<Recorder> weak = weak_from_this();
-    ns::Error error = ns::Error::withDescription(NSOSStatusErrorDomain, kEncodeFailure, why);
-    dispatch::Queue::main()->async([weak, error] {
+    dispatch::Queue::main()->async([weak, call = std::move(call)] {
         auto self = weak.lock();
         auto delegate = self ? self->delegate_.lock() : nullptr;
         if (delegate) {
-            delegate->audioRecorderEncodeErrorDidOccur(*self, error);
+            call(*delegate, *self);
         }
     });
 }
@@ -236,13 +242,8 @@ void Recorder::stop() {
     const bool written = encoder_->finish(url_.path());
     state_ = State::Stopped;
     recordedFrames_ = 0;
-    std::weak_ptr<Recorder> weak = weak_from_this();
-    dispatch::Queue::main()->async([weak, written] {
-        auto self = weak.lock();
-        auto delegate = self ? self->delegate_.lock() : nullptr;
-        if (delegate) {
-            delegate->audioRecorderDidFinishRecording(*self, written);
-        }
+    tellDelegateLater([written](RecorderDelegate& delegate, Recorder& self) {
+        delegate.audioRecorderDidFinishRecording(self, written);
     });
 }
 
@@ -316,14 +317,8 @@ void Recorder::interruptionEnded() {
         return;
     }
     pausedByInterruption_ = false;
-    std::weak_ptr<Recorder> weak = weak_from_this();
-    dispatch::Queue::main()->async([weak] {
-        auto self = weak.lock();
-        auto delegate = self ? self->delegate_.lock() : nullptr;
-        if (delegate) {
-            delegate->audioRecorderEndInterruption(*self);
-        }
-    });
+    tellDelegateLater(
+        [](RecorderDelegate& delegate, Recorder& self) { delegate.audioRecorderEndInterruption(self); });
 }
 
 }  // namespace media

@@ -7,6 +7,7 @@
 // interruption pauses it with the file kept open; record() afterwards goes on appending to the same file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,7 +116,10 @@ private:
 
     void capture();
     void scheduleTick();
+    void tick();
     void encodeFailed(const std::string& why);
+    // On main, on a later pass: `call` runs only if the recorder and its delegate both still live.
+    void tellDelegateLater(std::function<void(RecorderDelegate&, Recorder&)> call);
 
     ns::URL url_;
     ns::Dictionary settings_;

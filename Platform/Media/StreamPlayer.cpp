@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "Dispatch/Queue.h"
 #include "Foundation/Thread.h"
@@ -26,6 +27,7 @@ StreamPlayer::StreamPlayer(Token, std::shared_ptr<AudioFile> audioFile) : audioF
 }
 
 StreamPlayer::~StreamPlayer() {
+    NS_ASSERT_MAIN_THREAD();
     release();
 }
 
@@ -101,6 +103,10 @@ void StreamPlayer::start() {
         });
     });
     std::shared_ptr<detail::StreamSource> source = source_;
+    // A streamed file is all there, as a file player's is: only the decoding and the loading lie between
+    // main and its sound.
+    const std::optional<ns::URL> url = ns::URL::URLWithString(url_);
+    const bool local = url && url->isFileURL();
     engine_ = detail::PlaybackEngine::make(
         [source](std::string* error) -> std::unique_ptr<detail::AudioDecoder> {
             source->start();
@@ -110,7 +116,7 @@ void StreamPlayer::start() {
             }
             return decoder;
         },
-        path_, false, [source] { source->cancel(); });
+        path_, local, [source] { source->cancel(); });
     engine_->setVolume(static_cast<float>(volume_));
     engine_->reports.durationKnown = [this](double seconds) { setDuration(seconds); };
     engine_->reports.bufferingChanged = [this](bool buffering) {
@@ -157,6 +163,7 @@ void StreamPlayer::stop() {
     setStatus(StreamPlayerStatusIdle);
 }
 
+// Waits for nothing: the fetch and the decoding are told to end and do so on their own.
 void StreamPlayer::release() {
     if (engine_) {
         engine_->shutdown();

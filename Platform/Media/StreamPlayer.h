@@ -1,7 +1,8 @@
 #pragma once
 // The streaming player: one per track, made for an object that answers its audio address (http, https or
-// file). It fetches progressively through the platform's network layer, decodes on a thread of its own and
-// reports on main through observable properties: "status", "duration", "bufferingRatio". Main thread.
+// file). It fetches progressively through the platform's network layer (a file: reads it in parts), decodes
+// off main and reports on main through observable properties: "status", "duration", "bufferingRatio". Letting
+// it go (stop, or its last owner) never waits for the fetch or the decoding. Main thread.
 //
 // Order: idle → buffering → playing ⇄ paused → finished (exactly once, at the natural end), or error (fetch
 // or decode failure); buffering again whenever the sound runs short; stop → idle. It sets the playback

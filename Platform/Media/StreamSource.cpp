@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
 #include "Crypto/Digest.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/URL.h"
+#include "Media/FileSource.h"
 #include "Media/MediaSettings.h"
 #include "Net/NetworkThread.h"
 #include "Net/URLConnection.h"
@@ -18,6 +21,8 @@
 namespace media::detail {
 
 namespace {
+
+constexpr std::size_t kFileChunkBytes = 64 * 1024;
 
 class Fetch : public net::detail::TransferDelegate {
 public:
@@ -43,7 +48,7 @@ std::shared_ptr<StreamSource> StreamSource::make(std::string url, std::function<
     return std::shared_ptr<StreamSource>(new StreamSource(std::move(url), std::move(onProgress)));
 }
 
-// Made on main, where the settings are read; the fetch starts on the decoding thread.
+// Made on main, where the settings are read; the fetch starts on the decoding queue.
 StreamSource::StreamSource(std::string url, std::function<void()> onProgress)
     : url_(std::move(url)),
       onProgress_(std::move(onProgress)),
@@ -109,6 +114,9 @@ void StreamSource::start() {
     }
 }
 
+// A file comes as a fetched address does: its length known at once, its bytes in parts read on a queue of
+// their own, so the sound starts as soon as the first part is in, and a source let go stops reading at the
+// next part.
 void StreamSource::startFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
@@ -119,24 +127,36 @@ void StreamSource::startFile(const std::string& path) {
         end("the file cannot be read");
         return;
     }
-    // The digest covers the file as the fetch of a remote one would.
-    std::vector<std::uint8_t> chunk(64 * 1024);
-    ssize_t got = 0;
-    std::int64_t total = 0;
-    while ((got = ::pread(fd, chunk.data(), chunk.size(), total)) > 0) {
-        digest_.update(chunk.data(), static_cast<std::size_t>(got));
-        total += got;
-    }
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
-        received_ = total;
-        expected_ = total;
-        finished_ = true;
+        expected_ = static_cast<std::int64_t>(info.st_size);
     }
     changed_.notify_all();
-    if (onProgress_) {
-        onProgress_();
+    dispatch::Queue::global()->async([self = shared_from_this(), path] { self->loadFile(path); });
+}
+
+void StreamSource::loadFile(const std::string& path) {
+    std::vector<std::uint8_t> chunk(kFileChunkBytes);
+    while (true) {
+        std::int64_t at = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_) {
+                return;
+            }
+            at = received_;
+        }
+        beforeFileRead(path, chunk.size());
+        ssize_t got = 0;
+        do {
+            got = ::pread(fd_, chunk.data(), chunk.size(), at);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            end(got < 0 ? std::optional<std::string>("the file cannot be read") : std::nullopt);
+            return;
+        }
+        took(chunk.data(), static_cast<std::size_t>(got));
     }
 }
 
@@ -181,13 +201,29 @@ void StreamSource::received(const std::uint8_t* bytes, std::size_t length) {
             }
             done += static_cast<std::size_t>(wrote);
         }
-        digest_.update(bytes, done);
-        received_ += static_cast<std::int64_t>(done);
+        tookLocked(bytes, done);
     }
     changed_.notify_all();
     if (onProgress_) {
         onProgress_();
     }
+}
+
+void StreamSource::took(const std::uint8_t* bytes, std::size_t length) {
+    {
+        std::lock_guard lock(mutex_);
+        tookLocked(bytes, length);
+    }
+    changed_.notify_all();
+    if (onProgress_) {
+        onProgress_();
+    }
+}
+
+// The digest covers the bytes in the order they came, a file's as a fetch's.
+void StreamSource::tookLocked(const std::uint8_t* bytes, std::size_t length) {
+    digest_.update(bytes, length);
+    received_ += static_cast<std::int64_t>(length);
 }
 
 void StreamSource::end(std::optional<std::string> failure) {

@@ -1,8 +1,8 @@
 #pragma once
 // The bytes of a played address as they arrive: fetched over HTTP on the network thread into an unlinked
 // cache file (so a long track is never held in memory, and what arrived can be read again after a seek), or
-// read from a local file. Readers on the decoding thread block until the bytes they ask for are there. Any
-// thread. Internal to Media.
+// read from a local file in parts on a queue. Readers on the decoding queue block until the bytes they ask
+// for are there. Any thread. Internal to Media.
 
 #include <condition_variable>
 #include <cstdint>
@@ -53,6 +53,10 @@ public:
 private:
     StreamSource(std::string url, std::function<void()> onProgress);
     void startFile(const std::string& path);
+    void loadFile(const std::string& path);
+    // Bytes that came (the fetch's, written to the cache; the file's, read in place).
+    void took(const std::uint8_t* bytes, std::size_t length);
+    void tookLocked(const std::uint8_t* bytes, std::size_t length);
 
     std::string url_;
     std::function<void()> onProgress_;

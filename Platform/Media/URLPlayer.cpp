@@ -15,6 +15,7 @@ std::shared_ptr<URLPlayer> URLPlayer::initWithURL(const ns::URL& url) {
 URLPlayer::URLPlayer(Token, const ns::URL& url) : item_(std::make_shared<PlayerItem>(url)) {}
 
 URLPlayer::~URLPlayer() {
+    NS_ASSERT_MAIN_THREAD();
     if (engine_) {
         engine_->shutdown();
     }

@@ -2,8 +2,10 @@
 // players' decoding path into the null output, unpaced; encoding 30 s of sound to AAC in MPEG-4 through the
 // recorder. Then absolute figures: the longest main is held by a file player's start and by a seek in the
 // 3-minute MP3 (goal: under 1 ms), beside the decoder's own open and seek that the player's thread does; the
-// CPU that real-time playback takes on the real clock (goal: at most 3 % of one core) and the memory a stream
-// of a 10 MB file holds above the process's baseline (goal: 4 MB).
+// longest main is held while a player is let go in the middle of a read on a slow disk (goal: under 1 ms),
+// beside the same figure for its opening and beside the read the let-go no longer waits for; the CPU that
+// real-time playback takes on the real clock (goal: at most 3 % of one core) and the memory a stream of a
+// 10 MB file holds above the process's baseline (goal: 4 MB).
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -20,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Bundle.h"
@@ -28,6 +32,7 @@
 #include "Foundation/RunLoop.h"
 #include "Foundation/Sandbox.h"
 #include "Foundation/URL.h"
+#include "Foundation/WorkInFlight.h"
 #include "Media/AudioDecoder.h"
 #include "Media/AudioSink.h"
 #include "Media/FilePlayer.h"
@@ -70,6 +75,11 @@ std::string threeMinuteMp3() {
 }
 std::string thirtySecondWav() {
     return made("thirty-seconds.wav", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=30 -ac 2");
+}
+// About 5.6 MB: the downloaded song the slow-disk figures let go of.
+std::string fiveMegabyteMp3() {
+    return made("five-megabytes.mp3",
+                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=350 -ac 2 -b:a 128k");
 }
 // About 10 MB: eleven minutes at 128 kb/s.
 std::string tenMegabyteMp3() {
@@ -261,6 +271,165 @@ void BM_MainLongestBlockDuringStartAndSeek(benchmark::State& state) {
 }
 BENCHMARK(BM_MainLongestBlockDuringStartAndSeek)->Iterations(9)->Unit(benchmark::kMillisecond);
 
+// A slow disk: every read of a local sound file by the players takes 30 ms per 64 KB.
+constexpr double kSlowSecondsPer64K = 0.030;
+
+void slowFileReads() {
+    media::testing::setFileReadHook([](const std::string&, std::size_t length) {
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(kSlowSecondsPer64K * static_cast<double>(length) / 65536.0));
+    });
+}
+
+struct Track : media::AudioFile {
+    explicit Track(std::string address) : url(std::move(address)) {}
+    ns::URL audioFileURL() const override { return *ns::URL::URLWithString(url); }
+    std::string url;
+};
+
+// The longest single piece of main's work (a call, or one pass of the run loop) in real time, passes 10 ms of
+// a manual clock apart with the players' work free to run between them.
+class MainBlocks {
+public:
+    explicit MainBlocks(ns::testing::ManualClockScope& clock) : clock_(clock) {}
+
+    template <class Work>
+    void timed(const Work& work) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuSeconds();
+        work();
+        longest_ = std::max(longest_, secondsSince(start));
+        longestCpu_ = std::max(longestCpu_, threadCpuSeconds() - cpuStart);
+    }
+    // Passes until `done`; false when it does not hold within ten seconds of real time.
+    template <class Done>
+    bool passUntil(const Done& done) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (secondsSince(start) > 10) {
+                return false;
+            }
+            ns::RunLoop::main().waitForWork(0.001);
+            clock_.clock().setNow(clock_.clock().now() + 0.01);
+            timed([] { ns::testing::runUntilIdle(); });
+        }
+        return true;
+    }
+    // Answers the longest since the last call, in real time and in main's own CPU time (apart, on a busy
+    // machine, from the moments main was not given a core), and starts afresh.
+    std::pair<double, double> take() {
+        const std::pair<double, double> longest{longest_, longestCpu_};
+        longest_ = 0;
+        longestCpu_ = 0;
+        return longest;
+    }
+
+private:
+    ns::testing::ManualClockScope& clock_;
+    double longest_ = 0;
+    double longestCpu_ = 0;
+};
+
+// What a player let go of leaves running ends on its own; the figures wait for it between runs.
+bool workEnded() {
+    return ns::testing::settleWorkInFlight(30).empty() && media::testing::liveDecodingThreads() == 0;
+}
+
+// A player on the 5.6 MB MP3 on a slow disk, let go in the middle of a read, as a listener leaves a song
+// (range 0: a streamed file, 0.3 s of real time after it started, its loading two thirds to go; range 1: a
+// file player, right after it was sent to 5:00, the seek reading forward). Counted: main's longest piece of
+// work while the player opens, and while it is let go, until its work has ended; beside them the raw library
+// work the let-go would otherwise wait for, once per run (range 0: the whole file read in parts as the
+// streamed file's loading reads it; range 1: the open decoder moved to 5:00 on the slow file and its first
+// sound there), and the let-go's figure as a share of it.
+void BM_MainLongestBlockLettingGoMidRead(benchmark::State& state) {
+    const bool streamed = state.range(0) == 0;
+    const std::string file = fiveMegabyteMp3();
+    const ns::URL url = ns::URL::fileURLWithPath(file);
+    std::vector<double> openRuns, letGoRuns, openRunsCpu, letGoRunsCpu, rawRuns;
+    slowFileReads();
+    for (auto _ : state) {
+        ns::testing::ManualClockScope clock;
+        MainBlocks main(clock);
+        std::shared_ptr<media::FilePlayer> player;
+        std::shared_ptr<media::StreamPlayer> stream;
+        const auto position = [&] { return streamed ? stream->currentTime() : player->currentTime(); };
+        main.timed([&] {
+            if (streamed) {
+                stream =
+                    media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(url.absoluteString()));
+                stream->play();
+            } else {
+                player = media::FilePlayer::initWithContentsOfURL(url);
+                player->play();
+            }
+        });
+        const auto startedAt = std::chrono::steady_clock::now();
+        if (!main.passUntil([&] { return position() > 0.05; })) {
+            state.SkipWithError("the position did not move");
+            return;
+        }
+        const auto [open, openCpu] = main.take();
+        if (streamed) {
+            main.passUntil([&] { return secondsSince(startedAt) >= 0.3; });
+            main.take();
+            main.timed([&] {
+                stream->stop();
+                stream.reset();
+            });
+        } else {
+            main.timed([&] {
+                player->setCurrentTime(300);
+                player.reset();
+            });
+        }
+        if (!main.passUntil([] { return media::testing::liveDecodingThreads() == 0; }) || !workEnded()) {
+            state.SkipWithError("the player's work did not end");
+            return;
+        }
+        const auto [letGo, letGoCpu] = main.take();
+
+        double raw = 0;
+        if (streamed) {
+            const auto rawStart = std::chrono::steady_clock::now();
+            std::ifstream in(file, std::ios::binary);
+            std::vector<char> part(64 * 1024);
+            while (in.read(part.data(), static_cast<std::streamsize>(part.size())) || in.gcount() > 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(kSlowSecondsPer64K));
+            }
+            raw = secondsSince(rawStart);
+        } else {
+            auto decoder = media::detail::AudioDecoder::open(file, nullptr);
+            std::vector<std::int16_t> samples;
+            const auto rawStart = std::chrono::steady_clock::now();
+            if (!decoder || !decoder->seek(300) ||
+                decoder->read(samples, 4096) != media::detail::AudioDecoder::Status::Ok) {
+                state.SkipWithError("the file does not seek");
+                return;
+            }
+            raw = secondsSince(rawStart);
+        }
+
+        openRuns.push_back(open);
+        letGoRuns.push_back(letGo);
+        openRunsCpu.push_back(openCpu);
+        letGoRunsCpu.push_back(letGoCpu);
+        rawRuns.push_back(raw);
+        const auto longestOf = [](const std::vector<double>& runs) {
+            return *std::max_element(runs.begin(), runs.end());
+        };
+        state.counters["open_main_longest_us"] = longestOf(openRuns) * 1e6;
+        state.counters["letgo_main_longest_us"] = longestOf(letGoRuns) * 1e6;
+        state.counters["open_main_longest_cpu_us"] = longestOf(openRunsCpu) * 1e6;
+        state.counters["letgo_main_longest_cpu_us"] = longestOf(letGoRunsCpu) * 1e6;
+        state.counters["raw_call_ms"] = longestOf(rawRuns) * 1e3;
+        state.counters["letgo_over_raw"] =
+            longestOf(letGoRuns) / std::max(1e-9, *std::min_element(rawRuns.begin(), rawRuns.end()));
+    }
+    media::testing::setFileReadHook(nullptr);
+}
+BENCHMARK(BM_MainLongestBlockLettingGoMidRead)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 double processCpuSeconds() {
     timespec time{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
@@ -295,12 +464,6 @@ long residentKilobytes() {
     }
     return 0;
 }
-
-struct Track : media::AudioFile {
-    explicit Track(std::string address) : url(std::move(address)) {}
-    ns::URL audioFileURL() const override { return *ns::URL::URLWithString(url); }
-    std::string url;
-};
 
 // A 10 MB file streamed from the demo server (its own process, so what it holds is not counted) and played on
 // a manual clock until all of it arrived: the highest resident memory seen above what the process held

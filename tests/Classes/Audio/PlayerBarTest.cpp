@@ -54,6 +54,8 @@ protected:
         bar->view()->removeFromSuperview();
         bar.reset();
         AudioFixture::TearDown();
+        // The streams let go end their work on their own, after main went on.
+        EXPECT_TRUE(ns::testing::settleWorkInFlight().empty());
         EXPECT_EQ(media::testing::liveDecodingThreads(), 0);
     }
     // Toasts shown since the last call; the boxes still fading are not counted again.

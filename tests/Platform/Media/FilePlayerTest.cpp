@@ -1,13 +1,18 @@
 #include <unistd.h>
 
+#include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "Crypto/Digest.h"
 #include "Foundation/NotificationCenter.h"
 #include "Media/AudioDecoder.h"
 #include "Media/FilePlayer.h"
 #include "Media/PlaybackEngine.h"
+#include "Media/Recorder.h"
 #include "Media/StreamPlayer.h"
+#include "Media/URLPlayer.h"
 #include "MediaTestSupport.h"
 
 namespace {
@@ -28,6 +33,13 @@ struct Heard : media::FilePlayerDelegate {
     }
     ns::Error lastError;
     void audioPlayerEndInterruption(media::FilePlayer&) override { events.push_back("end interruption"); }
+};
+
+// A local file played as a stream.
+struct LocalTrack : media::AudioFile {
+    explicit LocalTrack(ns::URL address) : url(std::move(address)) {}
+    ns::URL audioFileURL() const override { return url; }
+    ns::URL url;
 };
 
 class FilePlayerTest : public mediatest::MediaTest {};
@@ -148,12 +160,7 @@ TEST_F(FilePlayerTest, AWavClaimingMoreThanItHoldsFinishes) {
     ns::testing::advance(1.0);
     EXPECT_EQ(heard->events, (std::vector<std::string>{"finished YES"}));
 
-    struct File : media::AudioFile {
-        explicit File(ns::URL address) : url(std::move(address)) {}
-        ns::URL audioFileURL() const override { return url; }
-        ns::URL url;
-    };
-    auto stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<File>(url));
+    auto stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<LocalTrack>(url));
     stream->play();
     EXPECT_TRUE(playUntil([&] { return stream->status() == media::StreamPlayerStatusFinished; }, 3));
     EXPECT_EQ(stream->status(), media::StreamPlayerStatusFinished);
@@ -204,6 +211,80 @@ TEST_F(FilePlayerTest, DataCutShortReportsADecodeErrorOnce) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+// A player let go while its work is held in the middle of a read on a slow disk goes at once: main is not
+// held, and the work stops at its next read instead of reading on for nobody, then ends on its own.
+TEST_F(FilePlayerTest, LettingGoMidReadNeverHoldsMain) {
+    const ns::URL url = ns::URL::fileURLWithPath(fixture("tone-10s.mp3"));
+    using LetGo = std::function<void()>;
+    struct Case {
+        const char* name;
+        // Starts a player whose next read the gate holds; answers how to let the player go.
+        std::function<LetGo(mediatest::ReadGate& gate)> start;
+    };
+    const std::vector<Case> cases = {
+        {"a file player opening",
+         [&](mediatest::ReadGate& gate) {
+             gate.close();
+             auto player = media::FilePlayer::initWithContentsOfURL(url);
+             return LetGo([player]() mutable { player.reset(); });
+         }},
+        {"a file player seeking",
+         [&](mediatest::ReadGate& gate) {
+             auto player = media::FilePlayer::initWithContentsOfURL(url);
+             player->play();
+             ns::testing::advance(0.1);
+             // Opened, and two seconds decoded ahead: the read the gate holds is the seek's.
+             EXPECT_TRUE(ns::testing::spinUntil(media::detail::PlaybackEngine::localDecodingCaughtUp));
+             gate.close();
+             player->setCurrentTime(8);  // far past what was read ahead
+             return LetGo([player]() mutable { player.reset(); });
+         }},
+        {"a streamed file loading",
+         [&](mediatest::ReadGate& gate) {
+             gate.close(1);
+             auto stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<LocalTrack>(url));
+             stream->play();
+             return LetGo([stream]() mutable {
+                 stream->stop();
+                 stream.reset();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<mediatest::ReadGate>();
+        readFilesThrough(gate);
+        LetGo letGo = c.start(*gate);
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return gate->readerWaiting(); }));
+        letGo();
+        gate->mainWentOn();
+        EXPECT_TRUE(decodingEnded());
+        EXPECT_FALSE(gate->mainWasHeld());
+        EXPECT_EQ(gate->passesAfterMainWentOn(), 1) << "reads after the player was let go";
+    }
+}
+
+// A streamed file plays as soon as its first part is read, as a streamed address does, while the rest is
+// still to come.
+TEST_F(FilePlayerTest, AStreamedFilePlaysFromItsFirstPart) {
+    auto gate = std::make_shared<mediatest::ReadGate>(60);
+    readFilesThrough(gate);
+    gate->close(1);
+    const std::string path = fixture("tone-10s.mp3");
+    auto stream = media::StreamPlayer::streamerWithAudioFile(
+        std::make_shared<LocalTrack>(ns::URL::fileURLWithPath(path)));
+    stream->play();
+    // The gate holds every part after the first, however far the loading got.
+    EXPECT_TRUE(ns::testing::spinUntil([&] { return stream->status() == media::StreamPlayerStatusPlaying; }));
+    EXPECT_LT(stream->bufferingRatio(), 1.0);
+    gate->mainWentOn();
+    EXPECT_TRUE(playUntil([&] { return stream->bufferingRatio() == 1.0; }, 5));
+    EXPECT_EQ(stream->sha256(), crypto::hexString(crypto::sha256(mediatest::readFile(path))));
+    stream->stop();
+    stream.reset();
+    EXPECT_TRUE(decodingEnded());
+}
+
 // The three sinks take the same playback: the clock moves the position, the end comes once.
 class SinkTest : public mediatest::MediaTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -235,9 +316,45 @@ TEST_P(SinkTest, PlaysAFileToItsEnd) {
         EXPECT_NEAR(decoder->duration(), 1.0, 0.01);
     }
     player.reset();
-    EXPECT_EQ(media::testing::liveDecodingThreads(), 0);
+    EXPECT_TRUE(decodingEnded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinks, SinkTest, ::testing::Values("null", "file", "alsa"));
 
 }  // namespace
+
+#ifdef DQ_DEBUG_CHECKS
+// A player's last owner on another thread (a block on a queue that kept it) would end its run-loop items and
+// its engine from there: it aborts, naming the destructor, whichever player it is.
+TEST(MediaPlayerDeathTest, PlayersAreLetGoOnMainOnly) {
+    const ns::URL tone = ns::URL::fileURLWithPath(fixture("tone-1s.mp3"));
+    struct Case {
+        const char* destructor;
+        std::function<std::shared_ptr<void>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"~FilePlayer",
+         [&] { return std::shared_ptr<void>(media::FilePlayer::initWithContentsOfURL(tone)); }},
+        {"~StreamPlayer",
+         [&] {
+             return std::shared_ptr<void>(
+                 media::StreamPlayer::streamerWithAudioFile(std::make_shared<LocalTrack>(tone)));
+         }},
+        {"~URLPlayer", [&] { return std::shared_ptr<void>(media::URLPlayer::initWithURL(tone)); }},
+        {"~Recorder",
+         [&] {
+             return std::shared_ptr<void>(media::Recorder::initWithURL(
+                 ns::URL::fileURLWithPath(::testing::TempDir() + "voice"), ns::Dictionary{}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destructor);
+        EXPECT_DEATH(
+            {
+                std::shared_ptr<void> player = c.make();
+                std::thread([player = std::move(player)]() mutable { player.reset(); }).join();
+            },
+            std::string(c.destructor) + " must be called on the main thread");
+    }
+}
+#endif

@@ -1,5 +1,3 @@
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -12,21 +10,14 @@ namespace {
 using media::detail::AudioDecoder;
 using media::detail::PlaybackEngine;
 
-// A file's bytes behind a gate the test closes. The decoding thread's next read at a closed gate waits until
-// main has gone on with its passes, and remembers when main did not within a ceiling of real time: main was
-// then waiting for the decoding thread.
+// A file's bytes behind a gate the test closes.
 class GatedSource : public media::detail::ByteSource {
 public:
     explicit GatedSource(std::string bytes) : bytes_(std::move(bytes)) {}
 
     long read(std::uint8_t* buffer, std::size_t length) override {
-        std::unique_lock lock(mutex_);
-        if (closed_) {
-            if (!changed_.wait_for(lock, std::chrono::seconds(3), [&] { return mainWentOn_; })) {
-                mainWasHeld_ = true;
-            }
-            closed_ = false;
-        }
+        gate.pass();
+        std::lock_guard lock(mutex_);
         const std::size_t left = bytes_.size() - static_cast<std::size_t>(position_);
         const std::size_t take = std::min(length, left);
         std::memcpy(buffer, bytes_.data() + position_, take);
@@ -47,31 +38,12 @@ public:
     }
     std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
 
-    void close() {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        mainWentOn_ = false;
-    }
-    void mainWentOn() {
-        {
-            std::lock_guard lock(mutex_);
-            mainWentOn_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool mainWasHeld() const {
-        std::lock_guard lock(mutex_);
-        return mainWasHeld_;
-    }
+    mediatest::ReadGate gate;
 
 private:
     const std::string bytes_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
     std::int64_t position_ = 0;
-    bool closed_ = false;
-    bool mainWentOn_ = false;
-    bool mainWasHeld_ = false;
 };
 
 class PlaybackEngineTest : public mediatest::MediaTest {
@@ -87,36 +59,67 @@ protected:
     }
 };
 
-// Opening a local sound and seeking in it are the decoding thread's work: main goes on with its passes,
-// buffering, until the sound is there, and plays from where it was asked.
-TEST_F(PlaybackEngineTest, MainNeverWaitsForTheDecodingThreadToOpenOrSeek) {
-    auto source = std::make_shared<GatedSource>(mediatest::readFile(mediatest::fixture("tone-3s.mp3")));
-    source->close();  // the opening itself waits at the gate
-    auto engine = PlaybackEngine::make(
-        [source](std::string* error) { return AudioDecoder::open(source, error); }, "gated", true);
+std::shared_ptr<PlaybackEngine> gatedEngine(const std::shared_ptr<GatedSource>& source) {
+    return PlaybackEngine::make([source](std::string* error) { return AudioDecoder::open(source, error); },
+                                "gated", true);
+}
+
+// Opening a local sound and seeking in it are the decoding work's: main goes on with its passes, buffering,
+// while the work is held at a read, and plays from where it was asked once the sound is there. The seek goes
+// far beyond what two seconds decoded ahead can have read, so it has to read at the gate.
+TEST_F(PlaybackEngineTest, MainNeverWaitsForTheDecodingWorkToOpenOrSeek) {
+    auto source = std::make_shared<GatedSource>(mediatest::readFile(mediatest::fixture("tone-10s.mp3")));
+    source->gate.close();  // the opening itself waits at the gate
+    auto engine = gatedEngine(source);
     std::vector<bool> buffering;
     engine->reports.bufferingChanged = [&](bool now) { buffering.push_back(now); };
     engine->play();
     passTime(0.3);
-    source->mainWentOn();
     EXPECT_TRUE(engine->isBuffering());
     EXPECT_EQ(engine->currentTime(), 0);
+    source->gate.mainWentOn();
     ASSERT_TRUE(ns::testing::spinUntil([&] { return !engine->isBuffering(); }));
-    passTime(0.5);
-    EXPECT_NEAR(engine->currentTime(), 0.5, 0.001);
+    passTime(0.4);  // within the half second in hand when buffering ends, however far the work got since
+    EXPECT_NEAR(engine->currentTime(), 0.4, 0.001);
 
-    ASSERT_TRUE(ns::testing::spinUntil(PlaybackEngine::localDecodingCaughtUp));
-    source->close();
-    engine->seek(2.5);
+    source->gate.close();
+    engine->seek(8);
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return source->gate.readerWaiting(); }));
     passTime(0.3);
-    source->mainWentOn();
-    EXPECT_NEAR(engine->currentTime(), 2.5, 0.001);
+    EXPECT_TRUE(engine->isBuffering());
+    EXPECT_NEAR(engine->currentTime(), 8, 0.001);
+    source->gate.mainWentOn();
     ASSERT_TRUE(ns::testing::spinUntil([&] { return !engine->isBuffering(); }));
     passTime(0.25);
-    EXPECT_NEAR(engine->currentTime(), 2.75, 0.001);
-    EXPECT_FALSE(source->mainWasHeld());
+    EXPECT_NEAR(engine->currentTime(), 8.25, 0.001);
+    EXPECT_FALSE(source->gate.mainWasHeld());
     EXPECT_EQ(buffering, (std::vector<bool>{true, false, true, false}));
     engine->shutdown();
+    EXPECT_TRUE(decodingEnded());
+}
+
+// An engine let go while its work is held in the middle of a read (opening, or seeking on a slow disk) goes
+// at once; the read finishes on its own afterwards, against what the work owns, and the work ends.
+TEST_F(PlaybackEngineTest, LettingGoNeverWaitsForAReadUnderWay) {
+    for (const bool seeking : {false, true}) {
+        SCOPED_TRACE(seeking ? "seeking" : "opening");
+        auto source = std::make_shared<GatedSource>(mediatest::readFile(mediatest::fixture("tone-10s.mp3")));
+        auto engine = gatedEngine(source);
+        if (seeking) {
+            engine->play();
+            ASSERT_TRUE(ns::testing::spinUntil(PlaybackEngine::localDecodingCaughtUp));
+            source->gate.close();
+            engine->seek(8);
+        } else {
+            source->gate.close();
+            engine->play();
+        }
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return source->gate.readerWaiting(); }));
+        engine.reset();
+        source->gate.mainWentOn();
+        EXPECT_TRUE(decodingEnded());
+        EXPECT_FALSE(source->gate.mainWasHeld());
+    }
 }
 
 }  // namespace

@@ -1,10 +1,51 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Media/FilePlayer.h"
 #include "Media/Recorder.h"
 #include "MediaTestSupport.h"
+
+namespace {
+
+// The paths of the files and folders flushed to the disk so far, in order, as the descriptor named them at
+// the flush (a file flushed after its rename shows its new name).
+struct Flushes {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+};
+
+Flushes& flushes() {
+    static Flushes* recorded = new Flushes;
+    return *recorded;
+}
+
+std::vector<std::string> flushedPaths() {
+    std::lock_guard lock(flushes().mutex);
+    return flushes().paths;
+}
+
+}  // namespace
+
+// The test program's own fsync: it notes the path, then flushes as the system's does.
+extern "C" int fsync(int fd) {
+    char path[4096] = {};
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+    if (length > 0) {
+        std::lock_guard lock(flushes().mutex);
+        flushes().paths.emplace_back(path, static_cast<std::size_t>(length));
+    }
+    using Fsync = int (*)(int);
+    static const auto system = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    return system ? system(fd) : 0;
+}
 
 namespace {
 
@@ -84,6 +125,26 @@ TEST_F(RecorderTest, RecordsAACInMPEG4ThatPlaysBackForTheTimeRecorded) {
     EXPECT_NE(probe.find("sample_rate=44100"), std::string::npos) << probe;
     EXPECT_NE(probe.find("channels=2"), std::string::npos) << probe;
     EXPECT_NE(probe.find("format_name=mov,mp4"), std::string::npos) << probe;
+}
+
+// A finished recording reaches the disk under its temporary name before it takes its own, and the folder's
+// entry after: a crash at any moment leaves the whole recording or none, never a named file with nothing in
+// it.
+TEST_F(RecorderTest, AFinishedRecordingIsOnTheDiskBeforeItTakesItsName) {
+    const std::string path = home.file("voice");
+    auto recorder = media::Recorder::initWithURL(ns::URL::fileURLWithPath(path), appSettings());
+    ASSERT_TRUE(recorder->record());
+    ns::testing::advance(0.5);
+    const std::size_t before = flushedPaths().size();
+    recorder->stop();
+    const std::string folder = std::filesystem::canonical(home.path()).string();
+    const std::vector<std::string> paths = flushedPaths();
+    std::vector<std::string> flushed;  // this test's: other work may flush files of its own meanwhile
+    std::copy_if(paths.begin() + static_cast<std::ptrdiff_t>(before), paths.end(),
+                 std::back_inserter(flushed),
+                 [&](const std::string& flushedPath) { return flushedPath.starts_with(folder); });
+    EXPECT_EQ(flushed, (std::vector<std::string>{folder + "/.voice.recording", folder}));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
 TEST_F(RecorderTest, PauseAndInterruptionKeepAppendingToTheSameFile) {

@@ -99,7 +99,7 @@ TEST_F(StreamTest, BuffersPlaysAndFinishesExactlyOnce) {
     EXPECT_EQ(player->sha256(), crypto::hexString(crypto::sha256(readFile(fixture("tone-3s.mp3")))));
     EXPECT_NEAR(player->currentTime(), 3.0, 0.1);
     release(player, reports);
-    EXPECT_EQ(media::testing::liveDecodingThreads(), 0);
+    EXPECT_TRUE(decodingEnded());
 }
 
 TEST_F(StreamTest, PausesSeeksWithinWhatArrivedAndStopsToIdle) {
@@ -187,7 +187,7 @@ TEST_F(StreamTest, BadInputEndsInErrorAndFreesTheThread) {
         EXPECT_TRUE(playUntil([&] { return player->status() == c.expected; }, 30));
         EXPECT_EQ(std::count(reports.statuses.begin(), reports.statuses.end(), c.expected), 1);
         release(player, reports);
-        EXPECT_EQ(media::testing::liveDecodingThreads(), 0);
+        EXPECT_TRUE(decodingEnded());
 
         auto urlPlayer = media::URLPlayer::initWithURL(*ns::URL::URLWithString(server->urlFor(path)));
         int ended = 0, failed = 0;
@@ -206,7 +206,7 @@ TEST_F(StreamTest, BadInputEndsInErrorAndFreesTheThread) {
         center.removeObserver(endToken);
         center.removeObserver(failToken);
         urlPlayer.reset();
-        EXPECT_EQ(media::testing::liveDecodingThreads(), 0);
+        EXPECT_TRUE(decodingEnded());
     }
 }
 
