@@ -345,10 +345,7 @@ void PlaybackEngine::pause() {
     }
     playing_ = false;
     buffering_ = false;
-    if (tickItem_) {
-        ns::RunLoop::main().cancel(tickItem_);
-        tickItem_ = 0;
-    }
+    tickItem_.reset();
 }
 
 double PlaybackEngine::currentTime() const {
@@ -411,7 +408,7 @@ std::size_t PlaybackEngine::take(std::vector<std::int16_t>& out, std::size_t fra
 
 void PlaybackEngine::tick() {
     NS_ASSERT_MAIN_THREAD();
-    tickItem_ = 0;
+    tickItem_.reset();
     if (!playing_ || buffering_ || done_) {
         return;
     }
@@ -469,19 +466,16 @@ void PlaybackEngine::scheduleTick() {
     if (tickItem_ || done_) {
         return;
     }
-    tickItem_ = ns::RunLoop::main().schedule(now() + kTickSeconds,
-                                             ns::bindWeak(weak_from_this(), &PlaybackEngine::tick),
-                                             ns::RunLoop::CommonModes, "audio playback");
+    tickItem_ = ns::ScheduledWork(ns::RunLoop::main().schedule(
+        now() + kTickSeconds, ns::bindWeak(weak_from_this(), &PlaybackEngine::tick), ns::RunLoop::CommonModes,
+        "audio playback"));
 }
 
 void PlaybackEngine::stopWork() {
     done_ = true;
     playing_ = false;
     buffering_ = false;
-    if (tickItem_) {
-        ns::RunLoop::main().cancel(tickItem_);
-        tickItem_ = 0;
-    }
+    tickItem_.reset();
     bool first = false;
     bool post = false;
     {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Foundation/RunLoop.h"
+#include "Foundation/ScheduledWork.h"
 #include "Media/AudioDecoder.h"
 #include "Media/AudioSink.h"
 
@@ -94,7 +95,7 @@ private:
     double lastTick_ = 0;
     double carry_ = 0;
     float volume_ = 1;
-    ns::RunLoop::ItemId tickItem_ = 0;
+    ns::ScheduledWork tickItem_;
     std::unique_ptr<AudioSink> sink_;
 };
 

@@ -81,9 +81,6 @@ Recorder::Recorder(Token, ns::URL url, ns::Dictionary settings)
 
 Recorder::~Recorder() {
     NS_ASSERT_MAIN_THREAD();
-    if (tickItem_) {
-        ns::RunLoop::main().cancel(tickItem_);
-    }
     // A recorder let go while recording leaves what it recorded, complete.
     if (encoder_ && (state_ == State::Recording || state_ == State::Paused)) {
         encoder_->finish(url_.path());
@@ -143,13 +140,13 @@ void Recorder::scheduleTick() {
     if (tickItem_) {
         return;
     }
-    tickItem_ =
+    tickItem_ = ns::ScheduledWork(
         ns::RunLoop::main().schedule(now() + kTickSeconds, ns::bindWeak(weak_from_this(), &Recorder::tick),
-                                     ns::RunLoop::CommonModes, "audio recording");
+                                     ns::RunLoop::CommonModes, "audio recording"));
 }
 
 void Recorder::tick() {
-    tickItem_ = 0;
+    tickItem_.reset();
     capture();
     if (state_ == State::Recording) {
         scheduleTick();
@@ -188,10 +185,7 @@ void Recorder::capture() {
 
 void Recorder::encodeFailed(const std::string& why) {
     state_ = State::Failed;
-    if (tickItem_) {
-        ns::RunLoop::main().cancel(tickItem_);
-        tickItem_ = 0;
-    }
+    tickItem_.reset();
     encoder_->abandon();
     tellDelegateLater([error = ns::Error::withDescription(NSOSStatusErrorDomain, kEncodeFailure, why)](
                           RecorderDelegate& delegate, Recorder& self) {
@@ -220,10 +214,7 @@ void Recorder::pause() {
         return;
     }
     state_ = State::Paused;
-    if (tickItem_) {
-        ns::RunLoop::main().cancel(tickItem_);
-        tickItem_ = 0;
-    }
+    tickItem_.reset();
 }
 
 void Recorder::stop() {
@@ -235,10 +226,7 @@ void Recorder::stop() {
     if (state_ == State::Failed) {
         return;
     }
-    if (tickItem_) {
-        ns::RunLoop::main().cancel(tickItem_);
-        tickItem_ = 0;
-    }
+    tickItem_.reset();
     const bool written = encoder_->finish(url_.path());
     state_ = State::Stopped;
     recordedFrames_ = 0;
@@ -249,10 +237,7 @@ void Recorder::stop() {
 
 bool Recorder::deleteRecording() {
     NS_ASSERT_MAIN_THREAD();
-    if (tickItem_) {
-        ns::RunLoop::main().cancel(tickItem_);
-        tickItem_ = 0;
-    }
+    tickItem_.reset();
     if (encoder_ && (state_ == State::Recording || state_ == State::Paused || state_ == State::Prepared)) {
         encoder_->abandon();
     }

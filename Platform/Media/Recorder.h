@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "Foundation/Error.h"
+#include "Foundation/ScheduledWork.h"
 #include "Foundation/URL.h"
 #include "Foundation/Value.h"
 #include "Media/AudioSession.h"
@@ -131,7 +132,7 @@ private:
     std::int64_t recordedFrames_ = 0;
     double lastCapture_ = 0;
     double carry_ = 0;
-    std::uint64_t tickItem_ = 0;
+    ns::ScheduledWork tickItem_;
     // Metering since the previous update.
     double sumOfSquares_ = 0;
     std::int64_t meteredSamples_ = 0;
