@@ -14,14 +14,28 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 #include "Foundation/Path.h"
+#include "Foundation/ResetHooks.h"
 
 namespace ns {
 
 namespace {
 
 std::atomic<int> gFailingWrites{0};
+// With a path, only writes to that file fail (other threads' writes, an image cache's, go on).
+std::mutex gFailingPathMutex;
+std::string gFailingPath;  // guarded by gFailingPathMutex
+
+bool failsThisWrite(const std::string& path) {
+    if (gFailingWrites.load() <= 0) return false;
+    {
+        std::lock_guard lock(gFailingPathMutex);
+        if (!gFailingPath.empty() && gFailingPath != path) return false;
+    }
+    return gFailingWrites.fetch_sub(1) > 0;
+}
 // A write's temporary name: "." + the target's name + this mark + six letters or digits (mkostemp's).
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::size_t kTemporaryLetters = 6;
@@ -113,7 +127,7 @@ bool atomicWrite(const std::string& path, std::optional<unsigned> permissions, E
     if (::fchmod(fd, mode) != 0) return abandon(errno, "cannot set the mode of");
     if (!fill(fd)) return abandon(errno ? errno : EIO, "cannot write");
     if (::fsync(fd) != 0) return abandon(errno, "cannot flush");
-    if (gFailingWrites.load() > 0 && gFailingWrites.fetch_sub(1) > 0) return abandon(ENOSPC, "cannot write");
+    if (failsThisWrite(path)) return abandon(ENOSPC, "cannot write");
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
@@ -455,7 +469,15 @@ std::size_t removeFilesUnder(const std::string& folder,
 }
 
 namespace testing {
-void failNextFileWrites(int count) {
+void failNextFileWrites(int count, const std::string& path) {
+    // A failure no write took does not reach the next test.
+    static std::once_flag resetAdded;
+    std::call_once(resetAdded,
+                   [] { addResetHook("ns::testing::failNextFileWrites", [] { failNextFileWrites(0); }); });
+    {
+        std::lock_guard lock(gFailingPathMutex);
+        gFailingPath = path;
+    }
     gFailingWrites.store(count);
 }
 }  // namespace testing

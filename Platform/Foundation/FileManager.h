@@ -104,8 +104,9 @@ std::size_t removeFilesUnder(const std::string& folder, const std::function<bool
 
 namespace testing {
 // The next `count` atomic writes fail after their temporary file is written, as a full disk would make them;
-// the temporary file is removed and the target is left as it was.
-void failNextFileWrites(int count);
+// the temporary file is removed and the target is left as it was. With a path, only writes to that file
+// count, so work of other threads writing meanwhile (a cache) neither takes the failure nor fails.
+void failNextFileWrites(int count, const std::string& path = {});
 }  // namespace testing
 
 }  // namespace ns

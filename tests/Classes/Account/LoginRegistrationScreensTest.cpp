@@ -499,14 +499,14 @@ TEST_F(LoginRegistrationTest, ARegistrationWhoseAccountCannotBeWrittenIsToldAndL
     view->emailTextfield()->setText("newuser");
     view->passwordTextField()->setText("abc12345");
     view->confirmPasswordTextField()->setText("abc12345");
-    // The reply is held until the one write that follows it is the account's.
+    // The reply is held until the account's write is set to fail.
     demo::ScriptedReply held;
     held.pass = true;
     held.holdUntil = "register";
     server->pushReply("mavelotte/addUser.json", held);
     form->didClickToRegister(*view);
     ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("register") == 1; }));
-    ns::testing::failNextFileWrites(1);
+    ns::testing::failNextFileWrites(1, UserManager::userArchivePath());
     server->openGate("register");
     ASSERT_TRUE(waitFor(UserRegister_Notification));
     CacheManager::cacheIOQueue()->sync([] {});
