@@ -14,6 +14,7 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/RunLoop.h"
+#include "Foundation/WorkInFlight.h"
 
 using dispatch::Queue;
 using ns::testing::advance;
@@ -265,3 +266,24 @@ TEST(QueueDeathTest, ExceptionEscapingATaskAbortsNamingTheQueue) {
         },
         "com.example.throws.*NSRangeException.*index 3 beyond bounds");
 }
+
+namespace {
+
+// What the test main waits for at each test's end: a queue's tasks, queued or running, named by the queue,
+// and then what they handed to main.
+TEST(Queue, ItsTasksAreWorkInFlightUntilTheyAndWhatTheyPostedToMainHaveRun) {
+    auto queue = dispatch::Queue::serial("work-in-flight");
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    bool handedOn = false;
+    queue->async([open] { open.wait(); });
+    queue->async([&handedOn] { dispatch::Queue::main()->async([&handedOn] { handedOn = true; }); });
+    EXPECT_EQ(ns::testing::settleWorkInFlight(0.05),
+              std::vector<std::string>{"a task on queue \"work-in-flight\""});
+
+    gate.set_value();
+    EXPECT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
+    EXPECT_TRUE(handedOn);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "Foundation/ManualClock.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/WorkInFlight.h"
 #include "Net/HardwareAddress.h"
 #include "Net/NetworkThread.h"
 #include "Net/Reachability.h"
@@ -244,3 +245,21 @@ TEST(HardwareAddress, ReadsTheInterfaceOfTheSettingOrSaysWhichStepFailed) {
 }
 
 }  // namespace
+
+// What the test main waits for at each test's end: a transfer is in flight until its delegate has heard the
+// end, named by its address without the query (which may carry a request's key).
+TEST_F(ServerTest, ATransferIsWorkInFlightUntilItsEndIsHandedOn) {
+    demo::ScriptedReply held = reply(200, "text/plain", "late");
+    held.holdUntil = "gate";
+    server->pushReply("slow", held);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto connection = net::URLConnection::connectionWithRequest(
+        net::URLRequest(server->urlFor("slow") + "?key=secret"), delegate);
+    ASSERT_TRUE(ns::testing::spinUntil([&] { return server->heldCount("gate") == 1; }));
+    const auto running = ns::testing::settleWorkInFlight(0.05);
+    EXPECT_EQ(running, std::vector<std::string>{"an HTTP transfer of " + server->urlFor("slow")});
+
+    server->openGate("gate");
+    EXPECT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
+    EXPECT_TRUE(delegate->done()) << "what the transfer handed to main has run";
+}
