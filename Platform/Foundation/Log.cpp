@@ -3,39 +3,60 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <string>
 
+#include "Foundation/Check.h"
 #include "Foundation/NoDestructor.h"
 
 namespace ns {
 
 namespace {
 
+// Guards the installed capture and the lines it keeps.
 std::mutex& captureMutex() {
     static NoDestructor<std::mutex> mutex;
     return *mutex;
 }
 
-LogCapture& capture() {
-    static NoDestructor<LogCapture> installed;
-    return *installed;
-}
+testing::CapturedLog* installedCapture = nullptr;
 
 }  // namespace
 
-void setLogCapture(LogCapture newCapture) {
+testing::CapturedLog::CapturedLog() {
     std::lock_guard lock(captureMutex());
-    capture() = std::move(newCapture);
+    NS_CHECK(!installedCapture, "a log capture is already running");
+    installedCapture = this;
+}
+
+testing::CapturedLog::~CapturedLog() {
+    std::lock_guard lock(captureMutex());
+    installedCapture = nullptr;
+}
+
+std::vector<std::string> testing::CapturedLog::lines() const {
+    std::lock_guard lock(captureMutex());
+    return lines_;
+}
+
+std::size_t testing::CapturedLog::count(std::string_view text) const {
+    std::lock_guard lock(captureMutex());
+    return static_cast<std::size_t>(std::count(lines_.begin(), lines_.end(), text));
+}
+
+void testing::CapturedLog::clear() {
+    std::lock_guard lock(captureMutex());
+    lines_.clear();
 }
 
 void log(std::string_view text) {
     {
         std::lock_guard lock(captureMutex());
-        if (capture()) capture()(text);
+        if (installedCapture) installedCapture->lines_.emplace_back(text);
     }
     // Real time on purpose: log lines tell when something happened on the machine, whatever clock the run
     // loop reads.

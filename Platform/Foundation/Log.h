@@ -1,7 +1,9 @@
 #pragma once
 
-#include <functional>
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ns {
 
@@ -9,9 +11,26 @@ namespace ns {
 // time. Any thread; lines from several threads never interleave. Never pass secrets.
 void log(std::string_view text);
 
-// Tests: every text passed to log() also goes to the capture, on the logging thread, while one is set (calls
-// are serialised). An empty function stops capturing.
-using LogCapture = std::function<void(std::string_view text)>;
-void setLogCapture(LogCapture capture);
+namespace testing {
+
+// Tests: keeps every text passed to log(), from any thread, from its making until it goes. One at a time.
+class CapturedLog {
+public:
+    CapturedLog();
+    ~CapturedLog();
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    std::vector<std::string> lines() const;
+    // How many lines were exactly `text`.
+    std::size_t count(std::string_view text) const;
+    void clear();
+
+private:
+    friend void ns::log(std::string_view text);
+    std::vector<std::string> lines_;  // guarded by the log's capture lock
+};
+
+}  // namespace testing
 
 }  // namespace ns

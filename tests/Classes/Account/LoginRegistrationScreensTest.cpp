@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "AccountFixture.h"
 #include "Foundation/Date.h"
 #include "Foundation/Log.h"
-#include "Foundation/ScopeGuard.h"
 #include "Render/Image.h"
 #include "Share/HXShareServiceHandler.h"
 #include "Share/HXShareServiceType.h"
@@ -342,16 +340,7 @@ TEST_F(LoginRegistrationTest, TheNumberTheCodeWasSentToIsComparedWithoutBlanks) 
 // The code is a secret of the user's: it reaches the screen and nothing writes it to the log on the way, nor
 // when it is checked and handed on.
 TEST_F(LoginRegistrationTest, TheSmsCodeIsNeverLogged) {
-    struct Captured {
-        std::mutex mutex;
-        std::vector<std::string> lines;
-    };
-    auto captured = std::make_shared<Captured>();
-    ns::setLogCapture([captured](std::string_view text) {
-        std::lock_guard lock(captured->mutex);
-        captured->lines.emplace_back(text);
-    });
-    ns::ScopeGuard stopCapturing([] { ns::setLogCapture(nullptr); });
+    ns::testing::CapturedLog log;
 
     presentLogin();
     auto phone = std::make_shared<PhoneRegisterController>();
@@ -369,9 +358,7 @@ TEST_F(LoginRegistrationTest, TheSmsCodeIsNeverLogged) {
     ns::testing::advance(0.5);
     ASSERT_TRUE(topOfLoginStack<RegisterViewController>());
 
-    ns::setLogCapture(nullptr);
-    std::lock_guard lock(captured->mutex);
-    for (const std::string& line : captured->lines) EXPECT_EQ(line.find("246810"), std::string::npos) << line;
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("246810"), std::string::npos) << line;
 }
 
 TEST_F(LoginRegistrationTest, ANewCodeRequestMakesTheOldCodeUseless) {
@@ -479,16 +466,7 @@ TEST_F(LoginRegistrationTest, RegistrationWithAPickedAvatarStoresUploadsAndClose
 // A full disk: the new account cannot be written, so the next launch would start logged out. The failure is
 // logged and told after the registration's own toast, and nothing is left on disk that says otherwise.
 TEST_F(LoginRegistrationTest, ARegistrationWhoseAccountCannotBeWrittenIsToldAndLogged) {
-    struct Captured {
-        std::mutex mutex;
-        std::vector<std::string> lines;
-    };
-    auto captured = std::make_shared<Captured>();
-    ns::setLogCapture([captured](std::string_view text) {
-        std::lock_guard lock(captured->mutex);
-        captured->lines.emplace_back(text);
-    });
-    ns::ScopeGuard stopCapturing([] { ns::setLogCapture(nullptr); });
+    ns::testing::CapturedLog log;
 
     presentLogin();
     auto form = std::make_shared<RegisterViewController>();
@@ -515,14 +493,12 @@ TEST_F(LoginRegistrationTest, ARegistrationWhoseAccountCannotBeWrittenIsToldAndL
     EXPECT_EQ(toasts(), (std::vector<std::string>{"注册成功", kUserManagerSaveFailedText}));
     EXPECT_EQ(UserManager::shareManager()->uid(), "10002") << "logged in for this launch";
     EXPECT_FALSE(ns::FileManager::defaultManager().fileExistsAtPath(UserManager::userArchivePath()));
-    {
-        std::lock_guard lock(captured->mutex);
-        EXPECT_EQ(std::count_if(captured->lines.begin(), captured->lines.end(),
-                                [](const std::string& line) {
-                                    return line.starts_with("account record could not be written");
-                                }),
-                  1);
-    }
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("account record could not be written");
+                            }),
+              1);
     // A save that works again is not told.
     UserManager::shareManager()->saveUserData();
     CacheManager::cacheIOQueue()->sync([] {});

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <future>
 #include <limits>
-#include <mutex>
 #include <string_view>
 
 #include "BrowserFixture.h"
@@ -14,7 +13,6 @@
 #include "Content/NewsSimpleBrowserController.h"
 #include "Core/PlatformManager.h"
 #include "Foundation/Log.h"
-#include "Foundation/ScopeGuard.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/ViewFinder.h"
@@ -330,16 +328,7 @@ TEST_F(NewsBrowserControllerTest, FavouriteTogglesAndClosesOnlyWhenOpenedFromThe
 // On a full disk neither a like nor a favourite is shown as kept: each is logged and toasted, the like is not
 // counted and its button stays for another try.
 TEST_F(NewsBrowserControllerTest, ALikeAndAFavouriteTheStoreRefusesAreToldAndNotShownAsKept) {
-    struct Captured {
-        std::mutex mutex;
-        std::vector<std::string> lines;
-    };
-    auto captured = std::make_shared<Captured>();
-    ns::setLogCapture([captured](std::string_view text) {
-        std::lock_guard lock(captured->mutex);
-        captured->lines.emplace_back(text);
-    });
-    ns::ScopeGuard stopCapturing([] { ns::setLogCapture(nullptr); });
+    ns::testing::CapturedLog log;
     ASSERT_TRUE(testing_support::failInsertsInto(kLikesTableName));
     ASSERT_TRUE(testing_support::failInsertsInto(kFavoritesTableName));
     auto manager = newsManagerOf(*CoreDunMar::sharedCore());
@@ -356,11 +345,8 @@ TEST_F(NewsBrowserControllerTest, ALikeAndAFavouriteTheStoreRefusesAreToldAndNot
     browser->didClickToFavorite();
     EXPECT_FALSE(manager->isFavoriteWithAbstract(item));
     EXPECT_EQ(toasts(), (std::vector<std::string>{"喜欢失败", "收藏失败"}));
-    {
-        std::lock_guard lock(captured->mutex);
-        for (const char* line : {"like of 30100 not stored", "favourite 30100 not stored"})
-            EXPECT_EQ(std::count(captured->lines.begin(), captured->lines.end(), line), 1) << line;
-    }
+    for (const char* line : {"like of 30100 not stored", "favourite 30100 not stored"})
+        EXPECT_EQ(log.count(line), 1u) << line;
     // The server hears of the like all the same; the test ends with that request.
     EXPECT_TRUE(spinUntil([&] { return requestsFor("mavelotte/addLike.json") == 1; }));
     advance(3);  // the toasts run their course

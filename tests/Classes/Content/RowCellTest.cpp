@@ -249,8 +249,7 @@ TEST_F(RowCellTest, ZeroContentFrameLeavesTheBaseCellsContentViewAlone) {
 }
 
 TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
-    std::vector<std::string> console;
-    ns::setLogCapture([&](std::string_view text) { console.emplace_back(text); });
+    ns::testing::CapturedLog console;
     auto study = item<SubjectAbstract>("学习", std::string("内容"), std::string("1001"));
     auto cell = drawn<NewsCellIMG>(study);
     auto card = std::dynamic_pointer_cast<NewsCellIMGContentView>(cell->cellContentView());
@@ -291,7 +290,7 @@ TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
     console.clear();
     const std::size_t likes = server->requests().size();
     ui::testing::tap(card->likeBtn());
-    EXPECT_EQ(std::count(console.begin(), console.end(), "已被喜欢过"), 1) << "a second tap only says so";
+    EXPECT_EQ(console.count("已被喜欢过"), 1u) << "a second tap only says so";
     ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
     EXPECT_EQ(server->requests().size(), likes);
 
@@ -305,7 +304,6 @@ TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
     ASSERT_TRUE(spinUntil([&] { return !card->isChecking(); }));
     advance(0.01);
     EXPECT_FALSE(card->likeBtn()->isSelected());
-    ns::setLogCapture(nullptr);
 }
 
 // A like the store does not take (a full disk) is not shown as given: the card says so, pops nothing, and

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -302,12 +301,7 @@ TEST_F(PushManagerTest, ReturnToForegroundCancelsTheSwitchRequestWhileOneIsOwedA
 }
 
 TEST_F(PushManagerTest, NothingLoggedCarriesASecretOrTheRequestKey) {
-    std::mutex capturedMutex;
-    std::vector<std::string> captured;
-    ns::setLogCapture([&](std::string_view text) {
-        std::lock_guard lock(capturedMutex);
-        captured.emplace_back(text);
-    });
+    ns::testing::CapturedLog log;
     const std::string password = "pw-4711-secret";
     const std::string token = PushManager::tokenTextFromData(tokenBytes(0x40));
     const std::string failedToken = PushManager::tokenTextFromData(tokenBytes(0x80));
@@ -332,7 +326,7 @@ TEST_F(PushManagerTest, NothingLoggedCarriesASecretOrTheRequestKey) {
     ASSERT_TRUE(push->registerDeviceToken(failedToken));
     ASSERT_TRUE(spinUntil([&] { return uploadFinished(); }));
     ns::testing::runUntilIdle();
-    ns::setLogCapture(nullptr);
+    const std::vector<std::string> captured = log.lines();
 
     // The server saw the real values, and its own log masks them.
     const auto sent = server->requests();
