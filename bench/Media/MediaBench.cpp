@@ -194,99 +194,6 @@ void BM_RawSeekAndFirstSound(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSeekAndFirstSound)->Unit(benchmark::kMicrosecond);
 
-// A file player started on the 3-minute MP3 and sent to 1:30, main's passes 10 ms of clock apart (a manual
-// clock moved by hand: nothing waits for the decoding thread, as on a device) with the decoding thread free
-// to run between them. Counted: the longest single piece of main's work (the factory, play, a seek, one pass)
-// while the start and the seek take effect: the longest over the runs and the median run's, in real time and
-// in main's own CPU time (apart, on a busy machine, from the moments main was not given a core), and the real
-// time until the position moves.
-void BM_MainLongestBlockDuringStartAndSeek(benchmark::State& state) {
-    const std::string file = threeMinuteMp3();
-    using SteadyClock = std::chrono::steady_clock;
-    std::vector<double> startRuns, seekRuns, startRunsCpu, seekRunsCpu;
-    const auto report = [&](const char* name, std::vector<double> runs) {
-        std::sort(runs.begin(), runs.end());
-        state.counters[std::string(name) + "_us"] = runs.back() * 1e6;
-        state.counters[std::string(name) + "_median_us"] = runs[runs.size() / 2] * 1e6;
-    };
-    for (auto _ : state) {
-        ns::testing::ManualClockScope clock;
-        double longest = 0;
-        double longestCpu = 0;
-        auto timed = [&](const auto& work) {
-            const auto start = SteadyClock::now();
-            const double cpuStart = threadCpuSeconds();
-            work();
-            longest = std::max(longest, secondsSince(start));
-            longestCpu = std::max(longestCpu, threadCpuSeconds() - cpuStart);
-        };
-        // Passes until the position reaches `until`; false when it does not within ten seconds.
-        auto passUntil = [&](const std::shared_ptr<media::FilePlayer>& player, double until) {
-            const auto start = SteadyClock::now();
-            while (player->currentTime() < until) {
-                if (secondsSince(start) > 10) {
-                    return false;
-                }
-                ns::RunLoop::main().waitForWork(0.001);
-                clock.clock().setNow(clock.clock().now() + 0.01);
-                timed([] { ns::testing::runUntilIdle(); });
-            }
-            return true;
-        };
-
-        auto startedAt = SteadyClock::now();
-        std::shared_ptr<media::FilePlayer> player;
-        timed([&] { player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(file)); });
-        if (!player) {
-            state.SkipWithError("the file does not open");
-            return;
-        }
-        timed([&] { player->play(); });
-        const bool started = passUntil(player, 0.1);
-        const double startToSound = secondsSince(startedAt);
-        const double startLongest = longest;
-        const double startLongestCpu = longestCpu;
-
-        longest = 0;
-        longestCpu = 0;
-        startedAt = SteadyClock::now();
-        timed([&] { player->setCurrentTime(90); });
-        const bool sought = passUntil(player, 90.1);
-        if (!started || !sought) {
-            state.SkipWithError("the position did not move");
-            return;
-        }
-        startRuns.push_back(startLongest);
-        seekRuns.push_back(longest);
-        startRunsCpu.push_back(startLongestCpu);
-        seekRunsCpu.push_back(longestCpu);
-        report("start_main_longest", startRuns);
-        report("seek_main_longest", seekRuns);
-        report("start_main_longest_cpu", startRunsCpu);
-        report("seek_main_longest_cpu", seekRunsCpu);
-        state.counters["start_to_sound_ms"] = startToSound * 1e3;
-        state.counters["seek_to_sound_ms"] = secondsSince(startedAt) * 1e3;
-        player.reset();
-    }
-}
-BENCHMARK(BM_MainLongestBlockDuringStartAndSeek)->Iterations(9)->Unit(benchmark::kMillisecond);
-
-// A slow disk: every read of a local sound file by the players takes 30 ms per 64 KB.
-constexpr double kSlowSecondsPer64K = 0.030;
-
-void slowFileReads() {
-    media::testing::setFileReadHook([](const std::string&, std::size_t length) {
-        std::this_thread::sleep_for(
-            std::chrono::duration<double>(kSlowSecondsPer64K * static_cast<double>(length) / 65536.0));
-    });
-}
-
-struct Track : media::AudioFile {
-    explicit Track(std::string address) : url(std::move(address)) {}
-    ns::URL audioFileURL() const override { return *ns::URL::URLWithString(url); }
-    std::string url;
-};
-
 // The longest single piece of main's work (a call, or one pass of the run loop) in real time, passes 10 ms of
 // a manual clock apart with the players' work free to run between them.
 class MainBlocks {
@@ -328,6 +235,76 @@ private:
     ns::testing::ManualClockScope& clock_;
     double longest_ = 0;
     double longestCpu_ = 0;
+};
+
+// A file player started on the 3-minute MP3 and sent to 1:30, main's passes 10 ms of clock apart (a manual
+// clock moved by hand: nothing waits for the decoding thread, as on a device) with the decoding thread free
+// to run between them. Counted: the longest single piece of main's work (the factory, play, a seek, one pass)
+// while the start and the seek take effect: the longest over the runs and the median run's, in real time and
+// in main's own CPU time (apart, on a busy machine, from the moments main was not given a core), and the real
+// time until the position moves.
+void BM_MainLongestBlockDuringStartAndSeek(benchmark::State& state) {
+    const std::string file = threeMinuteMp3();
+    using SteadyClock = std::chrono::steady_clock;
+    std::vector<double> startRuns, seekRuns, startRunsCpu, seekRunsCpu;
+    const auto report = [&](const char* name, std::vector<double> runs) {
+        std::sort(runs.begin(), runs.end());
+        state.counters[std::string(name) + "_us"] = runs.back() * 1e6;
+        state.counters[std::string(name) + "_median_us"] = runs[runs.size() / 2] * 1e6;
+    };
+    for (auto _ : state) {
+        ns::testing::ManualClockScope clock;
+        MainBlocks main(clock);
+        auto startedAt = SteadyClock::now();
+        std::shared_ptr<media::FilePlayer> player;
+        main.timed(
+            [&] { player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(file)); });
+        if (!player) {
+            state.SkipWithError("the file does not open");
+            return;
+        }
+        main.timed([&] { player->play(); });
+        const bool started = main.passUntil([&] { return player->currentTime() >= 0.1; });
+        const double startToSound = secondsSince(startedAt);
+        const auto [startLongest, startLongestCpu] = main.take();
+
+        startedAt = SteadyClock::now();
+        main.timed([&] { player->setCurrentTime(90); });
+        const bool sought = main.passUntil([&] { return player->currentTime() >= 90.1; });
+        const auto [seekLongest, seekLongestCpu] = main.take();
+        if (!started || !sought) {
+            state.SkipWithError("the position did not move");
+            return;
+        }
+        startRuns.push_back(startLongest);
+        seekRuns.push_back(seekLongest);
+        startRunsCpu.push_back(startLongestCpu);
+        seekRunsCpu.push_back(seekLongestCpu);
+        report("start_main_longest", startRuns);
+        report("seek_main_longest", seekRuns);
+        report("start_main_longest_cpu", startRunsCpu);
+        report("seek_main_longest_cpu", seekRunsCpu);
+        state.counters["start_to_sound_ms"] = startToSound * 1e3;
+        state.counters["seek_to_sound_ms"] = secondsSince(startedAt) * 1e3;
+        player.reset();
+    }
+}
+BENCHMARK(BM_MainLongestBlockDuringStartAndSeek)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// A slow disk: every read of a local sound file by the players takes 30 ms per 64 KB.
+constexpr double kSlowSecondsPer64K = 0.030;
+
+void slowFileReads() {
+    media::testing::setFileReadHook([](const std::string&, std::size_t length) {
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(kSlowSecondsPer64K * static_cast<double>(length) / 65536.0));
+    });
+}
+
+struct Track : media::AudioFile {
+    explicit Track(std::string address) : url(std::move(address)) {}
+    ns::URL audioFileURL() const override { return *ns::URL::URLWithString(url); }
+    std::string url;
 };
 
 // What a player let go of leaves running ends on its own; the figures wait for it between runs.
