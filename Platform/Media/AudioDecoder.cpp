@@ -8,8 +8,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "Foundation/UniqueHandle.h"
 #include "Media/FileSource.h"
@@ -86,6 +88,16 @@ void freeLayout(AVChannelLayout* layout) {
 // buffer sized in hundreds of megabytes from one packet.
 constexpr int kMaxFramesPerDecode = kSampleRate;
 
+// How far before its target a seek starts decoding. A decoder starts cold after a seek: an MP3 frame's data
+// may begin in the frames before it (the bit reservoir reaches back 511 bytes, half a second at 8 kbit/s, the
+// lowest rate encoders offer) and a lossy frame is overlapped with the one before, so the first frames after
+// the jump come out silent or ramped. Decoded from here and dropped up to the target, they are heard warm.
+constexpr double kSeekPreRollSeconds = 0.5;
+// A container that lands a seek past the position asked for (an MP3 placed by its byte rate) is asked again
+// from further back, each time this much further, a few times before it is taken from the start.
+constexpr double kPreRollGrowth = 4;
+constexpr int kSeekAttempts = 3;
+
 }  // namespace
 
 struct AudioDecoder::Private {
@@ -107,6 +119,18 @@ struct AudioDecoder::Private {
     bool drained = false;  // the decoder has been told the input ended
     // A short last packet is the end of what the file holds, not damage (see decodeMore).
     bool shortLastPacketEnds = false;
+    // Times in the stream's time base. `origin`: where the sound a read from the start delivers begins, the
+    // first decoded frame's time once the decoder has dropped the encoder's delay (an MP3's encoder and
+    // decoder delay, an MPEG-4 edit over AAC's priming). A position in seconds counts from there, before and
+    // after a seek alike.
+    std::int64_t origin = AV_NOPTS_VALUE;
+    // After a seek: decoded sound before this time is dropped.
+    std::int64_t deliverFrom = AV_NOPTS_VALUE;
+    // Where the next frame starts, for a frame that carries no time of its own.
+    std::int64_t nextPts = AV_NOPTS_VALUE;
+    // After a seek: how far past `deliverFrom` the first sound kept starts, in seconds (the container placed
+    // the seek after the target).
+    double landedLate = 0;
 };
 
 AudioDecoder::AudioDecoder() : d_(std::make_unique<Private>()) {
@@ -182,8 +206,13 @@ bool AudioDecoder::start(std::string* error) {
     }
     AVStream* stream = d.format->streams[d.stream];
     d.codec.reset(avcodec_alloc_context3(codec));
-    if (!d.codec || avcodec_parameters_to_context(d.codec.get(), stream->codecpar) < 0 ||
-        avcodec_open2(d.codec.get(), codec, nullptr) < 0) {
+    if (!d.codec || avcodec_parameters_to_context(d.codec.get(), stream->codecpar) < 0) {
+        return fail("the audio cannot be decoded");
+    }
+    // So the decoder moves a frame's time along with the encoder's delay it drops from it, and frames are
+    // timed as the packets are.
+    d.codec->pkt_timebase = stream->time_base;
+    if (avcodec_open2(d.codec.get(), codec, nullptr) < 0) {
         return fail("the audio cannot be decoded");
     }
     if (d.codec->sample_rate <= 0 || d.codec->ch_layout.nb_channels <= 0) {
@@ -211,9 +240,9 @@ bool AudioDecoder::start(std::string* error) {
     return true;
 }
 
-bool AudioDecoder::convertInto(const AVFrame* frame) {
+bool AudioDecoder::convertInto(const AVFrame* frame, int skip) {
     Private& d = *d_;
-    const int inCount = frame ? frame->nb_samples : 0;
+    const int inCount = frame ? frame->nb_samples - skip : 0;
     const int outCount = swr_get_out_samples(d.resampler.get(), inCount);
     if (outCount < 0 || outCount > kMaxFramesPerDecode) {
         failure_ = "the audio's frames are larger than any sound needs";
@@ -225,9 +254,20 @@ bool AudioDecoder::convertInto(const AVFrame* frame) {
     const std::size_t base = pending_.size();
     pending_.resize(base + static_cast<std::size_t>(outCount) * kChannels);
     std::uint8_t* out[] = {reinterpret_cast<std::uint8_t*>(pending_.data() + base)};
+    // The frame's sound from `skip` on: each plane (or the one interleaved plane) read from there.
+    std::vector<const std::uint8_t*> in;
+    if (frame) {
+        const auto format = static_cast<AVSampleFormat>(frame->format);
+        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        const int planes = planar ? frame->ch_layout.nb_channels : 1;
+        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(skip) * av_get_bytes_per_sample(format) *
+                                      (planar ? 1 : frame->ch_layout.nb_channels);
+        for (int plane = 0; plane < planes; ++plane) {
+            in.push_back(frame->extended_data[plane] + offset);
+        }
+    }
     const int converted =
-        swr_convert(d.resampler.get(), out, outCount,
-                    frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inCount);
+        swr_convert(d.resampler.get(), out, outCount, frame ? in.data() : nullptr, inCount);
     pending_.resize(base + static_cast<std::size_t>(std::max(converted, 0)) * kChannels);
     if (converted < 0) {
         failure_ = describeError(converted);
@@ -247,7 +287,7 @@ bool AudioDecoder::setUpResamplerFor(const AVFrame& frame) {
         return false;
     }
     // What the old set-up still holds belongs before the new frames.
-    if (d.resampler && !convertInto(nullptr)) {
+    if (d.resampler && !convertInto(nullptr, 0)) {
         return false;
     }
     d.resampler.reset();
@@ -272,13 +312,50 @@ bool AudioDecoder::setUpResamplerFor(const AVFrame& frame) {
     return true;
 }
 
+int AudioDecoder::samplesBeforeDelivery(const AVFrame& frame) {
+    Private& d = *d_;
+    const AVStream* stream = d.format->streams[d.stream];
+    const std::int64_t pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : d.nextPts;
+    if (frame.sample_rate <= 0 || frame.nb_samples <= 0) {
+        return 0;  // refused when converted
+    }
+    const AVRational perSample{1, frame.sample_rate};
+    d.nextPts = pts == AV_NOPTS_VALUE
+                    ? AV_NOPTS_VALUE
+                    : pts + av_rescale_q(frame.nb_samples, perSample, stream->time_base);
+    if (d.origin == AV_NOPTS_VALUE) {
+        d.origin = pts != AV_NOPTS_VALUE ? pts : stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    }
+    if (d.deliverFrom == AV_NOPTS_VALUE) {
+        return 0;
+    }
+    if (pts == AV_NOPTS_VALUE) {
+        // A container that times no frame leaves nothing to measure by: its sound is taken as it comes.
+        d.deliverFrom = AV_NOPTS_VALUE;
+        return 0;
+    }
+    const std::int64_t before =
+        av_rescale_q_rnd(d.deliverFrom - pts, stream->time_base, perSample, AV_ROUND_NEAR_INF);
+    if (before >= frame.nb_samples) {
+        return frame.nb_samples;
+    }
+    d.deliverFrom = AV_NOPTS_VALUE;
+    d.landedLate = before < 0 ? static_cast<double>(-before) / frame.sample_rate : 0;
+    return static_cast<int>(std::max<std::int64_t>(before, 0));
+}
+
 AudioDecoder::Status AudioDecoder::decodeMore() {
     Private& d = *d_;
     while (true) {
         const int received = avcodec_receive_frame(d.codec.get(), d.frame.get());
         if (received == 0) {
+            const int skip = samplesBeforeDelivery(*d.frame);
+            if (skip >= d.frame->nb_samples) {
+                av_frame_unref(d.frame.get());
+                continue;
+            }
             const std::size_t before = pending_.size();
-            const bool converted = setUpResamplerFor(*d.frame) && convertInto(d.frame.get());
+            const bool converted = setUpResamplerFor(*d.frame) && convertInto(d.frame.get(), skip);
             av_frame_unref(d.frame.get());
             if (!converted) {
                 return Status::Failed;
@@ -291,7 +368,7 @@ AudioDecoder::Status AudioDecoder::decodeMore() {
         if (received == AVERROR_EOF) {
             // What the resampler still holds.
             const std::size_t before = pending_.size();
-            if (d.resampler && !convertInto(nullptr)) {
+            if (d.resampler && !convertInto(nullptr, 0)) {
                 return Status::Failed;
             }
             return pending_.size() > before ? Status::Ok : Status::End;
@@ -369,10 +446,11 @@ AudioDecoder::Status AudioDecoder::read(std::vector<std::int16_t>& out, std::siz
     return failure_.empty() ? Status::End : Status::Failed;
 }
 
-bool AudioDecoder::seek(double seconds) {
+bool AudioDecoder::positionBefore(std::int64_t from, std::int64_t target) {
     Private& d = *d_;
-    const auto target = static_cast<std::int64_t>(std::max(0.0, seconds) * AV_TIME_BASE);
-    if (avformat_seek_file(d.format.get(), -1, INT64_MIN, target, target, 0) < 0) {
+    // At or before `from`; a point before the first packet has none at or before it, so the nearest, the first.
+    if (avformat_seek_file(d.format.get(), d.stream, INT64_MIN, from, from, 0) < 0 &&
+        avformat_seek_file(d.format.get(), d.stream, INT64_MIN, from, INT64_MAX, 0) < 0) {
         return false;
     }
     avcodec_flush_buffers(d.codec.get());
@@ -382,8 +460,39 @@ bool AudioDecoder::seek(double seconds) {
     pendingOffset_ = 0;
     ended_ = false;
     d.drained = false;
+    d.nextPts = AV_NOPTS_VALUE;
+    d.deliverFrom = target;
+    d.landedLate = 0;
     failure_.clear();
     return true;
+}
+
+bool AudioDecoder::seek(double seconds) {
+    Private& d = *d_;
+    const AVRational timeBase = d.format->streams[d.stream]->time_base;
+    const auto inStreamTime = [&](double at) {
+        return av_rescale_q(std::llround(at * AV_TIME_BASE), AV_TIME_BASE_Q, timeBase);
+    };
+    const std::int64_t target = d.origin + inStreamTime(std::max(0.0, seconds));
+    double preRoll = kSeekPreRollSeconds;
+    for (int attempt = 1;; ++attempt) {
+        // The last attempt starts where a read from the start does.
+        const bool fromTheStart = attempt == kSeekAttempts + 1 || target - inStreamTime(preRoll) < d.origin;
+        const std::int64_t from = fromTheStart ? INT64_MIN / 2 : target - inStreamTime(preRoll);
+        if (!positionBefore(from, target)) {
+            return false;
+        }
+        // Decoded up to the target now, so a container that placed the seek past it is found here; what the
+        // target starts with waits in `pending_`.
+        if (decodeMore() != Status::Ok) {
+            ended_ = true;  // nothing after the target, or damage the next read reports
+            return true;
+        }
+        if (d.landedLate * kSampleRate < 1 || fromTheStart) {
+            return true;
+        }
+        preRoll *= kPreRollGrowth;
+    }
 }
 
 }  // namespace media::detail

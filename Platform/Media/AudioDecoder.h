@@ -49,7 +49,8 @@ public:
     // Appends up to `maxFrames` frames to `out`. Ok with at least one frame; End when nothing is left; Failed
     // when the data went bad (what decoded before stays valid).
     Status read(std::vector<std::int16_t>& out, std::size_t maxFrames);
-    // Moves to `seconds` from the start; false when the container cannot.
+    // Moves to `seconds` from the start, counted as a read from the start counts them: the next read
+    // delivers the sound from there, decoded as if played through. False when the container cannot move.
     bool seek(double seconds);
     const std::string& failure() const { return failure_; }
 
@@ -64,8 +65,15 @@ private:
     Status decodeMore();
     // Sets the resampler up for the frame's layout, sample format and rate, unless it already is.
     bool setUpResamplerFor(const AVFrame& frame);
-    // Appends the frame's sound (none: what the resampler still holds) to `pending_`.
-    bool convertInto(const AVFrame* frame);
+    // Appends the frame's sound from its sample `skip` on (no frame: what the resampler still holds) to
+    // `pending_`.
+    bool convertInto(const AVFrame* frame, int skip);
+    // How many of the frame's first samples lie before where a seek delivers from (all of them: the frame is
+    // dropped whole); follows the frames' times.
+    int samplesBeforeDelivery(const AVFrame& frame);
+    // Moves the container at or before `from` (stream time base) and sets decoding up to deliver from
+    // `target`.
+    bool positionBefore(std::int64_t from, std::int64_t target);
 
     std::unique_ptr<Private> d_;
     double duration_ = 0;
