@@ -93,10 +93,6 @@ constexpr int kMaxFramesPerDecode = kSampleRate;
 // lowest rate encoders offer) and a lossy frame is overlapped with the one before, so the first frames after
 // the jump come out silent or ramped. Decoded from here and dropped up to the target, they are heard warm.
 constexpr double kSeekPreRollSeconds = 0.5;
-// A container that lands a seek past the position asked for (an MP3 placed by its byte rate) is asked again
-// from further back, each time this much further, a few times before it is taken from the start.
-constexpr double kPreRollGrowth = 4;
-constexpr int kSeekAttempts = 3;
 
 }  // namespace
 
@@ -128,9 +124,6 @@ struct AudioDecoder::Private {
     std::int64_t deliverFrom = AV_NOPTS_VALUE;
     // Where the next frame starts, for a frame that carries no time of its own.
     std::int64_t nextPts = AV_NOPTS_VALUE;
-    // After a seek: how far past `deliverFrom` the first sound kept starts, in seconds (the container placed
-    // the seek after the target).
-    double landedLate = 0;
 };
 
 AudioDecoder::AudioDecoder() : d_(std::make_unique<Private>()) {
@@ -266,8 +259,7 @@ bool AudioDecoder::convertInto(const AVFrame* frame, int skip) {
             in.push_back(frame->extended_data[plane] + offset);
         }
     }
-    const int converted =
-        swr_convert(d.resampler.get(), out, outCount, frame ? in.data() : nullptr, inCount);
+    const int converted = swr_convert(d.resampler.get(), out, outCount, frame ? in.data() : nullptr, inCount);
     pending_.resize(base + static_cast<std::size_t>(std::max(converted, 0)) * kChannels);
     if (converted < 0) {
         failure_ = describeError(converted);
@@ -320,11 +312,14 @@ int AudioDecoder::samplesBeforeDelivery(const AVFrame& frame) {
         return 0;  // refused when converted
     }
     const AVRational perSample{1, frame.sample_rate};
+    // Times come from the file: damaged ones may be anything, and the sums saturate rather than wrap.
     d.nextPts = pts == AV_NOPTS_VALUE
                     ? AV_NOPTS_VALUE
-                    : pts + av_rescale_q(frame.nb_samples, perSample, stream->time_base);
+                    : av_sat_add64(pts, av_rescale_q(frame.nb_samples, perSample, stream->time_base));
     if (d.origin == AV_NOPTS_VALUE) {
-        d.origin = pts != AV_NOPTS_VALUE ? pts : stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        d.origin = pts != AV_NOPTS_VALUE                  ? pts
+                   : stream->start_time != AV_NOPTS_VALUE ? stream->start_time
+                                                          : 0;
     }
     if (d.deliverFrom == AV_NOPTS_VALUE) {
         return 0;
@@ -335,12 +330,11 @@ int AudioDecoder::samplesBeforeDelivery(const AVFrame& frame) {
         return 0;
     }
     const std::int64_t before =
-        av_rescale_q_rnd(d.deliverFrom - pts, stream->time_base, perSample, AV_ROUND_NEAR_INF);
+        av_rescale_q_rnd(av_sat_sub64(d.deliverFrom, pts), stream->time_base, perSample, AV_ROUND_NEAR_INF);
     if (before >= frame.nb_samples) {
         return frame.nb_samples;
     }
     d.deliverFrom = AV_NOPTS_VALUE;
-    d.landedLate = before < 0 ? static_cast<double>(-before) / frame.sample_rate : 0;
     return static_cast<int>(std::max<std::int64_t>(before, 0));
 }
 
@@ -446,9 +440,17 @@ AudioDecoder::Status AudioDecoder::read(std::vector<std::int16_t>& out, std::siz
     return failure_.empty() ? Status::End : Status::Failed;
 }
 
-bool AudioDecoder::positionBefore(std::int64_t from, std::int64_t target) {
+bool AudioDecoder::seek(double seconds) {
     Private& d = *d_;
-    // At or before `from`; a point before the first packet has none at or before it, so the nearest, the first.
+    const AVRational timeBase = d.format->streams[d.stream]->time_base;
+    const auto inStreamTime = [&](double at) {
+        return av_rescale_q(std::llround(at * AV_TIME_BASE), AV_TIME_BASE_Q, timeBase);
+    };
+    const std::int64_t origin = d.origin != AV_NOPTS_VALUE ? d.origin : 0;
+    const std::int64_t target = av_sat_add64(origin, inStreamTime(std::max(0.0, seconds)));
+    const std::int64_t from = av_sat_sub64(target, inStreamTime(kSeekPreRollSeconds));
+    // At or before `from`. Close to the start there is no packet that early (an MPEG-4 file's first is
+    // already the start): the nearest one is the first.
     if (avformat_seek_file(d.format.get(), d.stream, INT64_MIN, from, from, 0) < 0 &&
         avformat_seek_file(d.format.get(), d.stream, INT64_MIN, from, INT64_MAX, 0) < 0) {
         return false;
@@ -462,37 +464,8 @@ bool AudioDecoder::positionBefore(std::int64_t from, std::int64_t target) {
     d.drained = false;
     d.nextPts = AV_NOPTS_VALUE;
     d.deliverFrom = target;
-    d.landedLate = 0;
     failure_.clear();
     return true;
-}
-
-bool AudioDecoder::seek(double seconds) {
-    Private& d = *d_;
-    const AVRational timeBase = d.format->streams[d.stream]->time_base;
-    const auto inStreamTime = [&](double at) {
-        return av_rescale_q(std::llround(at * AV_TIME_BASE), AV_TIME_BASE_Q, timeBase);
-    };
-    const std::int64_t target = d.origin + inStreamTime(std::max(0.0, seconds));
-    double preRoll = kSeekPreRollSeconds;
-    for (int attempt = 1;; ++attempt) {
-        // The last attempt starts where a read from the start does.
-        const bool fromTheStart = attempt == kSeekAttempts + 1 || target - inStreamTime(preRoll) < d.origin;
-        const std::int64_t from = fromTheStart ? INT64_MIN / 2 : target - inStreamTime(preRoll);
-        if (!positionBefore(from, target)) {
-            return false;
-        }
-        // Decoded up to the target now, so a container that placed the seek past it is found here; what the
-        // target starts with waits in `pending_`.
-        if (decodeMore() != Status::Ok) {
-            ended_ = true;  // nothing after the target, or damage the next read reports
-            return true;
-        }
-        if (d.landedLate * kSampleRate < 1 || fromTheStart) {
-            return true;
-        }
-        preRoll *= kPreRollGrowth;
-    }
 }
 
 }  // namespace media::detail

@@ -71,9 +71,6 @@ private:
     // How many of the frame's first samples lie before where a seek delivers from (all of them: the frame is
     // dropped whole); follows the frames' times.
     int samplesBeforeDelivery(const AVFrame& frame);
-    // Moves the container at or before `from` (stream time base) and sets decoding up to deliver from
-    // `target`.
-    bool positionBefore(std::int64_t from, std::int64_t target);
 
     std::unique_ptr<Private> d_;
     double duration_ = 0;

@@ -159,8 +159,9 @@ TEST(AudioDecoderTest, RefusesFramesThatWouldNeedMoreThanASecondOfOutput) {
 }
 
 // Random damage to real files, a fixed number of seeded cases per container (the same cases on every
-// machine and under every sanitizer): every one either opens and decodes to an end or is refused, never more
-// sound than a few times the original, and never a crash (the sanitizer build watches).
+// machine and under every sanitizer): every one either opens and decodes to an end, from the start and after
+// a seek, or is refused, never more sound than a few times the original, and never a crash (the sanitizer
+// build watches).
 TEST(AudioDecoderTest, SurvivesMutatedInput) {
     constexpr int kCasesPerContainer = 60;
     testing_support::TempDir dir;
@@ -193,6 +194,11 @@ TEST(AudioDecoderTest, SurvivesMutatedInput) {
             if (auto decoder = AudioDecoder::open(path, nullptr)) {
                 EXPECT_LT(decodeAll(*decoder), static_cast<std::size_t>(10 * kSampleRate))
                     << name << " " << i;
+                // A seek measures by the frames' times, which damage may have made anything.
+                if (decoder->seek(0.5)) {
+                    EXPECT_LT(decodeAll(*decoder), static_cast<std::size_t>(10 * kSampleRate))
+                        << name << " " << i << " after a seek";
+                }
             }
         }
     }

@@ -23,8 +23,8 @@
 
 namespace mediatest {
 
-// Sound fixtures made at build time: tone-1s.{mp3,m4a,wav,ogg}, tone-3s.mp3, tone-10s.mp3, steps-{cbr,vbr}.mp3,
-// steps.{m4a,wav} and others (tests/Platform/Media/CMakeLists.txt).
+// Sound fixtures made at build time: tone-1s.{mp3,m4a,wav,ogg}, tone-3s.mp3, tone-10s.mp3,
+// steps-{cbr,vbr}.mp3, steps.{m4a,wav,ogg} and others (tests/Platform/Media/CMakeLists.txt).
 inline std::string fixture(const std::string& name) {
     return std::string(DQ_MEDIA_FIXTURES_DIR) + "/" + name;
 }

@@ -1,7 +1,7 @@
 // Where a seek lands: the sound delivered from the reported position is the file's sound at that position, in
 // every container and with no silence put in front of it. The fixtures steps.* hold one known sound, a
 // full-scale sine whose pitch rises 10 Hz at every whole second, as a CBR MP3 at 44.1 kHz, a VBR MP3 at
-// 22.05 kHz mono, AAC and WAV.
+// 22.05 kHz mono, AAC, Vorbis and WAV.
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ using media::detail::AudioDecoder;
 using media::detail::kChannels;
 using media::detail::kSampleRate;
 
-const char* const kStepsFiles[] = {"steps-cbr.mp3", "steps-vbr.mp3", "steps.m4a", "steps.wav"};
+const char* const kStepsFiles[] = {"steps-cbr.mp3", "steps-vbr.mp3", "steps.m4a", "steps.wav", "steps.ogg"};
 
 // The sound every steps.* file holds, at `seconds` from its start.
 double stepsSound(double seconds) {
@@ -30,8 +30,8 @@ double stepsSound(double seconds) {
 
 // How far off the file's sound at `at` a run of heard sound is.
 struct Landing {
-    double lagSeconds = 0;  // the heard sound is the file's at `at + lagSeconds`; below 0 it runs behind
-    double match = 0;       // normalised correlation at that lag, 1 for the same sound
+    double lagSeconds = 0;     // the heard sound is the file's at `at + lagSeconds`; below 0 it runs behind
+    double match = 0;          // normalised correlation at that lag, 1 for the same sound
     double quietestStart = 0;  // the lowest RMS of the 5 ms pieces in the first 50 ms (0.44 or more here)
 };
 
@@ -47,7 +47,8 @@ std::vector<double> leftChannel(const std::vector<std::int16_t>& frames, std::si
 // The lag, within ±0.15 s, at which `heard` best matches the steps from `at`. The correlation runs over
 // 1.3 s, so the stretch holds a change of pitch well inside it: within one second the sine repeats every
 // 0.1 s, and only a change tells those lags apart. Computed at half the rate (the pitches are far below a
-// quarter of it), first over every 16th sample at every 8th lag, then over every 4th at every lag around the best of those.
+// quarter of it), first over every 16th sample at every 8th lag, then over every 4th at every lag around the
+// best of those.
 Landing landingOf(const std::vector<double>& heard, double at) {
     constexpr double kWindow = 1.3;
     constexpr int kRate = kSampleRate / 2;
@@ -156,7 +157,8 @@ TEST_F(SeekLandingPlayerTest, HeardSoundAfterASeekIsTheFilesAtThatPosition) {
         const std::string folder = home.file(std::string("heard-") + name);
         settings.outputFolder = folder;
         applySettings();
-        auto player = media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(mediatest::fixture(name)));
+        auto player =
+            media::FilePlayer::initWithContentsOfURL(ns::URL::fileURLWithPath(mediatest::fixture(name)));
         ASSERT_TRUE(player);
         // Where each stretch starts in the written sound and in the file.
         std::vector<std::pair<std::size_t, double>> stretches;
