@@ -28,6 +28,7 @@
 #include "Model/CacheManager.h"
 #include "Model/Channel.h"
 #include "Model/ModelRegistration.h"
+#include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
 #include "Model/SubjectChannel.h"
 #include "Net/URLCache.h"
@@ -167,6 +168,9 @@ void ProjectAppDelegate::removeUnfinishedFiles() {
         return ns::isAtomicWriteTemporaryName(name) || media::isRecordingTemporaryName(name) ||
                RecoderController::isPendingRecordingName(name);
     });
+    // A recording's row is committed before its file takes its name: a process that ended in between left a
+    // row that names no file, which the own recordings list would show and fail to play.
+    if (auto news = sharedNewsManager()) news->deleteRecordAbstractsWithoutFile();
 }
 
 void ProjectAppDelegate::launchFirstView() {

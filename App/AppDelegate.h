@@ -80,7 +80,8 @@ public:
     bool openSchemeString(const std::optional<std::string>& url);
 
     // --- The first view and the main view
-    // Removes the temporary files of writes and recordings that an earlier run did not live to finish.
+    // Removes the temporary files of writes and recordings that an earlier run did not live to finish, and
+    // the rows of own recordings whose file never came.
     static void removeUnfinishedFiles();
     virtual void launchFirstView();
     void launchIntroduceView();

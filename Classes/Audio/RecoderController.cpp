@@ -7,6 +7,7 @@
 #include "Audio/AudioButton.h"
 #include "Core/CoreDunMar.h"
 #include "Foundation/BindWeak.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Foundation/ProcessWide.h"
 #include "Foundation/RunLoop.h"
@@ -32,6 +33,12 @@ constexpr std::string_view kPendingSuffix = ".take";
 void removeFile(const std::string& path) {
     std::error_code error;
     std::filesystem::remove(path, error);
+}
+
+// Whether keeping a recording goes on past `step`: always in the app.
+bool keepingGoesOnAfter(RecoderController::KeepStep step) {
+    auto& reached = RecoderController::keepStepReached();
+    return !reached.installed() || reached(step);
 }
 
 }  // namespace
@@ -181,14 +188,20 @@ void RecoderController::saveRecordAbstract() {
     keptItem_ = delegate ? delegate->recordAbstract() : nullptr;
 }
 
-void RecoderController::registerRecording(const std::shared_ptr<RecordAbstract>& item) {
-    auto core = CoreDunMar::sharedCore();
-    auto news = core ? newsManagerOf(*core) : nullptr;
-    if (!item || !news) return;
-    // One task, waited for: the file is in place already, so the earlier row stays until the new one is
-    // committed, and the new one is there when the recording is reported finished.
-    if (!news->replaceRecordAbstract(item, kRecordTypeMine))
-        ns::log("the recording's row could not be written: " + item->abstractId().value_or(""));
+ns::Hook<bool(RecoderController::KeepStep)>& RecoderController::keepStepReached() {
+    static ns::Hook<bool(KeepStep)> hook("RecoderController::keepStepReached");
+    return hook;
+}
+
+bool RecoderController::registerRecording(const std::shared_ptr<RecordAbstract>& item) {
+    auto news = sharedNewsManager();
+    if (!item || !news) return false;
+    // One task, waited for, one transaction: the earlier row stays until the new one is committed, and the
+    // new one is there before the file takes its name.
+    if (news->replaceRecordAbstract(item, kRecordTypeMine)) return true;
+    ns::log("the recording's row could not be written: " + item->abstractId().value_or(""));
+    // A re-take still has the earlier row, which names the same file.
+    return news->isRecordAbstractSaved(item, kRecordTypeMine);
 }
 
 void RecoderController::stopRecoder() {
@@ -218,11 +231,26 @@ void RecoderController::resetRecorder() {
     const std::string pending = pendingPathFor(recordingPath_);
     std::error_code error;
     if (kept_ && std::filesystem::is_regular_file(pending, error)) {
-        // One rename: the file holds the earlier recording or the new one, whole, at every moment. The row
-        // follows the file, so a row never names a recording that is not there.
-        std::filesystem::rename(pending, recordingPath_, error);
-        lastRecordingKept_ = !error;
-        if (lastRecordingKept_) registerRecording(keptItem_);
+        // The row first, then the file: a file no row named would play on the dialogue screen while the own
+        // recordings list did not know it. A process that ends between the two leaves the new row naming
+        // the earlier recording, or, for a first one, a row without file, which the next launch drops.
+        if (!keepingGoesOnAfter(KeepStep::Stopped)) return;
+        const bool hadEarlier = std::filesystem::exists(recordingPath_, error);
+        lastRecordingKept_ = registerRecording(keptItem_);
+        if (lastRecordingKept_) {
+            if (!keepingGoesOnAfter(KeepStep::RowCommitted)) return;
+            // One rename: the file holds the earlier recording or the new one, whole, at every moment.
+            std::filesystem::rename(pending, recordingPath_, error);
+            lastRecordingKept_ = !error;
+            if (lastRecordingKept_) {
+                ns::syncFolder(std::filesystem::path(recordingPath_).parent_path().string());
+                if (!keepingGoesOnAfter(KeepStep::FileRenamed)) return;
+            } else if (!hadEarlier) {
+                // The row just written names a file that never came.
+                if (auto news = sharedNewsManager(); news && keptItem_)
+                    news->deleteRecordAbstract(keptItem_, kRecordTypeMine);
+            }
+        }
     }
     removeFile(pending);
     recordingPath_.clear();

@@ -6,7 +6,9 @@
 //
 // A recording is written beside its file under another name. It is kept when it still runs 1.0 s after its
 // start, and takes the earlier one's place, file and row, only once it is complete (stopped): one that ends
-// sooner, fails, is thrown away or dies with the process leaves the earlier recording as it was.
+// sooner, fails, is thrown away or dies with the process leaves the earlier recording as it was. Its row is
+// committed before its file takes its name, so a file is never there without a row naming it; a row whose
+// file never came (the process ended between the two) is dropped at the next launch.
 
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include "Audio/ProgressFilePlayer.h"
 #include "Foundation/Error.h"
+#include "Foundation/Hook.h"
 #include "Foundation/ScheduledWork.h"
 #include "Foundation/Value.h"
 #include "Media/FilePlayer.h"
@@ -58,7 +61,8 @@ public:
     // Throws the running recording away; NO when no recorder exists.
     bool deleteRecording();
     // Whether the last recording to end took its file's place (and its row): NO for one that ended within
-    // its first second, failed or was thrown away, and while none has ended since the last start.
+    // its first second, failed, was thrown away or found no row to name it (a full disk before any earlier
+    // recording of its item), and while none has ended since the last start.
     bool lastRecordingKept() const { return lastRecordingKept_; }
     float recodTime() const { return recodTime_; }
     float pitch() const { return pitch_; }
@@ -80,6 +84,13 @@ public:
     // while recording leaves behind. Any thread.
     static bool isPendingRecordingName(std::string_view name);
 
+    // The steps of keeping a complete recording, in their order.
+    enum class KeepStep { Stopped, RowCommitted, FileRenamed };
+    // Asked, when installed, after each step: NO stops the keeping there and leaves everything as the end of
+    // the process at that moment would. Tests stand in for that end through it; nothing installs it in the
+    // app.
+    static ns::Hook<bool(KeepStep)>& keepStepReached();
+
     const std::shared_ptr<media::Recorder>& audioRecorder() const { return audioRecorder_; }
     const std::shared_ptr<media::FilePlayer>& audioPlayer() const { return playback_.player(); }
 
@@ -98,8 +109,9 @@ private:
     void resetRecorder();
     void levelTick();
     void saveRecordAbstract();
-    // The kept recording's row in place of the earlier one of its item.
-    void registerRecording(const std::shared_ptr<RecordAbstract>& item);
+    // The kept recording's row in place of the earlier one of its item. YES when a row names the recording
+    // afterwards: the new one, or the earlier one when the new one could not be written.
+    bool registerRecording(const std::shared_ptr<RecordAbstract>& item);
 
     ProgressFilePlayer playback_;
     std::shared_ptr<media::Recorder> audioRecorder_;

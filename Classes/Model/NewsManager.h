@@ -210,8 +210,8 @@ public:
     void checkLikedStateWithAbstractId(const Text& abstractId, NewsManagerLikedStateBlock completion);
     // One task on news_queue (waited for): when the item is not liked yet, inserts its row and sends the like
     // to the server; an item liked already is left as it is, so two quick taps store one row and send one
-    // like. YES when the item is liked afterwards (a failed insert is logged, still sends the like, and
-    // answers NO).
+    // like. YES when the item is liked afterwards; a failed insert is logged, sends nothing and answers NO,
+    // so the server counts only the likes stored here.
     bool setLikeWithAbstract(const AbstractPtr& item);
     bool isLikedWithAbstract(const AbstractPtr& item);
     bool deleteLikeWithAbstract(const AbstractPtr& item);
@@ -315,6 +315,9 @@ public:
     bool deleteRecordAbstractFromDB(const AbstractPtr& item, int type);
     // The item's rows give way to a new one in one transaction: both happen or neither does.
     bool replaceRecordAbstractToDB(const AbstractPtr& item, int type);
+    // Drops the own recordings' rows whose file is not in the folder; the number dropped. Rows of other
+    // types and rows not named as the app names them stay.
+    std::size_t deleteRecordAbstractsWithoutFileFromDB();
     void deleteRecordAbstractsWithTypeFromDB(int type);
     void deleteAllRecordAbstractsFromDB();
     // Types 0 and 1: the rows whose name holds the prefix; 2: every row; newest first. None when the
@@ -331,6 +334,9 @@ public:
     // One task on news_queue (waited for): replaceRecordAbstractToDB. YES when the new row is stored; NO (an
     // item without a play URL, a type without prefix, a failed write) leaves the rows as they were.
     bool replaceRecordAbstract(const AbstractPtr& item, int type);
+    // One task on news_queue (waited for): deleteRecordAbstractsWithoutFileFromDB. The launch runs it, before
+    // anything records.
+    std::size_t deleteRecordAbstractsWithoutFile();
     // Answer with GetRecordAbstractsData_Notification.
     void getRecordAbstractsWithType(int type);
     void getAllRecordAbstracts();

@@ -1,6 +1,7 @@
 // Likes: the register of liked items (DQ_Likes) and the like sent to the server. A like is recorded and sent
 // once: the look-up and the insert run as one task on news_queue, so two quick taps on the like button store
-// one row and send one request.
+// one row and send one request. Only a stored like is sent: the screen tells a refused one as failed and
+// offers the button again, and each try would otherwise count once more on the server.
 
 #include "Core/CoreDunMar.h"
 #include "Core/ServerAPI.h"
@@ -50,11 +51,12 @@ bool NewsManager::setLikeWithAbstract(const AbstractPtr& item) {
         if (isLikedWithAbstractIdFromDB(item->abstractId())) {
             return true;
         }
-        const bool stored = setLikeWithAbstractToDB(item);
-        if (!stored) ns::log("like of " + item->abstractId().value_or("an item without id") + " not stored");
-        // The server counts the like whether or not the local row could be written.
+        if (!setLikeWithAbstractToDB(item)) {
+            ns::log("like of " + item->abstractId().value_or("an item without id") + " not stored");
+            return false;
+        }
         addLikeWithAbstractFromNet(item, 0);
-        return stored;
+        return true;
     });
 }
 

@@ -1,8 +1,11 @@
 // The user's own recordings: the sound file the recorder writes (DQ_Record/<MD5 of the item's play URL>) and
 // its row in DQ_Record, named by the type's prefix ("my_" own, "net_" from the net) and the same MD5. The
-// recorder replaces a row in one task and one transaction: the new file is already in place by then, and a
-// row deleted and committed before its successor is written would leave it with no row if the process ended
-// in between.
+// recorder replaces a row in one task and one transaction, before the new file takes its name: a row deleted
+// and committed before its successor is written would leave the earlier file with no row if the process
+// ended in between. A process that ends after the row and before the file leaves a first recording's row
+// without its file; the launch drops such rows (deleteRecordAbstractsWithoutFile).
+
+#include <vector>
 
 #include "Core/CoreDunMar.h"
 #include "Foundation/FileManager.h"
@@ -100,6 +103,42 @@ bool NewsManager::replaceRecordAbstractToDB(const AbstractPtr& item, int type) {
     });
 }
 
+std::size_t NewsManager::deleteRecordAbstractsWithoutFileFromDB() {
+    auto db = NewsManagerTables::connection();
+    const Text prefix = fileNamePrefixForType(kRecordTypeMine);
+    if (!db || !prefix) {
+        return 0;
+    }
+    auto rows = db->executeQuery(
+        std::string("select fileName from ") + kRecordTableName + " where instr(fileName, ?) = 1", {*prefix});
+    if (!rows) {
+        return 0;
+    }
+    std::vector<std::string> gone;
+    const std::string folder = recordDireroty();
+    while (rows->next()) {
+        const Text name = rows->stringForColumn("fileName");
+        const std::string file = name ? name->substr(prefix->size()) : std::string();
+        // Only a name this app gives (a plain file name in the folder) says which file should be there.
+        if (file.empty() || file.find('/') != std::string::npos) {
+            continue;
+        }
+        if (!ns::FileManager::defaultManager().fileExistsAtPath(
+                ns::stringByAppendingPathComponent(folder, file))) {
+            gone.push_back(*name);
+        }
+    }
+    rows->close();
+    std::size_t deleted = 0;
+    for (const std::string& name : gone) {
+        if (NewsManagerTables::update(std::string("delete from ") + kRecordTableName + " where fileName = ?",
+                                      {name})) {
+            ++deleted;
+        }
+    }
+    return deleted;
+}
+
 void NewsManager::deleteRecordAbstractsWithTypeFromDB(int type) {
     if (const Text prefix = fileNamePrefixForType(type)) {
         // instr, not like: "_" would be a wildcard there.
@@ -156,6 +195,10 @@ bool NewsManager::deleteRecordAbstract(const AbstractPtr& item, int type) {
 
 bool NewsManager::replaceRecordAbstract(const AbstractPtr& item, int type) {
     return news_queue()->sync([this, &item, type] { return replaceRecordAbstractToDB(item, type); });
+}
+
+std::size_t NewsManager::deleteRecordAbstractsWithoutFile() {
+    return news_queue()->sync([this] { return deleteRecordAbstractsWithoutFileFromDB(); });
 }
 
 void NewsManager::getRecordAbstractsWithType(int type) {

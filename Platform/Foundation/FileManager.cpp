@@ -88,13 +88,6 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);  // best effort: makes the rename itself durable
-    ::close(fd);
-}
-
 std::string parentOf(const std::string& path) {
     std::string parent = stringByDeletingLastPathComponent(path);
     return parent.empty() ? "." : parent;
@@ -235,6 +228,13 @@ std::string xattrName(const std::string& name) {
 }
 
 }  // namespace
+
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // best effort
+    ::close(fd);
+}
 
 FileManager& FileManager::defaultManager() {
     static FileManager manager;

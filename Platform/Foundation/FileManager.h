@@ -95,6 +95,10 @@ std::optional<Data> dataWithContentsOfFile(const std::string& path, Error* error
 std::optional<std::string> stringWithContentsOfFile(const std::string& path,
                                                     StringEncoding encoding = NSUTF8StringEncoding);
 
+// Flushes the folder's entries to the disk, best effort: what follows a rename in it, so the new name
+// survives a power cut as the contents do.
+void syncFolder(const std::string& folder);
+
 // Whether `name` is one a write goes under before its rename: what a process that died in the middle of a
 // write leaves beside the file.
 bool isAtomicWriteTemporaryName(std::string_view name);

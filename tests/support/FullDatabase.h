@@ -17,4 +17,10 @@ inline bool failInsertsInto(const std::string& table) {
                                    " begin select raise(abort, 'database or disk is full'); end");
 }
 
+// Room again: inserts into `table` go in as before; YES when the trigger was there and is gone.
+inline bool allowInsertsInto(const std::string& table) {
+    auto db = HXDataBase::sharedDataBase()->database();
+    return db && db->executeUpdate("drop trigger full_disk_" + table);
+}
+
 }  // namespace testing_support

@@ -14,6 +14,8 @@
 #include "Account/LoginViewController.h"
 #include "Account/UserManager.h"
 #include "App/AppDelegate.h"
+#include "Audio/AudioButton.h"
+#include "Audio/RecoderController.h"
 #include "Content/DunmarViewController.h"
 #include "Content/RecommandViewController.h"
 #include "Core/CoreDunMar.h"
@@ -33,6 +35,7 @@
 #include "Model/CacheManager.h"
 #include "Model/NewsManager.h"
 #include "Model/NotificationVocabulary.h"
+#include "Model/RecordAbstract.h"
 #include "Share/HXShareEngine.h"
 #include "Share/HXShareServiceType.h"
 #include "Shell/HXIntroduceView.h"
@@ -256,6 +259,91 @@ TEST_F(AppDelegateTest, LaunchRemovesWhatUnfinishedWritesAndRecordingsLeftAndNot
     for (const auto& file : others) EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_TRUE(fs::is_directory(root / "Documents/.folder.tmp-abcdef"));
     EXPECT_TRUE(fs::is_symlink(root / "Documents/.link.tmp-abcdef"));
+}
+
+// The process ends while a stopped recording is being kept, at each step of the keeping, for a first
+// recording of a line and for a re-take. After the next launch the line's file is there exactly when a row
+// of the own recordings names it, and a re-take's earlier recording is there whenever the new one is not.
+TEST_F(AppDelegateTest, ARecordingCutOffWhileBeingKeptLeavesFileAndRowAgreeingAfterTheRelaunch) {
+    using Step = RecoderController::KeepStep;
+    enum class Left { Nothing, Earlier, New };
+    struct Case {
+        const char* name;
+        bool retake;
+        Step endsAfter;
+        Left left;
+    };
+    const Case cases[] = {
+        {"first take, ended once stopped", false, Step::Stopped, Left::Nothing},
+        {"first take, ended after its row", false, Step::RowCommitted, Left::Nothing},
+        {"first take, ended after its rename", false, Step::FileRenamed, Left::New},
+        {"re-take, ended once stopped", true, Step::Stopped, Left::Earlier},
+        {"re-take, ended after its row", true, Step::RowCommitted, Left::Earlier},
+        {"re-take, ended after its rename", true, Step::FileRenamed, Left::New},
+    };
+    struct LineScreen : RecoderDelegate {
+        std::shared_ptr<RecordAbstract> line = std::make_shared<RecordAbstract>();
+        std::optional<std::string> recordPath() override {
+            return NewsManager::recordPathForKey(line->playURL());
+        }
+        std::shared_ptr<RecordAbstract> recordAbstract() override { return line; }
+        std::shared_ptr<AudioButton> playButton() override { return nullptr; }
+    };
+    auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // A recording of `seconds`, kept as far as the keeping goes, by a recorder that goes with the process.
+    auto record = [](const std::shared_ptr<LineScreen>& screen, double seconds) {
+        auto recoder = std::make_shared<RecoderController>();
+        recoder->setDelegate(screen);
+        recoder->startRecoderWithInfo();
+        advance(seconds);
+        recoder->stopRecoder();
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launch();
+        auto screen = std::make_shared<LineScreen>();
+        screen->line->setAbstractId(std::to_string(700 + ++number));
+        screen->line->setPlayURL("http://127.0.0.1:1/line-" + std::to_string(number) + ".mp3");
+        const std::string path = *screen->recordPath();
+        std::string earlier;
+        if (c.retake) {
+            record(screen, 1.5);
+            earlier = contents(path);
+            ASSERT_FALSE(earlier.empty());
+        }
+        RecoderController::keepStepReached().replace([&c](Step step) { return step != c.endsAfter; });
+        record(screen, 2.5);
+        RecoderController::keepStepReached().clear();
+        endProcess();
+
+        freshProcess();
+        launch();
+        auto news = sharedNewsManager();
+        ASSERT_TRUE(news);
+        const bool row = news->isRecordAbstractSaved(screen->line, kRecordTypeMine);
+        EXPECT_EQ(row, std::filesystem::exists(path)) << "a row names the file exactly when it is there";
+        EXPECT_FALSE(std::filesystem::exists(RecoderController::pendingPathFor(path)));
+        switch (c.left) {
+            case Left::Nothing:
+                EXPECT_FALSE(row);
+                break;
+            case Left::Earlier:
+                EXPECT_TRUE(row);
+                EXPECT_EQ(contents(path), earlier);
+                break;
+            case Left::New:
+                EXPECT_TRUE(row);
+                EXPECT_GT(contents(path).size(), earlier.size());
+                break;
+        }
+        endProcess();
+        freshProcess();
+    }
+    launch();
 }
 
 TEST_F(AppDelegateTest, UpgradeAndPlainLaunchGoStraightToTheMainView) {

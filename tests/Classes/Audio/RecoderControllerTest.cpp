@@ -219,6 +219,20 @@ TEST_F(RecoderControllerTest, AKeptRecordingIsRegisteredByItsStopAndAFailedRowLe
     EXPECT_TRUE(rowSaved()) << "the earlier row still lists it";
 }
 
+// A first recording whose row cannot be written has no earlier row to name it: it is not kept, and the
+// screen hears so, rather than a file that the own recordings list would never show.
+TEST_F(RecoderControllerTest, AFirstRecordingWithoutRoomForItsRowIsNotKept) {
+    ASSERT_TRUE(testing_support::failInsertsInto(kRecordTableName));
+    recoder->startRecoderWithInfo();
+    advance(1.5);
+    recoder->stopRecoder();
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"started YES", "finished YES"}));
+    EXPECT_FALSE(recoder->lastRecordingKept());
+    EXPECT_FALSE(rowSaved());
+    for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+        EXPECT_TRUE(entry.is_directory()) << "left behind: " << entry.path();
+}
+
 TEST_F(RecoderControllerTest, AnEncodingErrorAfterTheFirstSecondKeepsTheEarlierRecordingAndItsRow) {
     // The first recording fails after its first second: neither file nor row, nothing half-written.
     recoder->startRecoderWithInfo();

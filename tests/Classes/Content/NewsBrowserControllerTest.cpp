@@ -13,6 +13,7 @@
 #include "Content/NewsSimpleBrowserController.h"
 #include "Core/PlatformManager.h"
 #include "Foundation/Log.h"
+#include "Foundation/WorkInFlight.h"
 #include "UIKit/InteractionTesting.h"
 #include "UIKit/Recorder.h"
 #include "UIKit/ViewFinder.h"
@@ -326,7 +327,7 @@ TEST_F(NewsBrowserControllerTest, FavouriteTogglesAndClosesOnlyWhenOpenedFromThe
 }
 
 // On a full disk neither a like nor a favourite is shown as kept: each is logged and toasted, the like is not
-// counted and its button stays for another try.
+// counted, neither here nor on the server, and its button stays for another try.
 TEST_F(NewsBrowserControllerTest, ALikeAndAFavouriteTheStoreRefusesAreToldAndNotShownAsKept) {
     ns::testing::CapturedLog log;
     ASSERT_TRUE(testing_support::failInsertsInto(kLikesTableName));
@@ -347,8 +348,12 @@ TEST_F(NewsBrowserControllerTest, ALikeAndAFavouriteTheStoreRefusesAreToldAndNot
     EXPECT_EQ(toasts(), (std::vector<std::string>{"喜欢失败", "收藏失败"}));
     for (const char* line : {"like of 30100 not stored", "favourite 30100 not stored"})
         EXPECT_EQ(log.count(line), 1u) << line;
-    // The server hears of the like all the same; the test ends with that request.
-    EXPECT_TRUE(spinUntil([&] { return requestsFor("mavelotte/addLike.json") == 1; }));
+    // The try again: told again, and still nothing for the server to count.
+    ui::testing::tap(browser->likeButton());
+    EXPECT_FALSE(browser->likeButton()->isSelected());
+    EXPECT_EQ(log.count("like of 30100 not stored"), 2u);
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
+    EXPECT_EQ(requestsFor("mavelotte/addLike.json"), 0u);
     advance(3);  // the toasts run their course
 }
 

@@ -20,6 +20,7 @@
 #include "Content/NoticeCell.h"
 #include "ContentFixture.h"
 #include "Foundation/Log.h"
+#include "Foundation/WorkInFlight.h"
 #include "Model/DailyRecommandAbstract.h"
 #include "Model/MusicAbstract.h"
 #include "Model/NewsAbstract.h"
@@ -306,8 +307,8 @@ TEST_F(RowCellTest, LikeButtonLooksUpTapsUploadsAndPops) {
     EXPECT_FALSE(card->likeBtn()->isSelected());
 }
 
-// A like the store does not take (a full disk) is not shown as given: the card says so, pops nothing, and
-// the button stays for another try.
+// A like the store does not take (a full disk) is not shown as given: the card says so, pops nothing, sends
+// nothing, and the button stays for another try.
 TEST_F(RowCellTest, ALikeTheStoreRefusesIsToldAndLeavesTheButtonOff) {
     ASSERT_TRUE(testing_support::failInsertsInto(kLikesTableName));
     auto study = item<SubjectAbstract>("学习", std::string("内容"), std::string("1003"));
@@ -322,9 +323,8 @@ TEST_F(RowCellTest, ALikeTheStoreRefusesIsToldAndLeavesTheButtonOff) {
     EXPECT_EQ(ui::testing::recordedSummaries("toast"), std::vector<std::string>{"喜欢失败"});
     EXPECT_FALSE(ui::testing::findViewWithImage<ui::ImageView>(window, "article_addLike")) << "no pop";
     EXPECT_FALSE(newsManagerOf(*CoreDunMar::sharedCore())->isLikedWithAbstract(study));
-    // The server hears of it all the same; the test ends with that request.
-    ASSERT_TRUE(spinUntil([&] { return server->requests().size() > before; }));
-    EXPECT_EQ(server->requests().back().path, "mavelotte/addLike.json");
+    ASSERT_EQ(ns::testing::settleWorkInFlight(), std::vector<std::string>{});
+    EXPECT_EQ(server->requests().size(), before) << "nothing for the server to count";
     advance(3);  // the toast runs its course
 }
 

@@ -5,6 +5,7 @@
 
 #include "DataManagerFixture.h"
 #include "Model/NewsAbstract.h"
+#include "support/FullDatabase.h"
 
 namespace {
 
@@ -53,6 +54,25 @@ TEST_F(NewsManagerLikesTest, ALikeIsStoredAndSentOnceHoweverOftenItIsTapped) {
 
     EXPECT_TRUE(manager->deleteLikeWithAbstract(item));
     EXPECT_FALSE(manager->isLikedWithAbstract(item));
+}
+
+// The screen tells a like the store refused (a full disk) as failed and offers the button again: none of
+// those tries reaches the server, and once there is room the like is stored and sent once.
+TEST_F(NewsManagerLikesTest, OnlyAStoredLikeIsSentHoweverOftenAFullStoreIsRetried) {
+    ASSERT_TRUE(testing_support::failInsertsInto(kLikesTableName));
+    const auto item = article("20006");
+    for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(manager->setLikeWithAbstract(item));
+    EXPECT_FALSE(manager->isLikedWithAbstract(item));
+    settle();
+    EXPECT_EQ(requestsTo("mavelotte/addLike.json").size(), 0u);
+
+    ASSERT_TRUE(testing_support::allowInsertsInto(kLikesTableName));
+    EXPECT_TRUE(manager->setLikeWithAbstract(item));
+    EXPECT_TRUE(manager->setLikeWithAbstract(item));
+    EXPECT_EQ(countRows(kLikesTableName, "articleId = ?", {"20006"}), 1);
+    EXPECT_EQ(likesSentFor(item, 1).size(), 1u);
+    settle();
+    EXPECT_EQ(requestsTo("mavelotte/addLike.json").size(), 1u);
 }
 
 TEST_F(NewsManagerLikesTest, ALikeTheServerRefusesStaysLikedHere) {

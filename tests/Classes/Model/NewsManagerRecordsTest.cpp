@@ -99,6 +99,30 @@ TEST_F(NewsManagerRecordsTest, ReplacingARowIsOneTransactionThatKeepsTheOldRowWh
     EXPECT_EQ(countRows(kRecordTableName), 1);
 }
 
+// What the launch does after a process that ended between a recording's row and its file: an own recording's
+// row whose file is not there goes; every other row stays.
+TEST_F(NewsManagerRecordsTest, RowsOfOwnRecordingsWithoutTheirFileAreDropped) {
+    const auto withFile = line("510", "http://127.0.0.1/with-file.mp3");
+    const auto withoutFile = line("511", "http://127.0.0.1/without-file.mp3");
+    const auto fromNet = line("512", "http://127.0.0.1/from-net.mp3");
+    record(withFile);
+    record(withoutFile);
+    ASSERT_TRUE(manager->saveRecordAbstractToDB(fromNet, kRecordTypeNet));
+    ASSERT_TRUE(ns::writeToFile(ns::Data{1, 2}, *NewsManager::recordPathForKey(withFile->playURL())));
+    // A name the app never gives says nothing about a file: that row stays too.
+    ASSERT_TRUE(manager->saveRecordAbstractToDB(line("513", "http://127.0.0.1/odd.mp3"), kRecordTypeMine));
+    ASSERT_TRUE(execute(std::string("update ") + kRecordTableName +
+                        " set fileName = 'my_../elsewhere' where articleId = '513'"));
+    ASSERT_FALSE(NewsManager::isRecordFileExist(withoutFile->playURL()));
+
+    EXPECT_EQ(manager->deleteRecordAbstractsWithoutFile(), 1u);
+    EXPECT_TRUE(manager->isRecordAbstractSaved(withFile, kRecordTypeMine));
+    EXPECT_FALSE(manager->isRecordAbstractSaved(withoutFile, kRecordTypeMine));
+    EXPECT_TRUE(manager->isRecordAbstractSaved(fromNet, kRecordTypeNet));
+    EXPECT_EQ(countRows(kRecordTableName, "articleId = ?", {"513"}), 1);
+    EXPECT_EQ(manager->deleteRecordAbstractsWithoutFile(), 0u);
+}
+
 TEST_F(NewsManagerRecordsTest, ListsByTypeNewestFirst) {
     observe(GetRecordAbstractsData_Notification);
     const auto mine = line("501", "http://127.0.0.1/a.mp3");
