@@ -80,15 +80,15 @@ public:
         auto owner = std::make_shared<OwnedStream>();
         owner->stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<StreamedFile>(path));
         OwnedStream* self = owner.get();
-        owner->stream->addObserver(self, "status", ui::NSKeyValueObservingOptionNew, nullptr,
-                                   [self](const std::string&, const ns::Dictionary& change, void*) {
-                                       const long status = change[ui::NSKeyValueChangeNewKey].integerValue();
-                                       if (status == media::StreamPlayerStatusFinished ||
-                                           status == media::StreamPlayerStatusError) {
-                                           ++self->ends;
-                                           if (self->letsGo) self->stream.reset();
-                                       }
-                                   });
+        owner->stream->addObserver(
+            self, "status", ui::NSKeyValueObservingOptionNew, nullptr,
+            [self](const std::string&, const ns::Dictionary& change, void*) {
+                const long status = change[ui::NSKeyValueChangeNewKey].integerValue();
+                if (status == media::StreamPlayerStatusFinished || status == media::StreamPlayerStatusError) {
+                    ++self->ends;
+                    if (self->letsGo) self->stream.reset();
+                }
+            });
         return owner;
     }
     ~OwnedStream() override {
@@ -151,11 +151,11 @@ class OwnedRecorder : public OwnedPlayer,
 public:
     static std::shared_ptr<OwnedPlayer> make(const std::string& path) {
         auto owner = std::make_shared<OwnedRecorder>();
-        owner->recorder = media::Recorder::initWithURL(
-            ns::URL::fileURLWithPath(path),
-            ns::Dictionary{{media::AVFormatIDKey, media::kAudioFormatMPEG4AAC},
-                           {media::AVSampleRateKey, 44100.0},
-                           {media::AVNumberOfChannelsKey, 2}});
+        owner->recorder =
+            media::Recorder::initWithURL(ns::URL::fileURLWithPath(path),
+                                         ns::Dictionary{{media::AVFormatIDKey, media::kAudioFormatMPEG4AAC},
+                                                        {media::AVSampleRateKey, 44100.0},
+                                                        {media::AVNumberOfChannelsKey, 2}});
         owner->recorder->setDelegate(owner);
         return owner;
     }
@@ -192,19 +192,22 @@ TEST_F(PlayerReportsTest, ACallWhenTheEndIsDueNeverReportsFromInsideItAndTheEndC
         std::vector<std::string> calls;
         bool playsAgainAfterItsEnd;
     };
-    const std::vector<std::string> all = {"pause", "stop",         "seek",        "play",
+    const std::vector<std::string> all = {"pause",  "stop",         "seek",        "play",
                                           "volume", "current time", "interruption"};
     const std::vector<Kind> kinds = {
         {"file player", [&] { return OwnedFilePlayer::make(tone); }, all, true},
         {"stream", [&] { return OwnedStream::make(tone); }, all, false},
         {"URL player", [&] { return OwnedURLPlayer::make(tone); }, {"pause", "play", "current time"}, false},
-        {"recorder", [&] { return OwnedRecorder::make(home.file("voice")); }, {"stop", "encoding fails at stop"},
+        {"recorder",
+         [&] { return OwnedRecorder::make(home.file("voice")); },
+         {"stop", "encoding fails at stop"},
          true},
     };
     for (const Kind& kind : kinds) {
         for (const std::string& call : kind.calls) {
             for (const bool letsGo : {true, false}) {
-                SCOPED_TRACE(std::string(kind.name) + ", " + call + (letsGo ? ", let go in its reports" : ", kept"));
+                SCOPED_TRACE(std::string(kind.name) + ", " + call +
+                             (letsGo ? ", let go in its reports" : ", kept"));
                 const bool stopsAStream = std::string(kind.name) == "stream" && call == "stop";
                 const int endsDue = stopsAStream ? 0 : 1;
                 auto owner = kind.make();
