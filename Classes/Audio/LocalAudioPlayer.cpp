@@ -21,6 +21,7 @@ std::shared_ptr<AudioButton> LocalAudioPlayer::button() const {
 
 void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
     NS_ASSERT_MAIN_THREAD();
+    ++starts_;
     ns::Error error;
     const auto answer = playback_.toggle(path, weak_from_this(), &error);
     if (answer == ProgressFilePlayer::Toggle::Unopened) {
@@ -37,18 +38,21 @@ void LocalAudioPlayer::startPlayerWithFilePath(const std::string& path) {
 
 // Reported as an end, so continuous play moves on to the next line; on a later pass, so a run of lines that
 // cannot play (downloads deleted behind the app's back) is passed over one pass each, not one stack frame
-// each inside the call that started the first.
+// each inside the call that started the first. The end is dropped when a line was started or the player
+// stopped meanwhile: that line's own end is what counts then.
 void LocalAudioPlayer::reportUnplayable() {
+    const unsigned long started = starts_;
     std::weak_ptr<LocalAudioPlayer> weak = weak_from_this();
-    dispatch::Queue::main()->async([weak] {
+    dispatch::Queue::main()->async([weak, started] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->starts_ != started || self->playback_.player()) return;
         if (auto delegate = self->delegate_.lock()) delegate->localPlayerDidFinishPlaying(*self, false);
     });
 }
 
 void LocalAudioPlayer::stopPlayer() {
     NS_ASSERT_MAIN_THREAD();
+    ++starts_;
     playback_.reset();
 }
 

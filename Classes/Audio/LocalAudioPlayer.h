@@ -50,4 +50,7 @@ private:
 
     ProgressFilePlayer playback_;
     std::weak_ptr<LocalAudioPlayerDelegate> delegate_;
+    // Counts the starts and stops: an end posted for a line that cannot play belongs to the count it was
+    // posted at.
+    unsigned long starts_ = 0;
 };

@@ -71,6 +71,7 @@ void FilePlayer::makeEngine() {
         },
         path, true, [source] { source->cancel(); });
     engine_->setVolume(volume_);
+    endTaken_ = false;
     std::weak_ptr<FilePlayer> weak = weak_from_this();
     engine_->reports.durationKnown = ns::bindWeak(weak, &FilePlayer::durationKnown);
     engine_->reports.ended = ns::bindWeak(weak, &FilePlayer::playedToTheEnd);
@@ -82,6 +83,15 @@ void FilePlayer::makeEngine() {
     engine_->prepare();
 }
 
+// Once per end, when the player first learns of it: from a call that found it (pause, stop), or from the
+// report, so a position set between the two is kept for the next play.
+void FilePlayer::atTheEnd() {
+    if (!endTaken_) {
+        endTaken_ = true;
+        pausedAt_ = 0;
+    }
+}
+
 void FilePlayer::durationKnown(double seconds) {
     if (duration_ <= 0) {
         duration_ = seconds;
@@ -89,14 +99,14 @@ void FilePlayer::durationKnown(double seconds) {
 }
 
 void FilePlayer::playedToTheEnd() {
-    pausedAt_ = 0;
+    atTheEnd();
     if (auto delegate = delegate_.lock()) {
         delegate->audioPlayerDidFinishPlaying(*this, true);
     }
 }
 
 void FilePlayer::failed(const std::string& why, bool opening) {
-    pausedAt_ = 0;
+    atTheEnd();
     if (auto delegate = delegate_.lock()) {
         delegate->audioPlayerDecodeErrorDidOccur(
             *this,
@@ -131,7 +141,13 @@ void FilePlayer::pause() {
     NS_ASSERT_MAIN_THREAD();
     if (engine_ && !engine_->isDone()) {
         engine_->pause();
-        pausedAt_ = engine_->currentTime();
+        // When the last of the sound played before the pause, the player is at 0 now; the delegate hears of
+        // the end on a later pass.
+        if (engine_->isDone()) {
+            atTheEnd();
+        } else {
+            pausedAt_ = engine_->currentTime();
+        }
     }
 }
 
@@ -165,7 +181,7 @@ void FilePlayer::setVolume(float volume) {
 void FilePlayer::interruptionBegan() {
     if (isPlaying()) {
         pause();
-        pausedByInterruption_ = true;
+        pausedByInterruption_ = !engine_->isDone();  // not when the sound had ended before
     }
 }
 

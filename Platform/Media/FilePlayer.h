@@ -2,7 +2,10 @@
 // The local-file player: plays one sound file from the start, stopped at 0 when made. The file is opened by
 // the player's decoding work, off main, as soon as it is made, so neither a large tag nor a slow disk holds
 // main; its duration is known a few passes later. Letting it go never waits for that work either. Main
-// thread; the delegate hears on main.
+// thread; the delegate hears on main, never from inside a call on the player (its owner may let it go in any
+// delegate call): an end that pause or stop finds is reported on a later pass, the player being at 0 already
+// when the call returns. A play() that starts the player afresh before that pass plays from the start and
+// the earlier end is not reported.
 
 #include <memory>
 #include <optional>
@@ -49,7 +52,7 @@ public:
 
     bool prepareToPlay();
     bool play();
-    // Pause and stop both keep the position.
+    // Pause and stop both keep the position (0 once the sound has ended).
     void pause();
     void stop();
     bool isPlaying() const;
@@ -82,6 +85,7 @@ private:
     void durationKnown(double seconds);
     void playedToTheEnd();
     void failed(const std::string& why, bool opening);
+    void atTheEnd();
 
     ns::URL url_;
     double duration_ = 0;
@@ -89,6 +93,7 @@ private:
     float volume_ = 1;
     double pausedAt_ = 0;  // the position while no engine plays
     bool pausedByInterruption_ = false;
+    bool endTaken_ = false;  // the engine's end has set the position to 0
     std::shared_ptr<detail::PlaybackEngine> engine_;
     std::weak_ptr<FilePlayerDelegate> delegate_;
 };

@@ -261,7 +261,8 @@ void PlaybackEngine::startWork() {
     }
 }
 
-// Main: takes in what the decoding work reported.
+// Main: takes in what the decoding work reported. After each report the engine looks whether its owner let
+// it go meanwhile.
 void PlaybackEngine::poll() {
     NS_ASSERT_MAIN_THREAD();
     if (done_) {
@@ -282,7 +283,8 @@ void PlaybackEngine::poll() {
         }
     }
     if (failure) {
-        finishWith(failure, true);
+        finish();
+        reportEnding({failure, true, false});
         return;
     }
     if (opened && !durationReported_ && openedDuration > 0) {
@@ -290,10 +292,10 @@ void PlaybackEngine::poll() {
         duration_ = openedDuration;
         if (reports.durationKnown) {
             reports.durationKnown(duration_);
+            if (done_) {
+                return;
+            }
         }
-    }
-    if (done_) {
-        return;  // the report released the engine's work
     }
     if (buffering_ && ready && playing_) {
         buffering_ = false;
@@ -301,6 +303,9 @@ void PlaybackEngine::poll() {
         carry_ = 0;
         if (reports.bufferingChanged) {
             reports.bufferingChanged(false);
+            if (done_ || !playing_) {
+                return;
+            }
         }
         scheduleTick();
     }
@@ -326,10 +331,7 @@ void PlaybackEngine::play() {
     // Only now: a sound not opened when play came buffers, however soon the work opens it.
     startWork();
     if (!opened) {
-        buffering_ = true;
-        if (reports.bufferingChanged) {
-            reports.bufferingChanged(true);
-        }
+        buffering_ = true;  // the owner reads it; the work's word ends it
         return;
     }
     scheduleTick();
@@ -340,12 +342,17 @@ void PlaybackEngine::pause() {
     if (!playing_) {
         return;
     }
-    if (!buffering_) {
-        tick();  // what played up to now counts
-    }
+    Ending ending;
+    const bool ended = !buffering_ && playDue(ending) == Due::Ended;  // what played up to now counts
     playing_ = false;
     buffering_ = false;
     tickItem_.reset();
+    if (ended) {
+        // The last of the sound played before the pause came: the engine is done on return, and its owner,
+        // which may let it go on hearing so, hears on a later pass instead of inside its own call.
+        finish();
+        dispatch::Queue::main()->async(ns::bindWeak(weak_from_this(), &PlaybackEngine::reportEnding, ending));
+    }
 }
 
 double PlaybackEngine::currentTime() const {
@@ -412,6 +419,27 @@ void PlaybackEngine::tick() {
     if (!playing_ || buffering_ || done_) {
         return;
     }
+    Ending ending;
+    switch (playDue(ending)) {
+        case Due::Played:
+            scheduleTick();
+            return;
+        case Due::Ended:
+            finish();
+            reportEnding(ending);
+            return;
+        case Due::RanShort:
+            buffering_ = true;
+            carry_ = 0;
+            if (reports.bufferingChanged) {
+                reports.bufferingChanged(true);
+            }
+            poll();  // the sound may have come meanwhile; poll does nothing once the engine was let go
+            return;
+    }
+}
+
+PlaybackEngine::Due PlaybackEngine::playDue(Ending& ending) {
     const double current = now();
     const double wanted = std::max(0.0, current - lastTick_) * kSampleRate + carry_;
     const auto frames = static_cast<std::size_t>(wanted);
@@ -429,37 +457,27 @@ void PlaybackEngine::tick() {
         sink_->write(samples.data(), got);
     }
     positionFrames_ += static_cast<std::int64_t>(got);
-    if (got < frames) {
-        std::optional<std::string> failure;
-        bool all = false;
-        std::int64_t decoded = 0;
-        {
-            std::lock_guard lock(decoding_->mutex);
-            all = decoding_->decodedAll && decoding_->ring.size() == decoding_->ringOffset;
-            failure = decoding_->decodeFailure;
-            decoded = decoding_->framesDecoded;
-            decoding_->wakePending = true;
-        }
-        if (all) {
-            if (!failure && duration_ <= 0 && decoded > 0 && !durationReported_) {
-                durationReported_ = true;
-                duration_ = static_cast<double>(decoded) / kSampleRate;
-                if (reports.durationKnown) {
-                    reports.durationKnown(duration_);
-                }
-            }
-            finishWith(failure);
-            return;
-        }
-        buffering_ = true;
-        carry_ = 0;
-        if (reports.bufferingChanged) {
-            reports.bufferingChanged(true);
-        }
-        poll();  // the sound may have come meanwhile
-        return;
+    if (got == frames) {
+        return Due::Played;
     }
-    scheduleTick();
+    bool all = false;
+    std::int64_t decoded = 0;
+    {
+        std::lock_guard lock(decoding_->mutex);
+        all = decoding_->decodedAll && decoding_->ring.size() == decoding_->ringOffset;
+        ending.failure = decoding_->decodeFailure;
+        decoded = decoding_->framesDecoded;
+        decoding_->wakePending = true;
+    }
+    if (!all) {
+        return Due::RanShort;
+    }
+    if (!ending.failure && duration_ <= 0 && decoded > 0 && !durationReported_) {
+        durationReported_ = true;
+        duration_ = static_cast<double>(decoded) / kSampleRate;
+        ending.durationFound = true;
+    }
+    return Due::Ended;
 }
 
 void PlaybackEngine::scheduleTick() {
@@ -493,15 +511,28 @@ void PlaybackEngine::stopWork() {
     }
 }
 
-void PlaybackEngine::finishWith(const std::optional<std::string>& failure, bool opening) {
+void PlaybackEngine::finish() {
     // The work has nothing more to do: it ends on its own.
     stopWork();
     if (sink_) {
         sink_->finish();
     }
-    if (failure) {
+}
+
+void PlaybackEngine::reportEnding(const Ending& ending) {
+    NS_ASSERT_MAIN_THREAD();
+    if (shutDown_) {
+        return;
+    }
+    if (ending.durationFound && reports.durationKnown) {
+        reports.durationKnown(duration_);
+        if (shutDown_) {
+            return;
+        }
+    }
+    if (ending.failure) {
         if (reports.failed) {
-            reports.failed(*failure, opening);
+            reports.failed(*ending.failure, ending.opening);
         }
     } else if (reports.ended) {
         reports.ended();
@@ -509,6 +540,7 @@ void PlaybackEngine::finishWith(const std::optional<std::string>& failure, bool 
 }
 
 void PlaybackEngine::shutdown() {
+    shutDown_ = true;
     stopWork();
     if (sink_) {
         sink_->finish();

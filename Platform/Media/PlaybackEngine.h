@@ -27,7 +27,11 @@ public:
     // Runs on the decoding queue; may block while a stream's first bytes arrive.
     using Opener = std::function<std::unique_ptr<AudioDecoder>(std::string* error)>;
 
-    struct Reports {  // each on main
+    // Each on a main pass of the engine's own (a tick, the decoding work's word, or one put off from a call),
+    // never from inside a call on the engine, so an owner may let the engine go in any of them; after
+    // shutdown() none comes. What a call itself changes (buffering at play, an end found by pause) is read
+    // from the engine after the call.
+    struct Reports {
         std::function<void(double seconds)> durationKnown;
         std::function<void(bool buffering)> bufferingChanged;
         std::function<void()> ended;  // the natural end, once
@@ -46,7 +50,10 @@ public:
 
     // Starts the decoding work, which opens the sound and decodes ahead, without playing. play() does it too.
     void prepare();
+    // Buffers (isBuffering) until the sound is there.
     void play();
+    // What played up to now counts. When that was the last of the sound, the engine is done on return and
+    // reports the end on a later pass.
     void pause();
     bool isPlaying() const { return playing_; }
     bool isBuffering() const { return buffering_; }
@@ -73,13 +80,28 @@ public:
 private:
     PlaybackEngine(Opener opener, std::string itemName, bool local, std::function<void()> unblock);
     void startWork();
+    // How the sound ended: played out, or failed (`opening`: it never opened); `durationFound` when its
+    // length was learnt only by decoding it all.
+    struct Ending {
+        std::optional<std::string> failure;
+        bool opening = false;
+        bool durationFound = false;
+    };
+    enum class Due { Played, RanShort, Ended };
+
     void poll();
     void tick();
     void scheduleTick();
+    // Hands the sink what the clock says has played since the last time. RanShort when the decoding work had
+    // not caught up; Ended, with how, when nothing more will come.
+    Due playDue(Ending& ending);
     std::size_t take(std::vector<std::int16_t>& out, std::size_t frames);
     // Ends playing and tells the work to end, without waiting for it.
     void stopWork();
-    void finishWith(const std::optional<std::string>& failure, bool opening = false);
+    // Plays no more and completes the output; reports nothing.
+    void finish();
+    // The reports of an end, each only while the engine has not been shut down.
+    void reportEnding(const Ending& ending);
 
     const std::string itemName_;
     const std::shared_ptr<Decoding> decoding_;
@@ -88,7 +110,8 @@ private:
     bool started_ = false;
     bool playing_ = false;
     bool buffering_ = false;
-    bool done_ = false;  // ended, failed or shut down
+    bool done_ = false;      // ended, failed or shut down
+    bool shutDown_ = false;  // let go by its owner: reports nothing more
     bool durationReported_ = false;
     double duration_ = 0;
     std::int64_t positionFrames_ = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/Thread.h"
 #include "Media/PlaybackEngine.h"
 #include "Media/StreamSource.h"
@@ -49,13 +50,37 @@ ns::Value StreamPlayer::observedValue(const std::string& keyPath) const {
     return ns::Value(bufferingRatio_);
 }
 
-void StreamPlayer::setStatus(StreamPlayerStatus status) {
+void StreamPlayer::changeStatus(StreamPlayerStatus status) {
     if (status == status_) {
         return;
     }
-    const StreamPlayerStatus old = status_;
+    unpublished_.push_back({status_, status});
     status_ = status;
-    didChangeValueForKey("status", ns::Value(static_cast<long>(old)), ns::Value(static_cast<long>(status)));
+}
+
+void StreamPlayer::setStatusLater(StreamPlayerStatus status) {
+    changeStatus(status);
+    if (unpublished_.empty() || publishPosted_) {
+        return;
+    }
+    publishPosted_ = true;
+    dispatch::Queue::main()->async(ns::bindWeak(weak_from_this(), &StreamPlayer::publishStatus));
+}
+
+void StreamPlayer::setStatus(StreamPlayerStatus status) {
+    changeStatus(status);
+    publishStatus();
+}
+
+// In the order the changes came: one a call made is still unpublished when a report comes, and goes first.
+void StreamPlayer::publishStatus() {
+    publishPosted_ = false;
+    while (!unpublished_.empty()) {
+        const StatusChange change = unpublished_.front();
+        unpublished_.pop_front();
+        didChangeValueForKey("status", ns::Value(static_cast<long>(change.from)),
+                             ns::Value(static_cast<long>(change.to)));
+    }
 }
 
 void StreamPlayer::setDuration(double seconds) {
@@ -118,15 +143,19 @@ void StreamPlayer::start() {
         },
         path_, local, [source] { source->cancel(); });
     engine_->setVolume(static_cast<float>(volume_));
-    engine_->reports.durationKnown = [this](double seconds) { setDuration(seconds); };
-    engine_->reports.bufferingChanged = [this](bool buffering) {
-        setStatus(buffering ? StreamPlayerStatusBuffering : StreamPlayerStatusPlaying);
-    };
-    engine_->reports.ended = [this] {
-        updateBufferingRatio();
-        setStatus(StreamPlayerStatusFinished);
-    };
-    engine_->reports.failed = [this](const std::string&, bool) { setStatus(StreamPlayerStatusError); };
+    engine_->reports.durationKnown = ns::bindWeak(weak, &StreamPlayer::setDuration);
+    engine_->reports.bufferingChanged = ns::bindWeak(weak, &StreamPlayer::bufferingChanged);
+    engine_->reports.ended = ns::bindWeak(weak, &StreamPlayer::playedToTheEnd);
+    engine_->reports.failed = ns::bindWeak(weak, &StreamPlayer::setStatus, StreamPlayerStatusError);
+}
+
+void StreamPlayer::bufferingChanged(bool buffering) {
+    setStatus(buffering ? StreamPlayerStatusBuffering : StreamPlayerStatusPlaying);
+}
+
+void StreamPlayer::playedToTheEnd() {
+    updateBufferingRatio();
+    setStatus(StreamPlayerStatusFinished);
 }
 
 void StreamPlayer::play() {
@@ -135,6 +164,9 @@ void StreamPlayer::play() {
         status_ == StreamPlayerStatusFinished || status_ == StreamPlayerStatusError) {
         return;
     }
+    if (engine_ && engine_->isDone()) {
+        return;  // it ended under a pause: the end is on its way
+    }
     AudioSession::sharedInstance().setCategory(AVAudioSessionCategoryPlayback);
     AudioSession::sharedInstance().setActive(true);
     pausedByInterruption_ = false;
@@ -142,9 +174,7 @@ void StreamPlayer::play() {
         start();
     }
     engine_->play();
-    if (status_ == StreamPlayerStatusIdle || status_ == StreamPlayerStatusPaused) {
-        setStatus(engine_->isBuffering() ? StreamPlayerStatusBuffering : StreamPlayerStatusPlaying);
-    }
+    setStatusLater(engine_->isBuffering() ? StreamPlayerStatusBuffering : StreamPlayerStatusPlaying);
 }
 
 void StreamPlayer::pause() {
@@ -153,14 +183,14 @@ void StreamPlayer::pause() {
         return;
     }
     engine_->pause();
-    setStatus(StreamPlayerStatusPaused);
+    setStatusLater(StreamPlayerStatusPaused);
 }
 
 void StreamPlayer::stop() {
     NS_ASSERT_MAIN_THREAD();
     release();
     pausedByInterruption_ = false;
-    setStatus(StreamPlayerStatusIdle);
+    setStatusLater(StreamPlayerStatusIdle);
 }
 
 // Waits for nothing: the fetch and the decoding are told to end and do so on their own.

@@ -4,10 +4,16 @@
 // off main and reports on main through observable properties: "status", "duration", "bufferingRatio". Letting
 // it go (stop, or its last owner) never waits for the fetch or the decoding. Main thread.
 //
+// No observer hears from inside a call on the player (an owner may let it go in any report): the status a
+// call changes (play, pause, stop) reads its new value at once and is reported on a later pass, in order with
+// the changes that come from the fetch and the decoding. An end that a pause finds is reported on a later
+// pass too; a stop lets it go with the rest.
+//
 // Order: idle → buffering → playing ⇄ paused → finished (exactly once, at the natural end), or error (fetch
 // or decode failure); buffering again whenever the sound runs short; stop → idle. It sets the playback
 // category itself, pauses and resumes around interruptions, and pauses when the output route goes.
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -85,7 +91,15 @@ protected:
 
 private:
     void start();
+    // The status reads the new value at once. Its observers hear of a change a call made on a later pass,
+    // and of one a report made at once, after any still unpublished.
+    void changeStatus(StreamPlayerStatus status);
+    void setStatusLater(StreamPlayerStatus status);
     void setStatus(StreamPlayerStatus status);
+    void publishStatus();
+    // The engine's reports.
+    void bufferingChanged(bool buffering);
+    void playedToTheEnd();
     void setDuration(double seconds);
     void updateBufferingRatio();
     void release();
@@ -101,6 +115,12 @@ private:
     double volume_ = 1;
     bool pausedByInterruption_ = false;
     bool progressPosted_ = false;  // a ratio update waits on main
+    struct StatusChange {
+        StreamPlayerStatus from;
+        StreamPlayerStatus to;
+    };
+    std::deque<StatusChange> unpublished_;
+    bool publishPosted_ = false;
 };
 
 }  // namespace media

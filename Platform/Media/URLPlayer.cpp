@@ -1,6 +1,7 @@
 #include "Media/URLPlayer.h"
 
 #include "Dispatch/Queue.h"
+#include "Foundation/BindWeak.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Thread.h"
 #include "Media/PlaybackEngine.h"
@@ -32,6 +33,12 @@ void URLPlayer::post(const char* name) {
         [item, notice] { ns::NotificationCenter::defaultCenter().post(notice, item); });
 }
 
+void URLPlayer::over(const char* notice) {
+    rate_ = 0;
+    over_ = true;
+    post(notice);
+}
+
 void URLPlayer::play() {
     NS_ASSERT_MAIN_THREAD();
     if (over_) {
@@ -48,16 +55,13 @@ void URLPlayer::play() {
             item_->url().path(), false, [source] { source->cancel(); });
         std::shared_ptr<PlayerItem> item = item_;
         engine_->reports.durationKnown = [item](double seconds) { item->setDuration(seconds); };
-        engine_->reports.ended = [this] {
-            rate_ = 0;
-            over_ = true;
-            post(AVPlayerItemDidPlayToEndTimeNotification);
-        };
-        engine_->reports.failed = [this](const std::string&, bool) {
-            rate_ = 0;
-            over_ = true;
-            post(AVPlayerItemFailedToPlayToEndTimeNotification);
-        };
+        std::weak_ptr<URLPlayer> weak = weak_from_this();
+        engine_->reports.ended =
+            ns::bindWeak(weak, &URLPlayer::over, AVPlayerItemDidPlayToEndTimeNotification);
+        engine_->reports.failed =
+            ns::bindWeak(weak, &URLPlayer::over, AVPlayerItemFailedToPlayToEndTimeNotification);
+    } else if (engine_->isDone()) {
+        return;  // it ended under a pause: the end is on its way
     }
     rate_ = 1;
     engine_->play();

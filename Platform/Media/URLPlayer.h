@@ -55,6 +55,8 @@ public:
 
 private:
     void post(const char* name);
+    // The engine's end or failure.
+    void over(const char* notice);
 
     std::shared_ptr<PlayerItem> item_;
     std::shared_ptr<detail::StreamSource> source_;

@@ -191,7 +191,9 @@ std::string gzipCompress(const std::string& input) {
 // Makes a generated body piece by piece as the server library asks for it, compressing as it goes when asked.
 class BodyGenerator {
 public:
-    BodyGenerator(std::vector<BodyPart> parts, bool gzip) : parts_(std::move(parts)), gzip_(gzip) {
+    // `hold` waits at a gate.
+    BodyGenerator(std::vector<BodyPart> parts, bool gzip, std::function<void(const std::string&)> hold)
+        : parts_(std::move(parts)), gzip_(gzip), hold_(std::move(hold)) {
         // 15 + 16: a gzip wrapper rather than zlib's; level 1, since a bomb is mostly one repeated byte.
         if (gzip_ && deflateInit2(&stream_, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             failed_ = true;
@@ -248,6 +250,13 @@ private:
         raw.clear();
         while (raw.size() < bytes && !finished()) {
             const BodyPart& part = parts_[part_];
+            if (!part.holdUntil.empty() && passedGate_ != part_) {
+                if (!raw.empty()) {
+                    break;  // what came before goes out first
+                }
+                hold_(part.holdUntil);
+                passedGate_ = part_;
+            }
             if (part.text.empty() || (part.times != 0 && done_ >= part.times)) {
                 ++part_;
                 done_ = 0;
@@ -284,6 +293,8 @@ private:
     z_stream stream_{};
     std::size_t part_ = 0;
     std::uint64_t done_ = 0;  // times the current part has gone out
+    std::function<void(const std::string&)> hold_;
+    std::size_t passedGate_ = static_cast<std::size_t>(-1);  // the part whose gate opened
     std::string raw_;
     std::string packed_;
 };
@@ -421,6 +432,8 @@ struct DemoServer::Private {
     // Answers the status, or none for a path that is no control path.
     std::optional<int> control(const std::string& path);
     void waitBeforeReply(const ScriptedReply& reply);
+    // Until openGate(gate) or stop().
+    void waitAtGate(const std::string& gate);
     void answerScripted(const httplib::Request& req, httplib::Response& res, const ScriptedReply& reply);
     std::optional<ns::Dictionary> decipher(const std::string& key, std::string& note) const;
     std::pair<int, std::string> contentReply(const ApiPath& api, const ns::Dictionary& fields,
@@ -749,11 +762,17 @@ void DemoServer::Private::waitBeforeReply(const ScriptedReply& reply) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delay);
         gateChanged.wait_until(lock, until, [&] { return stopping; });
     }
+    lock.unlock();
     if (!reply.holdUntil.empty()) {
-        ++held[reply.holdUntil];
-        gateChanged.wait(lock, [&] { return stopping || openGates.count(reply.holdUntil) > 0; });
-        --held[reply.holdUntil];
+        waitAtGate(reply.holdUntil);
     }
+}
+
+void DemoServer::Private::waitAtGate(const std::string& gate) {
+    std::unique_lock lock(mutex);
+    ++held[gate];
+    gateChanged.wait(lock, [&] { return stopping || openGates.count(gate) > 0; });
+    --held[gate];
 }
 
 std::optional<std::string> DemoServer::Private::keepUpload(const std::vector<MultipartPart>& parts) {
@@ -990,7 +1009,8 @@ void DemoServer::Private::answerScripted(const httplib::Request& req, httplib::R
         res.set_header("Content-Encoding", "gzip");
     }
     if (!reply.generatedBody.empty()) {
-        auto generator = std::make_shared<BodyGenerator>(reply.generatedBody, reply.gzip);
+        auto generator = std::make_shared<BodyGenerator>(
+            reply.generatedBody, reply.gzip, [this](const std::string& gate) { waitAtGate(gate); });
         auto provider = [generator](std::size_t, httplib::DataSink& sink) {
             return generator->writeNext(sink);
         };

@@ -30,10 +30,13 @@ inline constexpr const char* kAppStoreHostPlaceholder = "http://appstore.demo-se
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
-// One part of a generated body: its text, that many times over; 0 times: for ever.
+// One part of a generated body: its text, that many times over; 0 times: for ever. With `holdUntil`, a gate
+// name, what came before goes out and the body waits there until openGate(name) or stop(): a reply that
+// stops in the middle for as long as the test holds it.
 struct BodyPart {
     std::string text;
     std::uint64_t times = 1;
+    std::string holdUntil = {};
 };
 
 // A reply put in front of the normal handling of a path.

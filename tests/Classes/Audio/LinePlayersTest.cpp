@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,40 @@ TEST_F(LocalAudioPlayerTest,
         EXPECT_EQ(screen->button->imageName(), "dialogue_play") << path;
         EXPECT_EQ(screen->button->progress(), 0.0f) << path;
         EXPECT_EQ(screen->ends, (std::vector<std::string>{"NO"})) << path;
+    }
+}
+
+// The end of a line that cannot play, posted for a later pass, belongs to that line: another line started
+// before the pass (continuous play, or the user's tap) is not ended by it, so nothing is skipped; nor does a
+// stopped player hear it. Another line that cannot play reports its own end, once.
+TEST_F(LocalAudioPlayerTest, AnUnplayableLinesEndIsDroppedWhenAnotherStartsOrThePlayerStopsBeforeIt) {
+    struct Case {
+        const char* meanwhile;
+        std::function<void()> act;
+        std::vector<std::string> ends;
+        bool playing;
+    };
+    const std::vector<Case> cases = {
+        {"a line that plays starts",
+         [&] { player->startPlayerWithFilePath(fixture("tone-3s.mp3")); },
+         {},
+         true},
+        {"the player stops", [&] { player->stopPlayer(); }, {}, false},
+        {"another line that cannot play starts",
+         [&] { player->startPlayerWithFilePath(home.file("also-missing.mp3")); },
+         {"NO"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        screen->ends.clear();
+        player->startPlayerWithFilePath(home.file("missing.mp3"));
+        c.act();
+        ns::testing::runUntilIdle();
+        advance(0.5);
+        EXPECT_EQ(screen->ends, c.ends);
+        EXPECT_EQ(player->isPlaying(), c.playing);
+        player->stopPlayer();
     }
 }
 

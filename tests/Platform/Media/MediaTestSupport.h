@@ -23,7 +23,7 @@
 
 namespace mediatest {
 
-// Sound fixtures made at build time: tone-1s.{mp3,m4a,wav,ogg}, tone-3s.mp3, tone-10s.mp3,
+// Sound fixtures made at build time: tone-1s.{mp3,m4a,wav,ogg,aac}, tone-3s.mp3, tone-10s.mp3,
 // steps-{cbr,vbr}.mp3, steps.{m4a,wav,ogg} and others (tests/Platform/Media/CMakeLists.txt).
 inline std::string fixture(const std::string& name) {
     return std::string(DQ_MEDIA_FIXTURES_DIR) + "/" + name;

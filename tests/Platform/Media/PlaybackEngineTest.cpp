@@ -13,7 +13,8 @@ using media::detail::PlaybackEngine;
 // A file's bytes behind a gate the test closes.
 class GatedSource : public media::detail::ByteSource {
 public:
-    explicit GatedSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    // `sized`: whether it tells its whole length, as a fetch without one does not.
+    explicit GatedSource(std::string bytes, bool sized = true) : bytes_(std::move(bytes)), sized_(sized) {}
 
     long read(std::uint8_t* buffer, std::size_t length) override {
         gate.pass();
@@ -36,12 +37,13 @@ public:
         std::lock_guard lock(mutex_);
         return position_;
     }
-    std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+    std::int64_t size() const override { return sized_ ? static_cast<std::int64_t>(bytes_.size()) : -1; }
 
     mediatest::ReadGate gate;
 
 private:
     const std::string bytes_;
+    const bool sized_;
     mutable std::mutex mutex_;
     std::int64_t position_ = 0;
 };
@@ -74,6 +76,7 @@ TEST_F(PlaybackEngineTest, MainNeverWaitsForTheDecodingWorkToOpenOrSeek) {
     std::vector<bool> buffering;
     engine->reports.bufferingChanged = [&](bool now) { buffering.push_back(now); };
     engine->play();
+    EXPECT_TRUE(engine->isBuffering());  // read after the call, never reported from inside it
     passTime(0.3);
     EXPECT_TRUE(engine->isBuffering());
     EXPECT_EQ(engine->currentTime(), 0);
@@ -93,7 +96,7 @@ TEST_F(PlaybackEngineTest, MainNeverWaitsForTheDecodingWorkToOpenOrSeek) {
     passTime(0.25);
     EXPECT_NEAR(engine->currentTime(), 8.25, 0.001);
     EXPECT_FALSE(source->gate.mainWasHeld());
-    EXPECT_EQ(buffering, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(buffering, (std::vector<bool>{false, true, false}));
     engine->shutdown();
     EXPECT_TRUE(decodingEnded());
 }
@@ -119,6 +122,45 @@ TEST_F(PlaybackEngineTest, LettingGoNeverWaitsForAReadUnderWay) {
         source->gate.mainWentOn();
         EXPECT_TRUE(decodingEnded());
         EXPECT_FALSE(source->gate.mainWasHeld());
+    }
+}
+
+// Nothing is reported once the engine is shut down, whichever report its owner shut it down in: the length of
+// a sound that only its decoding tells (AAC in ADTS frames of unknown size), reported at its end just before
+// the end itself; and the end a pause found, reported on a later pass, when the owner let the engine go
+// before that pass.
+TEST_F(PlaybackEngineTest, NothingIsReportedAfterShutdown) {
+    for (const bool pausedAtTheEnd : {false, true}) {
+        SCOPED_TRACE(pausedAtTheEnd ? "an end a pause found" : "the length found at the end");
+        auto source =
+            std::make_shared<GatedSource>(mediatest::readFile(mediatest::fixture("tone-1s.aac")), false);
+        auto engine = gatedEngine(source);
+        std::vector<std::string> heard;
+        engine->reports.durationKnown = [&](double) {
+            heard.push_back("duration");
+            engine->shutdown();
+        };
+        engine->reports.ended = [&] { heard.push_back("ended"); };
+        engine->reports.failed = [&](const std::string&, bool) { heard.push_back("failed"); };
+        engine->play();
+        ns::testing::advance(0.5);
+        EXPECT_NEAR(engine->currentTime(), 0.5, 0.001);
+        EXPECT_EQ(engine->duration(), 0) << "not known before the end";
+        if (pausedAtTheEnd) {
+            engine->reports.durationKnown = [&](double) { heard.push_back("duration"); };
+            auto& clock = ns::testing::manualClock();
+            clock.setNow(clock.now() + 1);
+            engine->pause();
+            EXPECT_TRUE(engine->isDone());
+            engine->shutdown();
+            ns::testing::runUntilIdle();
+            EXPECT_TRUE(heard.empty());
+        } else {
+            ns::testing::advance(1);
+            EXPECT_EQ(heard, (std::vector<std::string>{"duration"}));
+        }
+        engine.reset();
+        EXPECT_TRUE(decodingEnded());
     }
 }
 

@@ -83,6 +83,9 @@ TEST_F(StreamTest, BuffersPlaysAndFinishesExactlyOnce) {
     player->setVolume(1.0);
     player->play();
     EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::AVAudioSessionCategoryPlayback);
+    EXPECT_EQ(player->status(), media::StreamPlayerStatusBuffering);
+    EXPECT_TRUE(reports.statuses.empty()) << "reported on a later pass, never inside the call";
+    ns::testing::runUntilIdle();
     ASSERT_FALSE(reports.statuses.empty());
     EXPECT_EQ(reports.statuses.front(), media::StreamPlayerStatusBuffering);
     ASSERT_TRUE(playUntil([&] { return player->status() == media::StreamPlayerStatusPlaying; }, 5));
@@ -138,6 +141,40 @@ TEST_F(StreamTest, InterruptionAndLostRoutePauseTheStream) {
     media::testing::endInterruption();  // no interruption paused it: it stays paused
     EXPECT_EQ(player->status(), media::StreamPlayerStatusPaused);
     release(player, reports);
+}
+
+// AAC in ADTS frames fetched without a length (chunked; ten seconds, the last held until the stream plays):
+// its length is learnt only at its end, reported just before the end on the same pass. An owner that lets the
+// stream go on hearing the length hears nothing more, and nothing reaches the stream let go.
+TEST_F(StreamTest, AStreamLetGoOnHearingItsLengthAtTheEndHearsNothingMore) {
+    const std::string second = readFile(fixture("tone-1s.aac"));  // frames run on from file to file
+    demo::ScriptedReply reply;
+    reply.contentType = "audio/aac";
+    reply.generatedBody = {{second, 9}, {second, 1, "rest"}};
+    server->setReply("unsized/tone.aac", reply);
+    auto player = media::StreamPlayer::streamerWithAudioFile(
+        std::make_shared<Track>(server->urlFor("unsized/tone.aac")));
+    std::vector<std::string> heard;
+    player->addObserver(
+        &heard, "status", ui::NSKeyValueObservingOptionNew, nullptr,
+        [&](const std::string&, const ns::Dictionary& change, void*) {
+            heard.push_back("status " + std::to_string(change[ui::NSKeyValueChangeNewKey].integerValue()));
+        });
+    player->addObserver(&heard, "duration", ui::NSKeyValueObservingOptionNew, nullptr,
+                        [&](const std::string&, const ns::Dictionary&, void*) {
+                            heard.push_back("duration");
+                            player.reset();
+                        });
+    player->play();
+    ASSERT_TRUE(playUntil([&] { return player->status() == media::StreamPlayerStatusPlaying; }, 5));
+    EXPECT_EQ(player->duration(), 0) << "not known before the end";
+    server->openGate("rest");
+    ASSERT_TRUE(playUntil([&] { return !player; }, 15));
+    ns::testing::advance(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"status " + std::to_string(media::StreamPlayerStatusBuffering),
+                                               "status " + std::to_string(media::StreamPlayerStatusPlaying),
+                                               "duration"}));
+    EXPECT_TRUE(decodingEnded());
 }
 
 TEST_F(StreamTest, HintsAreRecorded) {

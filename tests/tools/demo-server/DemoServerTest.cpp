@@ -317,6 +317,36 @@ TEST_F(DemoServerTest, HeldRepliesWaitForTheirGate) {
     EXPECT_EQ(server->heldCount("gate"), 0u);
 }
 
+// A generated body stops at a part's gate, what came before already sent, until the gate opens.
+TEST_F(DemoServerTest, AGeneratedBodyWaitsAtAPartsGate) {
+    demo::ScriptedReply halves;
+    halves.contentType = "audio/aac";
+    halves.generatedBody = {{"first half;"}, {"second half", 1, "rest"}};
+    server->pushReply("/halves", halves);
+    std::mutex mutex;
+    std::string received;
+    std::thread requester([&] {
+        httplib::Client other("127.0.0.1", server->port());
+        other.Get("/halves", [&](const char* data, std::size_t length) {
+            std::lock_guard lock(mutex);
+            received.append(data, length);
+            return true;
+        });
+    });
+    const auto receivedNow = [&] {
+        std::lock_guard lock(mutex);
+        return received;
+    };
+    while (server->heldCount("rest") == 0 || receivedNow().size() < std::string("first half;").size()) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(receivedNow(), "first half;");
+    server->openGate("rest");
+    requester.join();
+    EXPECT_EQ(received, "first half;second half");
+    EXPECT_EQ(server->heldCount("rest"), 0u);
+}
+
 TEST_F(DemoServerTest, APassingReplyWaitsThenAnswersWithTheContent) {
     demo::ScriptedReply slow;
     slow.pass = true;
