@@ -551,6 +551,9 @@ void DialogueViewController::recoderSuccessfullyFinished(bool /*finished*/) {
     // Also drops a "完成" badge still pending from the start.
     view->recordButton()->stop();
     view->recordButton()->setNeedsDisplay();
+    // Shown from the start of the recording; one the recorder did not keep (too short, or no room for its
+    // row) leaves the button only when an earlier recording of the line is there to play.
+    showOwnRecording(*view, selectedLine());
 }
 
 float DialogueViewController::recorderTime(float /*seconds*/, float pitch) {

@@ -160,9 +160,11 @@ void MyRecordController::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableV
         auto recoder = RecoderController::defaultRecoder();
         if (recoder->isPlaying()) recoder->stopPlayer();
     }
-    if (auto news = sharedNewsManager()) news->deleteRecordAbstract(record->abstract(), kRecordTypeMine);
-    // A file already gone behind the app's back still lets the row go.
+    // The file first, then its row: a process that ends in between leaves a row without its file, which the
+    // next launch drops, never a file that no row names and the dialogue screen would still offer. A file
+    // already gone behind the app's back still lets the row go.
     if (const RecordAbstract* item = recordedItem(record)) NewsManager::deleteRecordFile(item->playURL());
+    if (auto news = sharedNewsManager()) news->deleteRecordAbstract(record->abstract(), kRecordTypeMine);
     ns::Array rows = dataArray();
     rows.erase(rows.begin() + indexPath.row);
     setDataArray(std::move(rows));

@@ -28,6 +28,7 @@
 #include "UIKit/NavigationItem.h"
 #include "UIKit/ViewFinder.h"
 #include "Widgets/HXActivityIndicatorCoverView.h"
+#include "support/FullDatabase.h"
 #include "support/ViewDumpFixture.h"
 #include "tools/demo-server/DemoServer.h"
 
@@ -397,6 +398,41 @@ TEST_F(DialogueScreenTest, RecordingIsKeptAfterOneSecondAndPlaysBackOnTheAvatar)
     // Selecting another line ends the recording.
     tapRow(1);
     EXPECT_FALSE(recoder->isRecoding());
+}
+
+// The button over the avatar shows from the start of a recording; at its end it stays only when a recording
+// of the line is there to play: not after one too short to keep, nor after a first one whose row the store
+// refused, while an earlier one that stays is still offered.
+TEST_F(DialogueScreenTest, ARecordingNotKeptLeavesTheOwnButtonOnlyOverAnEarlierOne) {
+    serveLines(toneLines(2));
+    open();
+    const auto& line = screen->dataArray()[0];
+    auto recoder = RecoderController::defaultRecoder();
+    const auto recordFor = [&](double seconds) {
+        press(row(0)->recordButton());
+        ASSERT_TRUE(recoder->isRecoding());
+        EXPECT_FALSE(row(0)->recordAudioButton()->isHidden());
+        advance(seconds);
+        press(row(0)->recordButton());
+        ASSERT_FALSE(recoder->isRecoding());
+    };
+
+    recordFor(0.5);
+    EXPECT_TRUE(row(0)->recordAudioButton()->isHidden()) << "too short: nothing to play";
+    EXPECT_TRUE(row(0)->avartarImageView()->isHidden());
+
+    ASSERT_TRUE(testing_support::failInsertsInto(kRecordTableName));
+    recordFor(2);
+    EXPECT_FALSE(recoder->lastRecordingKept());
+    EXPECT_FALSE(NewsManager::isRecordFileExist(line->playURL()));
+    EXPECT_TRUE(row(0)->recordAudioButton()->isHidden()) << "a first recording without its row is not kept";
+
+    ASSERT_TRUE(testing_support::allowInsertsInto(kRecordTableName));
+    recordFor(2);
+    EXPECT_FALSE(row(0)->recordAudioButton()->isHidden());
+    recordFor(0.5);
+    EXPECT_FALSE(row(0)->recordAudioButton()->isHidden()) << "the earlier recording is still there to play";
+    EXPECT_TRUE(NewsManager::isRecordFileExist(line->playURL()));
 }
 
 TEST_F(DialogueScreenTest, StudyLogGoesOnceWhateverComesFirst) {
