@@ -16,7 +16,7 @@ namespace {
 
 struct InstalledHook {
     std::mutex mutex;
-    std::shared_ptr<const FileReadHook> hook;
+    std::shared_ptr<const FileAccessHook> hook;
 };
 
 InstalledHook& installedHook() {
@@ -26,22 +26,22 @@ InstalledHook& installedHook() {
 
 }  // namespace
 
-void setFileReadHook(FileReadHook hook) {
-    std::shared_ptr<const FileReadHook> made =
-        hook ? std::make_shared<const FileReadHook>(std::move(hook)) : nullptr;
+void setFileAccessHook(FileAccessHook hook) {
+    std::shared_ptr<const FileAccessHook> made =
+        hook ? std::make_shared<const FileAccessHook>(std::move(hook)) : nullptr;
     std::lock_guard lock(installedHook().mutex);
     installedHook().hook = std::move(made);
 }
 
-void beforeFileRead(const std::string& path, std::size_t length) {
-    std::shared_ptr<const FileReadHook> hook;
+void beforeFileAccess(FileAccess access, const std::string& path, std::size_t length) {
+    std::shared_ptr<const FileAccessHook> hook;
     {
         std::lock_guard lock(installedHook().mutex);
         hook = installedHook().hook;
     }
     // Called outside the lock: a hook may hold the read for as long as its test wants.
     if (hook) {
-        (*hook)(path, length);
+        (*hook)(access, path, length);
     }
 }
 
@@ -85,7 +85,7 @@ long FileSource::read(std::uint8_t* buffer, std::size_t length) {
     if (fd_ < 0 || cancelled_.load()) {
         return -1;
     }
-    beforeFileRead(path_, length);
+    beforeFileAccess(FileAccess::FileRead, path_, length);
     if (cancelled_.load()) {
         return -1;  // let go while the read was slow: nobody wants what it brings
     }

@@ -39,10 +39,16 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
-// What every read of a local sound file by the media library passes first, on the reading thread: the file
-// player's reads and a streamed file's loading. Nothing unless a test installed a hook (MediaTesting.h).
-void beforeFileRead(const std::string& path, std::size_t length);
-using FileReadHook = std::function<void(const std::string& path, std::size_t length)>;
-void setFileReadHook(FileReadHook hook);
+// What touches a player's sound bytes on disk: the file player's decoding reading its file; a streamed
+// file's loading reading it in parts; a stream's decoding reading what arrived (from the file itself, or from
+// the cache of an address); a fetch writing what came into that cache.
+enum class FileAccess { FileRead, StreamLoad, StreamRead, CacheWrite };
+
+// What every such read or write passes first, on the thread that does it, outside any lock: nothing unless a
+// test installed a hook (MediaTesting.h). `path` is the file's (the cache's name as it was made, for the
+// cache).
+void beforeFileAccess(FileAccess access, const std::string& path, std::size_t length);
+using FileAccessHook = std::function<void(FileAccess access, const std::string& path, std::size_t length)>;
+void setFileAccessHook(FileAccessHook hook);
 
 }  // namespace media::detail

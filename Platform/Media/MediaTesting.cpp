@@ -19,8 +19,9 @@ void failNextRecordingEncodes(int count) {
     detail::failNextRecordingEncodes(count);
 }
 
-void setFileReadHook(std::function<void(const std::string& path, std::size_t length)> hook) {
-    detail::setFileReadHook(std::move(hook));
+void setFileAccessHook(
+    std::function<void(FileAccess access, const std::string& path, std::size_t length)> hook) {
+    detail::setFileAccessHook(std::move(hook));
 }
 
 int liveDecodingThreads() {
@@ -35,7 +36,7 @@ void resetMedia() {
     NowPlayingInfoCenter::defaultCenter().resetForTesting();
     detail::setMediaSettingsOverride(nullptr);
     detail::failNextRecordingEncodes(0);
-    detail::setFileReadHook(nullptr);
+    detail::setFileAccessHook(nullptr);
 }
 
 }  // namespace media::testing

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "Media/FileSource.h"
 #include "Media/MediaSettings.h"
 
 namespace media::testing {
@@ -17,10 +18,12 @@ using LevelStep = detail::LevelStep;
 void setMediaSettings(const MediaSettings* settings);
 // The recorders' next `count` encodes fail, as a full disk makes them fail; 0 ends it.
 void failNextRecordingEncodes(int count);
-// Every read of a local sound file by the players (the file player's reads, a streamed file's loading) runs
-// `hook` first, on the reading thread, with the file's path and the bytes asked for: a test holds reads
-// there, a benchmark slows them as a slow disk would. None: reads go straight on.
-void setFileReadHook(std::function<void(const std::string& path, std::size_t length)> hook);
+using FileAccess = detail::FileAccess;
+// Every read or write of sound bytes on disk by the players (FileAccess says which) runs `hook` first, on the
+// thread that does it, with the file's path and the bytes asked for: a test holds one kind there, a benchmark
+// slows them all as a slow disk would. None: they go straight on.
+void setFileAccessHook(
+    std::function<void(FileAccess access, const std::string& path, std::size_t length)> hook);
 // Players' decoding work queued or running now, that of players let go included.
 int liveDecodingThreads();
 // The session, the now-playing information, the settings and the file reads back to how a fresh process has

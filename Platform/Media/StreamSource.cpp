@@ -53,7 +53,8 @@ StreamSource::StreamSource(std::string url, std::function<void()> onProgress)
     : url_(std::move(url)),
       onProgress_(std::move(onProgress)),
       stallSeconds_(mediaSettings().streamStallSeconds),
-      maximumBytes_(net::URLRequest::downloadMaximumResponseLength()) {}
+      maximumBytes_(net::URLRequest::downloadMaximumResponseLength()),
+      digestSoFar_(digest_.digest()) {}
 
 StreamSource::~StreamSource() {
     if (fd_ >= 0) {
@@ -89,6 +90,7 @@ void StreamSource::start() {
         return;
     }
     ::unlink(name.data());
+    storePath_ = name.data();
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
@@ -127,16 +129,17 @@ void StreamSource::startFile(const std::string& path) {
         end("the file cannot be read");
         return;
     }
+    storePath_ = path;
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
         expected_ = static_cast<std::int64_t>(info.st_size);
     }
     changed_.notify_all();
-    dispatch::Queue::global()->async([self = shared_from_this(), path] { self->loadFile(path); });
+    dispatch::Queue::global()->async([self = shared_from_this()] { self->loadFile(); });
 }
 
-void StreamSource::loadFile(const std::string& path) {
+void StreamSource::loadFile() {
     std::vector<std::uint8_t> chunk(kFileChunkBytes);
     while (true) {
         std::int64_t at = 0;
@@ -147,7 +150,7 @@ void StreamSource::loadFile(const std::string& path) {
             }
             at = received_;
         }
-        beforeFileRead(path, chunk.size());
+        beforeFileAccess(FileAccess::StreamLoad, storePath_, chunk.size());
         ssize_t got = 0;
         do {
             got = ::pread(fd_, chunk.data(), chunk.size(), at);
@@ -185,45 +188,51 @@ void StreamSource::respond(long status, std::int64_t expectedLength) {
     changed_.notify_all();
 }
 
+// The cache is written outside the lock: the bytes go past `received_`, where no reader looks until they
+// are counted.
 void StreamSource::received(const std::uint8_t* bytes, std::size_t length) {
+    int fd = -1;
+    std::int64_t at = 0;
     {
         std::lock_guard lock(mutex_);
         if (failure_ || cancelled_ || fd_ < 0) {
             return;  // an error page's body is not audio
         }
-        std::size_t done = 0;
-        while (done < length) {
-            const ssize_t wrote =
-                ::pwrite(fd_, bytes + done, length - done, received_ + static_cast<std::int64_t>(done));
-            if (wrote <= 0) {
-                failure_ = "the stream's cache cannot be written";
-                break;
-            }
-            done += static_cast<std::size_t>(wrote);
+        fd = fd_;
+        at = received_;
+    }
+    beforeFileAccess(FileAccess::CacheWrite, storePath_, length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t wrote = ::pwrite(fd, bytes + done, length - done, at + static_cast<std::int64_t>(done));
+        if (wrote < 0 && errno == EINTR) {
+            continue;
         }
-        tookLocked(bytes, done);
+        if (wrote <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
     }
-    changed_.notify_all();
-    if (onProgress_) {
-        onProgress_();
-    }
+    took(bytes, done, done < length);
 }
 
-void StreamSource::took(const std::uint8_t* bytes, std::size_t length) {
+// The digest covers the bytes in the order they came, a file's as a fetch's, and is published with their
+// count, so main reads the two together without waiting for the hashing.
+void StreamSource::took(const std::uint8_t* bytes, std::size_t length, bool cacheFailed) {
+    digest_.update(bytes, length);
+    ns::Data soFar = digest_.digest();
     {
         std::lock_guard lock(mutex_);
-        tookLocked(bytes, length);
+        if (cacheFailed && !failure_) {
+            failure_ = "the stream's cache cannot be written";
+        }
+        received_ += static_cast<std::int64_t>(length);
+        digestSoFar_ = std::move(soFar);
     }
     changed_.notify_all();
     if (onProgress_) {
         onProgress_();
     }
-}
-
-// The digest covers the bytes in the order they came, a file's as a fetch's.
-void StreamSource::tookLocked(const std::uint8_t* bytes, std::size_t length) {
-    digest_.update(bytes, length);
-    received_ += static_cast<std::int64_t>(length);
 }
 
 void StreamSource::end(std::optional<std::string> failure) {
@@ -247,23 +256,43 @@ void StreamSource::end(std::optional<std::string> failure) {
     }
 }
 
+// The disk is read outside the lock: the bytes below `received_` stay as they are, and only this reader
+// moves the position.
 long StreamSource::read(std::uint8_t* buffer, std::size_t length) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return cancelled_ || failure_ || finished_ || position_ < received_; });
-    if (cancelled_) {
-        return -1;
-    }
-    if (position_ < received_) {
-        const auto take = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(length), received_ - position_));
-        const ssize_t got = ::pread(fd_, buffer, take, position_);
-        if (got <= 0) {
+    int fd = -1;
+    std::int64_t at = 0;
+    std::size_t take = 0;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return cancelled_ || failure_ || finished_ || position_ < received_; });
+        if (cancelled_) {
             return -1;
         }
-        position_ += got;
-        return got;
+        if (position_ >= received_) {
+            return failure_ ? -1 : 0;
+        }
+        fd = fd_;
+        at = position_;
+        take = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(length), received_ - position_));
     }
-    return failure_ ? -1 : 0;
+    beforeFileAccess(FileAccess::StreamRead, storePath_, take);
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) {
+            return -1;  // let go while the read was slow: nobody wants what it brings
+        }
+    }
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, buffer, take, at);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        return -1;
+    }
+    std::lock_guard lock(mutex_);
+    position_ = at + got;
+    return got;
 }
 
 bool StreamSource::seekTo(std::int64_t offset) {
@@ -307,8 +336,12 @@ std::optional<std::string> StreamSource::failure() const {
 }
 
 std::string StreamSource::sha256() const {
-    std::lock_guard lock(mutex_);
-    return crypto::hexString(digest_.digest());
+    ns::Data digest;
+    {
+        std::lock_guard lock(mutex_);
+        digest = digestSoFar_;
+    }
+    return crypto::hexString(digest);
 }
 
 }  // namespace media::detail

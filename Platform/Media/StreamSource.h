@@ -53,15 +53,25 @@ public:
 private:
     StreamSource(std::string url, std::function<void()> onProgress);
     void startFile(const std::string& path);
-    void loadFile(const std::string& path);
-    // Bytes that came (the fetch's, written to the cache; the file's, read in place).
-    void took(const std::uint8_t* bytes, std::size_t length);
-    void tookLocked(const std::uint8_t* bytes, std::size_t length);
+    void loadFile();
+    // Bytes that came and are on disk now (the fetch's, written to the cache; the file's, read in place), on
+    // the thread that took them.
+    void took(const std::uint8_t* bytes, std::size_t length, bool cacheFailed = false);
 
     std::string url_;
     std::function<void()> onProgress_;
     double stallSeconds_;
     long long maximumBytes_;  // the download cap: a whole track may come
+    // Where the bytes are read from: the file, or the cache (its name as made, for the file hook). Set with
+    // `fd_` before anything reads or writes there.
+    std::string storePath_;
+    // The thread that takes the bytes (the fetch's, or the file's loading) hashes them here, outside any
+    // lock, and publishes the digest so far with the count.
+    crypto::SHA256Accumulator digest_;
+
+    // What main reads and the threads share, under `mutex_`. It is held only for a few loads and stores:
+    // never across a read or write of the disk or the hashing, so main's looks and a let-go never wait for a
+    // slow disk. A reader waits on `changed_` for bytes to come.
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int fd_ = -1;
@@ -72,7 +82,7 @@ private:
     bool finished_ = false;
     bool cancelled_ = false;
     std::optional<std::string> failure_;
-    crypto::SHA256Accumulator digest_;
+    ns::Data digestSoFar_;  // of the first `received_` bytes
     std::shared_ptr<net::detail::TransferHandle> transfer_;
 };
 

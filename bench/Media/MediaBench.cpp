@@ -3,11 +3,14 @@
 // recorder. Then absolute figures: the longest main is held by a file player's start and by a seek in the
 // 3-minute MP3 (goal: under 1 ms), beside the decoder's own open and seek that the player's thread does; the
 // longest main is held while a player is let go in the middle of a read on a slow disk (goal: under 1 ms),
-// beside the same figure for its opening and beside the read the let-go no longer waits for; the CPU that
+// beside the same figure for its opening and beside the read the let-go no longer waits for; the longest main
+// is held by a streamed file on a disk whose every read is slow, while it loads, by a seek, and by a let-go
+// during and after a seek (goal: under 1 ms whatever a read costs), beside the read itself; the CPU that
 // real-time playback takes on the real clock (goal: at most 3 % of one core) and the memory a stream of a
 // 10 MB file holds above the process's baseline (goal: 4 MB).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -291,11 +295,11 @@ void BM_MainLongestBlockDuringStartAndSeek(benchmark::State& state) {
 }
 BENCHMARK(BM_MainLongestBlockDuringStartAndSeek)->Iterations(9)->Unit(benchmark::kMillisecond);
 
-// A slow disk: every read of a local sound file by the players takes 30 ms per 64 KB.
+// A slow disk: every read or write of sound bytes by the players takes 30 ms per 64 KB.
 constexpr double kSlowSecondsPer64K = 0.030;
 
 void slowFileReads() {
-    media::testing::setFileReadHook([](const std::string&, std::size_t length) {
+    media::testing::setFileAccessHook([](media::testing::FileAccess, const std::string&, std::size_t length) {
         std::this_thread::sleep_for(
             std::chrono::duration<double>(kSlowSecondsPer64K * static_cast<double>(length) / 65536.0));
     });
@@ -403,9 +407,150 @@ void BM_MainLongestBlockLettingGoMidRead(benchmark::State& state) {
         state.counters["letgo_over_raw"] =
             longestOf(letGoRuns) / std::max(1e-9, *std::min_element(rawRuns.begin(), rawRuns.end()));
     }
-    media::testing::setFileReadHook(nullptr);
+    media::testing::setFileAccessHook(nullptr);
 }
 BENCHMARK(BM_MainLongestBlockLettingGoMidRead)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A streamed file, the 5.6 MB MP3, on a disk where every access takes `range(0)` ms whatever its size: the
+// loading's reads ahead and the decoding's reads of what arrived alike. Counted, the longest over the runs of
+// main's longest piece of work (a call, or one pass), in real time and in main's own CPU time: from the start
+// until the sound plays and 1.5 s of real time on while the file goes on loading; from a seek (half-way into
+// what arrived) until the sound goes on there; the let-go right after such a seek took effect; and, in a
+// second stream, the let-go while a read the seek made is under way. Beside them the raw read: one 64 KB part
+// of the file read through the same slow disk, and the longest of the figures as a share of it.
+void BM_StreamedFileOnSlowReads(benchmark::State& state) {
+    const double readSeconds = static_cast<double>(state.range(0)) / 1e3;
+    const std::string file = fiveMegabyteMp3();
+    const std::string url = ns::URL::fileURLWithPath(file).absoluteString();
+    {
+        // The figures are those of a process that has streamed before: the libraries' first use is not a
+        // read.
+        ns::testing::ManualClockScope clock;
+        auto warmUp = media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(url));
+        warmUp->play();
+        ns::testing::spinUntil([&] { return warmUp->status() == media::StreamPlayerStatusPlaying; }, 10);
+        warmUp->stop();
+        workEnded();
+    }
+    auto slowReadsMade = std::make_shared<std::atomic<int>>(0);  // the decoding's reads of what arrived
+    media::testing::setFileAccessHook(
+        [readSeconds, slowReadsMade](media::testing::FileAccess access, const std::string&, std::size_t) {
+            if (access == media::testing::FileAccess::StreamRead) {
+                ++*slowReadsMade;
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(readSeconds));
+        });
+    struct Figure {
+        explicit Figure(const char* figureName) : name(figureName) {}
+        const char* name;
+        std::vector<double> runs, runsCpu;
+    };
+    Figure load{"load"}, seek{"seek"}, letGoAfterSeek{"letgo_after_seek"},
+        letGoDuringSeek{"letgo_during_seek"};
+    std::vector<double> rawRuns;
+    for (auto _ : state) {
+        ns::testing::ManualClockScope clock;
+        MainBlocks main(clock);
+        const auto keep = [&](Figure& figure) {
+            const auto [longest, longestCpu] = main.take();
+            figure.runs.push_back(longest);
+            figure.runsCpu.push_back(longestCpu);
+        };
+        // Plays a stream until its sound comes; false when it does not.
+        const auto started = [&](std::shared_ptr<media::StreamPlayer>& stream) {
+            main.timed([&] {
+                stream = media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(url));
+                stream->play();
+            });
+            return main.passUntil([&] { return stream->currentTime() > 0.05; });
+        };
+        // Sends the stream half-way into what arrived; answers where.
+        const auto seekHalfWay = [&](media::StreamPlayer& stream) {
+            const double target = 0.5 * stream.duration() * stream.bufferingRatio();
+            main.timed([&] { stream.setCurrentTime(target); });
+            return target;
+        };
+        const auto letGo = [&](std::shared_ptr<media::StreamPlayer>& stream) {
+            main.timed([&] {
+                stream->stop();
+                stream.reset();
+            });
+        };
+        const auto ended = [&] {
+            return main.passUntil([] { return media::testing::liveDecodingThreads() == 0; }) && workEnded();
+        };
+
+        std::shared_ptr<media::StreamPlayer> stream;
+        if (!started(stream)) {
+            state.SkipWithError("the sound did not start");
+            return;
+        }
+        const auto loading = std::chrono::steady_clock::now();
+        main.passUntil([&] { return secondsSince(loading) >= 1.5; });
+        keep(load);
+        const double target = seekHalfWay(*stream);
+        if (stream->duration() <= 0 ||
+            !main.passUntil([&] { return stream->currentTime() >= target + 0.05; })) {
+            state.SkipWithError("the seek did not take effect");
+            return;
+        }
+        keep(seek);
+        letGo(stream);
+        keep(letGoAfterSeek);
+        if (!ended()) {
+            state.SkipWithError("the stream's work did not end");
+            return;
+        }
+        main.take();
+
+        if (!started(stream)) {
+            state.SkipWithError("the sound did not start");
+            return;
+        }
+        const int readsBefore = slowReadsMade->load();
+        seekHalfWay(*stream);
+        main.passUntil([&] { return slowReadsMade->load() > readsBefore; });
+        main.take();
+        letGo(stream);
+        keep(letGoDuringSeek);
+        if (!ended()) {
+            state.SkipWithError("the stream's work did not end");
+            return;
+        }
+        main.take();
+
+        // The raw read, through the same slow disk.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        std::vector<std::uint8_t> part(64 * 1024);
+        const auto rawStart = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(readSeconds));
+        const bool read = fd >= 0 && ::pread(fd, part.data(), part.size(), 1 << 20) > 0;
+        rawRuns.push_back(secondsSince(rawStart));
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!read) {
+            state.SkipWithError("the file does not read");
+            return;
+        }
+
+        const auto longestOf = [](const std::vector<double>& runs) {
+            return *std::max_element(runs.begin(), runs.end());
+        };
+        double worst = 0;
+        for (const Figure* figure : {&load, &seek, &letGoAfterSeek, &letGoDuringSeek}) {
+            state.counters[std::string(figure->name) + "_main_longest_us"] = longestOf(figure->runs) * 1e6;
+            state.counters[std::string(figure->name) + "_main_longest_cpu_us"] =
+                longestOf(figure->runsCpu) * 1e6;
+            worst = std::max(worst, longestOf(figure->runs));
+        }
+        state.counters["raw_read_ms"] = longestOf(rawRuns) * 1e3;
+        state.counters["worst_over_raw"] =
+            worst / std::max(1e-9, *std::min_element(rawRuns.begin(), rawRuns.end()));
+    }
+    media::testing::setFileAccessHook(nullptr);
+}
+BENCHMARK(BM_StreamedFileOnSlowReads)->Arg(30)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 double processCpuSeconds() {
     timespec time{};

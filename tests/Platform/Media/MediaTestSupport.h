@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/Bundle.h"
 #include "Foundation/ManualClock.h"
@@ -114,9 +116,18 @@ protected:
         ns::testing::runUntilIdle();
         media::testing::resetMedia();
     }
-    // Every read of a local sound file by the players goes through `gate` until the test ends.
-    static void readFilesThrough(const std::shared_ptr<ReadGate>& gate) {
-        media::testing::setFileReadHook([gate](const std::string&, std::size_t) { gate->pass(); });
+    // Every read of a local sound file by the players (the file player's, a streamed file's loading), or
+    // every disk access of the kinds given, goes through `gate` until the test ends.
+    static void readFilesThrough(const std::shared_ptr<ReadGate>& gate,
+                                 std::vector<media::testing::FileAccess> kinds = {
+                                     media::testing::FileAccess::FileRead,
+                                     media::testing::FileAccess::StreamLoad}) {
+        media::testing::setFileAccessHook([gate, kinds = std::move(kinds)](media::testing::FileAccess access,
+                                                                           const std::string&, std::size_t) {
+            if (std::find(kinds.begin(), kinds.end(), access) != kinds.end()) {
+                gate->pass();
+            }
+        });
     }
     // Waits until the decoding work of every player made so far has ended, and whatever it started (a
     // streamed file's loading).

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Crypto/Digest.h"
 #include "Foundation/NotificationCenter.h"
+#include "Media/PlaybackEngine.h"
 #include "Media/StreamPlayer.h"
 #include "Media/URLPlayer.h"
 #include "MediaTestSupport.h"
@@ -61,6 +64,16 @@ protected:
                                 reports.ratios.push_back(change[ui::NSKeyValueChangeNewKey].doubleValue());
                             });
         return player;
+    }
+
+    // Moves the clock by passes of 50 ms without letting the work on other threads catch up first (advance()
+    // would), for a test that holds that work.
+    static void passTime(double seconds) {
+        for (double passed = 0; passed < seconds - 1e-9; passed += 0.05) {
+            auto& clock = ns::testing::manualClock();
+            clock.setNow(clock.now() + 0.05);
+            ns::testing::runUntilIdle();
+        }
     }
 
     static void release(std::shared_ptr<media::StreamPlayer>& player, Reports& reports) {
@@ -175,6 +188,94 @@ TEST_F(StreamTest, AStreamLetGoOnHearingItsLengthAtTheEndHearsNothingMore) {
                                                "status " + std::to_string(media::StreamPlayerStatusPlaying),
                                                "duration"}));
     EXPECT_TRUE(decodingEnded());
+}
+
+// A stream's disk work held on a slow disk (the decoding reading what arrived, as the sound opens or after a
+// seek; a fetch writing into the cache) never holds main: its passes go on, the ratio and the digest tell
+// what is counted, and letting the stream go ends the held work at its next access.
+TEST_F(StreamTest, SlowDiskWorkNeverHoldsMain) {
+    using media::testing::FileAccess;
+    const std::string tenSeconds = readFile(fixture("tone-10s.mp3"));
+    const std::string threeSeconds = readFile(fixture("tone-3s.mp3"));
+    const std::string fileURL = ns::URL::fileURLWithPath(fixture("tone-10s.mp3")).absoluteString();
+    auto streamOf = [](const std::string& url) {
+        auto player = media::StreamPlayer::streamerWithAudioFile(std::make_shared<Track>(url));
+        player->play();
+        return player;
+    };
+    // The digest is that of the bytes the ratio counts.
+    auto expectDigestOfWhatArrived = [](const media::StreamPlayer& player, const std::string& bytes) {
+        const auto counted = static_cast<std::size_t>(std::llround(player.bufferingRatio() * bytes.size()));
+        EXPECT_EQ(player.sha256(), crypto::hexString(crypto::sha256(bytes.substr(0, counted))));
+    };
+    struct Case {
+        const char* name;
+        FileAccess held;
+        // Starts a stream whose next access of the kind the gate holds.
+        std::function<std::shared_ptr<media::StreamPlayer>(mediatest::ReadGate& gate)> start;
+        // What main does and sees meanwhile.
+        std::function<void(media::StreamPlayer& player)> whileHeld;
+    };
+    const std::vector<Case> cases = {
+        {"the decoding's first read, the file loading", FileAccess::StreamRead,
+         [&](mediatest::ReadGate& gate) {
+             gate.close();
+             return streamOf(fileURL);
+         },
+         [&](media::StreamPlayer& player) {
+             // The loading and its reports go on to the end while the sound is still opening.
+             EXPECT_TRUE(ns::testing::spinUntil([&] { return player.bufferingRatio() == 1.0; }));
+             passTime(0.5);
+             EXPECT_EQ(player.status(), media::StreamPlayerStatusBuffering);
+             expectDigestOfWhatArrived(player, tenSeconds);
+         }},
+        {"the decoding's read after a seek", FileAccess::StreamRead,
+         [&](mediatest::ReadGate& gate) {
+             auto player = streamOf(fileURL);
+             EXPECT_TRUE(playUntil(
+                 [&] {
+                     return player->bufferingRatio() == 1.0 &&
+                            player->status() == media::StreamPlayerStatusPlaying;
+                 },
+                 5));
+             // Two seconds decoded ahead: the read the gate holds is the seek's.
+             EXPECT_TRUE(ns::testing::spinUntil(media::detail::PlaybackEngine::localDecodingCaughtUp));
+             gate.close();
+             player->setCurrentTime(8);
+             return player;
+         },
+         [&](media::StreamPlayer& player) {
+             passTime(0.5);
+             EXPECT_EQ(player.status(), media::StreamPlayerStatusBuffering);
+             EXPECT_NEAR(player.currentTime(), 8, 0.001);
+             expectDigestOfWhatArrived(player, tenSeconds);
+         }},
+        {"a fetch's second write into the cache", FileAccess::CacheWrite,
+         [&](mediatest::ReadGate& gate) {
+             gate.close(1);
+             return streamOf(server->urlFor("audio/tone-3s.mp3"));
+         },
+         [&](media::StreamPlayer& player) {
+             passTime(0.5);
+             EXPECT_GT(player.bufferingRatio(), 0.0);
+             EXPECT_LT(player.bufferingRatio(), 1.0);
+             expectDigestOfWhatArrived(player, threeSeconds);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<mediatest::ReadGate>();
+        readFilesThrough(gate, {c.held});
+        auto player = c.start(*gate);
+        ASSERT_TRUE(ns::testing::spinUntil([&] { return gate->readerWaiting(); }));
+        c.whileHeld(*player);
+        player->stop();
+        player.reset();
+        gate->mainWentOn();
+        EXPECT_TRUE(decodingEnded());
+        EXPECT_FALSE(gate->mainWasHeld());
+        EXPECT_EQ(gate->passesAfterMainWentOn(), 1) << "accesses after the stream was let go";
+    }
 }
 
 TEST_F(StreamTest, HintsAreRecorded) {
