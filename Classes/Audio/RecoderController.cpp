@@ -6,6 +6,7 @@
 
 #include "Audio/AudioButton.h"
 #include "Core/CoreDunMar.h"
+#include "Dispatch/Queue.h"
 #include "Foundation/BindWeak.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
@@ -296,7 +297,13 @@ void RecoderController::startPlayerWithFilePath(const std::string& path) {
     ns::Error error;
     const auto answer = playback_.toggle(path, weak_from_this(), &error);
     if (answer == ProgressFilePlayer::Toggle::Unopened) {
-        if (auto delegate = delegate_.lock()) delegate->audioPlayerDecodeErrorDidOccur(*this, error);
+        // Told on a later pass, as the player's own reports are, never inside the screen's call.
+        dispatch::Queue::main()->async([weak = weak_from_this(), error] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto delegate = self->delegate_.lock())
+                delegate->audioPlayerDecodeErrorDidOccur(*self, error);
+        });
         return;
     }
     if (auto playButton = button()) {

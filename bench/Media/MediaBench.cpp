@@ -50,10 +50,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// This run's files, removed when the benchmarks end.
+std::string workFolderPath() {
+    return (fs::temp_directory_path() / ("media-bench-" + std::to_string(::getpid()))).string();
+}
+
 const std::string& workFolder() {
     static const std::string folder = [] {
-        std::string path =
-            (fs::temp_directory_path() / ("media-bench-" + std::to_string(::getpid()))).string();
+        std::string path = workFolderPath();
         fs::create_directories(path + "/home");
         ns::setHomeDirectory(path + "/home");
         return path;
@@ -663,4 +667,14 @@ BENCHMARK(BM_StreamTenMegabytesPeakMemory)->Iterations(1)->Unit(benchmark::kSeco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code error;
+    fs::remove_all(workFolderPath(), error);
+    return 0;
+}

@@ -372,10 +372,12 @@ TEST_F(RecoderControllerTest, OwnPlaybackTogglesResumesAndDrivesTheRing) {
     EXPECT_EQ(screen->button->progress(), 0.0f);
     EXPECT_TRUE(recoder->isRecoding());
 
-    // A file that cannot be opened: the button stays ready and the delegate hears it.
+    // A file that cannot be opened: the button stays ready and the delegate hears it, on a later pass.
     recoder->stopRecoder();
     recoder->startPlayerWithFilePath(home.file("missing.caf"));
     EXPECT_EQ(screen->button->imageName(), "dialogue_play");
+    EXPECT_NE(screen->events.back(), "decode error") << "never inside the screen's call";
+    ns::testing::runUntilIdle();
     EXPECT_EQ(screen->events.back(), "decode error");
     EXPECT_EQ(RecoderController::recoderFilePath(std::string("7")),
               ns::documentsDirectory() + "/record_user_7.caf");
