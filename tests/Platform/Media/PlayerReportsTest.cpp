@@ -32,6 +32,18 @@ public:
     int ends = 0;
 };
 
+// The calls a file player and a stream both take, by the table's names.
+template <class Player>
+void callNamed(Player& player, const std::string& name) {
+    if (name == "pause") player.pause();
+    if (name == "stop") player.stop();
+    if (name == "seek") player.setCurrentTime(0.5);
+    if (name == "play") player.play();
+    if (name == "volume") player.setVolume(0.5f);
+    if (name == "current time") static_cast<void>(player.currentTime());
+    if (name == "interruption") media::testing::beginInterruption();
+}
+
 class OwnedFilePlayer : public OwnedPlayer,
                         public media::FilePlayerDelegate,
                         public std::enable_shared_from_this<OwnedFilePlayer> {
@@ -45,15 +57,7 @@ public:
     void play() override { player->play(); }
     double currentTime() const override { return player->currentTime(); }
     bool held() const override { return player != nullptr; }
-    void call(const std::string& name) override {
-        if (name == "pause") player->pause();
-        if (name == "stop") player->stop();
-        if (name == "seek") player->setCurrentTime(0.5);
-        if (name == "play") player->play();
-        if (name == "volume") player->setVolume(0.5f);
-        if (name == "current time") static_cast<void>(player->currentTime());
-        if (name == "interruption") media::testing::beginInterruption();
-    }
+    void call(const std::string& name) override { callNamed(*player, name); }
     void audioPlayerDidFinishPlaying(media::FilePlayer&, bool) override { heardTheEnd(); }
     void audioPlayerDecodeErrorDidOccur(media::FilePlayer&, const ns::Error&) override { heardTheEnd(); }
     void audioPlayerEndInterruption(media::FilePlayer&) override {
@@ -97,15 +101,7 @@ public:
     void play() override { stream->play(); }
     double currentTime() const override { return stream->currentTime(); }
     bool held() const override { return stream != nullptr; }
-    void call(const std::string& name) override {
-        if (name == "pause") stream->pause();
-        if (name == "stop") stream->stop();
-        if (name == "seek") stream->setCurrentTime(0.5);
-        if (name == "play") stream->play();
-        if (name == "volume") stream->setVolume(0.5);
-        if (name == "current time") static_cast<void>(stream->currentTime());
-        if (name == "interruption") media::testing::beginInterruption();
-    }
+    void call(const std::string& name) override { callNamed(*stream, name); }
 
 private:
     std::shared_ptr<media::StreamPlayer> stream;
