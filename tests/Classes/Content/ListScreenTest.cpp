@@ -394,9 +394,17 @@ TEST_F(ListScreenTest, LoadMoreAsksByCursorAndTheEndOfTheListRemovesTheFooter) {
     const long firstPage = table.numberOfRowsInSection(0);
     const auto lastId = screen->dataSource()->abstractArray().back()->abstractId();
 
+    // The next page waits at a gate while the footer's loading look is checked: a tap runs main until it
+    // is idle, and an answer let through would have ended the loading by then.
+    demo::ScriptedReply held;
+    held.holdUntil = "next page";
+    held.pass = true;
+    server->pushReply(kStudyPath, held);
     table.setContentOffset({0, table.maximumContentOffset().y});
     ui::testing::tap(screen->loadMoreControl());
+    ASSERT_TRUE(spinUntil([&] { return server->heldCount("next page") == 1; }));
     EXPECT_EQ(screen->loadMoreControl()->status(), HXLoadMoreControlStatusLoading);
+    server->openGate("next page");
     ASSERT_TRUE(spinUntil([&] { return table.numberOfRowsInSection(0) > firstPage; }));
     EXPECT_EQ(screen->currentPage(), 2);
     const auto asked = lastRequestFor(kStudyPath);
